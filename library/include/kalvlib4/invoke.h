@@ -1,0 +1,30 @@
+// Calls an interface method by its id with an argument list in parameter order, each entry the
+// address the interface takes for that parameter (an int32_t*, double*, BSTR* or SAFEARRAY**).
+// For drivers and tests that handle every method alike.
+#pragma once
+
+#include "kalvlib4/kalvlib4.h"
+#include "kalvlib4/method_table.h"
+
+namespace kalv::lib {
+
+#define KALV_ARG_S(n) static_cast<BSTR*>(args[spec.indexOf(#n)])
+#define KALV_ARG_I(n) static_cast<std::int32_t*>(args[spec.indexOf(#n)])
+#define KALV_ARG_D(n) static_cast<double*>(args[spec.indexOf(#n)])
+#define KALV_ARG_R(n, ...) static_cast<SAFEARRAY**>(args[spec.indexOf(#n)])
+#define KALV_ARG_N(n, ...) static_cast<SAFEARRAY**>(args[spec.indexOf(#n)])
+
+inline HRESULT invokeMethod(IKalvlib4& object, MethodId id, void* const* args) {
+    switch (id) {
+#define KALV_METHOD(index, name, params)                      \
+    case MethodId::name: {                                    \
+        [[maybe_unused]] const MethodSpec& spec = methodSpec(id); \
+        return object.name(KALV_FOR_EACH(KALV_ARG_, params)); \
+    }
+#include "kalvlib4/methods.def"
+#undef KALV_METHOD
+    }
+    return com::E_NOTIMPL;
+}
+
+}  // namespace kalv::lib

@@ -1,0 +1,83 @@
+// The report writer: every line of "output.res" and "output.csv" is written by giving a layout in
+// the report notation and a value list, the way a formatted write does:
+//
+//   "TEXT" literal   bN skip   iW integer   fW.D fixed   eW.D exponent   aW / a text
+//   K*fW.D (and K*iW, K*aW) K fields   K(...) repeated group   / line end
+//
+// Items are separated by blanks (commas are accepted too). No method formats a number by hand.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kalv::report {
+
+// One entry of a write's value list; an array entry supplies all its elements in order.
+class Value {
+public:
+    Value(int v) : v_(static_cast<long long>(v)) {}
+    Value(long v) : v_(static_cast<long long>(v)) {}
+    Value(long long v) : v_(v) {}
+    Value(double v) : v_(v) {}
+    Value(std::string_view text) : v_(text) {}
+    Value(const char* text) : v_(std::string_view(text)) {}
+    Value(const std::string& text) : v_(std::string_view(text)) {}
+    Value(std::span<char> text) : v_(std::string_view(text.data(), text.size())) {}
+    Value(std::span<const char> text) : v_(std::string_view(text.data(), text.size())) {}
+    Value(std::span<const double> values) : v_(values) {}
+    Value(std::span<double> values) : v_(std::span<const double>(values)) {}
+    Value(std::span<const std::int32_t> values) : v_(values) {}
+    Value(std::span<std::int32_t> values) : v_(std::span<const std::int32_t>(values)) {}
+
+    using Variant = std::variant<long long, double, std::string_view, std::span<const double>,
+                                 std::span<const std::int32_t>>;
+    const Variant& get() const { return v_; }
+
+private:
+    Variant v_;
+};
+
+// Renders one write into whole lines, each ending in '\n'.
+std::string format(std::string_view layout, std::span<const Value> values);
+inline std::string format(std::string_view layout, std::initializer_list<Value> values = {}) {
+    return format(layout, std::span<const Value>(values.begin(), values.size()));
+}
+
+// Writes into the open report file "output.res" / table file "output.csv"; nothing happens
+// while the file is closed.
+void write(std::string_view layout, std::span<const Value> values);
+inline void write(std::string_view layout, std::initializer_list<Value> values = {}) {
+    write(layout, std::span<const Value>(values.begin(), values.size()));
+}
+void writeTable(std::string_view layout, std::span<const Value> values);
+inline void writeTable(std::string_view layout, std::initializer_list<Value> values = {}) {
+    writeTable(layout, std::span<const Value>(values.begin(), values.size()));
+}
+
+enum class Files { Report, ReportAndTable };
+
+// Opens the report files at a method's entry when its IOPENF is non-zero (before any check)
+// and closes them when it goes out of scope, so every exit closes what the entry opened. With
+// IOPENF 0 the caller's open files are used and left open. The files are always created under
+// the lower-case names "output.res" and "output.csv" in the current directory.
+class ReportFiles {
+public:
+    ReportFiles(std::int32_t IOPENF, Files files);
+    ~ReportFiles();
+    ReportFiles(const ReportFiles&) = delete;
+    ReportFiles& operator=(const ReportFiles&) = delete;
+
+private:
+    bool openedReport_ = false;
+    bool openedTable_ = false;
+};
+
+bool reportIsOpen();
+bool tableIsOpen();
+
+}  // namespace kalv::report

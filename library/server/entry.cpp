@@ -1,0 +1,104 @@
+#include "entry.h"
+
+#include <string>
+#include <vector>
+
+#include "computation.h"
+#include "kalv/platform/cp1252.h"
+
+namespace kalv::lib {
+
+namespace {
+
+// The fixed-length text a string reaches the computation as: as many bytes as the string has
+// UTF-16 units, blank-filled, then converted.
+std::string toFixedText(BSTR s) {
+    std::uint32_t length = com::SysStringLen(s);
+    std::string text(length, ' ');
+    std::string converted = text::utf16ToCp1252({s ? s : u"", length});
+    text.replace(0, converted.size(), converted);
+    return text;
+}
+
+// The string the caller gets back: trailing blanks dropped, a zero byte ends it, a single
+// blank when nothing is left.
+BSTR fromFixedText(const std::string& text) {
+    std::size_t end = text.find_last_not_of(' ');
+    if (end == std::string::npos) return com::SysAllocString(u" ");
+    std::u16string wide = text::cp1252ToUtf16(std::string_view(text).substr(0, end + 1));
+    if (auto nul = wide.find(u'\0'); nul != std::u16string::npos) wide.resize(nul);
+    return com::SysAllocString(wide);
+}
+
+std::uint32_t elementSize(ParamKind kind) {
+    return kind == ParamKind::RealArray ? sizeof(double) : sizeof(std::int32_t);
+}
+
+bool shapeMatches(const SAFEARRAY* a, const ParamSpec& p) {
+    if (!a || a->cDims != p.rank) return false;
+    for (int d = 0; d < p.rank; ++d)
+        if (a->bounds[d].cElements != static_cast<std::uint32_t>(p.extents[d])) return false;
+    // An array of another element type would be read past its end.
+    return a->cbElements == elementSize(p.kind);
+}
+
+}  // namespace
+
+HRESULT runEntry(MethodId id, void* const* args) {
+    const MethodSpec& spec = methodSpec(id);
+    const std::size_t n = spec.params.size();
+    std::vector<ResolvedArg> resolved(n);
+    std::vector<std::string> texts(n);
+    std::vector<SAFEARRAY*> accessed;
+    auto releaseAccess = [&] {
+        for (SAFEARRAY* a : accessed) com::SafeArrayUnaccessData(a);
+    };
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const ParamSpec& p = spec.params[i];
+        switch (p.kind) {
+            case ParamKind::String:
+                texts[i] = toFixedText(*static_cast<BSTR*>(args[i]));
+                resolved[i] = {texts[i].data(), texts[i].size()};
+                break;
+            case ParamKind::Integer:
+            case ParamKind::Real:
+                resolved[i] = {args[i], 1};
+                break;
+            case ParamKind::RealArray:
+            case ParamKind::IntegerArray: {
+                SAFEARRAY* a = *static_cast<SAFEARRAY**>(args[i]);
+                if (!shapeMatches(a, p)) {
+                    releaseAccess();
+                    return com::E_INVALIDARG;
+                }
+                void* data = nullptr;
+                if (HRESULT hr = com::SafeArrayAccessData(a, &data); com::FAILED(hr)) {
+                    releaseAccess();
+                    return hr;
+                }
+                accessed.push_back(a);
+                resolved[i] = {data, p.elementCount()};
+                break;
+            }
+        }
+    }
+
+    ComputationThunk computation = registeredComputation(id);
+    if (!computation) {
+        releaseAccess();
+        return com::E_NOTIMPL;
+    }
+    computation(resolved.data());
+
+    for (std::size_t i = 0; i < n; ++i) {
+        if (spec.params[i].kind != ParamKind::String) continue;
+        BSTR* ref = static_cast<BSTR*>(args[i]);
+        com::SysFreeString(*ref);
+        *ref = fromFixedText(texts[i]);
+    }
+    releaseAccess();
+    return com::S_OK;
+}
+
+}  // namespace kalv::lib

@@ -1,0 +1,24 @@
+// Self-registration of the class and its type library in the registry.
+#pragma once
+
+#include <string>
+
+#include "kalv/platform/registry.h"
+#include "kalvlib4/kalvlib4.h"
+
+namespace kalv::lib {
+
+HRESULT RegisterClassKeys(reg::Registry& registry, const std::string& progId,
+                          const std::string& version, const std::string& description,
+                          const std::string& threadingModel, const com::CLSID& clsid,
+                          const com::GUID& libid, const std::string& libraryPath);
+HRESULT UnregisterClassKeys(reg::Registry& registry, const std::string& progId,
+                            const std::string& version, const com::CLSID& clsid);
+// Deletes the key with everything below it. Always reports success; a subkey that cannot be
+// deleted or enumerated ends the walk instead of being tried again and again.
+void DeleteKeyTree(reg::Registry& registry, const std::string& parent, const std::string& name);
+
+HRESULT RegisterServer(reg::Registry& registry, const std::string& libraryPath);
+HRESULT UnregisterServer(reg::Registry& registry);
+
+}  // namespace kalv::lib

@@ -1,0 +1,50 @@
+// A file-backed stand-in for the system registry: keys holding named string values and
+// subkeys, under two roots (the machine's classes root and the user's root). Every change is
+// written to the file at once by writing a temporary file and renaming it; a file that cannot
+// be parsed is reported (REGDB_E_READREGDB) and never overwritten.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kalv/platform/com.h"
+
+namespace kalv::reg {
+
+enum class Root { ClassesRoot, CurrentUser };
+
+// Where the registry lives: $KALVENO_REGISTRY, else $XDG_CONFIG_HOME/kalveno/registry,
+// else ~/.config/kalveno/registry.
+std::string defaultRegistryPath();
+
+// Key paths use "\\" between names, as in "CLSID\\{...}\\InprocServer32"; names compare
+// without regard to ASCII letter case and keep the case they were created with.
+class Registry {
+public:
+    explicit Registry(std::string path = defaultRegistryPath());
+
+    const std::string& path() const { return path_; }
+
+    // Creates the key and every missing parent, or opens it where it exists.
+    com::HRESULT createKey(Root root, const std::string& key);
+    bool keyExists(Root root, const std::string& key) const;
+    // The empty value name is the key's default value.
+    com::HRESULT setValue(Root root, const std::string& key, const std::string& name,
+                          const std::string& data);
+    std::optional<std::string> getValue(Root root, const std::string& key,
+                                        const std::string& name = "") const;
+    // The name of the subkey at the index (in creation order), if there is one.
+    std::optional<std::string> enumSubkey(Root root, const std::string& key, int index) const;
+    // Deletes a key that has no subkeys; fails (E_FAIL) when it has some or is absent.
+    com::HRESULT deleteKey(Root root, const std::string& key);
+    com::HRESULT deleteValue(Root root, const std::string& key, const std::string& name);
+    // Whether the last read found the file corrupt.
+    bool corrupt() const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace kalv::reg
