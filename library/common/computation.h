@@ -35,7 +35,9 @@ struct ArgTraits;
 template <>
 struct ArgTraits<std::span<char>> {
     static constexpr ParamKind kind = ParamKind::String;
-    static std::span<char> get(const ResolvedArg& a) { return {static_cast<char*>(a.data), a.count}; }
+    static std::span<char> get(const ResolvedArg& a) {
+        return {static_cast<char*>(a.data), a.count};
+    }
 };
 template <>
 struct ArgTraits<std::int32_t&> {
@@ -79,9 +81,7 @@ void callWith(void (*fn)(P...), const ResolvedArg* args, std::index_sequence<I..
 
 template <auto Fn>
 void thunk(const ResolvedArg* args) {
-    [&]<class... P>(void (*fn)(P...)) {
-        callWith(fn, args, std::index_sequence_for<P...>{});
-    }(Fn);
+    [&]<class... P>(void (*fn)(P...)) { callWith(fn, args, std::index_sequence_for<P...>{}); }(Fn);
 }
 
 }  // namespace detail
@@ -90,8 +90,8 @@ void thunk(const ResolvedArg* args) {
 
 // Registers FN as the computation of method NAME; the build fails when FN's parameters do not
 // match the method's parameter list.
-#define KALV_REGISTER_COMPUTATION(NAME, FN)                                                     \
-    static_assert(::kalv::lib::detail::signatureMatches(::kalv::lib::MethodId::NAME, &FN),     \
-                  "the computation's parameters differ from the method's parameter list");    \
-    [[maybe_unused]] static const bool kalv_registered_##NAME =                                 \
-        ::kalv::lib::registerComputation(::kalv::lib::MethodId::NAME, &::kalv::lib::detail::thunk<&FN>)
+#define KALV_REGISTER_COMPUTATION(NAME, FN)                                                       \
+    static_assert(::kalv::lib::detail::signatureMatches(::kalv::lib::MethodId::NAME, &FN),        \
+                  "the computation's parameters differ from the method's parameter list");        \
+    [[maybe_unused]] static const bool kalv_registered_##NAME = ::kalv::lib::registerComputation( \
+        ::kalv::lib::MethodId::NAME, &::kalv::lib::detail::thunk<&FN>)

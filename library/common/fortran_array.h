@@ -10,7 +10,7 @@ namespace kalv::lib {
 
 template <class T>
 class Array2 {
-public:
+  public:
     Array2(std::span<T> data, int n1) : d_(data), n1_(n1) {}
     T& operator()(int i, int j) const {
         std::size_t k = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(n1_) * (j - 1);
@@ -23,24 +23,25 @@ public:
     }
     std::span<T> data() const { return d_; }
 
-private:
+  private:
     std::span<T> d_;
     int n1_;
 };
 
 template <class T>
 class Array3 {
-public:
+  public:
     Array3(std::span<T> data, int n1, int n2) : d_(data), n1_(n1), n2_(n2) {}
     T& operator()(int i, int j, int k) const {
-        std::size_t p = static_cast<std::size_t>(i - 1) +
-                        static_cast<std::size_t>(n1_) * ((j - 1) + static_cast<std::size_t>(n2_) * (k - 1));
+        std::size_t p =
+            static_cast<std::size_t>(i - 1) +
+            static_cast<std::size_t>(n1_) * ((j - 1) + static_cast<std::size_t>(n2_) * (k - 1));
         assert(p < d_.size());
         return d_[p];
     }
     std::span<T> data() const { return d_; }
 
-private:
+  private:
     std::span<T> d_;
     int n1_, n2_;
 };

@@ -33,6 +33,6 @@ inline constexpr std::array<std::string_view, 3> kSexName = {"", "  MALE  ", " F
 // Letter of the matched column by column code 1-4 (m, q, l, e), stored in 4 characters and
 // printed a1; index 0 unused.
 inline constexpr std::array<std::string_view, 5> kColumnLetter = {"", "M   ", "Q   ", "I   ",
-                                                                   "E   "};
+                                                                  "E   "};
 
 }  // namespace kalv::report

@@ -19,7 +19,7 @@ namespace kalv::report {
 
 // One entry of a write's value list; an array entry supplies all its elements in order.
 class Value {
-public:
+  public:
     Value(int v) : v_(static_cast<long long>(v)) {}
     Value(long v) : v_(static_cast<long long>(v)) {}
     Value(long long v) : v_(v) {}
@@ -38,7 +38,7 @@ public:
                                  std::span<const std::int32_t>>;
     const Variant& get() const { return v_; }
 
-private:
+  private:
     Variant v_;
 };
 
@@ -66,13 +66,13 @@ enum class Files { Report, ReportAndTable };
 // IOPENF 0 the caller's open files are used and left open. The files are always created under
 // the lower-case names "output.res" and "output.csv" in the current directory.
 class ReportFiles {
-public:
+  public:
     ReportFiles(std::int32_t IOPENF, Files files);
     ~ReportFiles();
     ReportFiles(const ReportFiles&) = delete;
     ReportFiles& operator=(const ReportFiles&) = delete;
 
-private:
+  private:
     bool openedReport_ = false;
     bool openedTable_ = false;
 };

@@ -12,7 +12,7 @@ std::atomic<std::int32_t> serverLocks{0};
 std::mutex factoryMutex;  // the critical section around the factory's creation and release
 
 class Kalvlib4ClassFactory final : public com::IClassFactory {
-public:
+  public:
     HRESULT QueryInterface(const com::IID& iid, void** result) override {
         if (!result) return com::E_POINTER;
         if (iid == com::IID_IUnknown || iid == com::IID_IClassFactory) {
@@ -34,8 +34,10 @@ public:
         return createKalvlib4Object(iid, result);
     }
     HRESULT LockServer(std::int32_t lock) override {
-        if (lock & 1) ServerLock();
-        else ServerUnlock();
+        if (lock & 1)
+            ServerLock();
+        else
+            ServerUnlock();
         return com::S_OK;
     }
 

@@ -12,8 +12,7 @@ namespace {
 // The full path of this library's own file.
 std::string libraryPath() {
     Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&libraryPath), &info) == 0 || !info.dli_fname)
-        return {};
+    if (::dladdr(reinterpret_cast<void*>(&libraryPath), &info) == 0 || !info.dli_fname) return {};
     return info.dli_fname;
 }
 

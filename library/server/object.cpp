@@ -16,7 +16,7 @@ namespace {
 #define KALV_ARGPTR_N(n, ...) static_cast<void*>(n)
 
 class Kalvlib4Object final : public IKalvlib4 {
-public:
+  public:
     explicit Kalvlib4Object(std::unique_ptr<Kalvlib4InstanceData> data)
         : instanceData_(std::move(data)) {}
 
@@ -35,15 +35,15 @@ public:
         return count;
     }
 
-#define KALV_METHOD(index, name, params)                                \
-    HRESULT name(KALV_FOR_EACH(KALV_DECL_, params)) override {          \
-        void* const args[] = {KALV_FOR_EACH(KALV_ARGPTR_, params)};     \
-        return runEntry(MethodId::name, args);                          \
+#define KALV_METHOD(index, name, params)                            \
+    HRESULT name(KALV_FOR_EACH(KALV_DECL_, params)) override {      \
+        void* const args[] = {KALV_FOR_EACH(KALV_ARGPTR_, params)}; \
+        return runEntry(MethodId::name, args);                      \
     }
 #include "kalvlib4/methods.def"
 #undef KALV_METHOD
 
-private:
+  private:
     void destroy() {
         TerminateInstance(instanceData_.get());
         delete this;  // the object owns itself once handed out as an interface

@@ -106,8 +106,7 @@ HRESULT UnregisterClassKeys(reg::Registry& registry, const std::string& progId,
 HRESULT RegisterServer(reg::Registry& registry, const std::string& libraryPath) {
     if (libraryPath.empty() || libraryPath.size() > 260) return com::SELFREG_E_CLASS;
     if (com::FAILED(RegisterClassKeys(registry, "Kalvlib4.Kalvlib4", "1.0", "Kalvlib4 Class",
-                                      "APARTMENT", CLSID_Kalvlib4, LIBID_Kalvlib4Lib,
-                                      libraryPath)))
+                                      "APARTMENT", CLSID_Kalvlib4, LIBID_Kalvlib4Lib, libraryPath)))
         return com::SELFREG_E_CLASS;
     // The type library is resource 1 inside the library file.
     return registerTypeLibrary(registry, trimRight(libraryPath) + "/1", libraryPath);

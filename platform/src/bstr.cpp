@@ -11,8 +11,10 @@ BSTR SysAllocStringLen(const char16_t* text, std::uint32_t length) {
     std::uint32_t bytes = length * 2;
     std::memcpy(block, &bytes, 4);
     auto* units = reinterpret_cast<char16_t*>(block + 4);
-    if (text) std::memcpy(units, text, std::size_t{length} * 2);
-    else std::memset(units, 0, std::size_t{length} * 2);
+    if (text)
+        std::memcpy(units, text, std::size_t{length} * 2);
+    else
+        std::memset(units, 0, std::size_t{length} * 2);
     units[length] = 0;
     return units;
 }

@@ -32,8 +32,8 @@ HRESULT CoCreateInstance(reg::Registry& registry, const CLSID& clsid, const IID&
     if (!path || path->empty()) return REGDB_E_CLASSNOTREG;
     void* library = loadLibrary(*path);
     if (!library) return CLASS_E_CLASSNOTAVAILABLE;
-    auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(
-        ::dlsym(library, "DllGetClassObject"));
+    auto getClassObject =
+        reinterpret_cast<DllGetClassObjectFn>(::dlsym(library, "DllGetClassObject"));
     if (!getClassObject) return CLASS_E_CLASSNOTAVAILABLE;
     IClassFactory* factory = nullptr;
     HRESULT hr = getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));

@@ -84,10 +84,14 @@ Key* create(Key& root, const std::string& path) {
 std::string quote(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\', out += c;
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '"' || c == '\\')
+            out += '\\', out += c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out + "\"";
 }
@@ -165,7 +169,7 @@ void writeKey(std::ostream& out, const std::string& path, const Key& k) {
 
 // Holds the store's lock file for one operation, so two processes never interleave writes.
 class FileLock {
-public:
+  public:
     explicit FileLock(const std::string& path) {
         std::error_code ec;
         auto dir = std::filesystem::path(path).parent_path();
@@ -179,7 +183,7 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -225,13 +229,15 @@ HRESULT update(const std::string& path, Change change) {
 
 }  // namespace
 
-
 std::string defaultRegistryPath() {
     if (const char* p = std::getenv("KALVENO_REGISTRY"); p && *p) return p;
     std::string base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.config";
-    else base = ".";
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+        base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        base = std::string(h) + "/.config";
+    else
+        base = ".";
     return base + "/kalveno/registry";
 }
 

@@ -13,9 +13,12 @@ int main(int argc, char** argv) {
     bool unregister = false;
     const char* library = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-u") == 0 || std::strcmp(argv[i], "/u") == 0) unregister = true;
-        else if (!library) library = argv[i];
-        else library = nullptr, i = argc;
+        if (std::strcmp(argv[i], "-u") == 0 || std::strcmp(argv[i], "/u") == 0)
+            unregister = true;
+        else if (!library)
+            library = argv[i];
+        else
+            library = nullptr, i = argc;
     }
     if (!library) {
         std::fprintf(stderr, "usage: kalv-regsvr [-u] LIBRARY\n");

@@ -8,7 +8,7 @@
 namespace kalv::test {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -16,17 +16,17 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Makes the folder the current directory for the scope.
 class InTempDir : public TempDir {
-public:
+  public:
     InTempDir();
     ~InTempDir();
 
-private:
+  private:
     std::filesystem::path previous_;
 };
 

@@ -44,7 +44,18 @@
 #define KALV_FE_38(p, x, ...) KALV_APPLY(p, x), KALV_FE_37(p, __VA_ARGS__)
 #define KALV_FE_39(p, x, ...) KALV_APPLY(p, x), KALV_FE_38(p, __VA_ARGS__)
 #define KALV_FE_40(p, x, ...) KALV_APPLY(p, x), KALV_FE_39(p, __VA_ARGS__)
-#define KALV_FE_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38, _39, _40, NAME, ...) NAME
-#define KALV_FE_(p, ...) KALV_FE_PICK(__VA_ARGS__, KALV_FE_40, KALV_FE_39, KALV_FE_38, KALV_FE_37, KALV_FE_36, KALV_FE_35, KALV_FE_34, KALV_FE_33, KALV_FE_32, KALV_FE_31, KALV_FE_30, KALV_FE_29, KALV_FE_28, KALV_FE_27, KALV_FE_26, KALV_FE_25, KALV_FE_24, KALV_FE_23, KALV_FE_22, KALV_FE_21, KALV_FE_20, KALV_FE_19, KALV_FE_18, KALV_FE_17, KALV_FE_16, KALV_FE_15, KALV_FE_14, KALV_FE_13, KALV_FE_12, KALV_FE_11, KALV_FE_10, KALV_FE_9, KALV_FE_8, KALV_FE_7, KALV_FE_6, KALV_FE_5, KALV_FE_4, KALV_FE_3, KALV_FE_2, KALV_FE_1)(p, __VA_ARGS__)
+#define KALV_FE_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, \
+                     _18, _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32,  \
+                     _33, _34, _35, _36, _37, _38, _39, _40, NAME, ...)                          \
+    NAME
+#define KALV_FE_(p, ...)                                                                        \
+    KALV_FE_PICK(__VA_ARGS__, KALV_FE_40, KALV_FE_39, KALV_FE_38, KALV_FE_37, KALV_FE_36,       \
+                 KALV_FE_35, KALV_FE_34, KALV_FE_33, KALV_FE_32, KALV_FE_31, KALV_FE_30,        \
+                 KALV_FE_29, KALV_FE_28, KALV_FE_27, KALV_FE_26, KALV_FE_25, KALV_FE_24,        \
+                 KALV_FE_23, KALV_FE_22, KALV_FE_21, KALV_FE_20, KALV_FE_19, KALV_FE_18,        \
+                 KALV_FE_17, KALV_FE_16, KALV_FE_15, KALV_FE_14, KALV_FE_13, KALV_FE_12,        \
+                 KALV_FE_11, KALV_FE_10, KALV_FE_9, KALV_FE_8, KALV_FE_7, KALV_FE_6, KALV_FE_5, \
+                 KALV_FE_4, KALV_FE_3, KALV_FE_2, KALV_FE_1)                                    \
+    (p, __VA_ARGS__)
 // KALV_FOR_EACH(KALV_X_, (P1, P2, ...)) becomes KALV_X_P1, KALV_X_P2, ...
 #define KALV_FOR_EACH(prefix, params) KALV_FE_(prefix, KALV_UNPAREN params)

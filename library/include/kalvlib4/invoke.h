@@ -16,10 +16,10 @@ namespace kalv::lib {
 
 inline HRESULT invokeMethod(IKalvlib4& object, MethodId id, void* const* args) {
     switch (id) {
-#define KALV_METHOD(index, name, params)                      \
-    case MethodId::name: {                                    \
+#define KALV_METHOD(index, name, params)                          \
+    case MethodId::name: {                                        \
         [[maybe_unused]] const MethodSpec& spec = methodSpec(id); \
-        return object.name(KALV_FOR_EACH(KALV_ARG_, params)); \
+        return object.name(KALV_FOR_EACH(KALV_ARG_, params));     \
     }
 #include "kalvlib4/methods.def"
 #undef KALV_METHOD

@@ -17,8 +17,8 @@ using com::BSTR;
 using com::HRESULT;
 using com::SAFEARRAY;
 
-extern const com::CLSID CLSID_Kalvlib4;  // {81EB6023-B8DC-11D5-98E0-00B0D0C5236B}
-extern const com::IID IID_IKalvlib4;     // {81EB6024-B8DC-11D5-98E0-00B0D0C5236B}
+extern const com::CLSID CLSID_Kalvlib4;    // {81EB6023-B8DC-11D5-98E0-00B0D0C5236B}
+extern const com::IID IID_IKalvlib4;       // {81EB6024-B8DC-11D5-98E0-00B0D0C5236B}
 extern const com::GUID LIBID_Kalvlib4Lib;  // {81EB6022-B8DC-11D5-98E0-00B0D0C5236B}
 
 #define KALV_DECL_S(n) BSTR* n
@@ -28,13 +28,13 @@ extern const com::GUID LIBID_Kalvlib4Lib;  // {81EB6022-B8DC-11D5-98E0-00B0D0C52
 #define KALV_DECL_N(n, ...) SAFEARRAY** n
 
 class IKalvlib4 : public com::IUnknown {
-public:
+  public:
 #define KALV_METHOD(index, name, params) \
     virtual HRESULT name(KALV_FOR_EACH(KALV_DECL_, params)) = 0;
 #include "kalvlib4/methods.def"
 #undef KALV_METHOD
 
-protected:
+  protected:
     ~IKalvlib4() = default;
 };
 

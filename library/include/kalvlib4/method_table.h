@@ -34,9 +34,12 @@ constexpr ParamSpec arrayParam(std::string_view name, ParamKind kind, int e1, in
     return ParamSpec{name, kind, e3 ? 3 : e2 ? 2 : 1, {e1, e2, e3}};
 }
 
-#define KALV_SPEC_S(n) ParamSpec{#n, ParamKind::String}
-#define KALV_SPEC_I(n) ParamSpec{#n, ParamKind::Integer}
-#define KALV_SPEC_D(n) ParamSpec{#n, ParamKind::Real}
+#define KALV_SPEC_S(n) \
+    ParamSpec { #n, ParamKind::String }
+#define KALV_SPEC_I(n) \
+    ParamSpec { #n, ParamKind::Integer }
+#define KALV_SPEC_D(n) \
+    ParamSpec { #n, ParamKind::Real }
 #define KALV_SPEC_R(n, ...) arrayParam(#n, ParamKind::RealArray, __VA_ARGS__)
 #define KALV_SPEC_N(n, ...) arrayParam(#n, ParamKind::IntegerArray, __VA_ARGS__)
 

@@ -18,7 +18,7 @@ std::uint32_t SysStringLen(BSTR text);
 
 // Owns one string for the caller's side of an interface call.
 class BStr {
-public:
+  public:
     BStr() = default;
     explicit BStr(std::u16string_view text) : s_(SysAllocString(text)) {}
     BStr(const BStr&) = delete;
@@ -38,7 +38,7 @@ public:
     BSTR get() const { return s_; }
     std::u16string_view view() const { return {s_ ? s_ : u"", SysStringLen(s_)}; }
 
-private:
+  private:
     BSTR s_ = nullptr;
 };
 

@@ -55,28 +55,28 @@ extern const IID IID_IClassFactory;
 extern const IID IID_IDispatch;
 
 class IUnknown {
-public:
+  public:
     virtual HRESULT QueryInterface(const IID& iid, void** result) = 0;
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
 
-protected:
+  protected:
     ~IUnknown() = default;
 };
 
 class IClassFactory : public IUnknown {
-public:
+  public:
     virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** result) = 0;
     virtual HRESULT LockServer(std::int32_t lock) = 0;
 
-protected:
+  protected:
     ~IClassFactory() = default;
 };
 
 // Holds one reference to an interface and releases it when it goes.
 template <class T>
 class ComPtr {
-public:
+  public:
     ComPtr() = default;
     explicit ComPtr(T* adopted) : p_(adopted) {}
     ComPtr(const ComPtr&) = delete;
@@ -105,7 +105,7 @@ public:
         return reinterpret_cast<void**>(&p_);
     }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

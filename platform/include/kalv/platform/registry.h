@@ -22,28 +22,30 @@ std::string defaultRegistryPath();
 // Key paths use "\\" between names, as in "CLSID\\{...}\\InprocServer32"; names compare
 // without regard to ASCII letter case and keep the case they were created with.
 class Registry {
-public:
+  public:
     explicit Registry(std::string path = defaultRegistryPath());
+    virtual ~Registry() = default;
 
     const std::string& path() const { return path_; }
 
     // Creates the key and every missing parent, or opens it where it exists.
-    com::HRESULT createKey(Root root, const std::string& key);
-    bool keyExists(Root root, const std::string& key) const;
+    virtual com::HRESULT createKey(Root root, const std::string& key);
+    virtual bool keyExists(Root root, const std::string& key) const;
     // The empty value name is the key's default value.
-    com::HRESULT setValue(Root root, const std::string& key, const std::string& name,
-                          const std::string& data);
-    std::optional<std::string> getValue(Root root, const std::string& key,
-                                        const std::string& name = "") const;
+    virtual com::HRESULT setValue(Root root, const std::string& key, const std::string& name,
+                                  const std::string& data);
+    virtual std::optional<std::string> getValue(Root root, const std::string& key,
+                                                const std::string& name = "") const;
     // The name of the subkey at the index (in creation order), if there is one.
-    std::optional<std::string> enumSubkey(Root root, const std::string& key, int index) const;
+    virtual std::optional<std::string> enumSubkey(Root root, const std::string& key,
+                                                  int index) const;
     // Deletes a key that has no subkeys; fails (E_FAIL) when it has some or is absent.
-    com::HRESULT deleteKey(Root root, const std::string& key);
-    com::HRESULT deleteValue(Root root, const std::string& key, const std::string& name);
-    // Whether the last read found the file corrupt.
+    virtual com::HRESULT deleteKey(Root root, const std::string& key);
+    virtual com::HRESULT deleteValue(Root root, const std::string& key, const std::string& name);
+    // Whether the file cannot be parsed.
     bool corrupt() const;
 
-private:
+  private:
     std::string path_;
 };
 

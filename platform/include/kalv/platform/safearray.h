@@ -47,7 +47,7 @@ struct SafeArrayDeleter {
 // A caller-owned array of T (double or int32_t) with typed access to its data.
 template <class T>
 class SafeArrayOf {
-public:
+  public:
     explicit SafeArrayOf(std::initializer_list<SafeArrayBound> bounds)
         : a_(SafeArrayCreate(sizeof(T), bounds)) {}
     // The given element counts, every dimension from lower bound 1.
@@ -68,7 +68,7 @@ public:
     }
     T& operator[](std::size_t i) const { return data()[i]; }
 
-private:
+  private:
     explicit SafeArrayOf(SAFEARRAY* adopted) : a_(adopted) {}
     std::unique_ptr<SAFEARRAY, SafeArrayDeleter> a_;
     SAFEARRAY* raw_ = nullptr;
