@@ -1,0 +1,133 @@
+// BESTFT: component fits to the model patterns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bestft/bestft.h"
+#include "bestft/bestft_components.h"
+#include "mltdata/mltdata.h"
+#include "temp_dir.h"
+
+using namespace kalv::lib;
+
+namespace {
+
+struct Call {
+    std::string label = "TEST DATA SET";
+    std::string lblave = "USER PATTERN";
+    std::int32_t nsex = 1, nreg = 1, nplt = 0, nmax = -1, iopenf = 1, ierror = -1;
+    std::vector<double> qxmx = std::vector<double>(18, 0.0);
+    std::vector<double> ave = std::vector<double>(18, 0.0);
+    std::vector<double> cf = std::vector<double>(54, -7.0);
+
+    void run() {
+        BESTFT(std::span<char>(label), nsex, nreg, qxmx, ave, cf, nplt, nmax,
+               std::span<char>(lblave), iopenf, ierror);
+    }
+    double CF(int k, int i) const { return cf[(k - 1) + 3 * (i - 1)]; }
+};
+
+double patternQ(int nreg, int sex, int group) {
+    double y = mltdata::logitMean(nreg, sex, group);
+    return std::exp(2 * y) / (1 + std::exp(2 * y));
+}
+
+}  // namespace
+
+TEST(Bestft, ObservedEqualToThePatternGivesThePatternBack) {
+    kalv::test::InTempDir dir;
+    for (int sex = 1; sex <= 2; ++sex)
+        for (int nreg = 1; nreg <= 5; ++nreg) {
+            Call c;
+            c.nsex = sex;
+            c.nreg = nreg;
+            for (int i = 1; i <= 18; ++i) c.qxmx[i - 1] = patternQ(nreg, sex, i);
+            c.run();
+            ASSERT_EQ(c.ierror, 0);
+            EXPECT_EQ(c.nmax, 18);
+            for (int k = 1; k <= 3; ++k)
+                for (int i = 1; i <= 18; ++i)
+                    EXPECT_NEAR(c.CF(k, i), c.qxmx[i - 1], 1e-12) << sex << nreg << k << i;
+        }
+}
+
+TEST(Bestft, OneComponentFitIsTheLeastSquaresShiftAlongTheFirstComponent) {
+    kalv::test::InTempDir dir;
+    Call c;
+    c.nsex = 2;
+    c.nreg = 3;
+    const double b1 = 0.37;
+    for (int i = 1; i <= 18; ++i) {
+        double y = mltdata::logitMean(3, 2, i) + b1 * mltdata::logitComponent(2, i);
+        c.qxmx[i - 1] = std::exp(2 * y) / (1 + std::exp(2 * y));
+    }
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    // The observed logits lie exactly on the first component, so every fit reproduces them.
+    for (int k = 1; k <= 3; ++k)
+        for (int i = 1; i <= 18; ++i) EXPECT_NEAR(c.CF(k, i), c.qxmx[i - 1], 1e-9);
+}
+
+TEST(Bestft, NumberOfFitsFollowsTheObservedGroups) {
+    kalv::test::InTempDir dir;
+    struct Case {
+        std::vector<int> observed;
+        int fits;
+    } cases[] = {{{}, 0}, {{6}, 1}, {{1, 6}, 2}, {{1, 2, 6, 10}, 3}};
+    for (const auto& cs : cases) {
+        Call c;
+        for (int g : cs.observed) c.qxmx[g - 1] = patternQ(1, 1, g) * 1.2;
+        c.run();
+        ASSERT_EQ(c.ierror, 0);
+        for (int k = 1; k <= 3; ++k)
+            for (int i = 1; i <= 18; ++i) {
+                if (k <= cs.fits)
+                    EXPECT_GT(c.CF(k, i), 0.0);
+                else
+                    EXPECT_EQ(c.CF(k, i), -7.0) << "fit " << k << " must keep the caller's value";
+            }
+    }
+}
+
+TEST(Bestft, ErrorsAndTheirCodes) {
+    kalv::test::InTempDir dir;
+    struct Case {
+        const char* what;
+        int nsex, nreg;
+        int badGroup;
+        double badValue;
+        int aveGroups;  // user pattern groups 1..n filled, 0 for none
+        int aveZero;    // a zero inside the user pattern
+        int code, nmax;
+    } cases[] = {
+        {"sex 3", 3, 1, 0, 0, 0, 0, 2, -1},
+        {"pattern 6", 1, 6, 0, 0, 0, 0, 2, -1},
+        {"negative observed", 1, 1, 4, -0.01, 0, 0, 1, -1},
+        {"observed one", 2, 5, 18, 1.0, 0, 0, 1, -1},
+        {"observed NaN", 1, 2, 3, NAN, 0, 0, 1, -1},
+        {"user pattern of 13 groups", 1, 0, 0, 0, 13, 0, 3, 13},
+        {"user pattern with a gap", 1, 0, 0, 0, 18, 7, 1, 18},
+        {"observed one after the user pattern", 1, 0, 18, 1.0, 15, 0, 1, -1},
+    };
+    for (const auto& cs : cases) {
+        Call c;
+        c.nsex = cs.nsex;
+        c.nreg = cs.nreg;
+        for (int i = 1; i <= cs.aveGroups; ++i) c.ave[i - 1] = 0.01 * i;
+        if (cs.aveZero) c.ave[cs.aveZero - 1] = 0.0;
+        if (cs.badGroup) c.qxmx[cs.badGroup - 1] = cs.badValue;
+        c.run();
+        EXPECT_EQ(c.ierror, cs.code) << cs.what;
+        EXPECT_EQ(c.nmax, cs.nmax) << cs.what;
+        for (double v : c.cf) EXPECT_EQ(v, -7.0) << cs.what;
+    }
+}
+
+TEST(Bestft, SecondAndThirdComponentsAreTheSinglePrecisionValues) {
+    EXPECT_EQ(bestft::secondComponent(1, 1), double(-0.46007f));
+    EXPECT_EQ(bestft::secondComponent(2, 18), double(0.50530f));
+    EXPECT_EQ(bestft::thirdComponent(1, 12), double(0.00045f));
+    EXPECT_EQ(bestft::thirdComponent(2, 1), double(0.23944f));
+}
