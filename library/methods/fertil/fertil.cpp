@@ -1,0 +1,432 @@
+#include "fertil/fertil.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "computation.h"
+#include "fertil/fertil_tables.h"
+#include "fortran_array.h"
+#include "report.h"
+
+namespace kalv::lib {
+
+namespace {
+
+using namespace fertil_tables;
+
+constexpr int kGroups = 7;
+constexpr int kAges = 36;  // exact ages 15 to 50
+
+constexpr std::array<std::string_view, 12> kMonthName = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// Procedure names by procedure and number of enumerations, 16 columns each.
+constexpr std::string_view kMethodName[2][2] = {
+    {"(MORTARA)       ", "(ARRIAGA-ARRETX)"},
+    {"(BRASS)         ", "(ARRIAGA-BRASS) "},
+};
+constexpr std::string_view kCount[2] = {"ONE ", "TWO "};
+// Captions above the pattern columns, by tabulation: 8 columns, then 12.
+constexpr std::string_view kCaption[2][2] = {
+    {"        ", " RECORDED   "},
+    {"RECORDED", "CALCULATED  "},
+};
+
+constexpr std::string_view kBanner = R"~(b5 "*** ERROR IN FERTCB/FERTPF FOR DATA SET " a72)~";
+
+// One estimate (one enumeration's schedule) with everything the report and OUTDAT show.
+struct Estimate {
+    std::array<double, kGroups> ceb{}, asfr{}, pattern{}, atBirth{}, cumRates{}, cumPattern{},
+        factor{}, adjusted2{}, adjusted3{}, adjustedMean{};
+    double meanAge = 0, tfr = 0, patternMeanAge = 0, patternTfr = 0;
+    double tfr2 = 0, tfr3 = 0, tfrMean = 0;
+};
+
+// Working storage: the parity polynomials' coefficients and the single-year table (rows exact
+// ages 15-50; columns: parity at enumeration 1, one year after it, one year before enumeration
+// 2, at enumeration 2, single-year rates of the first and of the second estimate).
+struct Storage {
+    std::array<double, 10> coef{};
+    std::array<std::array<double, 7>, kAges + 1> table{};  // [n][column], both from 1
+    std::array<Estimate, 2> estimate{};
+};
+Storage storage;
+
+// Splits a caption into the 4-column cells in which it is printed.
+std::vector<report::Value> cells(std::string_view text) {
+    std::vector<report::Value> v;
+    for (std::size_t i = 0; i < text.size(); i += 4) v.emplace_back(text.substr(i, 4));
+    return v;
+}
+
+std::vector<report::Value> withCells(std::vector<report::Value> v, std::string_view text) {
+    for (auto& c : cells(text)) v.push_back(c);
+    return v;
+}
+
+void writeProcedure(std::int32_t npat) {
+    report::write(npat == 0 ? R"~(" " / b5 "PROCEDURE IS FERTCB")~"
+                            : R"~(" " / b5 "PROCEDURE IS FERTPF")~");
+}
+
+void writeBlockA(std::span<char> label, int ne, std::int32_t iyear1, std::int32_t month1,
+                 std::int32_t iyear2, std::int32_t month2) {
+    report::write(
+        "/ / " + std::string(kBanner) +
+            R"~( / b5 "ERROR DETECTED IN AT LEAST ONE OF THE FOLLOWING INPUT " "VARIABLES:" / / )~"
+            R"~(b5 "NUMBER OF ENUMERATIONS MUST BE 1 OR 2; NUMBER" " GIVEN IS" i4 / / b5 "THE )~"
+            R"~(YEAR OF THE FIRST ENUMERATION IS " i4 / b5 "AND THE MONTH (MUST BE BETWEEN 1 AND )~"
+            R"~(12) IS" i4)~",
+        {label, ne, iyear1, month1});
+    if (ne == 2)
+        report::write(R"~(/ b5 "THE YEAR OF THE SECOND ENUMERATION IS " i4 " AND ITS" / b5 )~"
+                      R"~("VALUE MUST BE GREATER THAN THE FIRST ENUMERATION. THE MONTH" / b5 )~"
+                      R"~("MUST BE BETWEEN 1 AND 12 AND ITS VALUE IS GIVEN AS " i4)~",
+                      {iyear2, month2});
+}
+
+// Block B and the texts built like it: the banner, a statement, and the values of both
+// enumerations when there are two.
+void writeValues(std::span<char> label, std::string_view statement, int ne,
+                 std::span<const double> first, std::span<const double> second,
+                 std::initializer_list<report::Value> statementValues = {}) {
+    std::vector<report::Value> v{label};
+    v.insert(v.end(), statementValues.begin(), statementValues.end());
+    v.emplace_back(first.first(kGroups));
+    report::write(R"~(" " / )~" + std::string(kBanner) + " / / " + std::string(statement) +
+                      R"~( / / b5 "FIRST ENUMERATION: " b4 7*f8.4)~",
+                  v);
+    if (ne == 2) report::write(R"~(b5 "SECOND ENUMERATION:" b4 7*f8.4)~", {second.first(kGroups)});
+}
+
+void writeBlockC(std::span<char> label, std::string_view which, std::int32_t ntab) {
+    report::write(R"~(" " / )~" + std::string(kBanner) + std::string(which), {label, ntab});
+}
+
+bool allPositive(std::span<const double> v) {
+    for (int g = 0; g < kGroups; ++g)
+        if (!(v[g] > 0.0)) return false;
+    return true;
+}
+
+bool allFractions(std::span<const double> v) {
+    for (int g = 0; g < kGroups; ++g)
+        if (!(v[g] > 0.0 && v[g] < 1.0)) return false;
+    return true;
+}
+
+double meanAge(const std::array<double, kGroups>& r) {
+    double num = 0.0, den = 0.0;
+    for (int g = 0; g < kGroups; ++g) {
+        const double weight = double(kAgeWeight[g]);
+        num += (17.5 + 5.0 * g) * r[g] * weight;
+        den += r[g] * weight;
+    }
+    return num / den;
+}
+
+double totalRate(const std::array<double, kGroups>& r) {
+    double sum = 0.0;
+    for (double v : r) sum += v;
+    return 5.0 * sum;
+}
+
+// Parities at the exact ages 15..50 into column `col` of the single-year table.
+void parities(std::span<const double> ceb, int col) {
+    auto& s = storage;
+    for (int k = 0; k < 10; ++k) {
+        s.coef[k] = 0.0;
+        for (int g = 0; g < kGroups; ++g) s.coef[k] += kParityPolynomial[k][g] * ceb[g];
+    }
+    for (int n = 1; n <= kAges; ++n) {
+        const double t = n / 10.0;
+        double p = 0.0, power = 1.0;
+        for (int k = 0; k < 10; ++k, power *= t) p += s.coef[k] * power;
+        s.table[n][col] = p;
+    }
+}
+
+// The pattern by age at the birth of the child, the cumulations and the adjusted schedules.
+void adjustPattern(Estimate& e, std::span<const double> pattern, int tabulation) {
+    for (int g = 0; g < kGroups; ++g) e.pattern[g] = pattern[g];
+    if (tabulation == 1) {
+        e.atBirth = e.pattern;
+    } else {
+        const auto& p = e.pattern;
+        const double f = totalRate(p);
+        std::array<double, 6> w{};
+        for (int i = 0; i < 6; ++i)
+            w[i] = double(kShift[i][0]) + double(kShift[i][1]) * p[i] / f +
+                   double(kShift[i][2]) * p[i + 1] / f;
+        e.atBirth[0] = p[0] + w[0] * p[1];
+        for (int g = 1; g <= 5; ++g) e.atBirth[g] = (1.0 - w[g - 1]) * p[g] + w[g] * p[g + 1];
+        e.atBirth[6] = (1.0 - w[5]) * p[6];
+    }
+    double ca = 0.0, cb = 0.0;
+    for (int g = 0; g < kGroups; ++g) {
+        ca += e.asfr[g];
+        cb += e.atBirth[g];
+        e.cumRates[g] = ca;
+        e.cumPattern[g] = cb;
+        e.factor[g] = ca / cb;
+    }
+    const double k2 = e.factor[1], k3 = e.factor[2], kMean = (k2 + k3) / 2.0;
+    for (int g = 0; g < kGroups; ++g) {
+        e.adjusted2[g] = e.atBirth[g] * k2;
+        e.adjusted3[g] = e.atBirth[g] * k3;
+        e.adjustedMean[g] = e.atBirth[g] * kMean;
+    }
+    e.patternMeanAge = meanAge(e.atBirth);
+    e.patternTfr = totalRate(e.atBirth);
+    e.tfr2 = totalRate(e.adjusted2);
+    e.tfr3 = totalRate(e.adjusted3);
+    e.tfrMean = totalRate(e.adjustedMean);
+}
+
+bool finite(const Estimate& e) {
+    for (const auto* a :
+         {&e.asfr, &e.atBirth, &e.factor, &e.adjusted2, &e.adjusted3, &e.adjustedMean})
+        for (double v : *a)
+            if (!std::isfinite(v)) return false;
+    for (double v : {e.meanAge, e.tfr, e.patternMeanAge, e.patternTfr, e.tfr2, e.tfr3, e.tfrMean})
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+}  // namespace
+
+void FERTIL(std::span<char> LABEL, std::int32_t& NPAT, std::int32_t& MONTH1, std::int32_t& IYEAR1,
+            std::int32_t& NTAB1, std::int32_t& MONTH2, std::int32_t& IYEAR2, std::int32_t& NTAB2,
+            std::span<double> CEB1, std::span<double> ASFP1, std::span<double> CEB2,
+            std::span<double> ASFP2, std::span<double> ASFR, std::span<double> OUTDAT,
+            std::int32_t& IOPENF, std::int32_t& IERROR) {
+    IERROR = 0;
+    report::ReportFiles files(IOPENF, report::Files::Report);
+    const int ne = IYEAR2 != 0 ? 2 : 1;
+
+    constexpr std::string_view kParityStatement =
+        R"~(b5 "INPUT VALUES FOR CHILDREN EVER BORN MUST BE GREATER THAN ZERO:")~";
+    constexpr std::string_view kPatternStatement =
+        R"~(b5 "INPUT AGE SPECIFIC FERTILITY PATTERN VALUES MUST BE " "GREATER THAN ZERO AND )~"
+        R"~(LESS THAN ONE:")~";
+    const auto refuse = [&](int code) {
+        IERROR = code;
+        switch (code) {
+            case 1:
+            case 2:
+                writeProcedure(NPAT);
+                writeBlockA(LABEL, ne, IYEAR1, MONTH1, IYEAR2, MONTH2);
+                break;
+            case 3:
+                writeValues(LABEL, kParityStatement, ne, CEB1, CEB2);
+                break;
+            case 4:
+                writeBlockC(LABEL,
+                            R"~( / b5 "INDICATOR FOR THE ""FERTILITY PATTERN"" OF THE FIRST " )~"
+                            R"~("ENUMERATION MUST BE A 1 OR 2, BUT WAS GIVEN AS " i3)~",
+                            NTAB1);
+                break;
+            case 5:
+                writeBlockC(LABEL,
+                            R"~( / b5 "INDICATOR FOR THE ""FERTILITY PATTERN"" OF THE SECOND " )~"
+                            R"~("ENUMERATION MUST BE A 1 OR 2, BUT IS GIVEN AS " i3)~",
+                            NTAB2);
+                break;
+            case 6:
+                writeValues(LABEL, kPatternStatement, ne, ASFP1, ASFP2);
+                break;
+        }
+    };
+
+    // Only the two procedures exist; any other code is refused rather than answered with
+    // success and no results.
+    if (NPAT != 0 && NPAT != 1) {
+        IERROR = 7;
+        report::write(R"~(" " / b5 "UNKNOWN PROCEDURE SELECTED FOR SUBROUTINE FERTIL")~");
+        writeBlockA(LABEL, ne, IYEAR1, MONTH1, IYEAR2, MONTH2);
+        return;
+    }
+    const bool withPattern = NPAT == 1;
+    if (MONTH1 < 1 || MONTH1 > 12) return refuse(2);
+    if (!allPositive(CEB1)) return refuse(3);
+    if (withPattern && NTAB1 != 1 && NTAB1 != 2) return refuse(4);
+    if (withPattern && !allFractions(ASFP1)) return refuse(6);
+    if (ne == 2) {
+        if (IYEAR2 <= IYEAR1) return refuse(1);
+        if (MONTH2 < 1 || MONTH2 > 12) return refuse(2);
+        if (!allPositive(CEB2)) return refuse(3);
+        if (withPattern && NTAB2 != 1 && NTAB2 != 2) return refuse(5);
+        if (withPattern && !allFractions(ASFP2)) return refuse(6);
+    }
+
+    Storage& s = storage;
+    s = Storage{};
+    auto& table = s.table;
+    constexpr int kP1 = 1, kAfter1 = 2, kBefore2 = 3, kP2 = 4, kF1 = 5, kF2 = 6;
+    parities(CEB1, kP1);
+    // Single-year rate of age x (15..49) lies in row x - 14.
+    if (ne == 1) {
+        for (int n = 1; n <= 35; ++n) table[n][kF1] = table[n + 1][kP1] - table[n][kP1];
+    } else {
+        parities(CEB2, kP2);
+        const double d = (MONTH2 - MONTH1) / 12.0 + (IYEAR2 - IYEAR1);
+        const double v = 1.0 / d;
+        for (int n = 1; n <= kAges; ++n) {
+            table[n][kAfter1] = v * table[n][kP2] + (1.0 - v) * table[n][kP1];
+            table[n][kBefore2] = (1.0 - v) * table[n][kP2] + v * table[n][kP1];
+        }
+        for (int n = 1; n <= 35; ++n) {
+            table[n][kF1] = table[n + 1][kAfter1] - table[n][kP1];
+            table[n][kF2] = table[n + 1][kP2] - table[n][kBefore2];
+        }
+    }
+
+    const std::span<const double> cebOf[2] = {CEB1, CEB2};
+    const std::span<const double> patternOf[2] = {ASFP1, ASFP2};
+    const int tabulationOf[2] = {NTAB1, NTAB2};
+    for (int e = 0; e < ne; ++e) {
+        const int col = e == 0 ? kF1 : kF2;
+        // The rates of ages 40 to 50 fall from the rate of age 39 to 0 at age 50; a rate above
+        // one at age 39 leaves this curve undefined.
+        const double a = std::abs(table[39 - 14][col]);
+        if (!(a <= 1.0)) {
+            IERROR = 8;
+            writeValues(LABEL,
+                        R"~(b5 "THE FERTILITY RATE ESTIMATED FOR AGE 39 IS" f9.4 ", BUT ITS )~"
+                        R"~(ABSOLUTE VALUE CANNOT EXCEED ONE." / b5 "PLEASE CHECK THE INPUT )~"
+                        R"~(VALUES FOR CHILDREN EVER BORN:")~",
+                        ne, CEB1, CEB2, {table[39 - 14][col]});
+            return;
+        }
+        for (int k = 1; k <= 11; ++k)
+            table[39 + k - 14][col] = std::pow(1.0 - a, k / 11.0) + a - 1.0;
+
+        Estimate& est = s.estimate[e];
+        for (int g = 0; g < kGroups; ++g) {
+            est.ceb[g] = cebOf[e][g];
+            double sum = 0.0;
+            for (int x = 15 + 5 * g; x <= 19 + 5 * g; ++x) sum += table[x - 14][col];
+            est.asfr[g] = sum / 5.0;
+        }
+        est.meanAge = meanAge(est.asfr);
+        est.tfr = totalRate(est.asfr);
+        if (withPattern) adjustPattern(est, patternOf[e], tabulationOf[e]);
+        if (!finite(est)) {
+            IERROR = 9;
+            writeValues(LABEL,
+                        R"~(b5 "THE FERTILITY RATES CANNOT BE ESTIMATED FROM THESE INPUT )~"
+                        R"~(VALUES:")~",
+                        ne, CEB1, CEB2);
+            return;
+        }
+    }
+
+    // Results.
+    Array2<double> asfr(ASFR, kGroups);
+    Array3<double> out(OUTDAT, 9, 10);
+    for (double& v : OUTDAT) v = 0.0;
+    for (int e = 1; e <= ne; ++e) {
+        const Estimate& est = s.estimate[e - 1];
+        for (int g = 1; g <= kGroups; ++g) {
+            asfr(g, e) = est.asfr[g - 1];
+            out(g, 1, e) = est.ceb[g - 1];
+            out(g, 2, e) = est.asfr[g - 1];
+        }
+        out(8, 2, e) = est.meanAge;
+        out(9, 2, e) = est.tfr;
+        if (!withPattern) continue;
+        for (int g = 1; g <= kGroups; ++g) {
+            if (tabulationOf[e - 1] == 2) out(g, 3, e) = est.pattern[g - 1];
+            out(g, 4, e) = est.atBirth[g - 1];
+            out(g, 5, e) = est.cumRates[g - 1];
+            out(g, 6, e) = est.cumPattern[g - 1];
+            out(g, 7, e) = est.factor[g - 1];
+            out(g, 8, e) = est.adjusted2[g - 1];
+            out(g, 9, e) = est.adjusted3[g - 1];
+            out(g, 10, e) = est.adjustedMean[g - 1];
+        }
+        out(8, 4, e) = est.patternMeanAge;
+        out(9, 4, e) = est.patternTfr;
+        out(9, 8, e) = est.tfr2;
+        out(9, 9, e) = est.tfr3;
+        out(9, 10, e) = est.tfrMean;
+    }
+
+    // The report.
+    report::write(R"~(" " b9 "APPLICATION OF ARRIAGA'S APPROACHES FOR ESTIMAT" "ION OF AGE )~"
+                  R"~(SPECIFIC FERTILITY RATES FOR STUDY OF" / b15 a72)~",
+                  {LABEL});
+    const std::string_view method = kMethodName[NPAT][ne - 1];
+    if (!withPattern) {
+        report::write(
+            R"~(/ / b16 "BASED ON CHILDREN EVER BORN FOR " a4 "POINT(S) IN TIME" b1 4*a4)~",
+            withCells({kCount[ne - 1]}, method));
+        report::write(R"~(/ b34 34("-") / b57 "FERTILITY" / b46 "CHILDREN" b3 "CONSISTENT" / )~"
+                      R"~(b37 "AGE" b8 "EVER" b8 "WITH" / b36 "GROUPS" b6 "BORN" b7 "C.E.B." / )~"
+                      R"~(b46 "(C.E.B.)" b3 "(A.S.F.R.)" / b34 34("-"))~");
+    } else {
+        report::write(R"~(/ / / / / b2 "BASED ON CHILDREN EVER BORN FOR " a4 "POINT(S) IN TIME )~"
+                      R"~(AND THE AGE PATTERN(S) OF FERTILITY" b1 4*a4)~",
+                      withCells({kCount[ne - 1]}, method));
+        report::write(
+            R"~(b2 128("-") / b25 "FERTILITY" b4 "FERTILITY" b3 "FERTILITY" b7 "CUMULATION OF" )~"
+            R"~(b23 "AGE SPECIFIC FERTILITY" / b14 "CHILDREN" b3 "CONSISTENT" b4 "PATTERN" b5 )~"
+            R"~("PATTERN" b4 21("-") b18 "RATES BASED ON ADJUSTMENT" / b5 "AGE" b8 "EVER" b8 )~"
+            R"~("WITH" b7 "BY AGE" b6 "BY AGE" b16 "FERTILITY" b3 "ADJUSTMENT" b6 "FACTOR FOR )~"
+            R"~(THE AGE GROUP" / b4 "GROUPS" b6 "BORN" b7 "C.E.B." b5 "AT SURVEY" b3 "AT BIRTH" )~"
+            R"~(b4 "A.S.F.R." b3 "PATTERN BY" b4 "FACTORS" b3 33("-") / b14 "(C.E.B.)" b3 )~"
+            R"~("(A.S.F.R.)" b5 "DATE" b6 "OF CHILD" b14 "AGE AT BIRTH" b16 "20-25" b7 "25-30" )~"
+            R"~(b7 "20-30" / b2 128("-"))~");
+    }
+
+    for (int e = 1; e <= ne; ++e) {
+        const Estimate& est = s.estimate[e - 1];
+        if (e == 2) report::write("/ / /");
+        // The estimate of enumeration 1 covers the year after it, that of enumeration 2 the
+        // year before it.
+        std::vector<report::Value> dates;
+        if (ne == 1)
+            dates = {kMonthName[MONTH1 - 1], IYEAR1};
+        else if (e == 1)
+            dates = {kMonthName[MONTH1 - 1], IYEAR1, kMonthName[MONTH1 - 1], IYEAR1 + 1};
+        else
+            dates = {kMonthName[MONTH2 - 1], IYEAR2 - 1, kMonthName[MONTH2 - 1], IYEAR2};
+
+        if (!withPattern) {
+            report::write(ne == 1 ? "/ b45 a3 b1 i4 /" : R"~(/ b39 a3 b1 i4 " TO " a3 b1 i4 /)~",
+                          dates);
+            for (int g = 0; g < kGroups; ++g)
+                report::write(R"~(b36 i2 "-" i2 f12.3 f12.4)~",
+                              {15 + 5 * g, 20 + 5 * g, est.ceb[g], est.asfr[g]});
+            report::write(R"~(/ b33 "MEAN AGE OF CHILDBEARING:" f7.2)~", {est.meanAge});
+            report::write(R"~(b33 "TOTAL FERTILITY RATE:  " f9.2)~", {est.tfr});
+            continue;
+        }
+        const int tabulation = tabulationOf[e - 1];
+        const auto& caption = kCaption[tabulation - 1];
+        report::write(ne == 1 ? "/ b2 a3 b1 i4 / / b37 / b38 2*a4 b3 3*a4 /"
+                              : R"~(/ b2 a3 b1 i4 " TO " a3 b1 i4 / / b37 / b38 2*a4 b3 3*a4 /)~",
+                      withCells(withCells(dates, caption[0]), caption[1]));
+        for (int g = 0; g < kGroups; ++g) {
+            std::vector<report::Value> v{15 + 5 * g, 20 + 5 * g, est.ceb[g], est.asfr[g]};
+            if (tabulation == 2) v.emplace_back(est.pattern[g]);
+            for (double x : {est.atBirth[g], est.cumRates[g], est.cumPattern[g], est.factor[g],
+                             est.adjusted2[g], est.adjusted3[g], est.adjustedMean[g]})
+                v.emplace_back(x);
+            report::write(tabulation == 1 ? R"~(b4 i2 "-" i2 f12.3 f12.4 b7 "XXXXX" 7*f12.4)~"
+                                          : R"~(b4 i2 "-" i2 f12.3 9*f12.4)~",
+                          v);
+        }
+        report::write(R"~(/ b2 "MEAN AGE OF CHILDBEARING:" f6.2 b12 f12.2)~",
+                      {est.meanAge, est.patternMeanAge});
+        report::write(R"~(b2 "TOTAL FERTILITY RATE: " f9.2 b12 f12.2 b36 3*f12.2)~",
+                      {est.tfr, est.patternTfr, est.tfr2, est.tfr3, est.tfrMean});
+    }
+}
+
+}  // namespace kalv::lib
+
+KALV_REGISTER_COMPUTATION(FERTIL, kalv::lib::FERTIL);
