@@ -1,8 +1,592 @@
-// Placeholder renderer: the real one replaces this file.
+// The renderer of the report notation. A layout is compiled once into a flat list of items (the
+// compiled form is cached per layout text, since a report writes the same layouts many times)
+// and then run against the value list the way a formatted write runs its format.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "report.h"
 
 namespace kalv::report {
 
-std::string format(std::string_view, std::span<const Value>) { return {}; }
+namespace {
+
+constexpr int kMaxWidth = 999;   // iW, fW.D, eW.D, aW
+constexpr int kMaxSkip = 9999;   // bN
+constexpr int kMaxCount = 9999;  // K*, K(...)
+constexpr int kMaxDigits = 4;    // no number in a layout needs more
+
+enum class Op : std::uint8_t { Literal, Skip, Slash, Int, Fixed, Exp, Text, TextOwn, Open, Close };
+
+struct Item {
+    Op op;
+    std::uint16_t width = 0;     // field width, or the skip's column count
+    std::uint16_t decimals = 0;  // D of fW.D and eW.D
+    std::uint16_t count = 1;     // K of K*item and K(...)
+    std::uint32_t text = 0;      // literal: offset into Program::texts
+    std::uint32_t length = 0;    // literal: length; Open/Close: index of the partner item
+};
+
+constexpr bool isField(Op op) {
+    return op == Op::Int || op == Op::Fixed || op == Op::Exp || op == Op::Text || op == Op::TextOwn;
+}
+
+struct Program {
+    std::vector<Item> items;
+    std::string texts;
+    std::size_t reversion = 0;  // where a write with values left over begins again
+    bool reversionHasField = false;
+    std::string error;  // empty when the layout is well formed
+};
+
+// ---------------------------------------------------------------------------------------------
+// Parsing
+
+class Parser {
+  public:
+    explicit Parser(std::string_view layout) : s_(layout) {}
+
+    Program run() {
+        Program p;
+        std::vector<std::size_t> open;  // indexes of the unclosed groups
+        std::size_t lastTopGroup = std::string::npos;
+        while (p.error.empty()) {
+            skipSeparators();
+            if (at_ >= s_.size()) break;
+            char c = s_[at_];
+            if (c == ')') {
+                ++at_;
+                if (open.empty()) return fail(p, "')' without '('");
+                std::size_t begin = open.back();
+                open.pop_back();
+                if (begin + 1 == p.items.size()) return fail(p, "empty group");
+                Item close{Op::Close};
+                close.length = static_cast<std::uint32_t>(begin);
+                p.items[begin].length = static_cast<std::uint32_t>(p.items.size());
+                p.items.push_back(close);
+                if (open.empty()) lastTopGroup = begin;
+                continue;
+            }
+            int count = 1;
+            bool counted = false;
+            if (isDigit(c)) {
+                if (!number(count)) return fail(p, "number too long");
+                if (count < 1 || count > kMaxCount) return fail(p, "repeat count out of range");
+                counted = true;
+                if (at_ < s_.size() && s_[at_] == '*') {
+                    ++at_;
+                } else if (at_ >= s_.size() || s_[at_] != '(') {
+                    return fail(p, "a repeat count must be followed by '*' or '('");
+                }
+            }
+            if (at_ < s_.size() && s_[at_] == '(') {
+                if (counted && s_[at_ - 1] == '*') return fail(p, "'*' before a group");
+                ++at_;
+                Item item{Op::Open};
+                item.count = static_cast<std::uint16_t>(count);
+                open.push_back(p.items.size());
+                p.items.push_back(item);
+                continue;
+            }
+            Item item{Op::Literal};
+            if (!single(p, item)) return p;
+            item.count = static_cast<std::uint16_t>(count);
+            p.items.push_back(item);
+        }
+        if (!p.error.empty()) return p;
+        if (!open.empty()) return fail(p, "'(' without ')'");
+        if (lastTopGroup != std::string::npos) p.reversion = lastTopGroup;
+        for (std::size_t i = p.reversion; i < p.items.size(); ++i)
+            if (isField(p.items[i].op)) p.reversionHasField = true;
+        return p;
+    }
+
+  private:
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void skipSeparators() {
+        while (at_ < s_.size() && (s_[at_] == ' ' || s_[at_] == ',' || s_[at_] == '\t')) ++at_;
+    }
+
+    bool number(int& value) {
+        int digits = 0;
+        value = 0;
+        while (at_ < s_.size() && isDigit(s_[at_])) {
+            if (++digits > kMaxDigits) return false;
+            value = value * 10 + (s_[at_++] - '0');
+        }
+        return true;
+    }
+
+    // One item that is not a group: a literal, a skip, a line end or a field.
+    bool single(Program& p, Item& item) {
+        if (at_ >= s_.size()) return failed(p, "an item is missing after '*'");
+        char c = s_[at_];
+        if (c == '"' || c == '\'') {
+            // A quote of the same kind is written doubled inside the literal.
+            ++at_;
+            std::size_t start = p.texts.size();
+            for (;;) {
+                if (at_ >= s_.size()) return failed(p, "unterminated literal");
+                char t = s_[at_++];
+                if (t == c) {
+                    if (at_ < s_.size() && s_[at_] == c) {
+                        ++at_;
+                    } else {
+                        break;
+                    }
+                }
+                p.texts += t;
+            }
+            item.op = Op::Literal;
+            item.text = static_cast<std::uint32_t>(start);
+            item.length = static_cast<std::uint32_t>(p.texts.size() - start);
+            return true;
+        }
+        if (c == '/') {
+            ++at_;
+            item.op = Op::Slash;
+            return true;
+        }
+        char letter = static_cast<char>(c | 0x20);  // lower case
+        ++at_;
+        int width = 0;
+        bool hasWidth = at_ < s_.size() && isDigit(s_[at_]);
+        if (hasWidth && !number(width)) return failed(p, "number too long");
+        switch (letter) {
+            case 'b':
+                if (!hasWidth || width > kMaxSkip) return failed(p, "bN needs a column count");
+                item.op = Op::Skip;
+                item.width = static_cast<std::uint16_t>(width);
+                return true;
+            case 'a':
+                item.op = hasWidth ? Op::Text : Op::TextOwn;
+                break;
+            case 'i':
+                item.op = Op::Int;
+                if (!hasWidth) return failed(p, "iW needs a width");
+                break;
+            case 'f':
+            case 'e': {
+                item.op = letter == 'f' ? Op::Fixed : Op::Exp;
+                int decimals = 0;
+                if (!hasWidth || at_ >= s_.size() || s_[at_] != '.') {
+                    return failed(p, "fW.D and eW.D need a width and decimals");
+                }
+                ++at_;
+                if (at_ >= s_.size() || !isDigit(s_[at_]) || !number(decimals) ||
+                    decimals > kMaxWidth)
+                    return failed(p, "fW.D and eW.D need a width and decimals");
+                if (letter == 'e' && decimals < 1) return failed(p, "eW.D needs D of 1 or more");
+                item.decimals = static_cast<std::uint16_t>(decimals);
+                break;
+            }
+            default:
+                --at_;
+                return failed(p, std::string("unexpected '") + c + "'");
+        }
+        if (hasWidth && (width < 1 || width > kMaxWidth))
+            return failed(p, "field width out of range");
+        item.width = static_cast<std::uint16_t>(width);
+        return true;
+    }
+
+    bool failed(Program& p, std::string message) {
+        p.error = std::move(message) + " at column " + std::to_string(at_ + 1);
+        return false;
+    }
+    Program& fail(Program& p, std::string message) {
+        failed(p, std::move(message));
+        return p;
+    }
+
+    std::string_view s_;
+    std::size_t at_ = 0;
+};
+
+// Parses each layout text once; the compiled forms live for the thread.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+const Program& compiled(std::string_view layout) {
+    thread_local std::unordered_map<std::string, Program, TextHash, std::equal_to<>> cache;
+    thread_local const Program* last = nullptr;
+    thread_local std::string_view lastText;
+    if (last && lastText == layout) return *last;
+    auto it = cache.find(layout);
+    if (it == cache.end()) {
+        // Layouts put together at run time must not grow the cache without end.
+        if (cache.size() >= 4096) cache.clear();
+        it = cache.emplace(std::string(layout), Parser(layout).run()).first;
+    }
+    last = &it->second;
+    lastText = it->first;  // the key's own storage, stable while the entry lives
+    return *last;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The value list, element by element
+
+struct Element {
+    enum Kind { Integer, Real, Text } kind = Integer;
+    long long i = 0;
+    double d = 0;
+    std::string_view s;
+};
+
+class Values {
+  public:
+    explicit Values(std::span<const Value> values) : v_(values) {}
+
+    bool more() {
+        while (at_ < v_.size()) {
+            const auto& v = v_[at_].get();
+            std::size_t n = 1;
+            if (auto* r = std::get_if<std::span<const double>>(&v)) n = r->size();
+            if (auto* r = std::get_if<std::span<const std::int32_t>>(&v)) n = r->size();
+            if (element_ < n) return true;
+            ++at_;
+            element_ = 0;
+        }
+        return false;
+    }
+
+    // Only after more() said yes.
+    Element next() {
+        const auto& v = v_[at_].get();
+        Element e{};
+        switch (v.index()) {
+            case 0:
+                e.i = std::get<0>(v);
+                break;
+            case 1:
+                e.kind = Element::Real;
+                e.d = std::get<1>(v);
+                break;
+            case 2:
+                e.kind = Element::Text;
+                e.s = std::get<2>(v);
+                break;
+            case 3:
+                e.kind = Element::Real;
+                e.d = std::get<3>(v)[element_];
+                break;
+            default:
+                e.i = std::get<4>(v)[element_];
+                break;
+        }
+        if (v.index() >= 3) {
+            ++element_;
+        } else {
+            ++at_;
+        }
+        return e;
+    }
+
+  private:
+    std::span<const Value> v_;
+    std::size_t at_ = 0;
+    std::size_t element_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Fields
+
+using Buffer = std::array<char, 1536>;
+
+// Whether a (finite, positive) lies exactly halfway between two multiples of 10^-decimals: its
+// exact binary value m * 2^e with m odd has exactly -e decimals, the last of which is a 5.
+bool exactTie(double a, int decimals) {
+    int k = 0;
+    double f = std::frexp(a, &k);
+    auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+    if (m == 0) return false;
+    int e = k - 53 + std::countr_zero(m);
+    return e < 0 && -e == decimals + 1;
+}
+
+// Adds one unit in the last place of a decimal text of digits and at most one point; a carry
+// out of the first digit is written just before it, so begin must not be the buffer's start.
+void increment(std::string_view& text, char* begin) {
+    char* end = begin + text.size();
+    for (char* p = end - 1; p >= begin; --p) {
+        if (*p == '.') continue;
+        if (*p != '9') {
+            ++*p;
+            return;
+        }
+        *p = '0';
+    }
+    *--begin = '1';
+    text = std::string_view(begin, text.size() + 1);
+}
+
+// The magnitude a rounded to `decimals` places, nearest, an exact tie away from zero; the text
+// has no point when decimals is 0.
+std::string_view roundedFixed(double a, int decimals, Buffer& buf) {
+    char* begin = buf.data() + 1;  // room for a carried digit
+    char* last = buf.data() + buf.size();
+    if (!exactTie(a, decimals)) {
+        auto r = std::to_chars(begin, last, a, std::chars_format::fixed, decimals);
+        return {begin, static_cast<std::size_t>(r.ptr - begin)};
+    }
+    // The tie's decimals + 1 digits are exact; drop the final 5 and round the rest up.
+    auto r = std::to_chars(begin, last, a, std::chars_format::fixed, decimals + 1);
+    std::size_t n = static_cast<std::size_t>(r.ptr - begin) - 1;
+    if (decimals == 0) --n;  // the point before the dropped 5
+    std::string_view text(begin, n);
+    increment(text, begin);
+    return text;
+}
+
+class Line {
+  public:
+    explicit Line(std::string& out) : out_(out), start_(out.size()) {}
+
+    void skip(std::size_t n) { pos_ += n; }
+    // Writes at the position; the columns skipped before it become blanks.
+    void put(std::string_view text) {
+        if (text.empty()) return;
+        std::size_t written = out_.size() - start_;
+        if (pos_ > written) out_.append(pos_ - written, ' ');
+        out_.append(text);
+        pos_ = out_.size() - start_;
+    }
+    void putRepeated(char c, std::size_t n) {
+        if (n == 0) return;
+        std::size_t written = out_.size() - start_;
+        if (pos_ > written) out_.append(pos_ - written, ' ');
+        out_.append(n, c);
+        pos_ = out_.size() - start_;
+    }
+    void end() {
+        out_ += '\n';
+        start_ = out_.size();
+        pos_ = 0;
+    }
+
+  private:
+    std::string& out_;
+    std::size_t start_;
+    std::size_t pos_ = 0;
+};
+
+void stars(Line& line, int width) { line.putRepeated('*', static_cast<std::size_t>(width)); }
+
+// Right-aligns text, with an optional minus sign, in width columns.
+void putNumber(Line& line, int width, bool minus, std::string_view a, std::string_view b = {},
+               std::string_view c = {}) {
+    std::size_t n = (minus ? 1 : 0) + a.size() + b.size() + c.size();
+    line.putRepeated(' ', static_cast<std::size_t>(width) - n);
+    if (minus) line.put("-");
+    line.put(a);
+    line.put(b);
+    line.put(c);
+}
+
+void renderInt(Line& line, int width, const Element& e) {
+    long long v = e.i;
+    if (e.kind == Element::Text) return stars(line, width);
+    if (e.kind == Element::Real) {
+        // A real in an integer field is truncated towards zero, as a real-to-integer
+        // conversion is everywhere in the library.
+        if (!std::isfinite(e.d) || std::fabs(e.d) >= 9.2e18) return stars(line, width);
+        v = static_cast<long long>(e.d);
+    }
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    std::size_t n = static_cast<std::size_t>(r.ptr - buf);
+    if (n > static_cast<std::size_t>(width)) return stars(line, width);
+    line.putRepeated(' ', width - n);
+    line.put({buf, n});
+}
+
+double realOf(const Element& e) {
+    return e.kind == Element::Integer ? static_cast<double>(e.i) : e.d;
+}
+
+void renderFixed(Line& line, int width, int decimals, const Element& e) {
+    if (e.kind == Element::Text) return stars(line, width);
+    double x = realOf(e);
+    // The point and the decimals alone must leave the field a column.
+    if (!std::isfinite(x) || decimals >= width) return stars(line, width);
+    Buffer buf;
+    std::string_view text = roundedFixed(std::fabs(x), decimals, buf);
+    std::string_view whole = text.substr(0, text.find('.'));
+    std::string_view fraction = decimals ? text.substr(whole.size() + 1) : std::string_view{};
+    bool zero = text.find_first_not_of("0.") == std::string_view::npos;
+    bool minus = std::signbit(x) && !zero;  // a value that rounds to zero has no sign
+    std::size_t full = (minus ? 1 : 0) + whole.size() + 1 + fraction.size();
+    if (whole == "0" && full > static_cast<std::size_t>(width)) {
+        whole = {};  // the zero before the point goes first when room is short
+        --full;
+    }
+    if (full > static_cast<std::size_t>(width)) return stars(line, width);
+    putNumber(line, width, minus, whole, ".", fraction);
+}
+
+// eW.D writes 0.ddddE+xx: a zero, the point, D digits, "E", the exponent's sign and two
+// digits (three digits without the "E" beyond 99, as formatted output does).
+void renderExp(Line& line, int width, int decimals, const Element& e) {
+    if (e.kind == Element::Text) return stars(line, width);
+    double x = realOf(e);
+    if (!std::isfinite(x)) return stars(line, width);
+    std::string mantissa(static_cast<std::size_t>(decimals), '0');
+    int exponent = 0;
+    if (x != 0) {
+        // The exact decimal expansion: a = m * 2^e has exactly max(0, -e) decimals.
+        double a = std::fabs(x);
+        int k = 0;
+        auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(a, &k), 53));
+        int e2 = k - 53 + std::countr_zero(m);
+        Buffer buf;
+        auto r = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::fixed,
+                               std::max(0, -e2));
+        std::string_view exact(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+        std::size_t point = exact.find('.');
+        if (point == std::string_view::npos) point = exact.size();
+        std::string digits;
+        digits.reserve(exact.size());
+        for (char c : exact)
+            if (c != '.') digits += c;
+        std::size_t first = digits.find_first_not_of('0');
+        exponent = static_cast<int>(point) - static_cast<int>(first);
+        for (std::size_t i = 0; i < mantissa.size() && first + i < digits.size(); ++i)
+            mantissa[i] = digits[first + i];
+        std::size_t rest = first + mantissa.size();
+        // Nearest, and an exact tie away from zero: a first dropped digit of 5 or more rounds up.
+        if (rest < digits.size() && digits[rest] >= '5') {
+            std::size_t i = mantissa.size();
+            while (i > 0 && mantissa[i - 1] == '9') mantissa[--i] = '0';
+            if (i > 0) {
+                ++mantissa[i - 1];
+            } else {
+                mantissa[0] = '1';
+                ++exponent;
+            }
+        }
+    }
+    bool minus = std::signbit(x) && x != 0;
+    char exp[16];
+    int magnitude = std::abs(exponent);
+    if (magnitude <= 99) {
+        std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', magnitude);
+    } else {
+        std::snprintf(exp, sizeof exp, "%c%03d", exponent < 0 ? '-' : '+', magnitude);
+    }
+    std::string_view lead = "0.";
+    std::size_t full = (minus ? 1 : 0) + lead.size() + mantissa.size() + 4;
+    if (full > static_cast<std::size_t>(width)) {
+        lead = ".";
+        --full;
+    }
+    if (full > static_cast<std::size_t>(width)) return stars(line, width);
+    putNumber(line, width, minus, lead, mantissa, exp);
+}
+
+// aW: a longer text is cut to its leftmost W characters, a shorter one is right-aligned.
+void renderText(Line& line, int width, const Element& e) {
+    if (e.kind != Element::Text) return stars(line, width);
+    auto w = static_cast<std::size_t>(width);
+    if (e.s.size() >= w) return line.put(e.s.substr(0, w));
+    line.putRepeated(' ', w - e.s.size());
+    line.put(e.s);
+}
+
+void renderField(Line& line, const Item& item, const Element& e) {
+    switch (item.op) {
+        case Op::Int:
+            return renderInt(line, item.width, e);
+        case Op::Fixed:
+            return renderFixed(line, item.width, item.decimals, e);
+        case Op::Exp:
+            return renderExp(line, item.width, item.decimals, e);
+        case Op::Text:
+            return renderText(line, item.width, e);
+        default:  // Op::TextOwn
+            if (e.kind != Element::Text) return stars(line, 1);
+            return line.put(e.s);
+    }
+}
+
+struct Loop {
+    std::size_t open;
+    int left;
+};
+
+}  // namespace
+
+std::string layoutError(std::string_view layout) { return compiled(layout).error; }
+
+std::string format(std::string_view layout, std::span<const Value> values) {
+    const Program& p = compiled(layout);
+    std::string out;
+    if (!p.error.empty()) {
+        out = "*** LAYOUT ERROR: " + p.error + ": ";
+        out.append(layout);
+        out += '\n';
+        return out;
+    }
+    out.reserve(layout.size() + 16);
+    Line line(out);
+    Values list(values);
+    std::vector<Loop> loops;
+    const std::size_t n = p.items.size();
+    std::size_t pc = 0;
+    for (;;) {
+        if (pc == n) {
+            line.end();
+            // Values left over: again from the last top-level group, on a new line.
+            if (!list.more() || !p.reversionHasField) break;
+            pc = p.reversion;
+            continue;
+        }
+        const Item& item = p.items[pc];
+        switch (item.op) {
+            case Op::Literal:
+                for (int k = 0; k < item.count; ++k)
+                    line.put(std::string_view(p.texts).substr(item.text, item.length));
+                break;
+            case Op::Skip:
+                line.skip(static_cast<std::size_t>(item.width) * item.count);
+                break;
+            case Op::Slash:
+                for (int k = 0; k < item.count; ++k) line.end();
+                break;
+            case Op::Open:
+                loops.push_back({pc, item.count});
+                break;
+            case Op::Close:
+                if (--loops.back().left > 0) {
+                    pc = loops.back().open + 1;
+                    continue;
+                }
+                loops.pop_back();
+                break;
+            default:
+                for (int k = 0; k < item.count; ++k) {
+                    // The list has run out: the write ends before the field that needs a value.
+                    if (!list.more()) {
+                        line.end();
+                        return out;
+                    }
+                    renderField(line, item, list.next());
+                }
+                break;
+        }
+        ++pc;
+    }
+    return out;
+}
 
 }  // namespace kalv::report

@@ -5,6 +5,23 @@
 //   K*fW.D (and K*iW, K*aW) K fields   K(...) repeated group   / line end
 //
 // Items are separated by blanks (commas are accepted too). No method formats a number by hand.
+//
+// Details of the notation and of the rendering:
+// - A literal may also be written between apostrophes, 'TEXT', which lets it hold double
+//   quotes: '"AGE" MUST BE'. Inside a literal its own quote character is written doubled
+//   ("say ""AGE""" is the text say "AGE").
+// - K* may stand before any single item (a field, a literal, a skip or /); K(...) nests.
+// - fW.D rounds the exact binary value to the nearest multiple of 10^-D, an exact tie away
+//   from zero (0.125 in f5.2 is " 0.13"); a value that rounds to zero is written without a
+//   minus sign (-0.001 in f6.2 is "  0.00").
+// - eW.D writes 0.ddddE+xx: the point, D digits, "E", the exponent's sign and two digits
+//   (beyond 99 three digits in place of the "E"); 1234.5 in e11.4 is " 0.1235E+04". The zero
+//   before the point goes when the width has no room for it, as in fW.D.
+// - iW given a real truncates it towards zero; fW.D and eW.D given an integer use its value.
+//   A field given a value of the other kind (a text for a number, a number for a text), and
+//   a number that is not finite or does not fit, are written as asterisks across the field.
+// - A malformed layout is written as one line beginning "*** LAYOUT ERROR: " (layoutError
+//   says what is wrong), so a slip in a layout shows in the report and in the tests.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +40,9 @@ class Value {
     Value(int v) : v_(static_cast<long long>(v)) {}
     Value(long v) : v_(static_cast<long long>(v)) {}
     Value(long long v) : v_(v) {}
+    Value(unsigned v) : v_(static_cast<long long>(v)) {}
+    Value(unsigned long v) : v_(static_cast<long long>(v)) {}
+    Value(unsigned long long v) : v_(static_cast<long long>(v)) {}
     Value(double v) : v_(v) {}
     Value(std::string_view text) : v_(text) {}
     Value(const char* text) : v_(std::string_view(text)) {}
@@ -33,6 +53,8 @@ class Value {
     Value(std::span<double> values) : v_(std::span<const double>(values)) {}
     Value(std::span<const std::int32_t> values) : v_(values) {}
     Value(std::span<std::int32_t> values) : v_(std::span<const std::int32_t>(values)) {}
+    Value(const std::vector<double>& values) : v_(std::span<const double>(values)) {}
+    Value(const std::vector<std::int32_t>& values) : v_(std::span<const std::int32_t>(values)) {}
 
     using Variant = std::variant<long long, double, std::string_view, std::span<const double>,
                                  std::span<const std::int32_t>>;
@@ -47,6 +69,9 @@ std::string format(std::string_view layout, std::span<const Value> values);
 inline std::string format(std::string_view layout, std::initializer_list<Value> values = {}) {
     return format(layout, std::span<const Value>(values.begin(), values.size()));
 }
+
+// What is wrong with a layout, or the empty text when it is well formed.
+std::string layoutError(std::string_view layout);
 
 // Writes into the open report file "output.res" / table file "output.csv"; nothing happens
 // while the file is closed.

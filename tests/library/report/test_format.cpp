@@ -1,0 +1,251 @@
+// The renderer of the report notation: how each field renders a value, and how a write walks
+// its layout when the value list runs out or outlasts it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "report.h"
+
+using kalv::report::format;
+using kalv::report::layoutError;
+using kalv::report::Value;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct FieldCase {
+    const char* layout;
+    Value value;
+    const char* expected;  // the line without its end
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.layout << " -> " << c.expected; }
+
+class OneField : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(OneField, RendersAsDocumented) {
+    const FieldCase& c = GetParam();
+    EXPECT_EQ(format(c.layout, {c.value}), std::string(c.expected) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixed, OneField,
+    testing::Values(
+        // The zero before the point only where the width leaves room for it.
+        FieldCase{"f6.5", 0.12345, ".12345"}, FieldCase{"f7.5", 0.12345, "0.12345"},
+        FieldCase{"f7.5", 0.03125, "0.03125"}, FieldCase{"f6.5", 0.03125, ".03125"},
+        FieldCase{"f6.5", 1.0, "******"}, FieldCase{"f4.1", -0.5, "-0.5"},
+        FieldCase{"f3.1", -0.5, "-.5"}, FieldCase{"f2.1", -0.5, "**"},
+        // The point is written also for no decimals.
+        FieldCase{"f7.0", 100000.0, "100000."}, FieldCase{"f6.0", 100000.0, "******"},
+        FieldCase{"f2.0", 0.4, "0."}, FieldCase{"f1.0", 0.4, "."},
+        FieldCase{"f8.0", -1234.0, "  -1234."},
+        // The exact binary value rounded to nearest, an exact tie away from zero.
+        FieldCase{"f5.2", 0.125, " 0.13"}, FieldCase{"f5.2", -0.125, "-0.13"},
+        FieldCase{"f5.2", 0.625, " 0.63"}, FieldCase{"f4.1", 0.25, " 0.3"},
+        FieldCase{"f4.0", 2.5, "  3."}, FieldCase{"f4.0", -2.5, " -3."},
+        FieldCase{"f4.0", 0.5, "  1."}, FieldCase{"f5.2", 0.115, " 0.12"},
+        FieldCase{"f5.2", 0.145, " 0.14"}, FieldCase{"f5.2", 1.005, " 1.00"},
+        FieldCase{"f9.5", 0.999995, "  0.99999"}, FieldCase{"f4.2", 9.995, "9.99"},
+        FieldCase{"f4.2", 9.996, "****"}, FieldCase{"f4.1", 9.96, "10.0"},
+        FieldCase{"f9.5", 99999.999999, "*********"},
+        // A value that rounds to zero has no minus sign.
+        FieldCase{"f6.2", -0.001, "  0.00"}, FieldCase{"f6.2", -0.0, "  0.00"},
+        FieldCase{"f3.0", -0.4, " 0."},
+        // An integer in a real field; what cannot be written as a number is asterisks.
+        FieldCase{"f8.3", 42, "  42.000"}, FieldCase{"f8.3", kNaN, "********"},
+        FieldCase{"f8.3", -kInf, "********"}, FieldCase{"f8.3", "TEXT", "********"},
+        FieldCase{"f5.5", 0.0, "*****"}));
+
+TEST(Fixed, HugeValuesInWideFields) {
+    EXPECT_EQ(format("f300.1", {1e300}), std::string(300, '*') + "\n");
+    std::string wide = format("f999.2", {-1.7976931348623157e308});
+    ASSERT_EQ(wide.size(), 1000u);
+    EXPECT_EQ(wide.substr(wide.size() - 4), ".00\n");
+    EXPECT_EQ(wide.find_first_not_of(' '), 999u - 3 - 309 - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Integer, OneField,
+    testing::Values(FieldCase{"i3", 7, "  7"}, FieldCase{"i3", -12, "-12"},
+                    FieldCase{"i3", 1000, "***"}, FieldCase{"i3", -100, "***"},
+                    FieldCase{"i1", 0, "0"}, FieldCase{"i12", -2147483647 - 1, " -2147483648"},
+                    // A real in an integer field is truncated towards zero.
+                    FieldCase{"i3", 3.99, "  3"}, FieldCase{"i3", -3.99, " -3"},
+                    FieldCase{"i3", -0.5, "  0"}, FieldCase{"i5", kNaN, "*****"},
+                    FieldCase{"i5", 1e30, "*****"}, FieldCase{"i5", "12", "*****"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Exponent, OneField,
+    testing::Values(FieldCase{"e11.4", 1234.5, " 0.1235E+04"},
+                    FieldCase{"e11.4", -1234.5, "-0.1235E+04"},
+                    FieldCase{"e10.3", 0.0, " 0.000E+00"}, FieldCase{"e10.3", -0.0, " 0.000E+00"},
+                    FieldCase{"e9.3", -0.000123, "-.123E-03"},
+                    FieldCase{"e10.3", 0.0009995, " 0.999E-03"},
+                    FieldCase{"e10.3", 0.00099951, " 0.100E-02"},
+                    FieldCase{"e10.3", 0.5, " 0.500E+00"}, FieldCase{"e10.3", 7, " 0.700E+01"},
+                    FieldCase{"e8.3", 1e200, ".100+201"}, FieldCase{"e10.3", 1e-300, " 0.100-299"},
+                    FieldCase{"e7.3", 1.0, "*******"}, FieldCase{"e12.3", kInf, "************"}));
+
+INSTANTIATE_TEST_SUITE_P(Text, OneField,
+                         testing::Values(FieldCase{"a5", "ABCDEFG", "ABCDE"},
+                                         FieldCase{"a5", "AB", "   AB"},
+                                         FieldCase{"a1", "ABCD", "A"},
+                                         FieldCase{"a", "  xyz", "  xyz"},
+                                         FieldCase{"a4", "", "    "}, FieldCase{"a5", 12, "*****"},
+                                         FieldCase{"a", 1.5, "*"}));
+
+// A title in the banner's a72 or a40 field: the leftmost characters of a long one, a short one
+// right-aligned.
+TEST(Title, IsCutOrRightAligned) {
+    std::string longTitle = "SURVEY OF 1998" + std::string(80, ' ');
+    std::vector<char> label(longTitle.begin(), longTitle.end());
+    std::string banner = "     *** ERROR IN ICM FOR DATA SET ";
+    EXPECT_EQ(format(R"(b5 "*** ERROR IN ICM FOR DATA SET " a72)", {std::span<char>(label)}),
+              banner + longTitle.substr(0, 72) + "\n");
+
+    std::string seventyFive(75, 'T');
+    seventyFive[71] = 'L';
+    EXPECT_EQ(format("a72", {seventyFive}), seventyFive.substr(0, 72) + "\n");
+    EXPECT_EQ(format("a72", {seventyFive}).substr(71, 2), "L\n");
+    EXPECT_EQ(format("a40", {"SHORT"}), std::string(35, ' ') + "SHORT\n");
+    EXPECT_EQ(format("a40 a32", {"T", "PATTERN"}),
+              std::string(39, ' ') + "T" + std::string(25, ' ') + "PATTERN\n");
+}
+
+struct WriteCase {
+    const char* name;
+    const char* layout;
+    std::vector<double> values;
+    std::string expected;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class Write : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(Write, WalksTheLayout) {
+    const WriteCase& c = GetParam();
+    EXPECT_EQ(format(c.layout, {c.values}), c.expected);
+}
+
+std::vector<double> upTo(int n) {
+    std::vector<double> v;
+    for (int i = 1; i <= n; ++i) v.push_back(i / 100.0);
+    return v;
+}
+
+std::string fields(int from, int to) {
+    std::string s;
+    char buf[16];
+    for (int i = from; i <= to; ++i) {
+        std::snprintf(buf, sizeof buf, "%9.5f", i / 100.0);
+        s += buf;
+    }
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Write,
+    testing::Values(
+        WriteCase{"LiteralsAndSkips", R"(b3 "AB" b2 "C")", {}, "   AB  C\n"},
+        // Skips alone never leave blanks at the end of a line.
+        WriteCase{"TrailingSkipWritesNothing", R"(b5 "X" b3)", {}, "     X\n"},
+        WriteCase{"SkipOnlyLine",
+                  R"(b7 / "Y")",
+                  {},
+                  "\n"
+                  "Y\n"},
+        // A literal blank is text: the banner's leading line holds one blank.
+        WriteCase{"BlankLiteralLine", R"(" " / b5 "*** ERROR")", {}, " \n     *** ERROR\n"},
+        WriteCase{"TwoSlashesLeaveEmptyLines", R"("TEXT" / /)", {}, "TEXT\n\n\n"},
+        WriteCase{"LeadingSlashes", R"(/ / "T")", {}, "\n\nT\n"},
+        WriteCase{"RepeatedLiteralGroup",
+                  R"(b2 16("-") b3 3("=") 2*"+")",
+                  {},
+                  "  ----------------   ===++\n"},
+        WriteCase{"RepeatedLineEnds", R"("A" 3(/) "B")", {}, "A\n\n\nB\n"},
+        WriteCase{"NestedGroups", R"(2(b1 2(i1 "," ) "|"))", {1, 2, 3, 4}, " 1,2,| 3,4,|\n"},
+        WriteCase{"RepeatedFields", "3*i2 2*f5.1", {1, 2, 3, 4.25, 5}, " 1 2 3  4.3  5.0\n"},
+        // The value list runs out: the write stops before the next field that needs a
+        // value, writing what lies on the way, and ends the line in progress.
+        WriteCase{"ListRunsOutMidLine", R"(b5 "A=" i3 " B=" i3 / "C")", {1}, "     A=  1 B=\n"},
+        WriteCase{"ListRunsOutAfterLineEnd", R"(i2 / "NEXT" b4 i2 "LOST")", {1}, " 1\nNEXT\n"},
+        WriteCase{"EmptyListStopsAtFirstField", R"(b5 "V" i3 "W")", {}, "     V\n"},
+        WriteCase{
+            "HeadingWithoutFields", R"("$" b5 "TITLE" / b2 "SUB")", {}, "$     TITLE\n  SUB\n"},
+        WriteCase{"TenThenEight", "/ b5 10*f9.5 / b5 12*f9.5", upTo(18),
+                  "\n     " + fields(1, 10) + "\n     " + fields(11, 18) + "\n"},
+        WriteCase{"TenExactly", "/ b5 10*f9.5 / b5 12*f9.5", upTo(10),
+                  "\n     " + fields(1, 10) + "\n\n"},
+        // More values than fields: again from the last top-level group, on a new line.
+        WriteCase{"ReversionToLastGroup",
+                  "b1 i2 2(b1 i3)",
+                  {1, 2, 3, 4, 5, 6, 7},
+                  "  1   2   3\n   4   5\n   6   7\n"},
+        WriteCase{"ReversionToLastOfTwoGroups",
+                  R"(i1 2(i2) "|" 1(b1 i1) "!")",
+                  {1, 2, 3, 4, 5, 6},
+                  "1 2 3| 4!\n 5!\n 6!\n"},
+        WriteCase{"ReversionToInnerNestingsOuterGroup",
+                  R"("X" 2(i1 2(i2)) "Y")",
+                  {1, 2, 3, 4, 5, 6, 7},
+                  "X1 2 34 5 6Y\n7\n"},
+        WriteCase{"ReversionWithoutGroup", "b1 i2 i3", {1, 2, 3, 4, 5}, "  1  2\n  3  4\n  5\n"},
+        WriteCase{"ReversionRunsOutMidPass", "2(b1 i1 / )", {1, 2, 3}, " 1\n 2\n\n 3\n\n"},
+        // Values given to a layout without fields are ignored.
+        WriteCase{"ValuesForAHeading", R"("X" 2("-"))", {1, 2}, "X--\n"}));
+
+TEST(Values, ArraysSupplyEveryElementInOrder) {
+    std::vector<double> reals = {0.5, 1.5};
+    std::vector<std::int32_t> ints = {7, 8, 9};
+    std::vector<char> label = {'L', 'A', 'B'};
+    std::span<double> realSpan(reals);
+    std::span<std::int32_t> intSpan(ints);
+    std::span<const double> none;
+    EXPECT_EQ(format(R"(a4 2*f4.1 3*i2 " " a f3.0 i3)",
+                     {std::span<char>(label), realSpan, none, intSpan, "x", 2.0, 3L}),
+              " LAB 0.5 1.5 7 8 9 x 2.  3\n");
+}
+
+TEST(Literal, QuotesInsideLiterals) {
+    EXPECT_EQ(format(R"(b5 '"AGE" MUST BE' " A ""TEST""" 'IT''S')"),
+              "     \"AGE\" MUST BE A \"TEST\"IT'S\n");
+    EXPECT_EQ(format(R"("A","B",i2)", {3}), "AB 3\n");
+    EXPECT_EQ(format(R"("")"), "\n");
+}
+
+TEST(Layout, MalformedLayoutsAreReportedNotRendered) {
+    const char* bad[] = {"f9",   "i",    R"("abc)", "(i3", "i3)",     "10",  "3*",       "x5",
+                         "f5.",  "e9.0", "0(i3)",   "()",  "3*(i2)",  "i0",  "99999*i3", "i12345",
+                         "f9.x", "b",    "a0",      "2*",  "f1000.2", "e8.", "#"};
+    for (const char* layout : bad) {
+        SCOPED_TRACE(layout);
+        EXPECT_FALSE(layoutError(layout).empty());
+        std::string out = format(layout, {1.0, 2.0});
+        EXPECT_EQ(out.rfind("*** LAYOUT ERROR: ", 0), 0u) << out;
+        EXPECT_EQ(out.back(), '\n');
+    }
+    for (const char* good : {R"(b5 10*f9.5 / 3(b1 i2) a a5 e9.2 "x" 'y' /)", "", "  "}) {
+        SCOPED_TRACE(good);
+        EXPECT_EQ(layoutError(good), "");
+    }
+}
+
+TEST(Layout, TheSameTextInReusedStorageIsParsedAfresh) {
+    std::string layout = "i3";
+    EXPECT_EQ(format(layout, {1}), "  1\n");
+    layout = "i4";
+    EXPECT_EQ(format(layout, {1}), "   1\n");
+    layout = "i3";
+    EXPECT_EQ(format(layout, {1}), "  1\n");
+}
+
+TEST(Layout, EmptyLayoutWritesOneEmptyLine) { EXPECT_EQ(format("", {}), "\n"); }
+
+}  // namespace
