@@ -1,0 +1,110 @@
+#include "common/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace kalv::app {
+
+namespace {
+
+class QtMessageBoxes : public MessageBoxes {
+  public:
+    Answer show(const MessageBoxRequest& r) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(r.title.isEmpty() ? kAppTitle : r.title);
+        box.setText(r.prompt);
+        switch (r.icon) {
+            case Icon::None:
+                box.setIcon(QMessageBox::NoIcon);
+                break;
+            case Icon::Critical:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case Icon::Question:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case Icon::Exclamation:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case Icon::Information:
+                box.setIcon(QMessageBox::Information);
+                break;
+        }
+        switch (r.buttons) {
+            case Buttons::OK:
+                box.setStandardButtons(QMessageBox::Ok);
+                break;
+            case Buttons::OKCancel:
+                box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+                break;
+            case Buttons::YesNo:
+                box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+                break;
+            case Buttons::YesNoCancel:
+                box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                break;
+            case Buttons::RetryCancel:
+                box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+                break;
+        }
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                return Answer::Yes;
+            case QMessageBox::No:
+                return Answer::No;
+            case QMessageBox::Retry:
+                return Answer::Retry;
+            case QMessageBox::Cancel:
+                return Answer::Cancel;
+            case QMessageBox::Ok:
+                return Answer::OK;
+            default:  // closed with Escape or the title bar
+                return r.buttons == Buttons::OK ? Answer::OK : Answer::Cancel;
+        }
+    }
+};
+
+MessageBoxes* installed = nullptr;
+
+}  // namespace
+
+MessageBoxes& messageBoxes() {
+    static QtMessageBoxes qtBoxes;
+    return installed ? *installed : qtBoxes;
+}
+
+void installMessageBoxes(MessageBoxes* boxes) { installed = boxes; }
+
+Answer msgBox(const QString& prompt, Buttons buttons, Icon icon, const QString& title) {
+    return messageBoxes().show({prompt, buttons, icon, title});
+}
+
+RecordedMessageBoxes::RecordedMessageBoxes() : previous_(installed) { installed = this; }
+
+RecordedMessageBoxes::~RecordedMessageBoxes() { installed = previous_; }
+
+Answer RecordedMessageBoxes::show(const MessageBoxRequest& request) {
+    shown.push_back(request);
+    if (!answers.empty()) {
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    switch (request.buttons) {
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel:
+            return Answer::Yes;
+        case Buttons::RetryCancel:
+            return Answer::Retry;
+        default:
+            return Answer::OK;
+    }
+}
+
+std::vector<QString> RecordedMessageBoxes::prompts() const {
+    std::vector<QString> p;
+    for (const auto& r : shown) p.push_back(r.prompt);
+    return p;
+}
+
+}  // namespace kalv::app
