@@ -105,4 +105,10 @@ class ReportFiles {
 bool reportIsOpen();
 bool tableIsOpen();
 
+// For a method that must notice a full drive: pushes the open report file's buffer to the drive
+// and says whether every write into it so far has succeeded (true while the file is closed).
+bool reportWritesSucceeded();
+// Empties the open report file, so that what is written next stands alone at its beginning.
+void restartReport();
+
 }  // namespace kalv::report

@@ -48,6 +48,19 @@ ReportFiles::~ReportFiles() {
 bool reportIsOpen() { return reportFile() != nullptr; }
 bool tableIsOpen() { return tableFile() != nullptr; }
 
+bool reportWritesSucceeded() {
+    std::FILE* f = reportFile().get();
+    return !f || (std::fflush(f) == 0 && !std::ferror(f));
+}
+
+void restartReport() {
+    std::FILE* f = reportFile().get();
+    if (!f) return;
+    // Reopening truncates the file and drops what a failed write left in the buffer; a failed
+    // reopen has closed the stream already.
+    if (!std::freopen(nullptr, "wb", f)) reportFile().release();
+}
+
 void write(std::string_view layout, std::span<const Value> values) {
     if (reportFile()) put(reportFile(), format(layout, values));
 }
