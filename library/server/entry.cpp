@@ -35,7 +35,7 @@ std::uint32_t elementSize(ParamKind kind) {
 }
 
 bool shapeMatches(const SAFEARRAY* a, const ParamSpec& p) {
-    if (!a || a->cDims != p.rank) return false;
+    if (!a || a->cDims != p.rank || a->bounds.size() != a->cDims) return false;
     for (int d = 0; d < p.rank; ++d)
         if (a->bounds[d].cElements != static_cast<std::uint32_t>(p.extents[d])) return false;
     // An array of another element type would be read past its end.
@@ -56,6 +56,12 @@ HRESULT runEntry(MethodId id, void* const* args) {
 
     for (std::size_t i = 0; i < n; ++i) {
         const ParamSpec& p = spec.params[i];
+        // A reference that points nowhere is refused at its place, like an array of the wrong
+        // shape, rather than followed.
+        if (!args[i]) {
+            releaseAccess();
+            return com::E_INVALIDARG;
+        }
         switch (p.kind) {
             case ParamKind::String:
                 texts[i] = toFixedText(*static_cast<BSTR*>(args[i]));
@@ -78,6 +84,10 @@ HRESULT runEntry(MethodId id, void* const* args) {
                     return hr;
                 }
                 accessed.push_back(a);
+                if (!data) {
+                    releaseAccess();
+                    return com::E_INVALIDARG;
+                }
                 resolved[i] = {data, p.elementCount()};
                 break;
             }
