@@ -118,13 +118,6 @@ bool allFinite(std::span<const double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
-// l(x) is printed as an integer, its fraction dropped. A value no integer can hold goes to the
-// writer as it is, which fills the field with asterisks.
-report::Value wholePart(double v) {
-    if (std::fabs(v) < 1e15) return static_cast<long long>(v);
-    return v;
-}
-
 }  // namespace
 
 void UNABR(std::span<char> LABEL, std::span<double> QXMX, std::span<double> Q,
@@ -252,7 +245,8 @@ void UNABR(std::span<char> LABEL, std::span<double> QXMX, std::span<double> Q,
 
     report::write("/ / 3(b2 \"AGE   M(X,N)   Q(X,N)\" b5 \"I(X)\" b4 \"E(X)\" b4) /");
     const char* kRow = "3(b3 i2 b3 f6.5 b3 f6.5 b3 i6 b2 f6.2 b4)";
-    auto whole = [&](int age) { return wholePart(l(age)); };
+    // l(x) goes to its integer field as it is: the field shows its whole part.
+    auto whole = [&](int age) { return l(age); };
     for (int r = 0; r <= 31; ++r) {
         report::write(
             kRow, {r, AM[r], Q[r], whole(r), E0[r], r + 34, AM[r + 34], Q[r + 34], whole(r + 34),

@@ -1,0 +1,148 @@
+// ICM: the worked example, the input check, the report switch and a fit that does not converge.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "icm/icm.h"
+#include "temp_dir.h"
+
+using namespace kalv::lib;
+using kalv::test::InTempDir;
+using kalv::test::readFile;
+
+namespace {
+
+constexpr double kUntouched = -777.0;
+
+struct IcmCall {
+    std::string label = "ICM worked example";
+    std::array<double, 18> qxmx{};
+    std::array<double, 6> slx{};
+    std::array<double, 8> t{};
+    std::array<double, 6> qs{};
+    std::int32_t nplt = 0, iopenf = 1, ierror = -1;
+
+    IcmCall(double q01, double q15, double q510) {
+        qxmx.fill(kUntouched);
+        qxmx[0] = q01;
+        qxmx[1] = q15;
+        qxmx[2] = q510;
+        slx.fill(kUntouched);
+        t.fill(kUntouched);
+        qs.fill(kUntouched);
+    }
+    void run() { ICM(std::span<char>(label), qxmx, slx, nplt, t, qs, iopenf, ierror); }
+};
+
+std::string golden(const std::string& name) {
+    return readFile(std::string(KALV_TEST_DATA_DIR) + "/" + name);
+}
+
+double round5(double v) { return std::round(v * 1e5) / 1e5; }
+
+}  // namespace
+
+TEST(Icm, WorkedExampleIsFittedExactly) {
+    InTempDir dir;
+    IcmCall c(0.1, 0.05, 0.01);
+    c.run();
+    EXPECT_EQ(c.ierror, 0);
+    const double t[] = {0.03509, 0.30856, 0.31879};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(round5(c.t[k]), t[k]) << "T(" << k + 1 << ")";
+    const double qs[] = {0.10000, 0.02600, 0.01261, 0.00741, 0.00481};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(round5(c.qs[x]), qs[x]) << "QS(" << x + 1 << ")";
+    EXPECT_EQ(c.slx[0], 100000.0);
+    EXPECT_NEAR(c.slx[1], 90000.0, 1e-3);
+    EXPECT_NEAR(c.slx[5], 85500.0, 1e-3);
+    EXPECT_NEAR(1.0 - c.slx[5] / c.slx[1], 0.05, 1e-9);
+    for (int k = 3; k < 8; ++k) EXPECT_EQ(c.t[k], kUntouched);
+    EXPECT_EQ(c.qs[5], kUntouched);
+    EXPECT_EQ(readFile("output.res"), golden("icm_worked_example.res"));
+}
+
+TEST(Icm, ReportSwitch) {
+    struct Case {
+        std::int32_t nplt;
+        bool title, tables;
+    };
+    const std::string full = golden("icm_worked_example.res");
+    const std::string withoutTitle = full.substr(full.find('\n') + 2);  // title and its empty line
+    for (const Case c :
+         {Case{0, true, true}, Case{1, false, true}, Case{5, false, true}, Case{2, false, false}}) {
+        InTempDir dir;
+        IcmCall call(0.1, 0.05, 0.01);
+        call.nplt = c.nplt;
+        call.run();
+        EXPECT_EQ(call.ierror, 0);
+        EXPECT_EQ(round5(call.qs[4]), 0.00481) << c.nplt;  // outputs are filled whatever NPLT
+        const std::string expected = c.title ? full : c.tables ? withoutTitle : "";
+        EXPECT_EQ(readFile("output.res"), expected) << "NPLT " << c.nplt;
+    }
+}
+
+TEST(Icm, ValuesOutsideZeroToOneAreRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::array<std::array<double, 3>, 7> inputs{{{0.0, 0.05, 0.01},
+                                                       {0.1, 1.0, 0.01},
+                                                       {0.1, 0.05, 0.0},
+                                                       {-0.1, 0.05, 0.01},
+                                                       {0.1, 0.05, 1.5},
+                                                       {nan, 0.05, 0.01},
+                                                       {0.1, 0.05, nan}}};
+    for (const auto& q : inputs) {
+        InTempDir dir;
+        IcmCall c(q[0], q[1], q[2]);
+        c.nplt = 2;  // the error is written whatever NPLT
+        c.run();
+        EXPECT_EQ(c.ierror, 1) << q[0] << " " << q[1] << " " << q[2];
+        for (double v : c.slx) EXPECT_EQ(v, kUntouched);
+        for (double v : c.t) EXPECT_EQ(v, kUntouched);
+        for (double v : c.qs) EXPECT_EQ(v, kUntouched);
+        EXPECT_NE(readFile("output.res").find("*** ERROR IN ICM FOR DATA SET"), std::string::npos);
+    }
+    InTempDir dir;
+    IcmCall c(0.1, 1.0, 0.01);
+    c.label = "ICM bad input";
+    c.run();
+    EXPECT_EQ(readFile("output.res"), golden("icm_error_outside.res"));  // no title line
+}
+
+// Mortality rising with age cannot follow the curve: B runs down to nearly 0, which counts as
+// no convergence; the warning is written and every output is still filled.
+TEST(Icm, FitThatDoesNotConvergeWarnsAndStillFillsTheOutputs) {
+    InTempDir dir;
+    IcmCall c(0.05, 0.1, 0.2);
+    c.nplt = 2;
+    c.run();
+    EXPECT_EQ(c.ierror, 2);
+    EXPECT_EQ(readFile("output.res"), golden("icm_warning_only.res"));
+    EXPECT_LE(c.t[1], double(0.00001f));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(c.t[k]));
+    EXPECT_EQ(c.slx[0], 100000.0);
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_TRUE(c.qs[x] > 0.0 && c.qs[x] < 1.0);
+        EXPECT_EQ(c.slx[x + 1], c.slx[x] * (1.0 - c.qs[x]));
+    }
+}
+
+// An inner call (MATCH's) writes nothing when no report file is open, and its results do not
+// depend on the calls before it.
+TEST(Icm, InnerCallsDependOnNothingButTheirInput) {
+    InTempDir dir;
+    IcmCall first(0.1, 0.05, 0.01);
+    first.iopenf = 0;
+    first.nplt = 2;
+    first.run();
+    IcmCall other(0.05, 0.1, 0.2);
+    other.iopenf = 0;
+    other.run();
+    IcmCall again = first;
+    again.slx.fill(kUntouched);
+    again.run();
+    EXPECT_EQ(again.slx, first.slx);
+    EXPECT_EQ(again.t, first.t);
+    EXPECT_FALSE(std::filesystem::exists("output.res"));
+}
