@@ -134,19 +134,24 @@ double totalRate(const std::array<double, kGroups>& r) {
     return 5.0 * sum;
 }
 
+void polynomial(std::span<const double> ceb, std::array<double, 10>& coef) {
+    for (int k = 0; k < 10; ++k) {
+        coef[k] = 0.0;
+        for (int g = 0; g < kGroups; ++g) coef[k] += kParityPolynomial[k][g] * ceb[g];
+    }
+}
+
+double evaluate(const std::array<double, 10>& coef, double t) {
+    double p = 0.0, power = 1.0;
+    for (int k = 0; k < 10; ++k, power *= t) p += coef[k] * power;
+    return p;
+}
+
 // Parities at the exact ages 15..50 into column `col` of the single-year table.
 void parities(std::span<const double> ceb, int col) {
     auto& s = storage;
-    for (int k = 0; k < 10; ++k) {
-        s.coef[k] = 0.0;
-        for (int g = 0; g < kGroups; ++g) s.coef[k] += kParityPolynomial[k][g] * ceb[g];
-    }
-    for (int n = 1; n <= kAges; ++n) {
-        const double t = n / 10.0;
-        double p = 0.0, power = 1.0;
-        for (int k = 0; k < 10; ++k, power *= t) p += s.coef[k] * power;
-        s.table[n][col] = p;
-    }
+    polynomial(ceb, s.coef);
+    for (int n = 1; n <= kAges; ++n) s.table[n][col] = evaluate(s.coef, n / 10.0);
 }
 
 // The pattern by age at the birth of the child, the cumulations and the adjusted schedules.
@@ -197,6 +202,16 @@ bool finite(const Estimate& e) {
 }
 
 }  // namespace
+
+namespace fertil_detail {
+
+double parityAt(std::span<const double> ceb, double x) {
+    std::array<double, 10> coef{};
+    polynomial(ceb, coef);
+    return evaluate(coef, (x - 14.0) / 10.0);
+}
+
+}  // namespace fertil_detail
 
 void FERTIL(std::span<char> LABEL, std::int32_t& NPAT, std::int32_t& MONTH1, std::int32_t& IYEAR1,
             std::int32_t& NTAB1, std::int32_t& MONTH2, std::int32_t& IYEAR2, std::int32_t& NTAB2,

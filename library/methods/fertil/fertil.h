@@ -13,4 +13,12 @@ void FERTIL(std::span<char> LABEL, std::int32_t& NPAT, std::int32_t& MONTH1, std
             std::span<double> ASFP2, std::span<double> ASFR, std::span<double> OUTDAT,
             std::int32_t& IOPENF, std::int32_t& IERROR);
 
+namespace fertil_detail {
+
+// The average parity at exact age x (15 to 50) of the polynomial fitted to the seven average
+// parities `ceb` of women 15-19 ... 45-49.
+double parityAt(std::span<const double> ceb, double x);
+
+}  // namespace fertil_detail
+
 }  // namespace kalv::lib

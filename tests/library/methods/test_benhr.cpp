@@ -1,0 +1,251 @@
+// BENHR: completeness of death registration and the adjusted life table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "benhr/benhr.h"
+#include "temp_dir.h"
+
+using namespace kalv::lib;
+
+namespace {
+
+constexpr double kSentinel = -5.0;
+
+struct Call {
+    std::string label = "BENHR TEST DATA";
+    std::int32_t month1 = 3, iyear1 = 1980, month2 = 9, iyear2 = 1990, nval = 16;
+    std::int32_t iopenf = 1, ierror = -1;
+    std::vector<double> pop1 = std::vector<double>(18, 0.0), pop2 = pop1, deaths = pop1;
+    std::vector<double> r = std::vector<double>(18, kSentinel), am = r, comp = r, adjm = r, e0 = r;
+    std::vector<double> outdat = std::vector<double>(6, kSentinel);
+
+    Call() {
+        // A growing population with registration that falls off with age.
+        for (int k = 1; k <= 18; ++k) {
+            pop1[k - 1] = 120000.0 * std::pow(0.9, k - 1) + 500.0 * k;
+            pop2[k - 1] = pop1[k - 1] * std::exp((0.025 - 0.0007 * k) * 10.5);
+            deaths[k - 1] = std::sqrt(pop1[k - 1] * pop2[k - 1]) * 10.5 *
+                            (0.002 + 0.0004 * std::exp(0.35 * (k - 1))) * (0.95 - 0.01 * k);
+        }
+    }
+    void run() {
+        BENHR(std::span<char>(label), month1, iyear1, month2, iyear2, nval, pop1, pop2, deaths, r,
+              am, comp, adjm, e0, outdat, iopenf, ierror);
+    }
+    bool untouched() const {
+        for (const auto* a : {&r, &am, &comp, &adjm, &e0, &outdat})
+            for (double v : *a)
+                if (v != kSentinel) return false;
+        return true;
+    }
+};
+
+// Populations and deaths of a stationary population over `years`: survivors l(x) follow the
+// given values at x = 0, 5, ..., and inside each group from 60 up a Gompertz curve of slope
+// 0.1, as the method assumes there.
+void makeStationary(Call& c, double years) {
+    const double births = 50000.0;
+    std::vector<double> l = {1.0};
+    const double loss[12] = {0.08,  0.01,  0.008, 0.012, 0.015, 0.016,
+                             0.018, 0.022, 0.028, 0.036, 0.05,  0.07};
+    for (double q : loss) l.push_back(l.back() * (1.0 - q));
+    for (int k = 1; k <= 12; ++k) c.pop1[k - 1] = births * 2.5 * (l[k - 1] + l[k]);
+    for (int k = 13; k < c.nval; ++k) {
+        const double level = 0.02 * std::exp(0.1 * 5 * (k - 13));
+        auto surv = [&](double t) {
+            return l[k - 1] * std::exp(level * (1 - std::exp(0.1 * t)) / 0.1);
+        };
+        double sum = 0.0;
+        for (int t = 0; t <= 5; ++t) sum += (t == 0 || t == 5 ? 0.5 : 1.0) * surv(t);
+        c.pop1[k - 1] = births * sum;
+        l.push_back(surv(5));
+    }
+    c.pop1[c.nval - 1] = births * l[c.nval - 1] * 8.0;
+    for (int k = 1; k < c.nval; ++k) c.deaths[k - 1] = years * births * (l[k - 1] - l[k]);
+    c.deaths[c.nval - 1] = years * births * l[c.nval - 1];
+    c.pop2 = c.pop1;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+TEST(Benhr, StationaryDeathsAreCompletelyRegistered) {
+    for (std::int32_t nval : {13, 14, 16, 18}) {
+        kalv::test::InTempDir dir;
+        Call c;
+        c.nval = nval;
+        c.month1 = c.month2 = 7;
+        makeStationary(c, 10.0);
+        c.run();
+        ASSERT_EQ(c.ierror, 0) << nval;
+        for (int k = 1; k <= nval; ++k) EXPECT_NEAR(c.r[k - 1], 0.0, 1e-15);
+        for (int k = 2; k <= nval - 1; ++k) EXPECT_NEAR(c.comp[k - 1], 1.0, 1e-7) << nval << k;
+        EXPECT_NEAR(c.outdat[5], 1.0, 1e-7);
+        for (int k = 1; k <= nval; ++k) EXPECT_NEAR(c.adjm[k - 1], c.am[k - 1], 1e-9);
+    }
+}
+
+TEST(Benhr, MedianOfTheCompletenessValues) {
+    struct Case {
+        std::int32_t nval;
+        std::size_t count;
+    } cases[] = {{13, 11}, {14, 12}, {15, 13}, {18, 16}};
+    for (const auto& cs : cases) {
+        kalv::test::InTempDir dir;
+        Call c;
+        c.nval = cs.nval;
+        c.run();
+        ASSERT_EQ(c.ierror, 0);
+        std::vector<double> values(c.comp.begin() + 1, c.comp.begin() + cs.nval - 1);
+        ASSERT_EQ(values.size(), cs.count);
+        EXPECT_EQ(c.outdat[5], median(values)) << cs.nval;
+        for (int k = 1; k <= cs.nval; ++k)
+            EXPECT_DOUBLE_EQ(c.adjm[k - 1], c.am[k - 1] / c.outdat[5]);
+    }
+}
+
+TEST(Benhr, RatesTotalsAndOpenGroupLifeExpectancy) {
+    const float pair[6][2] = {{12.403f, 9.345f}, {10.072f, 7.535f}, {7.918f, 6.049f},
+                              {5.965f, 4.890f},  {4.162f, 4.060f},  {2.836f, 3.379f}};
+    for (std::int32_t nval = 13; nval <= 18; ++nval) {
+        kalv::test::InTempDir dir;
+        Call c;
+        c.nval = nval;
+        c.run();
+        ASSERT_EQ(c.ierror, 0);
+        const double t = 10.5;
+        double p1 = 0, p2 = 0, d = 0, old = 0, over5 = 0;
+        for (int k = 1; k <= nval; ++k) {
+            EXPECT_DOUBLE_EQ(c.r[k - 1], std::log(c.pop2[k - 1] / c.pop1[k - 1]) / t);
+            EXPECT_DOUBLE_EQ(c.am[k - 1],
+                             c.deaths[k - 1] / (t * std::sqrt(c.pop1[k - 1] * c.pop2[k - 1])));
+            p1 += c.pop1[k - 1];
+            p2 += c.pop2[k - 1];
+            d += c.deaths[k - 1];
+            if (k >= 13) old += c.deaths[k - 1];
+            if (k >= 2) over5 += c.deaths[k - 1];
+        }
+        EXPECT_DOUBLE_EQ(c.outdat[0], p1);
+        EXPECT_DOUBLE_EQ(c.outdat[1], p2);
+        EXPECT_DOUBLE_EQ(c.outdat[2], std::log(p2 / p1) / t);
+        EXPECT_DOUBLE_EQ(c.outdat[3], d);
+        // The share counts every death from 60 up, the open group's included.
+        EXPECT_DOUBLE_EQ(c.outdat[4],
+                         double(pair[nval - 13][1]) + double(pair[nval - 13][0]) * (old / over5));
+        EXPECT_DOUBLE_EQ(c.e0[nval - 1], 1.0 / c.adjm[nval - 1]);
+        for (int k = 2; k < nval; ++k) EXPECT_GT(c.e0[k - 1], c.e0[k]);
+    }
+}
+
+TEST(Benhr, EntriesOutsideTheUsedGroupsAreNeitherReadNorWritten) {
+    kalv::test::InTempDir dir;
+    Call a, b;
+    a.nval = b.nval = 14;
+    for (int k = 15; k <= 18; ++k) {
+        b.pop1[k - 1] = -3.0;
+        b.pop2[k - 1] = 0.0;
+        b.deaths[k - 1] = 1e9;
+    }
+    a.run();
+    b.run();
+    ASSERT_EQ(b.ierror, 0);
+    EXPECT_EQ(a.r, b.r);
+    EXPECT_EQ(a.comp, b.comp);
+    EXPECT_EQ(a.e0, b.e0);
+    EXPECT_EQ(a.outdat, b.outdat);
+    for (int k = 15; k <= 18; ++k)
+        for (const auto* v : {&b.r, &b.am, &b.comp, &b.adjm, &b.e0})
+            EXPECT_EQ((*v)[k - 1], kSentinel);
+    // No completeness at the youngest and the open group, no e(0) at birth.
+    EXPECT_EQ(b.comp[0], kSentinel);
+    EXPECT_EQ(b.comp[13], kSentinel);
+    EXPECT_EQ(b.e0[0], kSentinel);
+}
+
+TEST(Benhr, EqualYearsTakeThePeriodFromTheMonths) {
+    kalv::test::InTempDir dir;
+    Call c;
+    c.iyear2 = c.iyear1;
+    c.month1 = 2;
+    c.month2 = 11;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    EXPECT_DOUBLE_EQ(c.r[0], std::log(c.pop2[0] / c.pop1[0]) / 0.75);
+}
+
+TEST(Benhr, RefusedInputsAndTheirCodes) {
+    struct Case {
+        const char* what;
+        void (*change)(Call&);
+        int code;
+    } cases[] = {
+        {"open group 55+", [](Call& c) { c.nval = 12; }, 1},
+        {"open group 90+", [](Call& c) { c.nval = 19; }, 1},
+        {"open group and month",
+         [](Call& c) {
+             c.nval = 12;
+             c.month1 = 0;
+         },
+         1},
+        {"first month", [](Call& c) { c.month1 = 13; }, 2},
+        {"second month", [](Call& c) { c.month2 = 0; }, 2},
+        {"month and year",
+         [](Call& c) {
+             c.month2 = 0;
+             c.iyear2 = 1970;
+         },
+         2},
+        {"second year before the first", [](Call& c) { c.iyear2 = 1979; }, 3},
+        // A period of no length or running backwards cannot carry rates per year.
+        {"same date",
+         [](Call& c) {
+             c.iyear2 = c.iyear1;
+             c.month2 = c.month1;
+         },
+         4},
+        {"same year, earlier month",
+         [](Call& c) {
+             c.iyear2 = c.iyear1;
+             c.month2 = 1;
+         },
+         4},
+        {"no population in a group", [](Call& c) { c.pop1[4] = 0.0; }, 5},
+        {"negative population of the open group", [](Call& c) { c.pop2[15] = -10.0; }, 5},
+        {"population not a number", [](Call& c) { c.pop2[2] = std::nan(""); }, 5},
+        {"negative deaths", [](Call& c) { c.deaths[3] = -1.0; }, 6},
+        {"no deaths in the open group", [](Call& c) { c.deaths[15] = 0.0; }, 6},
+        {"open group halving within the period",
+         [](Call& c) { c.pop2[15] = c.pop1[15] * std::exp(-0.5 * 10.5); }, 7},
+    };
+    for (const auto& cs : cases) {
+        kalv::test::InTempDir dir;
+        Call c;
+        cs.change(c);
+        c.run();
+        EXPECT_EQ(c.ierror, cs.code) << cs.what;
+        EXPECT_TRUE(c.untouched()) << cs.what;
+    }
+}
+
+TEST(Benhr, ZeroDeathsInAClosedGroupStillGiveFiniteResults) {
+    kalv::test::InTempDir dir;
+    Call c;
+    c.deaths[2] = 0.0;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    for (int k = 1; k <= c.nval; ++k) {
+        EXPECT_TRUE(std::isfinite(c.adjm[k - 1]));
+        if (k >= 2) {
+            EXPECT_TRUE(std::isfinite(c.e0[k - 1]));
+        }
+    }
+}
