@@ -1,0 +1,150 @@
+// The command-line driver, run as built against the built library registered into a
+// temporary registry.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "temp_dir.h"
+
+using kalv::test::readFile;
+using kalv::test::TempDir;
+using kalv::test::writeFile;
+
+namespace {
+
+const std::string kBin = KALV_BIN_DIR;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class KalvlibCall : public testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("KALVENO_REGISTRY", dir.file("registry").c_str(), 1);
+        std::string command =
+            kBin + "/kalv-regsvr " + kBin + "/Kalvlib4.so >" + dir.file("regsvr.txt");
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    // Runs the driver on a case in the temporary folder, which is its current directory.
+    Outcome run(const std::string& caseText) {
+        writeFile(dir.file("in.case"), caseText);
+        std::string command = "cd '" + dir.path().string() + "' && " + kBin +
+                              "/kalvlib-call in.case >out.txt 2>err.txt";
+        int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir.file("out.txt")),
+                readFile(dir.file("err.txt"))};
+    }
+
+    TempDir dir;
+};
+
+std::string zeros(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += " 0";
+    return s;
+}
+
+TEST_F(KalvlibCall, CallsTheMethodAndPrintsEveryParameter) {
+    // A = [[1, 0], [2, 0]] and B the unit matrix, stored column by column in 8 by 8 arrays.
+    Outcome r = run("MULT\nA = 1 2\nB = 1 0 0 0 0 0 0 0 0 1\r\nNR = 2\n\nnb = +2\nNC = 2\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string expected =
+        "HRESULT = 0x00000000\n"
+        "A = 1 2" +
+        zeros(62) +
+        "\n"
+        "B = 1 0 0 0 0 0 0 0 0 1" +
+        zeros(54) +
+        "\n"
+        "NR = 2\nNB = 2\nNC = 2\n"
+        "C = 1 2" +
+        zeros(62) + "\n";
+    EXPECT_EQ(r.out, expected);
+
+    // The output under the method's name is again a case, and gives the same output.
+    Outcome again = run("MULT\n" + r.out);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, r.out);
+}
+
+TEST_F(KalvlibCall, RealsAreWrittenToBeReadBackExactly) {
+    Outcome r = run("MULT\nA = 0.1 -2.5e-300 nan\nB = 1\nNR = 3\nNB = 1\nNC = 1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nA = 0.10000000000000001 -2.5e-300 nan 0"),
+              std::string::npos)
+        << r.out;
+    Outcome again = run("MULT\n" + r.out);
+    EXPECT_EQ(again.out, r.out);
+}
+
+TEST_F(KalvlibCall, TextsRoundTripAndTheReportLandsInTheCurrentDirectory) {
+    Outcome r = run("LIFTB\nLABEL =   Caf\xc3\xa9 \xe2\x82\xac 1   \nIOPENF = 1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (r.out.rfind("HRESULT = 0x80004001", 0) == 0) GTEST_SKIP() << "LIFTB is not built yet";
+    EXPECT_EQ(r.out.rfind("HRESULT = 0x00000000\n", 0), 0u) << r.out;
+    // Trailing blanks dropped, leading ones kept, characters of the code page unchanged.
+    EXPECT_NE(r.out.find("\nLABEL =   Caf\xc3\xa9 \xe2\x82\xac 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nIERROR = "), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("output.res")));
+}
+
+struct BadCase {
+    const char* name;
+    const char* text;
+    const char* message;  // part of what the driver says
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class KalvlibCallRefuses : public KalvlibCall, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(KalvlibCallRefuses, MalformedCases) {
+    Outcome r = run(GetParam().text);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KalvlibCallRefuses,
+    testing::Values(
+        BadCase{"UnknownMethod", "MULTIPLY\nA = 1\n", "no method is called \"MULTIPLY\""},
+        BadCase{"UnknownName", "MULT\nD = 1\n", "MULT has no parameter called \"D\""},
+        BadCase{"NoMethod", "\n\n", "names no method"},
+        BadCase{"NotAnInteger", "MULT\nNR = 2.5\n", "\"2.5\" is not a 4-byte integer"},
+        BadCase{"IntegerTooLarge", "MULT\nNR = 2147483648\n", "is not a 4-byte integer"},
+        BadCase{"NotAReal", "INVER\nEPS = 1e-5x\n", "\"1e-5x\" is not a real number"},
+        BadCase{"NotARealInAnArray", "MULT\nA = 1 2 three\n", "in.case:2"},
+        BadCase{"TwoValuesForOne", "MULT\nNR = 1 2\n", "NR takes one value, not 2"},
+        BadCase{"NoValue", "MULT\nNR =\n", "NR takes one value, not 0"},
+        BadCase{"ArrayTooLong", "SPLIT\nP = 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19\n",
+                "P has 18 elements, but 19 values are given"},
+        BadCase{"GivenTwice", "MULT\nNR = 1\nNR = 2\n", "NR is given twice"},
+        BadCase{"NoEqualsSign", "MULT\nNR 1\n", "expected NAME = values"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KalvlibCallUsage, WithoutRegistrationOrCaseFile) {
+    TempDir dir;
+    std::string tool = kBin + "/kalvlib-call";
+    EXPECT_EQ(WEXITSTATUS(std::system((tool + " 2>/dev/null").c_str())), 2);
+    EXPECT_NE(
+        WEXITSTATUS(std::system((tool + " " + dir.file("none.case") + " 2>/dev/null").c_str())), 0);
+    writeFile(dir.file("a.case"), "MULT\n");
+    std::string command = "KALVENO_REGISTRY=" + dir.file("empty-registry") + " " + tool + " " +
+                          dir.file("a.case") + " >" + dir.file("out.txt") + " 2>" +
+                          dir.file("err.txt");
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    EXPECT_EQ(readFile(dir.file("out.txt")), "");
+    EXPECT_NE(readFile(dir.file("err.txt")).find("cannot create the library object"),
+              std::string::npos);
+}
+
+}  // namespace
