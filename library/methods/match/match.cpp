@@ -115,7 +115,7 @@ class Matcher {
           ave_(ave),
           array_(array, 101) {}
 
-    // Step 4: the family's coefficients; a non-zero code when the caller's pattern is refused.
+    // Reads the family's coefficients; a non-zero code when the caller's pattern is refused.
     int loadFamily() {
         n_ = groupCount(nreg_, ave_);
         if (nreg_ >= 6) return 0;
@@ -146,8 +146,13 @@ class Matcher {
     int groups() const { return n_; }
     int openAge() const { return 5 * n_ - 5; }
 
-    // Steps 8 and 9: leaves the probabilities of the level found in q_.
-    Search search(double v) { return nreg_ >= 6 ? searchCoaleDemeny(v) : searchLogit(v); }
+    // Searches the level of the family; leaves the probabilities of the level found in q_.
+    Search search(double v) {
+        // A value that is not a number can never be met; without this the searches would settle
+        // on a bound and return a table for it.
+        if (!std::isfinite(v)) return Search::Stalled;
+        return nreg_ >= 6 ? searchCoaleDemeny(v) : searchLogit(v);
+    }
 
     // Builds the whole table of the current probabilities; NPLT 1 also prints it.
     void buildTable(std::int32_t nplt) {
@@ -156,7 +161,7 @@ class Matcher {
         LIFTB(label_, npg, nfin, numout, ntype, nsex, nplt, q_, array_.data(), iopenf, ierror);
     }
 
-    // Step 7: the q column alone, everything else cleared.
+    // For a caller that wants only the q column: everything else cleared.
     void leaveProbabilitiesOnly() {
         for (double& x : array_.data()) x = 0;
         for (int i = 1; i <= n_; ++i) array_(mltdata::ageRow(i), kColQ) = q_[startAge(i)];
@@ -205,7 +210,7 @@ class Matcher {
         }
     }
 
-    // Step 10: the trial table's value of the matched column at the matched age.
+    // The trial table's value of the matched column at the matched age.
     double trialValue() {
         if (nparm_ == 2) {
             array_(nage_ + 1, kColQ) = q_[nage_];
