@@ -1,0 +1,149 @@
+// The commands that the main window's menus and toolbar, and its load and timer, run on behalf
+// of the other parts of the program. Each part binds its routine to its command once, at
+// namespace scope of its own source file:
+//
+//     KALV_BIND_COMMAND(RunActiveWorksheet, kalv::app::RunActiveWorksheet);
+//
+// A command that no part has bound does nothing, so every menu item can exist before the
+// routine behind it does. Tests may bind and rebind freely with bindCommand.
+//
+// The same goes for the windows that other parts own but the main window has to close or
+// move: their owners record them with setLoadedForm when they load them.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace kalv::app {
+
+enum class Command {
+    // File
+    ChooseNewApplication,  // File New, Application Description, toolbar New
+    OpenDataFile,          // File Open, the recent files, toolbar Open
+    mnuFileClose,
+    SaveWorksheet,
+    mnuFileSaveAs,
+    mnuFileSaveAll,
+    mnuSaveOutputdisk,
+    mnuFilePageSetup,
+    mnuFilePrintPreview,
+    PrintWorksheet,
+    mnuFilePrint,
+    mnuPrSel,
+    mnuPrPages,
+    PrintDocumentOutput,
+    // Edit
+    mnuEditRestore,
+    mnuEditUndo,
+    mnuSelectAll,
+    CutFromWorksheet,
+    CopyFromWorksheet,
+    PasteToWorksheet,
+    mnuEditPasteSpecial,
+    mnuClearSelection,
+    mnuRoundOffSelection,
+    mnuOutputSelectAll,
+    mnuOutputClipboard,  // also toolbar CopyDoc
+    mnufont6,            // 6.75 point, from the Edit or the View menu
+    mnuFont8,
+    mnuFont9,
+    mnuFont10,
+    mnuFont11,
+    ShowFindDialog,
+    // View
+    mnuCommentBox,
+    mnuDisplayInput,
+    mnuViewOptions,
+    // Application templates
+    BuildBENHRWorksheet,
+    BuildBESTFTWorksheet,
+    BuildCEBCSWorksheet,
+    BuildCENCTWorksheet,
+    BuildCOMBINWorksheet,
+    BuildCOMPARWorksheet,
+    BuildCORMORWorksheet,
+    BuildFERTCBWorksheet,
+    BuildFERTPFWorksheet,
+    BuildICMWorksheet,
+    BuildLIFTBWorksheet,
+    BuildMATCHWorksheet,
+    BuildORPHANWorksheet,
+    BuildPRESTOWorksheet,
+    BuildPROJCTWorksheet,
+    BuildQFIVEWorksheet,
+    BuildSTABLEWorksheet,
+    BuildTIMSERWorksheet,
+    BuildUNABRWorksheet,
+    BuildWIDOWWorksheet,
+    // Run
+    RunActiveWorksheet,
+    mnuRunBatch,
+    mnuRunBatchMerge,
+    // Chart
+    ShowLineChart,
+    ShowBarChart,
+    ShowLogChart,
+    ShowXYChart,
+    ShowXYScatterChart,
+    ShowBoxPlotChart,
+    ShowPyramidChart,
+    // Help
+    mnuHelpContents,
+    mnuHelpUpdates,
+    mnuQuickStart,
+    mnuDataEntryHelp,
+    mnuPDFManual,
+    mnuHelpAbout,
+    // Load, start-up and timer
+    BuildTabOrderTable,
+    BuildPrintAreaTable,
+    ShowWelcomeScreen,  // start-up's last step
+    WelcomeTimerStep,   // timer ticks 1, 2, 4 and 15; the tick is in globals().WelcomeTick
+    FindTextString,     // the timer's answer to FindRequestFlag
+    Count
+};
+
+using CommandRoutine = std::function<void()>;
+
+void bindCommand(Command command, CommandRoutine routine);
+bool isBound(Command command);
+// Runs the bound routine; nothing when none is bound. Run-time errors pass to the caller.
+void runCommand(Command command);
+
+struct CommandBinder {
+    CommandBinder(Command command, CommandRoutine routine) {
+        bindCommand(command, std::move(routine));
+    }
+};
+
+#define KALV_BIND_COMMAND_CAT2(a, b) a##b
+#define KALV_BIND_COMMAND_CAT(a, b) KALV_BIND_COMMAND_CAT2(a, b)
+#define KALV_BIND_COMMAND(command, routine)                                                      \
+    static const ::kalv::app::CommandBinder KALV_BIND_COMMAND_CAT(kalvCommandBinder_, __LINE__)( \
+        ::kalv::app::Command::command, routine)
+
+// Windows of other parts that the main window closes (in its closing and Exit) or keeps
+// centred (in its resize).
+enum class Form {
+    frmSplash2,        // welcome screen
+    frmPrintPreview,   // print preview
+    frmTGraphDisplay,  // chart window
+    frmCommentBox,     // Comment Box
+    frmQfiveHelp,      // data-entry help windows
+    frmCormorHelp,
+    frmTimserHelp,
+    frmFindText,           // Find dialog
+    frmBackgroundPicture,  // main window children
+    frmStartupHelp,
+    Count
+};
+
+// Records the loaded window of a form; it is forgotten when the widget is destroyed. For a
+// child of the main window pass the form's own widget (the one given to addChildWindow).
+void setLoadedForm(Form form, QWidget* window);
+// The loaded window, nullptr when the form is not loaded.
+QWidget* loadedForm(Form form);
+// Closes the form's window and deletes it; nothing when it is not loaded.
+void unloadForm(Form form);
+
+}  // namespace kalv::app

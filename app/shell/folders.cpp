@@ -1,0 +1,77 @@
+#include "shell/folders.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/text_file.h"
+
+namespace kalv::app {
+
+namespace {
+
+QString environment(const char* name) { return qEnvironmentVariable(name); }
+
+// The per-user program folder of the last findProgramFolder call that chose it.
+QString& chosenUserProgramFolder() {
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
+QStringList shippedDataFiles() {
+    return {QStringLiteral("MLTQMA.csv"), QStringLiteral("qtables.txt")};
+}
+
+QString withTrailingSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString executableFolder() {
+    return withTrailingSlash(
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath());
+}
+
+QString findProgramFolder(const QString& exeFolder) {
+    const QString overridden = environment("KALVENO_PROGRAM_FOLDER");
+    if (!overridden.isEmpty()) return withTrailingSlash(overridden);
+    if (::access(QFile::encodeName(exeFolder).constData(), W_OK) == 0)
+        return withTrailingSlash(exeFolder);
+    QString base = environment("XDG_DATA_HOME");
+    if (base.isEmpty()) base = environment("HOME") + QStringLiteral("/.local/share");
+    const QString folder = withTrailingSlash(base) + QStringLiteral("kalveno/");
+    QDir().mkpath(folder);
+    chosenUserProgramFolder() = folder;
+    return folder;
+}
+
+QString findSystemFolder() {
+    QString base = environment("XDG_CONFIG_HOME");
+    if (base.isEmpty()) {
+        const QString home = environment("HOME");
+        if (home.isEmpty()) return QStringLiteral("/");
+        base = home + QStringLiteral("/.config");
+    }
+    return withTrailingSlash(base) + QStringLiteral("kalveno/");
+}
+
+void copyShippedDataFiles(const QString& exeFolder, const QString& programFolder) {
+    if (QFileInfo(exeFolder) == QFileInfo(programFolder)) return;
+    for (const QString& name : shippedDataFiles()) {
+        const QString target = programFolder + name;
+        if (!QFileInfo::exists(target) && QFileInfo::exists(exeFolder + name))
+            QFile::copy(exeFolder + name, target);
+    }
+}
+
+void checkProgramFolder(const QString& folder) {
+    if (!folder.isEmpty() && !chosenUserProgramFolder().isEmpty() &&
+        withTrailingSlash(folder) == chosenUserProgramFolder() && QFileInfo(folder).isDir())
+        return;
+    checkReadable(folder + kProgramFileName);
+}
+
+}  // namespace kalv::app

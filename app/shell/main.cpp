@@ -1,0 +1,15 @@
+// KALVENO4: the windowed program.
+#include <QApplication>
+#include <QTimer>
+
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KALVENO4"));
+    kalv::app::Main();
+    // For the start-up timing script: leave as soon as the main window has been shown.
+    if (qEnvironmentVariableIsSet("KALVENO_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}

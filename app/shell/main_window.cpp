@@ -1,0 +1,657 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+
+#include "common/message_box.h"
+#include "common/numbers.h"
+#include "common/run_error.h"
+#include "common/twips.h"
+#include "kalv/platform/registry.h"
+#include "shell/globals.h"
+#include "shell/settings.h"
+#include "shell/toolbar_icons.h"
+
+namespace kalv::app {
+
+void runUntrapped(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const RunError& e) {
+        msgBox(QStringLiteral("Run-time error '%1':\n\n%2").arg(e.number()).arg(e.description()));
+    } catch (const std::exception& e) {
+        msgBox(QStringLiteral("Run-time error:\n\n%1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+CentredPositions centredPositions(double widthTwips, double heightTwips, double twipsPerPixel,
+                                  std::int32_t previousBackgroundTop,
+                                  std::int32_t previousBackgroundLeft) {
+    CentredPositions c;
+    // The background picture is 6150 x 6050 twips at 15 twips per pixel.
+    const double t = roundHalfEven((heightTwips - twipsPerPixel * 6050 / 15) / 2);
+    const double l = roundHalfEven((widthTwips - twipsPerPixel * 6150 / 15) / 2);
+    c.backgroundTop = t > 1 ? std::int32_t(t) : previousBackgroundTop;
+    c.backgroundLeft = l > 1 ? std::int32_t(l) : previousBackgroundLeft;
+    c.centredTop = std::int32_t(std::max(1.0, roundHalfEven((heightTwips - 7215) / 2)));
+    c.centredLeft = std::int32_t(std::max(1.0, roundHalfEven((widthTwips - 9375) / 2)));
+    return c;
+}
+
+QString recentFileCaption(int n, const QString& label) {
+    return QStringLiteral("&%1 ").arg(n) + label;
+}
+
+namespace {
+
+// Builds the menus in the order the items are added.
+class MenuBuilder {
+  public:
+    MenuBuilder(frmMain* owner, QMenu* menu) : owner_(owner), menu_(menu) {}
+
+    QAction* item(const char* name, const QString& caption, Command command,
+                  const QKeySequence& shortcut = {}) {
+        QAction* a = plain(name, caption, shortcut);
+        QObject::connect(a, &QAction::triggered, owner_,
+                         [command] { runUntrapped([command] { runCommand(command); }); });
+        return a;
+    }
+    QAction* plain(const char* name, const QString& caption, const QKeySequence& shortcut = {}) {
+        QAction* a = menu_->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(shortcut);
+        a->setMenuRole(QAction::NoRole);
+        return a;
+    }
+    // An item that is created hidden and disabled.
+    QAction* hidden(const char* name, const QString& caption, Command command) {
+        QAction* a = item(name, caption, command);
+        a->setVisible(false);
+        a->setEnabled(false);
+        return a;
+    }
+    QAction* hiddenPlain(const char* name, const QString& caption) {
+        QAction* a = plain(name, caption);
+        a->setVisible(false);
+        a->setEnabled(false);
+        return a;
+    }
+    MenuBuilder submenu(const char* name, const QString& caption) {
+        QMenu* sub = menu_->addMenu(caption);
+        sub->setObjectName(QString::fromLatin1(name));
+        sub->menuAction()->setObjectName(QString::fromLatin1(name));
+        return MenuBuilder(owner_, sub);
+    }
+    void separator() { menu_->addSeparator(); }
+    QMenu* menu() const { return menu_; }
+
+  private:
+    frmMain* owner_;
+    QMenu* menu_;
+};
+
+MenuBuilder topMenu(frmMain* owner, const char* name, const QString& caption) {
+    QMenu* m = owner->menuBar()->addMenu(caption);
+    m->setObjectName(QString::fromLatin1(name));
+    m->menuAction()->setObjectName(QString::fromLatin1(name));
+    return MenuBuilder(owner, m);
+}
+
+struct ToolbarButton {
+    const char* key;
+    const char* toolTip;
+};
+
+// In the order of the toolbar.
+constexpr ToolbarButton kToolbarButtons[] = {
+    {"New", "Select new application "},
+    {"Open", "Open file"},
+    {"Save", "Save input data"},
+    {"Print", "Print worksheet"},
+    {"PrintDoc", "Print Document Output"},
+    {"Cut", "Cut highlighted worksheet cells, save to clipboard"},
+    {"Copy", "Copy highlighted worksheet cells to clipboard"},
+    {"CopyDoc", "Copy selection from Document Output to clipboard"},
+    {"Paste", "Paste to worksheet from clipboard"},
+    {"Run Application", "Run application"},
+    {"Graph Display", "Display chart based on selected worksheet cells"},
+    {"Find", "Find text in worksheet or document output"},
+};
+
+// The windows that the main window's closing unloads, in order.
+constexpr Form kClosingUnloads[] = {
+    Form::frmSplash2,   Form::frmPrintPreview, Form::frmTGraphDisplay, Form::frmCommentBox,
+    Form::frmQfiveHelp, Form::frmCormorHelp,   Form::frmTimserHelp,    Form::frmFindText,
+};
+// The windows that Exit unloads, in order, before the main window.
+constexpr Form kExitUnloads[] = {
+    Form::frmTGraphDisplay, Form::frmCommentBox, Form::frmQfiveHelp,    Form::frmCormorHelp,
+    Form::frmTimserHelp,    Form::frmFindText,   Form::frmPrintPreview, Form::frmSplash2,
+};
+
+void moveChildTo(QWidget* form, double leftTwips, double topTwips, double twipsPerPixel) {
+    if (!form) return;
+    QWidget* frame =
+        qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form->parentWidget() : form;
+    frame->move(pixelsFromTwips(leftTwips, twipsPerPixel),
+                pixelsFromTwips(topTwips, twipsPerPixel));
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kCaption);
+    setWindowIcon(programIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    mdi_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdi_);
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName(QStringLiteral("Timer1"));
+    Timer1_->setInterval(500);
+    connect(Timer1_, &QTimer::timeout, this, [this] { runUntrapped([this] { Timer1_Timer(); }); });
+}
+
+frmMain::~frmMain() {
+    if (globals().MainForm == this) globals().MainForm = nullptr;
+}
+
+void frmMain::buildMenus() {
+    MenuBuilder file = topMenu(this, "mnuFile", QStringLiteral("&File"));
+    file.item("mnuNew", QStringLiteral("&New"), Command::ChooseNewApplication,
+              QKeySequence(Qt::CTRL | Qt::Key_N));
+    file.item("mnuFileOpen", QStringLiteral("&Open..."), Command::OpenDataFile,
+              QKeySequence(Qt::CTRL | Qt::Key_O));
+    file.item("mnuFileClose", QStringLiteral("&Close"), Command::mnuFileClose);
+    file.separator();
+    file.item("mnuFileSave", QStringLiteral("&Save Input Data"), Command::SaveWorksheet,
+              QKeySequence(Qt::CTRL | Qt::Key_S));
+    file.item("mnuFileSaveAs", QStringLiteral("Save Input Data &As..."), Command::mnuFileSaveAs);
+    file.hidden("mnuFileSaveAll", QStringLiteral("Save and Close A&ll"), Command::mnuFileSaveAll);
+    file.item("mnuSaveOutputdisk", QStringLiteral("Save &Document Output (*.rtf)"),
+              Command::mnuSaveOutputdisk);
+    file.separator();
+    file.item("mnuFilePageSetup", QStringLiteral("Page Set&up..."), Command::mnuFilePageSetup);
+    MenuBuilder print = file.submenu("mnuPrintWorksheet", QStringLiteral("&Print Worksheet"));
+    print.item("mnuFilePrintPreview", QStringLiteral("Print Pre&view"),
+               Command::mnuFilePrintPreview);
+    print.item("mnuPrintEconomy", QStringLiteral("Print Worksheet..."), Command::PrintWorksheet);
+    print.hidden("mnuFilePrint", QStringLiteral("&Print Entire Worksheet..."),
+                 Command::mnuFilePrint);
+    print.item("mnuPrSel", QStringLiteral("P&rint Selection..."), Command::mnuPrSel);
+    print.item("mnuPrPages", QStringLiteral("Print Selected Pa&ges..."), Command::mnuPrPages);
+    file.separator();
+    file.item("mnuPrintOutput", QStringLiteral("Prin&t Document Output..."),
+              Command::PrintDocumentOutput);
+    file.separator();
+    for (int n = 1; n <= 4; ++n) {
+        QAction* a = file.plain(QStringLiteral("mnuFileList%1").arg(n).toLatin1().constData(), {});
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [n] {
+            runUntrapped([n] {
+                globals().RecentFileToOpen = n;
+                runCommand(Command::OpenDataFile);
+            });
+        });
+    }
+    file.separator();
+    QAction* exit = file.plain("mnuFileExit", QStringLiteral("E&xit"));
+    connect(exit, &QAction::triggered, this, [this] { mnuFileExit_Click(); });
+
+    MenuBuilder edit = topMenu(this, "mnuEdit", QStringLiteral(" &Edit"));
+    edit.hidden("mnuEditRestore", QStringLiteral("Restore Cell"), Command::mnuEditRestore);
+    edit.item("mnuEditUndo", QStringLiteral("&Undo"), Command::mnuEditUndo,
+              QKeySequence(Qt::CTRL | Qt::Key_Z));
+    edit.separator();
+    edit.item("mnuSelectAll", QStringLiteral("&Select All Worksheet Cells"), Command::mnuSelectAll,
+              QKeySequence(Qt::CTRL | Qt::Key_A));
+    edit.item("mnuEditCut", QStringLiteral("Cu&t from Worksheet"), Command::CutFromWorksheet,
+              QKeySequence(Qt::CTRL | Qt::Key_X));
+    edit.item("mnuEditCopy", QStringLiteral("&Copy from Worksheet"), Command::CopyFromWorksheet,
+              QKeySequence(Qt::CTRL | Qt::Key_C));
+    edit.item("mnuEditPaste", QStringLiteral("&Paste to Worksheet"), Command::PasteToWorksheet,
+              QKeySequence(Qt::CTRL | Qt::Key_V));
+    edit.item("mnuEditPasteSpecial", QStringLiteral("Paste, &Transposed to Worksheet"),
+              Command::mnuEditPasteSpecial);
+    edit.item("mnuClearSelection", QStringLiteral("C&lear Selection from Worksheet"),
+              Command::mnuClearSelection);
+    edit.item("mnuRoundOffSelection", QStringLiteral("&Round Off Selected Input Numbers"),
+              Command::mnuRoundOffSelection);
+    edit.separator();
+    edit.item("mnuOutputSelectAll", QStringLiteral("Select All &Document Output"),
+              Command::mnuOutputSelectAll);
+    edit.item("mnuOutputClipboard", QStringLiteral("Copy from Document &Output"),
+              Command::mnuOutputClipboard, QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    {
+        MenuBuilder font = edit.submenu("mnuOutputFontSize",
+                                        QStringLiteral("Select Font Size for Document Output"));
+        font.item("mnufont6", QStringLiteral("6.75"), Command::mnufont6);
+        font.item("mnuFont8", QStringLiteral("8"), Command::mnuFont8);
+        font.item("mnuFont9", QStringLiteral("9"), Command::mnuFont9);
+        font.item("mnuFont10", QStringLiteral("10"), Command::mnuFont10);
+        font.item("mnuFont11", QStringLiteral("11"), Command::mnuFont11);
+    }
+    edit.separator();
+    edit.item("mnuEditFind", QStringLiteral("&Find"), Command::ShowFindDialog,
+              QKeySequence(Qt::CTRL | Qt::Key_F));
+
+    MenuBuilder view = topMenu(this, "mnuView", QStringLiteral(" &View"));
+    QAction* viewToolbar = view.plain("mnuViewToolbar", QStringLiteral("&Toolbar"));
+    viewToolbar->setCheckable(true);
+    viewToolbar->setChecked(true);
+    connect(viewToolbar, &QAction::triggered, this,
+            [this](bool checked) { tbToolBar_->setVisible(checked); });
+    QAction* viewStatus = view.plain("mnuViewStatusBar", QStringLiteral("Status &Bar"));
+    viewStatus->setCheckable(true);
+    viewStatus->setChecked(true);
+    connect(viewStatus, &QAction::triggered, this,
+            [this](bool checked) { statusBar()->setVisible(checked); });
+    view.separator();
+    view.item("mnuCommentBox", QStringLiteral("Comment Box"), Command::mnuCommentBox);
+    view.hidden("mnuDisplayInput", QStringLiteral("Display Input In Text Format"),
+                Command::mnuDisplayInput);
+    view.separator();
+    {
+        MenuBuilder font = view.submenu("mnuViewOutputFontSize",
+                                        QStringLiteral("Select Font Size for Document Output"));
+        font.item("mnufont6v", QStringLiteral("6.75"), Command::mnufont6);
+        font.item("mnuFont8v", QStringLiteral("8"), Command::mnuFont8);
+        font.item("mnuFont9v", QStringLiteral("9"), Command::mnuFont9);
+        font.item("mnuFont10v", QStringLiteral("10"), Command::mnuFont10);
+        font.item("mnuFont11v", QStringLiteral("11"), Command::mnuFont11);
+    }
+    view.separator();
+    view.item("mnuViewOptions", QStringLiteral("&Options..."), Command::mnuViewOptions);
+
+    MenuBuilder application = topMenu(this, "mnuApplication", QStringLiteral(" &Application"));
+    struct Template {
+        const char* name;
+        Command command;
+    };
+    const Template templates[] = {
+        {"BENHR", Command::BuildBENHRWorksheet},   {"BESTFT", Command::BuildBESTFTWorksheet},
+        {"CEBCS", Command::BuildCEBCSWorksheet},   {"CENCT", Command::BuildCENCTWorksheet},
+        {"CORMOR", Command::BuildCORMORWorksheet}, {"COMBIN", Command::BuildCOMBINWorksheet},
+        {"COMPAR", Command::BuildCOMPARWorksheet}, {"FERTCB", Command::BuildFERTCBWorksheet},
+        {"FERTPF", Command::BuildFERTPFWorksheet}, {"ICM", Command::BuildICMWorksheet},
+        {"LIFTB", Command::BuildLIFTBWorksheet},   {"MATCH", Command::BuildMATCHWorksheet},
+        {"ORPHAN", Command::BuildORPHANWorksheet}, {"PRESTO", Command::BuildPRESTOWorksheet},
+        {"PROJCT", Command::BuildPROJCTWorksheet}, {"QFIVE", Command::BuildQFIVEWorksheet},
+        {"STABLE", Command::BuildSTABLEWorksheet}, {"TIMSER", Command::BuildTIMSERWorksheet},
+        {"UNABR", Command::BuildUNABRWorksheet},   {"WIDOW", Command::BuildWIDOWWorksheet},
+    };
+    for (const Template& t : templates)
+        application.item(("mnu" + std::string(t.name)).c_str(), QString::fromLatin1(t.name),
+                         t.command);
+    application.separator();
+    application.item("mnuDescription", QStringLiteral("Description"),
+                     Command::ChooseNewApplication);
+
+    MenuBuilder run = topMenu(this, "mnuRunMain", QStringLiteral(" &Run"));
+    run.item("mnuRun", QStringLiteral(" &Calculate Output for Selected Worksheet"),
+             Command::RunActiveWorksheet);
+    run.item("mnuRunBatch", QStringLiteral(" &Select Data to Create CSV Output Files"),
+             Command::mnuRunBatch);
+    run.item("mnuRunBatchMerge", QStringLiteral(" &Select Data for Merged Output CSV File"),
+             Command::mnuRunBatchMerge);
+
+    MenuBuilder chart = topMenu(this, "mnuGraph", QStringLiteral(" &Chart"));
+    chart.hiddenPlain("mnuGraphType", QStringLiteral("Select Type"));
+    chart.hiddenPlain("mnuGraphLine", QStringLiteral("Line Chart (default)"));
+    chart.hiddenPlain("mnuGraphBar", QStringLiteral("Bar Chart"));
+    chart.hiddenPlain("mnuGraph3DLine", QStringLiteral("3D Line Chart"));
+    chart.hiddenPlain("mnuGraph3DBar", QStringLiteral("3D Bar Chart"));
+    chart.hiddenPlain("mnuDisplayChart", QStringLiteral("Display/Update Chart - Standard"));
+    chart.hiddenPlain("mnuGraphLog", QStringLiteral("Display/Update Chart - Logarithm"));
+    chart.hiddenPlain("mnuGraphXY", QStringLiteral("Display/Update Chart - XY Graph"));
+    chart.hiddenPlain("mnuScatterXY", QStringLiteral("Display/Update Chart - XY Scatter"));
+    chart.hiddenPlain("mnuGraphStretch", QStringLiteral("Display Chart - ln(c-x) re-scaled"));
+    {
+        MenuBuilder kind =
+            chart.submenu("mnuTGraphType", QStringLiteral("Select Chart Type for Icon"));
+        const char* names[] = {"mnuTSGraphLine",    "mnuTSGraphBar",    "mnuTSSGraphLogarithm",
+                               "mnuTSGraphXYGraph", "mnuTSGraphXYLine", "mnuTSGraphBoxPlot",
+                               "mnuTSGraphPyramid"};
+        const char* captions[] = {"Line Chart (default)", "Bar Chart", "Logarithm", "XY Graph",
+                                  "XY Scatter",           "Box Plot",  "Pyramid"};
+        for (int k = 1; k <= 7; ++k) {
+            QAction* a = kind.plain(names[k - 1], QString::fromLatin1(captions[k - 1]));
+            connect(a, &QAction::triggered, this, [k] { globals().ChartKindForIcon = k; });
+        }
+    }
+    chart.item("mnuTDisplayChart", QStringLiteral("Display/Update Chart - Line"),
+               Command::ShowLineChart);
+    chart.item("mnuTGraphBar", QStringLiteral("Display/Update Chart - Bar"), Command::ShowBarChart);
+    chart.item("mnuTGraphLog", QStringLiteral("Display/Update Chart - Logarithm"),
+               Command::ShowLogChart);
+    chart.item("mnuTGraphXY", QStringLiteral("Display/Update Chart - XY Graph"),
+               Command::ShowXYChart);
+    chart.item("mnuTScatterXY", QStringLiteral("Display/Update Chart - XY Scatter"),
+               Command::ShowXYScatterChart);
+    chart.item("mnuTGraphBoxPlot", QStringLiteral("Display/Update Chart - Box Plot"),
+               Command::ShowBoxPlotChart);
+    chart.item("mnuTGraphPyramid", QStringLiteral("Display/Update Chart - Pyramid"),
+               Command::ShowPyramidChart);
+
+    MenuBuilder window = topMenu(this, "mnuWindow", QStringLiteral(" &Window"));
+    connect(window.plain("mnuWindowCascade", QStringLiteral("&Cascade")), &QAction::triggered, mdi_,
+            &QMdiArea::cascadeSubWindows);
+    connect(window.plain("mnuWindowTileHorizontal", QStringLiteral("Tile &Horizontal")),
+            &QAction::triggered, this, [this] {
+                // One above the other, each as wide as the workspace.
+                const QList<QMdiSubWindow*> shown = mdi_->subWindowList();
+                QList<QMdiSubWindow*> tiles;
+                for (QMdiSubWindow* w : shown)
+                    if (w->isVisible() && !w->isMinimized()) tiles << w;
+                if (tiles.isEmpty()) return;
+                const QRect area = mdi_->viewport()->rect();
+                const int h = area.height() / int(tiles.size());
+                for (int i = 0; i < tiles.size(); ++i) {
+                    tiles[i]->showNormal();
+                    tiles[i]->setGeometry(0, i * h, area.width(), h);
+                }
+            });
+    connect(window.plain("mnuWindowTileVertical", QStringLiteral("Tile &Vertical")),
+            &QAction::triggered, this, [this] {
+                // Side by side, each as high as the workspace.
+                const QList<QMdiSubWindow*> shown = mdi_->subWindowList();
+                QList<QMdiSubWindow*> tiles;
+                for (QMdiSubWindow* w : shown)
+                    if (w->isVisible() && !w->isMinimized()) tiles << w;
+                if (tiles.isEmpty()) return;
+                const QRect area = mdi_->viewport()->rect();
+                const int w = area.width() / int(tiles.size());
+                for (int i = 0; i < tiles.size(); ++i) {
+                    tiles[i]->showNormal();
+                    tiles[i]->setGeometry(i * w, 0, w, area.height());
+                }
+            });
+    connect(window.plain("mnuWindowArrangeIcons", QStringLiteral("&Arrange Icons")),
+            &QAction::triggered, this, [this] { arrangeIcons(); });
+    connect(window.menu(), &QMenu::aboutToShow, this, [this] { fillWindowList(); });
+
+    MenuBuilder help = topMenu(this, "mnuHelp", QStringLiteral(" &Help"));
+    help.item("mnuHelpContents", QStringLiteral("&Contents (Version 4.0)"),
+              Command::mnuHelpContents);
+    help.item("mnuHelpUpdates", QStringLiteral("Updates Since Version 4.0"),
+              Command::mnuHelpUpdates);
+    help.item("mnuQuickStart", QStringLiteral("Getting Started"), Command::mnuQuickStart);
+    help.item("mnuDataEntryHelp", QStringLiteral("Data Entry Help"), Command::mnuDataEntryHelp);
+    help.separator();
+    help.item("mnuPDFManual", QStringLiteral("How to Print Manual"), Command::mnuPDFManual);
+    help.separator();
+    help.item("mnuHelpAbout", QStringLiteral("&About KALVENO"), Command::mnuHelpAbout);
+}
+
+void frmMain::buildToolBar() {
+    tbToolBar_ = addToolBar(QStringLiteral("Toolbar"));
+    tbToolBar_->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar_->setMovable(false);
+    tbToolBar_->setFloatable(false);
+    tbToolBar_->setIconSize(QSize(16, 16));
+    for (const ToolbarButton& b : kToolbarButtons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* a = tbToolBar_->addAction(toolbarIcon(key), key);
+        a->setObjectName(QStringLiteral("tb") + QString(key).remove(u' '));
+        a->setData(key);
+        a->setToolTip(QString::fromLatin1(b.toolTip));
+        connect(a, &QAction::triggered, this, [this, key] { DispatchToolbarButton(key); });
+    }
+}
+
+void frmMain::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    statusText_ = new QLabel(QStringLiteral("Status"), bar);
+    statusText_->setObjectName(QStringLiteral("sbStatusBarPanel1"));
+    clock_ = new QLabel(bar);
+    clock_->setObjectName(QStringLiteral("sbStatusBarPanel2"));
+    bar->addWidget(statusText_, 1);
+    bar->addPermanentWidget(clock_);
+    updateClock();
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setInterval(1000);
+    connect(clockTimer_, &QTimer::timeout, this, [this] { updateClock(); });
+    clockTimer_->start();
+}
+
+void frmMain::updateClock() {
+    clock_->setText(QLocale::c().toString(QTime::currentTime(), QStringLiteral("h:mm AP")));
+}
+
+QLabel* frmMain::statusPanel(int index) const { return index == 1 ? statusText_ : clock_; }
+
+QAction* frmMain::menuItem(const QString& name) const {
+    return menuBar()->findChild<QAction*>(name);
+}
+
+QMenu* frmMain::menu(const QString& name) const { return menuBar()->findChild<QMenu*>(name); }
+
+void frmMain::Form_Load() {
+    Globals& g = globals();
+    // 1. Twips per pixel of the screen the window is on.
+    const QScreen* screen = this->screen();
+    g.TwipsPerPixel = twipsPerPixelForDpi(screen ? screen->logicalDotsPerInchX() : 96.0);
+    // 2. Stored position and size.
+    {
+        kalv::reg::Registry registry;
+        const WindowPosition p = readWindowPosition(registry);
+        move(pixelsFromTwips(p.left, g.TwipsPerPixel), pixelsFromTwips(p.top, g.TwipsPerPixel));
+        resize(std::max(1, pixelsFromTwips(p.width, g.TwipsPerPixel)),
+               std::max(1, pixelsFromTwips(p.height, g.TwipsPerPixel)));
+    }
+    // 3. Settings files and recent files.
+    LoadFileLocations();
+    LoadColorSettings();
+    LoadOptionSettings();
+    LoadRecentFiles();
+    // 4. Per-application tables.
+    runCommand(Command::BuildTabOrderTable);
+    runCommand(Command::BuildPrintAreaTable);
+    // 5, 6.
+    g.CurrentInputFile = g.DataFolder + QStringLiteral("Untitled.KVL");
+    g.FindPointer = -1;
+    g.FindPointerPrevious = 0;
+    g.FindCellPointer = -1;
+    g.FindCellPointerPrevious = 0;
+    Timer1_->start();
+}
+
+QMdiSubWindow* frmMain::addChildWindow(QWidget* form) {
+    QMdiSubWindow* frame = mdi_->addSubWindow(form);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    return frame;
+}
+
+QWidget* frmMain::activeChild() const {
+    // The current sub-window stays current while another top-level window (a dialog, the
+    // Find window) has the focus.
+    QMdiSubWindow* frame = mdi_->currentSubWindow();
+    return frame ? frame->widget() : nullptr;
+}
+
+void frmMain::DispatchToolbarButton(const QString& key) {
+    try {
+        const Globals& g = globals();
+        if (key == u"New") {
+            runCommand(Command::ChooseNewApplication);
+        } else if (key == u"Open") {
+            runCommand(Command::OpenDataFile);
+        } else if (key == u"Save") {
+            runCommand(Command::SaveWorksheet);
+        } else if (key == u"Print") {
+            runCommand(Command::PrintWorksheet);
+        } else if (key == u"PrintDoc") {
+            runCommand(Command::PrintDocumentOutput);
+        } else if (key == u"Cut") {
+            runCommand(Command::CutFromWorksheet);
+        } else if (key == u"Copy") {
+            runCommand(Command::CopyFromWorksheet);
+        } else if (key == u"CopyDoc") {
+            runCommand(Command::mnuOutputClipboard);
+        } else if (key == u"Paste") {
+            runCommand(Command::PasteToWorksheet);
+        } else if (key == u"Run Application") {
+            runCommand(Command::RunActiveWorksheet);
+        } else if (key == u"Graph Display") {
+            constexpr Command charts[] = {
+                Command::ShowLineChart,    Command::ShowBarChart,       Command::ShowLogChart,
+                Command::ShowXYChart,      Command::ShowXYScatterChart, Command::ShowBoxPlotChart,
+                Command::ShowPyramidChart,
+            };
+            if (g.ChartKindForIcon >= 1 && g.ChartKindForIcon <= 7)
+                runCommand(charts[g.ChartKindForIcon - 1]);
+        } else if (key == u"Find") {
+            runCommand(Command::ShowFindDialog);
+        }
+    } catch (const RunError& e) {
+        if (e.number() == err::ObjectNotSet)
+            msgBox(QStringLiteral("Please open worksheet before clicking toolbar"));
+        else if (e.number() == err::NotSupported)
+            msgBox(QStringLiteral("Some items on toolbar are only for active worksheets."));
+        else
+            msgBox(trapMessage(QStringLiteral("Error handler was activated when clicking toolbar,"),
+                               e));
+    }
+}
+
+void frmMain::Timer1_Timer() {
+    Globals& g = globals();
+    // 1. The Edit menu as a pop-up after a right-button release on a worksheet grid.
+    if (g.PopupEditMenuFlag) {
+        g.PopupEditMenuFlag = false;
+        menu(QStringLiteral("mnuEdit"))->popup(QCursor::pos());
+    }
+    // 2. The Find dialog's request.
+    if (g.FindRequestFlag) {
+        g.FindRequestFlag = false;
+        runCommand(Command::FindTextString);
+    }
+    // 3. The welcome screen's steps.
+    ++g.WelcomeTick;
+    if (g.WelcomeTick == 1 || g.WelcomeTick == 2 || g.WelcomeTick == 4 || g.WelcomeTick == 15)
+        runCommand(Command::WelcomeTimerStep);
+    // 4. The toolbar is hidden while a report viewer had the focus last.
+    const bool toolbarWanted =
+        g.FocusContext != 2 && menuItem(QStringLiteral("mnuViewToolbar"))->isChecked();
+    if (tbToolBar_->isVisibleTo(this) != toolbarWanted) tbToolBar_->setVisible(toolbarWanted);
+    // 5. The recent-file items.
+    if (g.RecentListChanged) {
+        g.RecentListChanged = false;
+        for (int n = 1; n <= 4; ++n) {
+            QAction* item = menuItem(QStringLiteral("mnuFileList%1").arg(n));
+            if (!g.RecentFiles[n].isEmpty()) {
+                item->setText(recentFileCaption(n, g.RecentFileLabels[n]));
+                item->setVisible(true);
+            } else {
+                item->setVisible(false);  // keeps its last caption
+            }
+        }
+    }
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    runUntrapped([this] { Form_Resize(); });
+}
+
+void frmMain::Form_Resize() {
+    Globals& g = globals();
+    const QRect outer = frameGeometry();
+    const CentredPositions c = centredPositions(twipsFromPixels(outer.width(), g.TwipsPerPixel),
+                                                twipsFromPixels(outer.height(), g.TwipsPerPixel),
+                                                g.TwipsPerPixel, g.BackgroundTop, g.BackgroundLeft);
+    g.BackgroundTop = c.backgroundTop;
+    g.BackgroundLeft = c.backgroundLeft;
+    if (g.BackgroundShown == 1)
+        moveChildTo(loadedForm(Form::frmBackgroundPicture), g.BackgroundLeft, g.BackgroundTop,
+                    g.TwipsPerPixel);
+    g.CentredTop = c.centredTop;
+    g.CentredLeft = c.centredLeft;
+    if (g.BackgroundShown == 1 && g.StartupHelpOpen)
+        moveChildTo(loadedForm(Form::frmStartupHelp), g.CentredLeft, g.CentredTop, g.TwipsPerPixel);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // QueryUnload: the windows of other parts go first; it never cancels by itself.
+    for (Form f : kClosingUnloads) unloadForm(f);
+    // Each child's own closing (a worksheet's save-on-close) may still cancel.
+    const QList<QMdiSubWindow*> children = mdi_->subWindowList();
+    for (QMdiSubWindow* child : children) {
+        if (!child->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    // Unload: the stored position, unless the window is minimised.
+    if (!isMinimized()) {
+        const Globals& g = globals();
+        const QRect outer = frameGeometry();
+        WindowPosition p;
+        p.left = twipsFromPixels(outer.x(), g.TwipsPerPixel);
+        p.top = twipsFromPixels(outer.y(), g.TwipsPerPixel);
+        p.width = twipsFromPixels(outer.width(), g.TwipsPerPixel);
+        p.height = twipsFromPixels(outer.height(), g.TwipsPerPixel);
+        kalv::reg::Registry registry;
+        writeWindowPosition(registry, p);
+    }
+    Timer1_->stop();
+    event->accept();
+    if (globals().MainForm == this) QCoreApplication::quit();
+}
+
+void frmMain::mnuFileExit_Click() {
+    for (Form f : kExitUnloads) unloadForm(f);
+    close();
+}
+
+void frmMain::fillWindowList() {
+    QMenu* window = menu(QStringLiteral("mnuWindow"));
+    for (QAction* a : windowListItems_) {
+        window->removeAction(a);
+        a->deleteLater();
+    }
+    windowListItems_.clear();
+    int n = 0;
+    for (QMdiSubWindow* child : mdi_->subWindowList()) {
+        if (!child->isVisible() && !child->isMinimized()) continue;
+        if (n == 0) windowListItems_ << window->addSeparator();
+        ++n;
+        QAction* a = window->addAction(QStringLiteral("&%1 ").arg(n) + child->windowTitle());
+        a->setCheckable(true);
+        a->setChecked(child == mdi_->currentSubWindow());
+        connect(a, &QAction::triggered, this, [this, child] { mdi_->setActiveSubWindow(child); });
+        windowListItems_ << a;
+    }
+}
+
+void frmMain::arrangeIcons() {
+    // Minimised children in a row along the bottom edge of the workspace.
+    const QRect area = mdi_->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow* child : mdi_->subWindowList()) {
+        if (!child->isMinimized()) continue;
+        child->move(x, area.height() - child->height());
+        x += child->width();
+    }
+}
+
+}  // namespace kalv::app

@@ -1,0 +1,111 @@
+// frmMain: the program's one top-level frame, a multiple-document window holding every
+// worksheet window, with the menu bar, the toolbar, the status bar and the 500 ms timer that
+// serves the requests other handlers leave in the program-wide flags.
+//
+// Other parts reach it through globals().MainForm:
+//     frmMain* main = globals().MainForm;
+//     QMdiSubWindow* frame = main->addChildWindow(worksheet);   // then show it
+//     auto* ws = main->activeChildAs<frmSS>();                   // nullptr if none
+#pragma once
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <cstdint>
+
+#include "shell/commands.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace kalv::app {
+
+// The positions, in twips, that the main window's resize computes for the background picture
+// and for the centred getting-started window.
+struct CentredPositions {
+    std::int32_t backgroundTop = 0;
+    std::int32_t backgroundLeft = 0;
+    std::int32_t centredTop = 0;
+    std::int32_t centredLeft = 0;
+};
+// From the window's outer size in twips; the background keeps its previous position on an
+// axis where the new one would not be greater than 1.
+CentredPositions centredPositions(double widthTwips, double heightTwips, double twipsPerPixel,
+                                  std::int32_t previousBackgroundTop,
+                                  std::int32_t previousBackgroundLeft);
+
+// The caption of a recent-file menu item: "&1 " ... "&4 " and the display label.
+QString recentFileCaption(int n, const QString& label);
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    static inline const QString kCaption =
+        QStringLiteral(" K A L V E N O    F O R    W I N D O W S ");
+
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The window's load: measures TwipsPerPixel, takes the stored position, reads the settings
+    // files and the recent files, builds the per-application tables, sets CurrentInputFile
+    // and the find pointers, and starts the timer.
+    void Form_Load();
+
+    // Adds a child window (a worksheet, the getting-started window ...) to the workspace and
+    // returns its frame, not yet shown: show it with show() or showMaximized().
+    QMdiSubWindow* addChildWindow(QWidget* form);
+    // The form of the active child window; nullptr when there is none.
+    QWidget* activeChild() const;
+    template <class T>
+    T* activeChildAs() const {
+        return qobject_cast<T*>(activeChild());
+    }
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    // Menu items and menus by name ("mnuRun", "mnuEdit"); nullptr for an unknown name.
+    QAction* menuItem(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    QToolBar* toolBar() const { return tbToolBar_; }
+    // The two status bar panels: "Status" and the time of day.
+    QLabel* statusPanel(int index) const;
+
+    // Runs the command of the toolbar button with this key, under the toolbar's error trap.
+    void DispatchToolbarButton(const QString& key);
+    // One tick of the 500 ms timer.
+    void Timer1_Timer();
+    // File > Exit.
+    void mnuFileExit_Click();
+    // Recomputes the centring positions and moves the centred children.
+    void Form_Resize();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    QMenu* createPopupMenu() override { return nullptr; }
+
+  private:
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void fillWindowList();
+    void arrangeIcons();
+    void updateClock();
+
+    QMdiArea* mdi_ = nullptr;
+    QToolBar* tbToolBar_ = nullptr;
+    QLabel* statusText_ = nullptr;
+    QLabel* clock_ = nullptr;
+    QTimer* Timer1_ = nullptr;
+    QTimer* clockTimer_ = nullptr;
+    QList<QAction*> windowListItems_;
+};
+
+// Runs a handler that has no error trap of its own, so that a run-time error it lets through
+// shows "Run-time error 'n':" with the description instead of ending the program.
+void runUntrapped(const std::function<void()>& handler);
+
+}  // namespace kalv::app

@@ -1,0 +1,226 @@
+#include "shell/settings.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "common/colour.h"
+#include "common/message_box.h"
+#include "common/numbers.h"
+#include "common/run_error.h"
+#include "common/text_file.h"
+#include "kalv/platform/registry.h"
+#include "shell/folders.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+// The trap the readers share: a missing file and a cancelled dialog end the reader silently,
+// input past the end keeps what was read, anything else is shown with the reader's opening
+// line.
+void trapReaderError(const RunError& e, const QString& openingLine) {
+    switch (e.number()) {
+        case err::FileNotFound:
+        case err::DialogCancelled:
+        case err::InputPastEndOfFile:
+            return;
+        default:
+            msgBox(trapMessage(openingLine, e));
+    }
+}
+
+// Stores a number read from a settings file into a setting of the given integer type; a field
+// that is not a number, or a number the setting cannot hold, leaves the setting unchanged.
+template <class Int>
+void storeWhole(std::optional<double> value, Int& setting) {
+    if (!value) return;
+    try {
+        if constexpr (sizeof(Int) == 2)
+            setting = CInt(*value);
+        else
+            setting = CLng(*value);
+    } catch (const RunError&) {
+    }
+}
+
+void storeColour(std::optional<double> value, std::int32_t& setting) {
+    if (value && isRgbColour(*value) && *value == std::int32_t(*value))
+        setting = std::int32_t(*value);
+}
+
+}  // namespace
+
+void LoadFileLocations() {
+    Globals& g = globals();
+    try {
+        FieldReader file = FieldReader::open(g.SystemFolder + kFileLocFile);
+        const QString programFolder = file.readText();
+        // A folder without the program in it leaves both folders as they are.
+        checkProgramFolder(programFolder);
+        g.ProgramFolder = programFolder;
+        g.DataFolder = file.readText();
+    } catch (const RunError& e) {
+        trapReaderError(
+            e, QStringLiteral("Error handler was activated while opening file containing selected "
+                              "locations,"));
+    }
+}
+
+void LoadColorSettings() {
+    Globals& g = globals();
+    try {
+        FieldReader file = FieldReader::open(g.ProgramFolder + kColorSetFile);
+        storeColour(file.readNumber(), g.ProtectedCellColor);
+        storeColour(file.readNumber(), g.InputCellColor);
+    } catch (const RunError& e) {
+        trapReaderError(
+            e, QStringLiteral("Error handler was activated while opening color setting file,"));
+    }
+}
+
+void LoadOptionSettings() {
+    Globals& g = globals();
+    try {
+        FieldReader file = FieldReader::open(g.ProgramFolder + kOptionSetFile);
+        storeWhole(file.readNumber(), g.MaximizeWorksheets);
+        storeWhole(file.readNumber(), g.MaximizeDescriptions);
+        storeWhole(file.readNumber(), g.MaximizeOutput);
+        storeWhole(file.readNumber(), g.PrintWithoutShading);
+        const std::optional<double> v = file.readNumber();
+        if (v && (*v > 1 || *v < 0)) {
+            // The older layout has no line for NoStartupHelp: this is the column scale.
+            storeWhole(v, g.ColumnWidthScale);
+        } else {
+            storeWhole(v, g.NoStartupHelp);
+            storeWhole(file.readNumber(), g.ColumnWidthScale);
+        }
+        storeWhole(file.readNumber(), g.PctShowDocOutput);
+    } catch (const RunError& e) {
+        trapReaderError(
+            e, QStringLiteral("Error handler was activated while opening Option selection file,"));
+    }
+}
+
+void LoadRecentFiles() {
+    Globals& g = globals();
+    for (int n = 1; n <= 4; ++n) {
+        g.RecentFiles[n].clear();
+        g.RecentFileLabels[n].clear();
+    }
+    try {
+        FieldReader file = FieldReader::open(g.ProgramFolder + kRecentFilesFile);
+        for (int n = 1; n <= 4 && !file.atEnd(); ++n) {
+            g.RecentFiles[n] = file.readText();
+            g.RecentFileLabels[n] = file.readText();
+        }
+    } catch (const RunError& e) {
+        trapReaderError(
+            e, QStringLiteral("Error handler was activated while opening list of most recently "
+                              "used files,"));
+    }
+    g.RecentListChanged = true;
+}
+
+QString RecentFileLabel(const QString& path) {
+    if (path.size() > 25 && path.count(u'/') > 3) {
+        const qsizetype first = path.indexOf(u'/');
+        const qsizetype second = path.indexOf(u'/', first + 1);
+        const qsizetype last = path.lastIndexOf(u'/');
+        return path.left(second + 1) + QStringLiteral(" ... ") + path.mid(last);
+    }
+    return path;
+}
+
+void UpdateRecentFiles(const QString& path) {
+    Globals& g = globals();
+    g.RecentListChanged = true;
+    const QString label = RecentFileLabel(path);
+    int found = 4;  // entry 4, or not on the list: everything moves down one place
+    for (int k = 4; k >= 1; --k) {
+        if (g.RecentFiles[k] == path) {
+            found = k;
+            break;
+        }
+    }
+    for (int k = found; k >= 2; --k) {
+        g.RecentFiles[k] = g.RecentFiles[k - 1];
+        g.RecentFileLabels[k] = g.RecentFileLabels[k - 1];
+    }
+    g.RecentFiles[1] = path;
+    g.RecentFileLabels[1] = label;
+    try {
+        LineWriter out;
+        for (int n = 1; n <= 4; ++n) {
+            if (g.RecentFiles[n].isEmpty()) continue;
+            out.text(g.RecentFiles[n]);
+            out.text(g.RecentFileLabels[n]);
+        }
+        out.save(g.ProgramFolder + kRecentFilesFile);
+    } catch (const RunError& e) {
+        msgBox(trapMessage(QStringLiteral("Error handler was activated while updating and saving "
+                                          "list of most recently used files,"),
+                           e, true));
+    }
+}
+
+void WriteColorSettings() {
+    const Globals& g = globals();
+    LineWriter out;
+    out.number(g.ProtectedCellColor);
+    out.number(g.InputCellColor);
+    out.save(g.ProgramFolder + kColorSetFile);
+}
+
+void WriteOptionSettings() {
+    const Globals& g = globals();
+    LineWriter out;
+    out.number(g.MaximizeWorksheets);
+    out.number(g.MaximizeDescriptions);
+    out.number(g.MaximizeOutput);
+    out.number(g.PrintWithoutShading);
+    out.number(g.NoStartupHelp);
+    out.number(g.ColumnWidthScale);
+    out.number(g.PctShowDocOutput);
+    out.save(g.ProgramFolder + kOptionSetFile);
+}
+
+void WriteFileLocations() {
+    const Globals& g = globals();
+    LineWriter out;
+    out.text(g.ProgramFolder);
+    out.text(g.DataFolder);
+    out.save(g.SystemFolder + kFileLocFile);
+}
+
+namespace {
+
+constexpr const char* kPositionNames[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+
+}  // namespace
+
+WindowPosition readWindowPosition(kalv::reg::Registry& registry) {
+    WindowPosition p;
+    double* fields[] = {&p.left, &p.top, &p.width, &p.height};
+    for (int i = 0; i < 4; ++i) {
+        const auto text =
+            registry.getValue(kalv::reg::Root::CurrentUser, kSettingsKey, kPositionNames[i]);
+        if (!text) continue;
+        try {
+            *fields[i] = CDbl(QString::fromStdString(*text));
+        } catch (const RunError&) {
+        }
+    }
+    return p;
+}
+
+void writeWindowPosition(kalv::reg::Registry& registry, const WindowPosition& p) {
+    const double fields[] = {p.left, p.top, p.width, p.height};
+    registry.createKey(kalv::reg::Root::CurrentUser, kSettingsKey);
+    for (int i = 0; i < 4; ++i)
+        registry.setValue(kalv::reg::Root::CurrentUser, kSettingsKey, kPositionNames[i],
+                          std::to_string(std::llround(fields[i])));
+}
+
+}  // namespace kalv::app

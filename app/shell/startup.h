@@ -1,0 +1,20 @@
+// Start-up: every program-wide value gets its starting value, the folders are found, the label
+// tables are filled, the main window is created, loaded and shown, and the welcome screen
+// follows. Needs a QApplication.
+#pragma once
+
+#include <QString>
+
+namespace kalv::app {
+
+class frmMain;
+
+// The program's entry point; returns the main window, shown maximised.
+frmMain* Main();
+
+// Registers the library classes that are not registered yet (or whose registered library no
+// longer exists) from the libraries lying in the folder, by calling their own registration
+// entry.
+void registerLibrariesBeside(const QString& folder);
+
+}  // namespace kalv::app
