@@ -10,6 +10,7 @@
 
 #include "computation.h"
 #include "fortran_array.h"
+#include "oldage/odds_line.h"
 #include "report.h"
 
 namespace kalv::lib {
@@ -197,21 +198,9 @@ struct Fit {
 // Least squares of the odds Y on Z = c^X over the six points.
 Fit fitAt(double c) {
     std::array<double, 6> z;
-    double sz = 0, sy = 0, szz = 0, szy = 0;
-    for (int i = 0; i < 6; ++i) {
-        z[i] = std::pow(c, ws.fitAge[i]);
-        sz += z[i];
-        sy += ws.fitOdds[i];
-        szz += z[i] * z[i];
-        szy += z[i] * ws.fitOdds[i];
-    }
-    const double d = 6.0 * szz - sz * sz;
-    Fit f{(sy * szz - sz * szy) / d, (6.0 * szy - sz * sy) / d, 0.0};
-    for (int i = 0; i < 6; ++i) {
-        const double r = f.b * z[i] + f.a - ws.fitOdds[i];
-        f.s += r * r;
-    }
-    return f;
+    for (int i = 0; i < 6; ++i) z[i] = std::pow(c, ws.fitAge[i]);
+    const oldage::OddsLine line = oldage::fitOddsLine(z, ws.fitOdds);
+    return Fit{line.A, line.B, line.S};
 }
 
 enum class FitOutcome { Converged, NotConverged };
