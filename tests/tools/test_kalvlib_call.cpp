@@ -78,9 +78,7 @@ TEST_F(KalvlibCall, CallsTheMethodAndPrintsEveryParameter) {
 TEST_F(KalvlibCall, RealsAreWrittenToBeReadBackExactly) {
     Outcome r = run("MULT\nA = 0.1 -2.5e-300 nan\nB = 1\nNR = 3\nNB = 1\nNC = 1\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\nA = 0.10000000000000001 -2.5e-300 nan 0"),
-              std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("\nA = 0.10000000000000001 -2.5e-300 nan 0"), std::string::npos) << r.out;
     Outcome again = run("MULT\n" + r.out);
     EXPECT_EQ(again.out, r.out);
 }
