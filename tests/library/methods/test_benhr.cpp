@@ -249,3 +249,101 @@ TEST(Benhr, ZeroDeathsInAClosedGroupStillGiveFiniteResults) {
         }
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Reports
+
+namespace {
+
+using kalv::test::readFile;
+
+std::string golden(const std::string& name) {
+    return readFile(std::string(KALV_TEST_DATA_DIR) + "/" + name);
+}
+
+std::string reportOf(Call& c) {
+    c.run();
+    return readFile("output.res");
+}
+
+// Golden reports: the file and how its call differs from the default one.
+struct ReportCase {
+    const char* file;
+    void (*change)(Call&);
+};
+const ReportCase kReportCases[] = {
+    {"benhr_75plus.res", [](Call&) {}},
+    {"benhr_60plus.res",
+     [](Call& c) {
+         c.nval = 13;
+         c.month1 = 12;
+         c.month2 = 1;
+         c.iyear2 = 1991;
+     }},
+};
+
+}  // namespace
+
+TEST(BenhrReport, GoldenReports) {
+    for (const auto& rc : kReportCases) {
+        kalv::test::InTempDir dir;
+        Call c;
+        rc.change(c);
+        EXPECT_EQ(reportOf(c), golden(rc.file)) << rc.file;
+    }
+}
+
+TEST(BenhrReport, ErrorTexts) {
+    const std::string title = "BENHR TEST DATA";
+    const std::string banner = "     *** ERROR IN BENHR FOR DATA SET " +
+                               std::string(72 - title.size(), ' ') + title + "\n";
+    struct Case {
+        void (*change)(Call&);
+        std::string text;
+    } cases[] = {
+        {[](Call& c) { c.nval = 12; },
+         " \n" + banner +
+             "     FINAL OPEN AGE GROUP MUST BE BETWEEN 60+ AND 85+, BUT \n"
+             "     A FINAL OPEN AGE GROUP OF  55+ WAS GIVEN.\n"},
+        {[](Call& c) { c.nval = 19; },
+         " \n" + banner +
+             "     FINAL OPEN AGE GROUP MUST BE BETWEEN 60+ AND 85+, BUT \n"
+             "     A FINAL OPEN AGE GROUP OF  90+ WAS GIVEN.\n"},
+        {[](Call& c) { c.month2 = 14; }, " \n" + banner +
+                                             "     THE MONTH MUST BE A VALUE FROM 1 TO 12.\n"
+                                             "     FIRST ENUMERATION IS    3\n"
+                                             "     SECOND ENUMERATION IS  14\n"},
+        {[](Call& c) { c.iyear2 = 1979; },
+         "\n" + banner +
+             "     THE YEAR OF THE SECOND ENUMERATION CANNOT BE LESS THAN THE YEAR OF THE FIRST "
+             "ENUMERATION.\n"
+             "     FIRST ENUMERATION  - 1980\n"
+             "     SECOND ENUMERATION - 1979\n"},
+        {[](Call& c) {
+             c.iyear2 = 1980;
+             c.month2 = 2;
+         },
+         "\n" + banner +
+             "     THE SECOND ENUMERATION MUST BE LATER THAN THE FIRST ENUMERATION.\n"
+             "     FIRST ENUMERATION  - MAR 1980\n"
+             "     SECOND ENUMERATION - FEB 1980\n"},
+        {[](Call& c) { c.pop1[6] = 0.0; },
+         " \n" + banner +
+             "     THE POPULATION OF EVERY AGE GROUP MUST BE GREATER THAN ZERO AT BOTH "
+             "ENUMERATIONS,\n"
+             "     BUT THE AGE GROUP STARTING AT AGE 30 HAS\n"
+             "     FIRST ENUMERATION  -             0.\n"
+             "     SECOND ENUMERATION -         83080.\n"},
+        {[](Call& c) { c.deaths[15] = 0.0; },
+         " \n" + banner +
+             "     DEATHS CANNOT BE NEGATIVE, AND THE DEATHS OF THE FINAL OPEN AGE GROUP MUST BE\n"
+             "     GREATER THAN ZERO, BUT THE AGE GROUP STARTING AT AGE 75 HAS            0. "
+             "DEATHS.\n"},
+    };
+    for (auto& cs : cases) {
+        kalv::test::InTempDir dir;
+        Call c;
+        cs.change(c);
+        EXPECT_EQ(reportOf(c), cs.text);
+    }
+}

@@ -308,3 +308,127 @@ TEST(Fertil, AcceptedResultsAreFinite) {
             for (double v : c.outdat) EXPECT_TRUE(std::isfinite(v));
         }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Reports
+
+namespace {
+
+using kalv::test::readFile;
+
+std::string golden(const std::string& name) {
+    return readFile(std::string(KALV_TEST_DATA_DIR) + "/" + name);
+}
+
+std::string reportOf(Call& c) {
+    c.run();
+    return readFile("output.res");
+}
+
+struct ReportCase {
+    const char* file;
+    void (*change)(Call&);
+};
+const ReportCase kReportCases[] = {
+    {"fertil_fertcb_one.res", [](Call&) {}},
+    {"fertil_fertcb_two.res",
+     [](Call& c) {
+         c.month2 = 11;
+         c.iyear2 = 1991;
+     }},
+    {"fertil_fertpf_one.res", [](Call& c) { c.npat = 1; }},
+    // Tabulated by age at the survey date at the first enumeration, by age at birth at the
+    // second.
+    {"fertil_fertpf_two.res",
+     [](Call& c) {
+         c.npat = 1;
+         c.ntab1 = 2;
+         c.month2 = 11;
+         c.iyear2 = 1991;
+     }},
+};
+
+}  // namespace
+
+TEST(FertilReport, GoldenReports) {
+    for (const auto& rc : kReportCases) {
+        kalv::test::InTempDir dir;
+        Call c;
+        rc.change(c);
+        EXPECT_EQ(reportOf(c), golden(rc.file)) << rc.file;
+    }
+}
+
+TEST(FertilReport, ErrorTexts) {
+    const std::string title = "FERTIL TEST DATA";
+    const std::string banner = "     *** ERROR IN FERTCB/FERTPF FOR DATA SET " +
+                               std::string(72 - title.size(), ' ') + title + "\n";
+    const std::string blockA = "\n\n" + banner +
+                               "     ERROR DETECTED IN AT LEAST ONE OF THE FOLLOWING INPUT "
+                               "VARIABLES:\n\n"
+                               "     NUMBER OF ENUMERATIONS MUST BE 1 OR 2; NUMBER GIVEN IS   2\n\n"
+                               "     THE YEAR OF THE FIRST ENUMERATION IS 1985\n"
+                               "     AND THE MONTH (MUST BE BETWEEN 1 AND 12) IS   4\n"
+                               "\n"
+                               "     THE YEAR OF THE SECOND ENUMERATION IS 1985 AND ITS\n"
+                               "     VALUE MUST BE GREATER THAN THE FIRST ENUMERATION. THE MONTH\n"
+                               "     MUST BE BETWEEN 1 AND 12 AND ITS VALUE IS GIVEN AS    9\n";
+    struct Case {
+        void (*change)(Call&);
+        std::string text;
+    } cases[] = {
+        {[](Call& c) {
+             c.npat = 1;
+             c.iyear2 = 1985;
+             c.month2 = 9;
+         },
+         " \n     PROCEDURE IS FERTPF\n" + blockA},
+        {[](Call& c) {
+             c.npat = 5;
+             c.iyear2 = 1985;
+             c.month2 = 9;
+         },
+         " \n     UNKNOWN PROCEDURE SELECTED FOR SUBROUTINE FERTIL\n" + blockA},
+        // The second enumeration failed; both are listed.
+        {[](Call& c) {
+             c.iyear2 = 1990;
+             c.ceb2[6] = 0.0;
+         },
+         " \n" + banner +
+             "\n     INPUT VALUES FOR CHILDREN EVER BORN MUST BE GREATER THAN ZERO:\n\n"
+             "     FIRST ENUMERATION:       0.2500  1.3500  2.7000  3.9000  4.8000  5.4000  "
+             "5.7000\n"
+             "     SECOND ENUMERATION:      0.2200  1.2500  2.5500  3.7500  4.7000  5.3500  "
+             "0.0000\n"},
+        {[](Call& c) {
+             c.npat = 1;
+             c.asfp1[0] = 1.0;
+         },
+         " \n" + banner +
+             "\n     INPUT AGE SPECIFIC FERTILITY PATTERN VALUES MUST BE GREATER THAN ZERO AND "
+             "LESS THAN ONE:\n\n"
+             "     FIRST ENUMERATION:       1.0000  0.2500  0.2700  0.2200  0.1500  0.0700  "
+             "0.0200\n"},
+        {[](Call& c) {
+             c.npat = 1;
+             c.ntab1 = 0;
+         },
+         " \n" + banner +
+             "     INDICATOR FOR THE \"FERTILITY PATTERN\" OF THE FIRST ENUMERATION MUST BE A 1 "
+             "OR 2, BUT WAS GIVEN AS   0\n"},
+        {[](Call& c) {
+             c.npat = 1;
+             c.iyear2 = 1990;
+             c.ntab2 = 12;
+         },
+         " \n" + banner +
+             "     INDICATOR FOR THE \"FERTILITY PATTERN\" OF THE SECOND ENUMERATION MUST BE A 1 "
+             "OR 2, BUT IS GIVEN AS  12\n"},
+    };
+    for (auto& cs : cases) {
+        kalv::test::InTempDir dir;
+        Call c;
+        cs.change(c);
+        EXPECT_EQ(reportOf(c), cs.text);
+    }
+}
