@@ -1,0 +1,68 @@
+// The message-box and file-dialog interfaces as tests use them.
+#include <gtest/gtest.h>
+
+#include "common/file_dialog.h"
+#include "common/message_box.h"
+#include "common/run_error.h"
+
+using namespace kalv::app;
+
+TEST(MessageBoxes, RecordsEveryBoxAndAnswersInTurn) {
+    RecordedMessageBoxes boxes;
+    boxes.answers = {Answer::No};
+    EXPECT_EQ(msgBox(QStringLiteral("Save?"), Buttons::YesNo, Icon::Question), Answer::No);
+    EXPECT_EQ(msgBox(QStringLiteral("Again?"), Buttons::YesNoCancel), Answer::Yes);
+    EXPECT_EQ(msgBox(QStringLiteral("Done"), Buttons::OK, Icon::Information, QStringLiteral("T")),
+              Answer::OK);
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.prompts(),
+              (std::vector<QString>{QStringLiteral("Save?"), QStringLiteral("Again?"),
+                                    QStringLiteral("Done")}));
+    EXPECT_EQ(boxes.shown[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(boxes.shown[0].icon, Icon::Question);
+    EXPECT_EQ(boxes.shown[2].title, QStringLiteral("T"));
+    {
+        RecordedMessageBoxes inner;
+        msgBox(QStringLiteral("inner"));
+        EXPECT_EQ(inner.shown.size(), 1u);
+    }
+    msgBox(QStringLiteral("outer again"));
+    EXPECT_EQ(boxes.shown.size(), 4u);
+}
+
+TEST(FileDialogs, AnswersChosenFilesAndCancels) {
+    RecordedFileDialogs dialogs;
+    dialogs.choose({QStringLiteral("/data/a.kvl"), QStringLiteral("/data/b.kvl")}, 2);
+    dialogs.cancel();
+    FileDialogRequest open;
+    open.title = QStringLiteral("Open");
+    open.filter = QStringLiteral("Data (*.kvl)|*.kvl|All (*.*)|*.*");
+    open.flags = AllowMultiSelect | FileMustExist;
+    const FileDialogResult first = showFileDialog(open);
+    EXPECT_FALSE(first.cancelled);
+    EXPECT_EQ(first.fileNames.size(), 2);
+    EXPECT_EQ(first.filterIndex, 2);
+    const FileDialogResult second = showFileDialog(open);
+    EXPECT_TRUE(second.cancelled);
+    EXPECT_TRUE(second.fileName().isEmpty());
+    // Cancelling a dialog that asks for it raises 32755.
+    open.cancelError = true;
+    try {
+        showFileDialog(open);
+        ADD_FAILURE() << "no error raised";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), err::DialogCancelled);
+    }
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Open"));
+    EXPECT_EQ(dialogs.requests[0].flags, 0x1200);
+}
+
+TEST(FileDialogs, FilterPairsBecomeQtNameFiltersOfEitherCase) {
+    EXPECT_EQ(qtNameFilters(QStringLiteral("Rich Text Format (*.rtf)|*.RTF")),
+              QStringList{QStringLiteral("Rich Text Format (*.rtf) (*.[rR][tT][fF])")});
+    EXPECT_EQ(qtNameFilters(QStringLiteral("Data|*.kvl;*.dat|All files|*.*")),
+              (QStringList{QStringLiteral("Data (*.[kK][vV][lL] *.[dD][aA][tT])"),
+                           QStringLiteral("All files (*)")}));
+    EXPECT_TRUE(qtNameFilters(QString()).isEmpty());
+}

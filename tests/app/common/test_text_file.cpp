@@ -1,0 +1,156 @@
+// The settings files' fields, whole-file reading and writing, and the run-time errors that file
+// operations raise.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+
+#include "common/run_error.h"
+#include "common/text_file.h"
+#include "temp_dir.h"
+
+using namespace kalv::app;
+
+namespace {
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RunError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+TEST(FieldReader, ReadsTextFieldsOneAfterAnother) {
+    const struct {
+        const char* bytes;
+        std::vector<const char*> fields;
+    } cases[] = {
+        {"/a/b/\r\n/c/\r\n", {"/a/b/", "/c/"}},
+        {"/home/x,y/\r\n", {"/home/x", "y/"}},  // unquoted: a comma ends the field
+        {"\"/home/x,y/\"\r\nnext\r\n", {"/home/x,y/", "next"}},
+        {"a\nb\rc\r\n", {"a", "b", "c"}},  // every line end
+        {"   lead\r\n", {"lead"}},
+        {"\"he said \"\"hi\"\"\"\r\n", {"he said \"hi\""}},
+        {"\"two\r\nlines\"\r\nafter\r\n", {"two\r\nlines", "after"}},
+        {"\"quoted\" junk\r\nx\r\n", {"quoted", "x"}},
+        {"\r\n\r\n", {"", ""}},
+        {"no line end", {"no line end"}},
+    };
+    for (const auto& c : cases) {
+        FieldReader r{QByteArray(c.bytes)};
+        for (const char* f : c.fields) EXPECT_EQ(r.readText(), q(f)) << c.bytes;
+        EXPECT_EQ(errorOf([&] { r.readText(); }), err::InputPastEndOfFile) << c.bytes;
+    }
+}
+
+TEST(FieldReader, NumbersEndAtBlanksAndTextIsNoNumber) {
+    FieldReader r{QByteArray(" 100 \r\n-5 \r\nabc\r\n12x\r\n1,2\r\n 3 4\r\n\r\n\"7\"\r\n")};
+    const std::vector<std::optional<double>> expected = {
+        100, -5, std::nullopt, std::nullopt, 1, 2, 3, 4, std::nullopt, 7};
+    for (const auto& e : expected) EXPECT_EQ(r.readNumber(), e);
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_EQ(errorOf([&] { r.readNumber(); }), err::InputPastEndOfFile);
+    EXPECT_EQ(errorOf([] { FieldReader(QByteArray()).readNumber(); }), err::InputPastEndOfFile);
+}
+
+TEST(FieldReader, QuotesOnlyTheTextsThatWouldNotReadBackWhole) {
+    const struct {
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {"/plain/path/", "/plain/path/"},
+        {"", ""},
+        {"/a,b/", "\"/a,b/\""},
+        {" lead", "\" lead\""},
+        {"trail ", "\"trail \""},
+        {"a\"b", "\"a\"\"b\""},
+        {"x\ny", "\"x\ny\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quotedField(q(c.text)), q(c.field)) << c.text;
+}
+
+TEST(FieldReader, AnyPathSurvivesTheRoundTrip) {
+    const QStringList paths = {
+        q("/home/ana/data/"),
+        q("/home/ana/a,b,c/file.kvl"),
+        q("/tmp/\"quoted\"/"),
+        q(" /leading blank"),
+        q("/trailing blank "),
+        q("/new\nline/"),
+        q("/caf\u00e9/d\u00e9j\u00e0.kvl"),
+        q(""),
+        q("\"/starts with quote"),
+    };
+    LineWriter w;
+    for (const QString& p : paths) w.text(p);
+    w.number(100);
+    w.number(-7);
+    FieldReader r{w.bytes()};
+    for (const QString& p : paths) EXPECT_EQ(r.readText(), p);
+    EXPECT_EQ(r.readNumber(), 100);
+    EXPECT_EQ(r.readNumber(), -7);
+    EXPECT_TRUE(r.atEnd());
+}
+
+TEST(FieldReader, LinesAreWindows1252WithCrLf) {
+    LineWriter w;
+    w.number(100);
+    w.number(-5);
+    w.number(13166310);
+    w.text(q("caf\u00e9"));
+    EXPECT_EQ(w.bytes(), QByteArray(" 100 \r\n-5 \r\n 13166310 \r\ncaf\xe9\r\n"));
+}
+
+TEST(TextFile, MissingFilesAndFoldersRaiseTheirErrors) {
+    kalv::test::TempDir dir;
+    const QString base = QString::fromStdString(dir.path().string());
+    EXPECT_EQ(errorOf([&] { readWholeFile(base + q("/none.txt")); }), err::FileNotFound);
+    EXPECT_EQ(errorOf([&] { readWholeFile(base + q("/nofolder/none.txt")); }), err::PathNotFound);
+    EXPECT_EQ(errorOf([&] { readWholeFile(base); }), err::PathFileAccess);
+    EXPECT_EQ(errorOf([&] { checkReadable(base + q("/none")); }), err::FileNotFound);
+    EXPECT_EQ(errorOf([&] { writeWholeFile(base + q("/nofolder/x.txt"), "x"); }),
+              err::PathNotFound);
+}
+
+TEST(TextFile, WritingReplacesTheFileAndLeavesNoTemporaryFile) {
+    kalv::test::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("settings.txt"));
+    writeWholeFile(path, "first\r\n");
+    writeWholeFile(path, "second\r\n");
+    EXPECT_EQ(readWholeFile(path), QByteArray("second\r\n"));
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files).size(), 1);
+}
+
+TEST(RunErrors, NumbersDescriptionsAndErrnoMapping) {
+    EXPECT_EQ(RunError(53).description(), q("File not found"));
+    EXPECT_EQ(RunError(13).description(), q("Type mismatch"));
+    EXPECT_EQ(RunError(6).description(), q("Overflow"));
+    EXPECT_EQ(RunError(62).description(), q("Input past end of file"));
+    EXPECT_EQ(RunError(76).description(), q("Path not found"));
+    EXPECT_EQ(RunError(91).description(), q("Object variable or With block variable not set"));
+    EXPECT_EQ(RunError(12345).description(), q("Application-defined or object-defined error"));
+    EXPECT_EQ(RunError(5, q("own text")).description(), q("own text"));
+
+    const struct {
+        int errnoValue;
+        bool folderMissing;
+        int number;
+    } map[] = {{ENOENT, false, 53}, {ENOENT, true, 76}, {ENOTDIR, false, 76},
+               {EACCES, false, 75}, {EROFS, false, 75}, {EPERM, false, 75}};
+    for (const auto& m : map)
+        EXPECT_EQ(errorNumberForErrno(m.errnoValue, m.folderMissing), m.number) << m.errnoValue;
+
+    EXPECT_EQ(trapMessage(q("Error handler was activated when clicking toolbar,"), RunError(53)),
+              q("Error handler was activated when clicking toolbar,\nerror number is 53 and error "
+                "message is:\nFile not found"));
+    EXPECT_EQ(trapMessage(q("Opening,"), RunError(75), true),
+              q("Opening,\nError number is 75 and error message is:\nPath/File access error"));
+}
