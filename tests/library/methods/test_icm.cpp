@@ -7,6 +7,8 @@
 #include <string>
 
 #include "icm/icm.h"
+#include "kalvlib4/kalvlib4.h"
+#include "server_state.h"
 #include "temp_dir.h"
 
 using namespace kalv::lib;
@@ -145,4 +147,25 @@ TEST(Icm, InnerCallsDependOnNothingButTheirInput) {
     EXPECT_EQ(again.slx, first.slx);
     EXPECT_EQ(again.t, first.t);
     EXPECT_FALSE(std::filesystem::exists("output.res"));
+}
+
+TEST(Icm, CallableThroughTheInterface) {
+    InTempDir dir;
+    void* p = nullptr;
+    ASSERT_EQ(kalv::lib::createKalvlib4Object(kalv::lib::IID_IKalvlib4, &p), kalv::com::S_OK);
+    auto* lib = static_cast<kalv::lib::IKalvlib4*>(p);
+    auto qxmx = kalv::com::SafeArrayOf<double>::withExtents({18});
+    auto slx = kalv::com::SafeArrayOf<double>::withExtents({6});
+    auto t = kalv::com::SafeArrayOf<double>::withExtents({8});
+    auto qs = kalv::com::SafeArrayOf<double>::withExtents({6});
+    qxmx[0] = 0.1, qxmx[1] = 0.05, qxmx[2] = 0.01;
+    kalv::com::BStr label(u"ICM worked example");
+    std::int32_t nplt = 0, iopenf = 1, ierror = -1;
+    EXPECT_EQ(
+        lib->ICM(label.slot(), qxmx.ref(), slx.ref(), &nplt, t.ref(), qs.ref(), &iopenf, &ierror),
+        kalv::com::S_OK);
+    EXPECT_EQ(ierror, 0);
+    EXPECT_EQ(round5(t[1]), 0.30856);
+    EXPECT_EQ(readFile("output.res"), golden("icm_worked_example.res"));
+    lib->Release();
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "inver/inver.h"
+#include "kalvlib4/kalvlib4.h"
 #include "mult/mult.h"
+#include "server_state.h"
 
 using namespace kalv::lib;
 
@@ -168,4 +170,25 @@ TEST(Inver, SingularAndRefused) {
         EXPECT_EQ(r.iflag, c.iflag) << c.what;
         EXPECT_EQ(r.b, c.expected) << c.what;
     }
+}
+
+TEST(Matrix, CallableThroughTheInterface) {
+    void* p = nullptr;
+    ASSERT_EQ(kalv::lib::createKalvlib4Object(kalv::lib::IID_IKalvlib4, &p), kalv::com::S_OK);
+    auto* lib = static_cast<kalv::lib::IKalvlib4*>(p);
+    auto a = kalv::com::SafeArrayOf<double>::withExtents({8, 8});
+    auto b = kalv::com::SafeArrayOf<double>::withExtents({8, 8});
+    auto c = kalv::com::SafeArrayOf<double>::withExtents({8, 8});
+    a[0] = 4, a[1] = 2, a[8] = 7, a[9] = 6;  // [[4, 7], [2, 6]]
+    double eps = 1e-7;
+    std::int32_t n = 2, iflag = -1;
+    EXPECT_EQ(lib->INVER(a.ref(), &eps, &n, b.ref(), &iflag), kalv::com::S_OK);
+    EXPECT_EQ(iflag, 0);
+    std::int32_t nr = 2, nb = 2, nc = 2;
+    EXPECT_EQ(lib->MULT(a.ref(), b.ref(), &nr, &nb, &nc, c.ref()), kalv::com::S_OK);
+    EXPECT_NEAR(c[0], 1.0, 1e-15);
+    EXPECT_NEAR(c[1], 0.0, 1e-15);
+    EXPECT_NEAR(c[8], 0.0, 1e-15);
+    EXPECT_NEAR(c[9], 1.0, 1e-15);
+    lib->Release();
 }
