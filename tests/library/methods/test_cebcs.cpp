@@ -300,3 +300,81 @@ TEST(Cebcs, DatesStayWithinTheYear) {
             }
         }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Reports
+
+namespace {
+
+using kalv::test::readFile;
+
+std::string golden(const std::string& name) {
+    return readFile(std::string(KALV_TEST_DATA_DIR) + "/" + name);
+}
+
+std::string reportOf(Call& c) {
+    c.run();
+    return readFile("output.res");
+}
+
+struct ReportCase {
+    const char* file;
+    void (*change)(Call&);
+};
+const ReportCase kReportCases[] = {
+    // Both sides of the range appear: low mortality in the first groups, high in the last.
+    {"cebcs_age_of_mother.res", [](Call& c) { c.cs = {0.295, 1.47, 2.6, 3.3, 3.3, 2.9, 2.5}; }},
+    {"cebcs_duration.res",
+     [](Call& c) {
+         c.nopt = 2;
+         c.month = 11;
+         c.nyear = 2001;
+         c.ceb = {0.9, 2.1, 3.2, 4.1, 4.8, 5.3, 5.6};
+         c.cs = {0.82, 1.85, 2.75, 3.45, 3.95, 4.3, 4.45};
+     }},
+};
+
+}  // namespace
+
+TEST(CebcsReport, GoldenReports) {
+    for (const auto& rc : kReportCases) {
+        kalv::test::InTempDir dir;
+        Call c;
+        rc.change(c);
+        EXPECT_EQ(reportOf(c), golden(rc.file)) << rc.file;
+    }
+}
+
+TEST(CebcsReport, ErrorTexts) {
+    const std::string title = "CEBCS TEST DATA";
+    const std::string banner = " \n     *** ERROR IN CEBCS FOR DATA SET " +
+                               std::string(72 - title.size(), ' ') + title + "\n";
+    struct Case {
+        void (*change)(Call&);
+        std::string text;
+    } cases[] = {
+        {[](Call& c) { c.ceb[6] = 10.5; },
+         banner +
+             "     INPUT VALUE(S) FOR CHILDREN EVER BORN (CEB) OR CHILDREN SURVIVING (CS) IS "
+             "OUTSIDE THE\n"
+             "     RANGE OF ZERO AND TEN, OR CS IS GREATER THAN CEB IN AT LEAST ONE OF THE AGE "
+             "GROUPS.\n"
+             "     PLEASE CHECK INPUT VALUES:\n\n"
+             "     CEB   0.3000  1.5000  2.8000  3.9000  4.7000  5.2000 10.5000\n"
+             "     CS    0.2800  1.3500  2.4500  3.3000  3.8500  4.1000  4.2000\n"},
+        {[](Call& c) { c.nopt = 7; },
+         banner + "     THE CODE GIVEN FOR \"TABULATIONS\" MUST BE EITHER 1 OR 2, BUT   7 WAS "
+                  "ENTERED.\n"},
+        {[](Call& c) { c.month = -2; },
+         banner + "     THE MONTH MUST BE AN INTEGER VALUE FROM 1 TO 12, BUT MONTH =  -2\n"},
+        {[](Call& c) { c.age = 52.346; },
+         banner + "     AVERAGE AGE AT CHILDBEARING MUST BE BETWEEN 15 AND 50. A VALUE OF   52.35 "
+                  "WAS GIVEN.\n"},
+    };
+    for (auto& cs : cases) {
+        kalv::test::InTempDir dir;
+        Call c;
+        cs.change(c);
+        EXPECT_EQ(reportOf(c), cs.text);
+    }
+}
