@@ -1,0 +1,188 @@
+// COMPAR: the e(0) each model family implies for each age group's observed mortality.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "compar/compar.h"
+#include "golden.h"
+#include "liftb_fixture.h"
+#include "match/match.h"
+
+using namespace kalv;
+
+namespace {
+
+struct ComparCall {
+    std::string label = "COMPARISON TEST";
+    std::int32_t nfin = 85, ntype = 1, nsex = 1, iopenf = 1, ierror = -1;
+    std::array<double, 101> qxmx{};
+    std::array<double, 909> array{};
+    std::array<double, 27> gof{};
+    std::array<std::int32_t, 162> msgnum{};
+    std::array<double, 162> exab{};
+    std::array<double, 9> difmed{};
+
+    ComparCall() {
+        gof.fill(-5);
+        msgnum.fill(-5);
+        exab.fill(-5);
+        difmed.fill(-5);
+        input(test::kMaleQ);
+    }
+    ComparCall& input(const test::Schedule& s) {
+        for (std::size_t i = 0; i < s.size(); ++i) qxmx[test::scheduleAge(i)] = s[i];
+        return *this;
+    }
+    ComparCall& run() {
+        lib::COMPAR(std::span<char>(label), nfin, ntype, nsex, qxmx, array, gof, msgnum, exab,
+                    difmed, iopenf, ierror);
+        return *this;
+    }
+    double EXAB(int i, int j) const { return exab[(i - 1) + 18 * (j - 1)]; }
+    std::int32_t MSGNUM(int i, int j) const { return msgnum[(i - 1) + 18 * (j - 1)]; }
+    double GOF(int p, int j) const { return gof[(p - 1) + 3 * (j - 1)]; }
+};
+
+// The q column of a model table of family `family` with e(0) = e0, at the ages 0, 1, 5, ...
+std::array<double, 101> modelQ(int family, int sex, double e0) {
+    std::string label = "MODEL", name = " ";
+    std::int32_t nsex = sex, nreg = family, nparm = 4, nage = 0, nplt = 2, iopenf = 0, code = 0;
+    double cmp = e0, cmp2 = 0, rnge = 0;
+    std::array<double, 18> ave{};
+    std::array<double, 909> array{};
+    std::array<double, 19 * 9 * 50> qres{};
+    std::array<double, 50> cmpval{};
+    std::array<std::int32_t, 50> iqflag{};
+    lib::MATCH(std::span<char>(label), nsex, nreg, nparm, nage, cmp, cmp2, rnge, ave, array, nplt,
+               qres, cmpval, iqflag, std::span<char>(name), iopenf, code);
+    EXPECT_EQ(code, 0);
+    std::array<double, 101> q{};
+    for (int r = 0; r <= 100; ++r) q[r] = array[101 + r];
+    return q;
+}
+
+}  // namespace
+
+TEST(Compar, AModelTableAgreesWithItsOwnFamily) {
+    test::InTempDir dir;
+    for (int family : {1, 6}) {
+        ComparCall c;
+        c.qxmx = modelQ(family, 2, 65.0);
+        c.nsex = 2;
+        c.nfin = 80;
+        c.run();
+        ASSERT_EQ(c.ierror, 0);
+        // Every group implies about the same e(0) in the table's own family.
+        for (int i = 1; i <= 17; ++i)
+            EXPECT_NEAR(c.EXAB(i, family), 65.0, 1.0) << family << " " << i;
+        EXPECT_LT(c.GOF(3, family), 0.5);
+        for (int i = 1; i <= 17; ++i) EXPECT_EQ(c.MSGNUM(i, family), 0);
+    }
+}
+
+TEST(Compar, GroupsComparedAndRowsKept) {
+    test::InTempDir dir;
+    struct Case {
+        int nfin, compared;
+    } cases[] = {{85, 17}, {65, 14}, {70, 15}};
+    for (const auto& cs : cases) {
+        ComparCall c;
+        c.nfin = cs.nfin;
+        c.run();
+        ASSERT_EQ(c.ierror, 0);
+        for (int j = 1; j <= 9; ++j) {
+            for (int i = 1; i <= cs.compared; ++i) EXPECT_NE(c.EXAB(i, j), -5) << cs.nfin;
+            for (int i = cs.compared + 1; i <= 18; ++i) {
+                EXPECT_EQ(c.EXAB(i, j), -5) << "rows past the compared groups keep their values";
+                EXPECT_EQ(c.MSGNUM(i, j), -5);
+            }
+        }
+    }
+}
+
+TEST(Compar, BoundsOfTheImpliedLifeExpectancy) {
+    test::InTempDir dir;
+    ComparCall low;
+    low.input(test::kHighQ);
+    for (int x = 0; x <= 55; x += (x == 0 ? 1 : x == 1 ? 4 : 5)) low.qxmx[x] *= 2.2;
+    low.run();
+    ASSERT_EQ(low.ierror, 0);
+    bool sawLow = false;
+    for (int i = 1; i <= 17; ++i)
+        for (int j = 1; j <= 9; ++j) {
+            const double e = low.EXAB(i, j);
+            if (low.MSGNUM(i, j) == 1) {
+                sawLow = true;
+                EXPECT_EQ(e, double(19.99f));
+            }
+            if (low.MSGNUM(i, j) != lib::kComparNotAvailable) {
+                EXPECT_GE(e, double(19.99f));
+                EXPECT_LE(e, double(80.01f));
+            }
+        }
+    EXPECT_TRUE(sawLow);
+}
+
+TEST(Compar, ChecksAndCodes) {
+    test::InTempDir dir;
+    struct Case {
+        const char* what;
+        int nfin, ntype, nsex;
+        int badAge;
+        double badValue;
+        int code;
+    } cases[] = {
+        {"type 0", 85, 0, 1, -1, 0, 2},      {"sex 0", 85, 1, 0, -1, 0, 3},
+        {"open age 90", 90, 1, 1, -1, 0, 1}, {"open age 60", 60, 1, 1, -1, 0, 1},
+        {"q of one", 85, 1, 1, 35, 1.0, 4},  {"negative q", 85, 1, 1, 0, -0.1, 4},
+    };
+    for (const auto& cs : cases) {
+        ComparCall c;
+        c.nfin = cs.nfin;
+        c.ntype = cs.ntype;
+        c.nsex = cs.nsex;
+        if (cs.badAge >= 0) c.qxmx[cs.badAge] = cs.badValue;
+        c.run();
+        EXPECT_EQ(c.ierror, cs.code) << cs.what;
+        EXPECT_EQ(c.exab[0], -5) << cs.what;
+        EXPECT_EQ(c.gof[0], -5) << cs.what;
+    }
+}
+
+TEST(Compar, RatesArePrintedButProbabilitiesMatched) {
+    test::InTempDir dir;
+    ComparCall c;
+    c.ntype = 2;
+    c.nsex = 2;
+    c.input(test::kFemaleM);
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    KALV_EXPECT_GOLDEN("compar_female_m.res", test::readFile("output.res"));
+}
+
+TEST(Compar, ReportAgainstReviewedFile) {
+    test::InTempDir dir;
+    ComparCall c;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    KALV_EXPECT_GOLDEN("compar_male_q.res", test::readFile("output.res"));
+}
+
+TEST(Compar, AFamilyWithoutAMatchingTableIsMarkedNotAvailable) {
+    test::InTempDir dir;
+    ComparCall c;
+    c.qxmx[10] = 1e-9;  // far below every model table's q(10,5)
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    int unavailable = 0;
+    for (int j = 1; j <= 9; ++j)
+        if (c.MSGNUM(4, j) == lib::kComparNotAvailable) {
+            ++unavailable;
+            EXPECT_EQ(c.EXAB(4, j), 0.0);
+        }
+    EXPECT_GT(unavailable, 0);
+    for (double g : c.gof) EXPECT_TRUE(std::isfinite(g));
+    EXPECT_NE(test::readFile("output.res").find("N.A."), std::string::npos);
+}

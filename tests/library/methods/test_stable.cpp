@@ -1,0 +1,160 @@
+// STABLE: the stable age distribution of a life table and a growth rate.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "golden.h"
+#include "liftb_fixture.h"
+#include "stable/stable.h"
+
+using namespace kalv;
+using kalv::test::Column;
+
+namespace {
+
+struct StableCall {
+    std::string label = "STABLE TEST";
+    double r = 0.02, br = -1;
+    std::int32_t nfin = 100, numout = 80, ntype = 1, nsex = 2, nplt = 0, iopenf = 1, ierror = -1;
+    std::array<double, 101> qxmx{};
+    std::array<double, 909> array{};
+    std::array<double, 22> c{}, cum{};
+
+    StableCall() {
+        c.fill(-5);
+        cum.fill(-5);
+        input(test::kFemaleQ);
+    }
+    StableCall& input(const test::Schedule& s) {
+        for (std::size_t i = 0; i < s.size(); ++i) qxmx[test::scheduleAge(i)] = s[i];
+        return *this;
+    }
+    StableCall& run() {
+        lib::STABLE(std::span<char>(label), r, nfin, numout, ntype, nsex, nplt, qxmx, array, c, cum,
+                    br, iopenf, ierror);
+        return *this;
+    }
+    double at(int age, Column col) const {
+        return array[static_cast<std::size_t>(col) * 101 + age];
+    }
+};
+
+}  // namespace
+
+TEST(Stable, ZeroGrowthGivesTheStationaryPopulation) {
+    test::InTempDir dir;
+    StableCall s;
+    s.r = 0.0;
+    s.run();
+    ASSERT_EQ(s.ierror, 0);
+    const double t0 = s.at(0, test::kT);
+    EXPECT_NEAR(s.br, 100000.0 / t0, 1e-15);
+    EXPECT_NEAR(s.br, 1.0 / s.at(0, test::kE), 1e-12);
+    EXPECT_NEAR(s.c[0], s.at(0, test::kLL) / t0, 1e-12);
+    EXPECT_NEAR(s.c[2], s.at(5, test::kLL) / t0, 1e-12);
+    EXPECT_NEAR(s.c[17], s.at(80, test::kT) / t0, 1e-12);  // open group 80+
+}
+
+TEST(Stable, DistributionSumsToOneAndCumulates) {
+    test::InTempDir dir;
+    for (double r : {-0.01, 0.0, 0.025, 1.0})
+        for (int numout : {10, 65, 80, 100}) {
+            StableCall s;
+            s.r = r;
+            s.numout = numout;
+            s.nplt = 2;
+            s.run();
+            ASSERT_EQ(s.ierror, 0) << r << " " << numout;
+            const int k = numout / 5 + 1;
+            double sum = 0;
+            for (int i = 0; i <= k; ++i) {
+                sum += s.c[i];
+                EXPECT_NEAR(s.cum[i], sum, 1e-12);
+                EXPECT_GT(s.c[i], 0.0);
+            }
+            EXPECT_NEAR(sum, 1.0, 1e-12);
+            EXPECT_NEAR(s.cum[k], 1.0, 1e-12);
+            for (int i = k + 1; i < 22; ++i) EXPECT_EQ(s.c[i], -5) << "entries past the open group";
+        }
+}
+
+TEST(Stable, GrowthMakesThePopulationYounger) {
+    test::InTempDir dir;
+    StableCall slow, fast;
+    slow.r = 0.0;
+    fast.r = 0.03;
+    slow.nplt = fast.nplt = 2;
+    slow.run();
+    fast.run();
+    EXPECT_GT(fast.c[0], slow.c[0]);
+    EXPECT_LT(fast.c[17], slow.c[17]);
+    EXPECT_GT(fast.br, slow.br);
+}
+
+TEST(Stable, ChecksAndCodes) {
+    test::InTempDir dir;
+    struct Case {
+        const char* what;
+        double r;
+        int nfin, numout, ntype, nsex;
+        double q5;
+        int code;
+    } cases[] = {
+        {"type 3", 0.01, 100, 80, 3, 2, 0.002, 2},
+        {"sex 3, type valid", 0.01, 100, 80, 1, 3, 0.002, 3},
+        {"open input age 60", 0.01, 60, 80, 1, 2, 0.002, 1},
+        {"output open age 12", 0.01, 100, 12, 1, 2, 0.002, 1},
+        {"q of zero", 0.01, 100, 80, 1, 2, 0.0, 4},
+        {"q of NaN", 0.01, 100, 80, 1, 2, NAN, 4},
+        {"rate just above one", 1.0000001, 100, 80, 1, 2, 0.002, 5},
+        {"rate of one", 1.0, 100, 80, 1, 2, 0.002, 0},
+        {"negative rate", -0.05, 100, 80, 1, 2, 0.002, 0},
+    };
+    for (const auto& cs : cases) {
+        StableCall s;
+        s.r = cs.r;
+        s.nfin = cs.nfin;
+        s.numout = cs.numout;
+        s.ntype = cs.ntype;
+        s.nsex = cs.nsex;
+        s.qxmx[5] = cs.q5;
+        s.run();
+        EXPECT_EQ(s.ierror, cs.code) << cs.what;
+        if (cs.code != 0) {
+            EXPECT_EQ(s.br, -1) << cs.what;
+            EXPECT_EQ(s.c[0], -5) << cs.what;
+        }
+    }
+}
+
+TEST(Stable, ReportsAgainstReviewedFiles) {
+    test::InTempDir dir;
+    StableCall s;
+    s.run();
+    ASSERT_EQ(s.ierror, 0);
+    KALV_EXPECT_GOLDEN("stable_female_q_80.res", test::readFile("output.res"));
+
+    std::string errors;
+    StableCall rate;
+    rate.r = 1.5;
+    rate.run();
+    errors += test::readFile("output.res");
+    StableCall range;
+    range.qxmx[10] = 1.0;
+    range.label = "RANGE";
+    range.run();
+    errors += test::readFile("output.res");
+    StableCall silent;
+    silent.nplt = 2;
+    silent.run();
+    EXPECT_EQ(test::readFile("output.res"), "");
+    StableCall params;
+    params.nsex = 4;
+    params.nfin = 62;
+    params.run();
+    EXPECT_EQ(params.ierror, 3);
+    errors += test::readFile("output.res");
+    KALV_EXPECT_GOLDEN("stable_errors.res", errors);
+}
