@@ -245,19 +245,16 @@ void UNABR(std::span<char> LABEL, std::span<double> QXMX, std::span<double> Q,
 
     report::write("/ / 3(b2 \"AGE   M(X,N)   Q(X,N)\" b5 \"I(X)\" b4 \"E(X)\" b4) /");
     const char* kRow = "3(b3 i2 b3 f6.5 b3 f6.5 b3 i6 b2 f6.2 b4)";
-    // l(x) goes to its integer field as it is: the field shows its whole part.
-    auto whole = [&](int age) { return l(age); };
+    // l(x) goes to its integer field as a real: the field shows its whole part.
     for (int r = 0; r <= 31; ++r) {
-        report::write(
-            kRow, {r, AM[r], Q[r], whole(r), E0[r], r + 34, AM[r + 34], Q[r + 34], whole(r + 34),
-                   E0[r + 34], r + 68, AM[r + 68], Q[r + 68], whole(r + 68), E0[r + 68]});
+        report::write(kRow, {r, AM[r], Q[r], l(r), E0[r], r + 34, AM[r + 34], Q[r + 34], l(r + 34),
+                             E0[r + 34], r + 68, AM[r + 68], Q[r + 68], l(r + 68), E0[r + 68]});
     }
     report::write(
         "2(b3 i2 b3 f6.5 b3 f6.5 b3 i6 b2 f6.2 b4) b2 i3 \"+\" b2 f6.5 b2 f7.5 b3 i6 b2 f6.2 b4",
-        {32, AM[32], Q[32], whole(32), E0[32], 66, AM[66], Q[66], whole(66), E0[66], 100, AM[100],
-         1.0, whole(100), E0[100]});
-    report::write(kRow,
-                  {33, AM[33], Q[33], whole(33), E0[33], 67, AM[67], Q[67], whole(67), E0[67]});
+        {32, AM[32], Q[32], l(32), E0[32], 66, AM[66], Q[66], l(66), E0[66], 100, AM[100], 1.0,
+         l(100), E0[100]});
+    report::write(kRow, {33, AM[33], Q[33], l(33), E0[33], 67, AM[67], Q[67], l(67), E0[67]});
 
     std::copy(parms.begin(), parms.end(), PARMS.begin());
     report::write(
