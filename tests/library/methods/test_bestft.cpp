@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bestft/bestft.h"
+#include "golden.h"
 #include "bestft/bestft_components.h"
 #include "mltdata/mltdata.h"
 #include "temp_dir.h"
@@ -130,4 +132,37 @@ TEST(Bestft, SecondAndThirdComponentsAreTheSinglePrecisionValues) {
     EXPECT_EQ(bestft::secondComponent(2, 18), double(0.50530f));
     EXPECT_EQ(bestft::thirdComponent(1, 12), double(0.00045f));
     EXPECT_EQ(bestft::thirdComponent(2, 1), double(0.23944f));
+}
+
+TEST(Bestft, ReportsAgainstReviewedFile) {
+    kalv::test::InTempDir dir;
+    std::string all;
+    auto take = [&] { all += kalv::test::readFile("output.res"); };
+    Call orvanta;  // three fits, two groups without data
+    for (int i = 1; i <= 16; ++i) orvanta.qxmx[i - 1] = patternQ(1, 1, i) * (1.0 + 0.01 * i);
+    orvanta.qxmx[5] = 0.0;
+    orvanta.run();
+    take();
+    Call user;  // the caller's own pattern, one observed group, heading with its name
+    user.nreg = 0;
+    user.nsex = 2;
+    for (int i = 1; i <= 15; ++i) user.ave[i - 1] = 0.002 * i;
+    user.qxmx[0] = 0.05;
+    user.run();
+    take();
+    Call noHeading;
+    noHeading.nplt = 1;
+    noHeading.qxmx[0] = 0.04;
+    noHeading.qxmx[1] = 0.01;
+    noHeading.run();
+    take();
+    for (auto [nsex, nreg, bad] : {std::tuple{3, 1, 0.0}, {1, 0, 0.0}, {1, 2, 1.0}}) {
+        Call c;
+        c.nsex = nsex;
+        c.nreg = nreg;
+        c.qxmx[2] = bad;
+        c.run();
+        take();
+    }
+    KALV_EXPECT_GOLDEN("bestft_reports.res", all);
 }
