@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,13 @@ std::string golden(const std::string& name) {
     return readFile(std::string(KALV_TEST_DATA_DIR) + "/" + name);
 }
 
+// KALV_UPDATE_GOLDENS=1 rewrites the golden reports instead of comparing (review the
+// differences before committing them).
+bool updateGoldens() {
+    const char* update = std::getenv("KALV_UPDATE_GOLDENS");
+    return update && std::string(update) == "1";
+}
+
 std::string reportOf(Call& c) {
     c.run();
     return readFile("output.res");
@@ -289,7 +297,12 @@ TEST(BenhrReport, GoldenReports) {
         kalv::test::InTempDir dir;
         Call c;
         rc.change(c);
-        EXPECT_EQ(reportOf(c), golden(rc.file)) << rc.file;
+        const std::string actual = reportOf(c);
+        if (updateGoldens()) {
+            kalv::test::writeFile(std::string(KALV_TEST_DATA_DIR) + "/" + rc.file, actual);
+            continue;
+        }
+        EXPECT_EQ(actual, golden(rc.file)) << rc.file;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,13 @@ std::string golden(const std::string& name) {
     return readFile(std::string(KALV_TEST_DATA_DIR) + "/" + name);
 }
 
+// KALV_UPDATE_GOLDENS=1 rewrites the golden reports instead of comparing (review the
+// differences before committing them).
+bool updateGoldens() {
+    const char* update = std::getenv("KALV_UPDATE_GOLDENS");
+    return update && std::string(update) == "1";
+}
+
 std::string reportOf(Call& c) {
     c.run();
     return readFile("output.res");
@@ -341,7 +349,12 @@ TEST(CebcsReport, GoldenReports) {
         kalv::test::InTempDir dir;
         Call c;
         rc.change(c);
-        EXPECT_EQ(reportOf(c), golden(rc.file)) << rc.file;
+        const std::string actual = reportOf(c);
+        if (updateGoldens()) {
+            kalv::test::writeFile(std::string(KALV_TEST_DATA_DIR) + "/" + rc.file, actual);
+            continue;
+        }
+        EXPECT_EQ(actual, golden(rc.file)) << rc.file;
     }
 }
 
