@@ -1,0 +1,66 @@
+// What the shell tests share: one QApplication per test process, and an environment whose
+// folders and registry are fresh temporary ones.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QString>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+
+#include "shell/globals.h"
+#include "temp_dir.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace kalv::test {
+
+inline QApplication& application() {
+    static int argc = 1;
+    static char name[] = "kalveno-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Temporary program, system and home folders and registry for the scope of a test; the
+// program file is in the program folder.
+class ProgramEnvironment {
+  public:
+    ProgramEnvironment() {
+        programFolder = folder("program/");
+        configHome = folder("config/");
+        dataHome = folder("datahome/");
+        QFile program(programFolder + QStringLiteral("KALVENO4"));
+        program.open(QIODevice::WriteOnly);
+        setenv("KALVENO_PROGRAM_FOLDER", programFolder.toLocal8Bit().constData(), 1);
+        setenv("XDG_CONFIG_HOME", configHome.toLocal8Bit().constData(), 1);
+        setenv("XDG_DATA_HOME", dataHome.toLocal8Bit().constData(), 1);
+        registryPath = root() + QStringLiteral("registry");
+        setenv("KALVENO_REGISTRY", registryPath.toLocal8Bit().constData(), 1);
+        systemFolder = configHome + QStringLiteral("kalveno/");
+        QDir().mkpath(systemFolder);
+    }
+
+    QString root() const { return QString::fromStdString(dir_.path().string()) + u'/'; }
+    // A new folder under the temporary root, ending in "/".
+    QString folder(const QString& name) const {
+        QDir().mkpath(root() + name);
+        return root() + name;
+    }
+    // Points the globals at the temporary folders.
+    void useFolders() const {
+        app::globals().ProgramFolder = programFolder;
+        app::globals().SystemFolder = systemFolder;
+        app::globals().DataFolder = root();
+    }
+
+    QString programFolder, configHome, dataHome, systemFolder, registryPath;
+
+  private:
+    TempDir dir_;
+};
+
+}  // namespace kalv::test

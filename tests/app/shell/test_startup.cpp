@@ -1,0 +1,151 @@
+// Start-up: starting values, label tables and folders.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "common/message_box.h"
+#include "shell/folders.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "shell_test_support.h"
+
+using namespace kalv::app;
+using kalv::test::ProgramEnvironment;
+
+TEST(Startup, WithoutSettingsFilesEverythingHasItsStartingValue) {
+    kalv::test::application();
+    ProgramEnvironment env;
+    RecordedMessageBoxes boxes;
+    frmMain* main = Main();
+    const Globals& g = globals();
+    EXPECT_EQ(g.MainForm, main);
+    EXPECT_EQ(g.ProtectedCellColor, 13166310);
+    EXPECT_EQ(g.InputCellColor, 15661047);
+    EXPECT_EQ(g.ColumnWidthScale, 100);
+    EXPECT_EQ(g.PctShowDocOutput, 100);
+    EXPECT_EQ(g.ThemeColorDefault, 13166310);
+    EXPECT_EQ(g.ThemeInputColor, 15661047);
+    EXPECT_EQ(g.ThemeColorLow, 14479343);
+    EXPECT_EQ(g.ThemeColorMedium, 13822955);
+    EXPECT_EQ(g.ThemeColorHigh, 12378336);
+    EXPECT_EQ(g.PendingWindowState, -1);
+    EXPECT_EQ(g.LegacyChartType, 3);
+    EXPECT_EQ(g.ChartKindForIcon, 1);
+    EXPECT_TRUE(g.StartupHelpOpen);
+    EXPECT_EQ(g.NoStartupHelp, 0);
+    EXPECT_EQ(g.MaximizeWorksheets, 0);
+    EXPECT_EQ(g.FirstPageToPrint, 1);
+    EXPECT_EQ(g.LastPageToPrint, 1);
+    EXPECT_EQ(g.FindPointer, -1);
+    EXPECT_EQ(g.FindCellPointer, -1);
+    EXPECT_DOUBLE_EQ(g.TwipsPerPixel, 15.0);  // the offscreen screen has 96 dots per inch
+    EXPECT_EQ(g.ProgramFolder, env.programFolder);
+    EXPECT_EQ(g.SystemFolder, env.systemFolder);
+    EXPECT_EQ(g.CurrentInputFile, g.DataFolder + QStringLiteral("Untitled.KVL"));
+    EXPECT_TRUE(g.RecentListChanged);
+    for (int i = 1; i <= 50; ++i) EXPECT_FALSE(g.CommentSlotUsed[i]);
+    EXPECT_TRUE(main->isMaximized());
+    EXPECT_TRUE(boxes.shown.empty());
+    delete main;
+}
+
+TEST(Startup, LabelTables) {
+    Globals g;
+    fillLabelTables(g);
+    const struct {
+        const std::array<QString, 19>* table;
+        int index;
+        const char* text;
+    } families[] = {
+        {&g.ModelFamilyNames, 0, "User-defined model"},
+        {&g.ModelFamilyNames, 1, "Orvanta Latin American"},
+        {&g.ModelFamilyNames, 9, "Coale-Demeny South"},
+        {&g.ModelFamilyNames, 10, "New Orvanta Latin American"},
+        {&g.ModelFamilyNames, 18, "New Coale-Demeny South"},
+    };
+    for (const auto& f : families)
+        EXPECT_EQ(entry(*f.table, f.index), QString::fromLatin1(f.text)) << f.index;
+    EXPECT_EQ(entry(g.QOrMNames, 0), QStringLiteral("q(x,n)"));
+    EXPECT_EQ(entry(g.QOrMNames, 1), QStringLiteral("m(x,n)"));
+    EXPECT_EQ(entry(g.QOrMNames, 2), QString());
+    EXPECT_THROW(entry(g.QOrMNames, 3), RunError);
+    // Differing orders: data types put q(x,n) first, indicators and columns m(x,n).
+    EXPECT_EQ(g.DataTypeNames[1], QStringLiteral("q(x,n)"));
+    EXPECT_EQ(g.IndicatorNames[1], QStringLiteral("m(x,n)"));
+    EXPECT_EQ(g.MatchIndicatorNames[4], QStringLiteral("e(x)"));
+    EXPECT_EQ(g.LifeTableColumnNames[1], QStringLiteral("m(x,n)"));
+    EXPECT_EQ(g.LifeTableColumnNames[9], QStringLiteral("a(x,n)"));
+    EXPECT_EQ(g.MonthNames[0], QString());
+    EXPECT_EQ(g.MonthNames[12], QStringLiteral("December"));
+    EXPECT_EQ(g.SexNames[3], QStringLiteral("Both Sexes"));
+    EXPECT_EQ(g.RespondentNames[2], QStringLiteral("Female Respondents (for male life table)"));
+    EXPECT_EQ(g.AdultInputNames[2], QStringLiteral("q(15,n)"));
+    EXPECT_EQ(g.ChildInputNames[1], QStringLiteral("l(1) and l(5)"));
+    EXPECT_EQ(g.FertilityTabulationNames[2], QStringLiteral("enumeration"));
+    EXPECT_EQ(g.CebTabulationNames[2], QStringLiteral("By Duration of Marriage"));
+    EXPECT_EQ(g.MortalityInputNames[2], QStringLiteral("Intercensal Deaths"));
+    EXPECT_EQ(g.DataDefinitionNames[5],
+              QStringLiteral("Average number of children ever born and average number of "
+                             "children surviving"));
+    EXPECT_THROW(entry(g.SexNames, -1), RunError);
+}
+
+TEST(Startup, StartedFromTheRootTheDataFolderIsASingleSlash) {
+    kalv::test::application();
+    ProgramEnvironment env;
+    setenv("KALVENO_PROGRAM_FOLDER", "/", 1);
+    RecordedMessageBoxes boxes;
+    const QString previous = QDir::currentPath();
+    ASSERT_EQ(::chdir("/"), 0);
+    frmMain* main = Main();
+    EXPECT_EQ(globals().DataFolder, QStringLiteral("/"));
+    EXPECT_EQ(globals().ProgramFolder, QStringLiteral("/"));
+    EXPECT_EQ(globals().CurrentInputFile, QStringLiteral("/Untitled.KVL"));
+    delete main;
+    ASSERT_EQ(::chdir(previous.toLocal8Bit().constData()), 0);
+}
+
+TEST(Folders, TrailingSlashAndTheFoldersOfTheEnvironment) {
+    const struct {
+        const char* in;
+        const char* out;
+    } slashes[] = {
+        {"/", "/"}, {"/home/ana", "/home/ana/"}, {"/home/ana/", "/home/ana/"}, {"", "/"}};
+    for (const auto& s : slashes)
+        EXPECT_EQ(withTrailingSlash(QString::fromLatin1(s.in)), QString::fromLatin1(s.out));
+
+    ProgramEnvironment env;
+    EXPECT_EQ(findSystemFolder(), env.configHome + QStringLiteral("kalveno/"));
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(findSystemFolder(), QStringLiteral("/home/someone/.config/kalveno/"));
+    unsetenv("HOME");
+    EXPECT_EQ(findSystemFolder(), QStringLiteral("/"));
+
+    EXPECT_EQ(findProgramFolder(QStringLiteral("/anything/")), env.programFolder);
+    unsetenv("KALVENO_PROGRAM_FOLDER");
+    const QString writable = env.folder(QStringLiteral("bin/"));
+    EXPECT_EQ(findProgramFolder(writable), writable);
+    // An executable folder the program cannot write to: the per-user folder, created.
+    const QString perUser = findProgramFolder(QStringLiteral("/nonexistent/bin/"));
+    EXPECT_EQ(perUser, env.dataHome + QStringLiteral("kalveno/"));
+    EXPECT_TRUE(QDir(perUser).exists());
+    // which counts as a program folder although the program file is not in it.
+    EXPECT_NO_THROW(checkProgramFolder(perUser));
+    EXPECT_THROW(checkProgramFolder(writable), RunError);
+}
+
+TEST(Folders, ShippedDataFilesAreCopiedWhereMissing) {
+    ProgramEnvironment env;
+    const QString exe = env.folder(QStringLiteral("bin/"));
+    const QString target = env.folder(QStringLiteral("user/"));
+    kalv::test::writeFile((exe + QStringLiteral("MLTQMA.csv")).toStdString(), "shipped");
+    kalv::test::writeFile((exe + QStringLiteral("qtables.txt")).toStdString(), "shipped");
+    kalv::test::writeFile((target + QStringLiteral("qtables.txt")).toStdString(), "own");
+    copyShippedDataFiles(exe, target);
+    EXPECT_EQ(kalv::test::readFile((target + QStringLiteral("MLTQMA.csv")).toStdString()),
+              "shipped");
+    EXPECT_EQ(kalv::test::readFile((target + QStringLiteral("qtables.txt")).toStdString()), "own");
+}
