@@ -69,8 +69,9 @@ bool placeSeries(const Call& c, Work& w, std::span<const std::int32_t> years,
     return true;
 }
 
-// Linear interpolation by year between successive given periods; the last period keeps its
-// given value and periods outside the given ones stay zero.
+// Linear interpolation by year between successive given periods. Periods before the first and
+// after the last given one have no value (zero), except the last period of the projection, which
+// keeps what was given for it.
 void interpolateSeries(int nyrs, const Series& given, Series& value) {
     value.fill(0.0);
     int previous = 0;
@@ -83,6 +84,8 @@ void interpolateSeries(int nyrs, const Series& given, Series& value) {
         }
         previous = k;
     }
+    // A period given last but before the end has its value too, not just the periods up to it.
+    if (previous != 0) value[previous] = given[previous];
     value[nyrs] = given[nyrs];
 }
 

@@ -8,6 +8,7 @@
 
 #include "fortran_array.h"
 #include "projct/projct.h"
+#include "projct/projct_internal.h"
 
 namespace kalv::test {
 
@@ -28,6 +29,7 @@ struct ProjctInputs {
     std::array<std::int32_t, 101> iprjyr{};
     std::string lblave = "NATIONAL PATTERN OF 1990";
     std::int32_t iopenf = 1, ierror = -1;
+    std::vector<char> title, pattern;
 
     ProjctInputs() {
         // A young population in five-year groups 0-4 .. 80-84 and the rest in the open group.
@@ -53,20 +55,29 @@ struct ProjctInputs {
         for (int g = 0; g < 18; ++g) dmigrm[g] = dmigrf[g] = pattern[g];
     }
 
-    // Life expectancy, fertility and migration given only for the first and the last period.
-    void setEnds(double em1, double em2, double ef1, double ef2, double t1, double t2) {
-        ezerom[0] = em1, ezerom[1] = em2, ezerof[0] = ef1, ezerof[1] = ef2;
-        tfr[0] = t1, tfr[1] = t2;
-        for (auto* years : {&iyearm, &iyearf, &iyeart, &iyrmm, &iyrmf}) (*years)[1] = iyear2 - 1;
+    // Moves the end of the projection, and the values given for the last period with it.
+    void endIn(std::int32_t year) {
+        iyear2 = year;
+        for (auto* years : {&iyearm, &iyearf, &iyeart, &iyrmm, &iyrmf}) (*years)[1] = year - 1;
     }
 
     void run() {
-        std::vector<char> title(label.begin(), label.end());
-        std::vector<char> pattern(lblave.begin(), lblave.end());
+        title.assign(label.begin(), label.end());
+        pattern.assign(lblave.begin(), lblave.end());
         kalv::lib::PROJCT(title, iday, month, iyear1, iyear2, nfin, srb, nreg, idispl, popm, popf,
                           iyearm, ezerom, iyearf, ezerof, avem, avef, asfr1, asfr2, iyeart, tfr,
                           iyrmm, amigrm, iyrmf, amigrf, dmigrm, dmigrf, datout, prjout, iprjyr,
                           pattern, iopenf, ierror);
+    }
+
+    // The same arguments as the phases of the method see them.
+    kalv::lib::projct::Call call() {
+        title.assign(label.begin(), label.end());
+        pattern.assign(lblave.begin(), lblave.end());
+        return {title,  iday,   month,  iyear1, iyear2, nfin,   srb,     nreg,
+                idispl, popm,   popf,   iyearm, ezerom, iyearf, ezerof,  avem,
+                avef,   asfr1,  asfr2,  iyeart, tfr,    iyrmm,  amigrm,  iyrmf,
+                amigrf, dmigrm, dmigrf, datout, prjout, iprjyr, pattern, ierror};
     }
 
     // PRJOUT(r, s, j).
