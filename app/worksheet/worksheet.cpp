@@ -75,19 +75,19 @@ void Worksheet::Form_Load() {
 void Worksheet::layoutPane(int paneHeight) {
     const int W = ScaleWidth, H = ScaleHeight;
     DocStyleOutput.Bounds = {90, H - paneHeight, W - 180, paneHeight - 100};
-    layout.SS.Height = ShowHideOutput ? H - 1060 - paneHeight : H - 1060;
+    ControlBounds.SS.Height = ShowHideOutput ? H - 1060 - paneHeight : H - 1060;
 }
 
 void Worksheet::Form_Resize() {
     const int W = ScaleWidth, H = ScaleHeight;
-    layout.txtCommentsWidth = W - 3360;
-    layout.lblAppDescWidth = W - 240;
-    layout.SS = {100, 960, W - 200, H - 1060};
-    layout.RightMargin = layout.SS.Width - 400;
-    layout.cmdDataEntryHelp = {W - 2800, 85, 2775, 315};
-    layout.cmdShowHideOutput = {W - 2800, 415, 2775, 315};
-    layout.Label1Top = layout.lblInputStringTop = 100;
-    layout.Label2Top = layout.lblFileDateTop = 340;
+    ControlBounds.txtCommentsWidth = W - 3360;
+    ControlBounds.lblAppDescWidth = W - 240;
+    ControlBounds.SS = {100, 960, W - 200, H - 1060};
+    ControlBounds.RightMargin = ControlBounds.SS.Width - 400;
+    ControlBounds.cmdDataEntryHelp = {W - 2800, 85, 2775, 315};
+    ControlBounds.cmdShowHideOutput = {W - 2800, 415, 2775, 315};
+    ControlBounds.Label1Top = ControlBounds.lblInputStringTop = 100;
+    ControlBounds.Label2Top = ControlBounds.lblFileDateTop = 340;
     PrevPct = PctShowOutput;
     layoutPane(wholeTwips((H - 1060) * PctShowOutput));
     if (LayoutChanged) LayoutChanged();

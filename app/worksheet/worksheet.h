@@ -149,7 +149,7 @@ class Worksheet : private GridEvents {
         TwipsRect cmdDataEntryHelp;
         TwipsRect cmdShowHideOutput;
         int Label1Top = 0, lblInputStringTop = 0, Label2Top = 0, lblFileDateTop = 0;
-    } layout;
+    } ControlBounds;
     std::function<void()> LayoutChanged;  // the window applies the layout
 
     void Form_Load();

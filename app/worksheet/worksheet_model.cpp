@@ -21,7 +21,7 @@ bool parseWholeNumber(const QString& text, double& value) {
     while (b < e && isBlank(text[b])) ++b;
     while (e > b && isBlank(text[e - 1])) --e;
     if (b == e || e - b > 60) return false;
-    char buf[64];
+    char buf[64] = {};
     std::size_t n = 0;
     for (qsizetype i = b; i < e; ++i) {
         const char16_t c = text[i].unicode();
@@ -562,7 +562,7 @@ void WorksheetModel::SetClip(const QString& text) {
 
 // --- scrolling -----------------------------------------------------------------------------
 
-int WorksheetModel::maxTopRow() const {
+int WorksheetModel::MaxTopRow() const {
     if (rows_ == 0) return 0;
     rebuildPositions();
     const int limit = rowPos_[rows_] - clientHeight_;
@@ -572,7 +572,7 @@ int WorksheetModel::maxTopRow() const {
     return std::min(r, rows_ - 1);
 }
 
-int WorksheetModel::maxLeftCol() const {
+int WorksheetModel::MaxLeftCol() const {
     if (cols_ == 0) return 0;
     rebuildPositions();
     const int limit = colPos_[cols_] - clientWidth_;
@@ -583,8 +583,8 @@ int WorksheetModel::maxLeftCol() const {
 }
 
 void WorksheetModel::scrollTo(int top, int left) {
-    top = std::clamp(top, 0, maxTopRow());
-    left = std::clamp(left, 0, maxLeftCol());
+    top = std::clamp(top, 0, MaxTopRow());
+    left = std::clamp(left, 0, MaxLeftCol());
     if (top == topRow_ && left == leftCol_) return;
     const int oldTop = topRow_, oldLeft = leftCol_;
     topRow_ = top;

@@ -181,6 +181,9 @@ class WorksheetModel {
     void SetClientSize(int widthTwips, int heightTwips);
     int ClientWidth() const { return clientWidth_; }
     int ClientHeight() const { return clientHeight_; }
+    // The last top row and left column that scrolling reaches (the last page in view).
+    int MaxTopRow() const;
+    int MaxLeftCol() const;
     // Scrolls as little as needed to bring a cell into view.
     void ShowCell(int row, int col);
     // Position and size of the current cell in the visible area (twips).
@@ -243,8 +246,6 @@ class WorksheetModel {
     void clampCurrent();
     void changed() const;
     void rebuildPositions() const;
-    int maxTopRow() const;
-    int maxLeftCol() const;
     void scrollTo(int top, int left);
     int spillEnd(int row, int col) const;
     int nextVisibleRow(int row, int step) const;

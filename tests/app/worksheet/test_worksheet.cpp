@@ -337,14 +337,14 @@ TEST(WorksheetWindow, LayoutAndDocumentPane) {
         ws.PctShowOutput = c.share;
         ws.ShowHideOutput = c.shown;
         ws.Form_Resize();
-        EXPECT_EQ(ws.layout.SS, (TwipsRect{100, 960, 8800, c.gridHeight})) << c.share;
+        EXPECT_EQ(ws.ControlBounds.SS, (TwipsRect{100, 960, 8800, c.gridHeight})) << c.share;
         EXPECT_EQ(ws.DocStyleOutput.Bounds, (TwipsRect{90, c.paneTop, 8820, c.paneHeight}))
             << c.share;
     }
-    EXPECT_EQ(ws.layout.cmdDataEntryHelp, (TwipsRect{6200, 85, 2775, 315}));
-    EXPECT_EQ(ws.layout.cmdShowHideOutput, (TwipsRect{6200, 415, 2775, 315}));
-    EXPECT_EQ(ws.layout.RightMargin, 8400);
-    EXPECT_EQ(ws.layout.lblAppDescWidth, 8760);
+    EXPECT_EQ(ws.ControlBounds.cmdDataEntryHelp, (TwipsRect{6200, 85, 2775, 315}));
+    EXPECT_EQ(ws.ControlBounds.cmdShowHideOutput, (TwipsRect{6200, 415, 2775, 315}));
+    EXPECT_EQ(ws.ControlBounds.RightMargin, 8400);
+    EXPECT_EQ(ws.ControlBounds.lblAppDescWidth, 8760);
 }
 
 TEST(WorksheetWindow, TheButtonShowsAndHidesThePane) {
@@ -381,15 +381,15 @@ TEST(WorksheetWindow, TheSplitterStopsAtItsLimitsAndIgnoresSmallMoves) {
     EXPECT_EQ(ws.PctShowOutput, 0.15);
     ws.Form_MouseMove(1, 0, 4000, 0);
     EXPECT_EQ(ws.PctShowOutput, 1.0);
-    EXPECT_EQ(ws.layout.SS.Height, 0);
+    EXPECT_EQ(ws.ControlBounds.SS.Height, 0);
     // Less than one point: the share moves, the layout does not.
     ws.Form_MouseMove(1, 0, 4000, 1060 - 100 + 50 + 40);
     EXPECT_DOUBLE_EQ(ws.PctShowOutput, 0.992);
-    EXPECT_EQ(ws.layout.SS.Height, 0);
+    EXPECT_EQ(ws.ControlBounds.SS.Height, 0);
     EXPECT_EQ(ws.PrevPct, 1.0);
     ws.Form_MouseMove(1, 0, 4000, 3560 - 100 + 50);
     EXPECT_DOUBLE_EQ(ws.PctShowOutput, 0.5);
-    EXPECT_EQ(ws.layout.SS.Height, 2500);
+    EXPECT_EQ(ws.ControlBounds.SS.Height, 2500);
     // Hidden pane: no splitter at all.
     ws.cmdShowHideOutput_Click();
     ws.Form_MouseMove(1, 0, 4000, 6000);

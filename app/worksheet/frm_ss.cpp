@@ -1,0 +1,223 @@
+#include "worksheet/frm_ss.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextEdit>
+#include <algorithm>
+
+#include "common/twips.h"
+#include "worksheet/worksheet_grid_view.h"
+
+namespace kalv::app {
+
+namespace {
+
+std::function<bool(frmSS&)>& queryUnload() {
+    static std::function<bool(frmSS&)> check;
+    return check;
+}
+
+int stateOf(Qt::WindowStates s) {
+    if (s & Qt::WindowMinimized) return 1;
+    if (s & Qt::WindowMaximized) return 2;
+    return 0;
+}
+
+}  // namespace
+
+void frmSS::SetQueryUnload(std::function<bool(frmSS&)> check) { queryUnload() = std::move(check); }
+
+frmSS::frmSS(QWidget* parent) : QWidget(parent) {
+    twipsPerPixel_ = twipsPerPixelForDpi(logicalDpiY());
+    setMouseTracking(true);
+    // The worksheet's small type: labels and cells are sized in twips for it.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
+
+    label1_ = new QLabel(QStringLiteral("Input File Name:"), this);
+    label2_ = new QLabel(QStringLiteral("When last updated:"), this);
+    inputString_ = new QLabel(lblInputString.Get(), this);
+    fileDate_ = new QLabel(lblFileDate.Get(), this);
+    appDesc_ = new QLabel(lblAppDesc.Get(), this);
+    appDesc_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    QFont descFont = appDesc_->font();
+    descFont.setPointSizeF(9.75);
+    appDesc_->setFont(descFont);
+    for (QLabel* l : {label1_, label2_, inputString_, fileDate_, appDesc_})
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    cmdDataEntryHelp = new QPushButton(QStringLiteral("Data Entry Help"), this);
+    cmdShowHideOutput = new QPushButton(cmdShowHideOutputCaption.Get(), this);
+    for (QPushButton* b : {cmdDataEntryHelp, cmdShowHideOutput}) b->setFocusPolicy(Qt::TabFocus);
+
+    gridView_ = new WorksheetGridView(*this, this);
+
+    docBox_ = new QTextEdit(this);
+    docBox_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    docBox_->setLineWrapMode(QTextEdit::NoWrap);
+    docBox_->setVisible(DocStyleOutput.Visible.Get());
+    docBox_->installEventFilter(this);
+    docBox_->viewport()->installEventFilter(this);
+    docBox_->viewport()->setMouseTracking(true);
+
+    // Kept for its place in the window; the comment is edited in the main window's box.
+    txtComments_ = new QTextEdit(this);
+    txtComments_->setFrameShape(QFrame::NoFrame);
+    txtComments_->setEnabled(false);
+    txtComments_->hide();
+
+    setWindowTitle(Caption.Get());
+    Caption.OnChange([this](const QString& t) { setWindowTitle(t); });
+    lblInputString.OnChange([this](const QString& t) { inputString_->setText(t); });
+    lblFileDate.OnChange([this](const QString& t) { fileDate_->setText(t); });
+    lblAppDesc.OnChange([this](const QString& t) { appDesc_->setText(t); });
+    cmdShowHideOutputCaption.OnChange([this](const QString& t) { cmdShowHideOutput->setText(t); });
+    DocStyleOutput.Visible.OnChange([this](const bool& v) { docBox_->setVisible(v); });
+    DocStyleOutput.Text.OnChange([this](const QString& t) {
+        if (syncing_) return;
+        syncing_ = true;
+        docBox_->setPlainText(t);
+        syncing_ = false;
+    });
+    connect(docBox_, &QTextEdit::textChanged, this, [this] {
+        if (syncing_) return;
+        syncing_ = true;
+        DocStyleOutput.Text.Set(docBox_->toPlainText());
+        syncing_ = false;
+    });
+    MousePointer.OnChange([this](const int& shape) {
+        if (shape == kPointerSizeNS)
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
+    });
+    WindowState.OnChange([this](const int& s) {
+        if (!syncing_) applyWindowState(s);
+    });
+    connect(cmdShowHideOutput, &QPushButton::clicked, this, [this] { cmdShowHideOutput_Click(); });
+
+    LayoutChanged = [this] { applyLayout(); };
+    resize(px(7500), px(4050));
+    ScaleWidth = twips(width());
+    ScaleHeight = twips(height());
+    Form_Resize();
+    setFocusProxy(gridView_);
+}
+
+frmSS::~frmSS() {
+    LayoutChanged = nullptr;
+    Caption.OnChange(nullptr);
+    lblInputString.OnChange(nullptr);
+    lblFileDate.OnChange(nullptr);
+    lblAppDesc.OnChange(nullptr);
+    cmdShowHideOutputCaption.OnChange(nullptr);
+    DocStyleOutput.Visible.OnChange(nullptr);
+    DocStyleOutput.Text.OnChange(nullptr);
+    MousePointer.OnChange(nullptr);
+    WindowState.OnChange(nullptr);
+    // The widgets that reach into the worksheet go before it does (it is destroyed before the
+    // QWidget part deletes the children).
+    docBox_->disconnect(this);
+    delete gridView_;
+    gridView_ = nullptr;
+}
+
+int frmSS::px(double t) const { return pixelsFromTwips(t, twipsPerPixel_); }
+int frmSS::twips(int pixels) const {
+    return static_cast<int>(std::lround(twipsFromPixels(pixels, twipsPerPixel_)));
+}
+
+void frmSS::applyLayout() {
+    // Sizes that come out negative in a very small window are shown as empty.
+    auto place = [this](QWidget* w, const TwipsRect& r) {
+        w->setGeometry(px(r.Left), px(r.Top), std::max(0, px(r.Width)), std::max(0, px(r.Height)));
+    };
+    const auto& b = ControlBounds;
+    txtComments_->resize(std::max(0, px(b.txtCommentsWidth)), px(135));
+    place(appDesc_, {120, 720, b.lblAppDescWidth, 255});
+    // The fixed labels keep their whole text where this screen's type is wider.
+    const int fixedWidth =
+        std::max({1455, twips(label1_->sizeHint().width()), twips(label2_->sizeHint().width())});
+    place(label1_, {120, b.Label1Top, fixedWidth, 255});
+    place(inputString_, {1680, b.lblInputStringTop, 5655, 255});
+    place(label2_, {120, b.Label2Top, fixedWidth, 255});
+    place(fileDate_, {1680, b.lblFileDateTop, 2415, 255});
+    place(cmdDataEntryHelp, b.cmdDataEntryHelp);
+    place(cmdShowHideOutput, b.cmdShowHideOutput);
+    place(gridView_, b.SS);
+    place(docBox_, DocStyleOutput.Bounds);
+}
+
+QWidget* frmSS::frame() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+    return this;
+}
+
+void frmSS::applyWindowState(int state) {
+    QWidget* w = frame();
+    if (state == 2)
+        w->showMaximized();
+    else if (state == 1)
+        w->showMinimized();
+    else
+        w->showNormal();
+}
+
+void frmSS::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ScaleWidth = twips(width());
+    ScaleHeight = twips(height());
+    Form_Resize();
+}
+
+void frmSS::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const Qt::MouseButtons b = event->buttons();
+    const int button = (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
+                       (b & Qt::MiddleButton ? 4 : 0);
+    Form_MouseMove(button, shiftStateOf(event->modifiers()), twips(pos.x()), twips(pos.y()));
+}
+
+void frmSS::mousePressEvent(QMouseEvent* event) {
+    // Keep the press: the drag that follows is the splitter's.
+    event->accept();
+}
+
+void frmSS::closeEvent(QCloseEvent* event) {
+    if (queryUnload() && queryUnload()(*this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void frmSS::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->installEventFilter(this);
+    } else if (event->type() == QEvent::WindowStateChange && frame() == this) {
+        syncing_ = true;
+        WindowState.Set(stateOf(windowState()));
+        syncing_ = false;
+    }
+}
+
+bool frmSS::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == docBox_ && event->type() == QEvent::FocusIn) {
+        DocStyleOutput_GotFocus();
+    } else if (watched == docBox_->viewport() && event->type() == QEvent::MouseMove) {
+        DocStyleOutput_MouseMove();
+    } else if (watched == parentWidget() && event->type() == QEvent::WindowStateChange) {
+        syncing_ = true;
+        WindowState.Set(stateOf(parentWidget()->windowState()));
+        syncing_ = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kalv::app

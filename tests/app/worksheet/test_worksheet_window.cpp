@@ -1,0 +1,239 @@
+// The worksheet window on an offscreen screen, driven by simulated keys and clicks: typing,
+// Tab and Shift+Tab, Delete, a combo choice, the right click, the pane button and the MDI area.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include "common/colour.h"
+#include "worksheet/frm_ss.h"
+#include "worksheet/program_links.h"
+#include "worksheet/tab_order.h"
+#include "worksheet/worksheet_grid_view.h"
+
+namespace kalv::app {
+namespace {
+
+QApplication& app() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_worksheet_window";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing it down among the other statics at exit crashes in Qt.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+const Colour kProtected = RGB(230, 230, 200);
+const Colour kInput = RGB(247, 247, 238);
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app();
+        BuildTabOrderTable();
+        frm = std::make_unique<frmSS>();
+        frm->resize(900, 600);
+        frm->SS.SetRows(50);
+        frm->SS.SetCols(10);
+        frm->SS.SetRowHeight(0, 90);
+        frm->TabIndex = 9;  // laid out like an ICM worksheet
+        frm->SS.SetCellBackColor(1, 0, 15, 9, kProtected);
+        for (int r : {1, 8, 9, 10}) frm->SS.SetCellBackColor(r, 1, kInput);
+        frm->SS.SetText(8, 0, QStringLiteral("Label"));
+        frm->SS.Select(1, 1);
+        frm->EditFlag = false;
+        frm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
+        frm->activateWindow();
+        view()->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        SetComboListChooser(nullptr);
+        SetComboRebuildHandler(nullptr);
+    }
+    WorksheetGridView* view() const { return frm->gridView(); }
+    // Keys go where the user's keys would go: the focused widget (the grid or its editor).
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : view();
+        QTest::keyClick(target, k, m);
+        QApplication::processEvents();
+    }
+    void type(const QString& text) {
+        for (QChar c : text) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : view();
+            QTest::keyClick(target, c.toLatin1());
+        }
+        QApplication::processEvents();
+    }
+    QPoint centre(int row, int col) const { return view()->cellRect(row, col).center(); }
+    std::pair<int, int> at() const { return {frm->SS.Row(), frm->SS.Col()}; }
+
+    std::unique_ptr<frmSS> frm;
+};
+
+TEST_F(WindowTest, TypingThenEnterFillsTheCellAndGoesDown) {
+    frm->SS.Select(8, 1);
+    type(QStringLiteral("0.05"));
+    ASSERT_TRUE(frm->SS.Editing());
+    ASSERT_NE(qobject_cast<QLineEdit*>(view()->editor()), nullptr);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(frm->SS.Editing());
+    EXPECT_EQ(frm->SS.Text(8, 1), "0.05");
+    EXPECT_EQ(at(), std::make_pair(9, 1));
+    EXPECT_TRUE(frm->EditFlag);
+    EXPECT_EQ(view()->editor(), nullptr);
+    EXPECT_TRUE(view()->hasFocus());
+}
+
+TEST_F(WindowTest, TypingIntoAProtectedCellDoesNothing) {
+    frm->SS.Select(8, 0);
+    type(QStringLiteral("x"));
+    EXPECT_FALSE(frm->SS.Editing());
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, centre(8, 0));
+    EXPECT_FALSE(frm->SS.Editing());
+    EXPECT_EQ(frm->SS.Text(8, 0), "Label");
+}
+
+TEST_F(WindowTest, TabAndShiftTabFollowTheTabList) {
+    key(Qt::Key_Tab);
+    EXPECT_EQ(at(), std::make_pair(8, 1));
+    type(QStringLiteral("12"));
+    key(Qt::Key_Tab);  // from inside the editor
+    EXPECT_EQ(frm->SS.Text(8, 1), "12");
+    EXPECT_EQ(at(), std::make_pair(9, 1));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(at(), std::make_pair(1, 1));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), std::make_pair(10, 1));
+    EXPECT_TRUE(view()->hasFocus());  // Tab never leaves the grid
+}
+
+TEST_F(WindowTest, DeleteEmptiesTheSelectedInputCells) {
+    for (int r = 7; r <= 10; ++r) frm->SS.SetText(r, 1, QStringLiteral("3"));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, centre(7, 1));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(10, 1));
+    EXPECT_EQ(frm->SS.Selection(), (CellRange{7, 1, 10, 1}));
+    key(Qt::Key_Delete);
+    EXPECT_EQ(frm->SS.Text(7, 1), "3");  // protected
+    for (int r = 8; r <= 10; ++r) EXPECT_EQ(frm->SS.Text(r, 1), "") << r;
+}
+
+TEST_F(WindowTest, AComboCellOpensItsListAndTakesTheChoice) {
+    frm->ComboCode = 10;
+    frm->SS.SetCellBackColor(3, 2, kInput);
+    SetComboListChooser([](const Worksheet&, int r, int c) {
+        return r == 3 && c == 2 ? QStringLiteral("#1;Males|#2;Females") : QString();
+    });
+    int rebuilds = 0;
+    SetComboRebuildHandler([&](Worksheet& w, int r, int c, bool) {
+        if (r == 3 && c == 2 && !w.ComboCloseupFlag) {
+            w.ComboCloseupFlag = true;
+            w.ComboVariableSex = w.SS.ComboData(w.SS.ComboIndex()).toInt();
+            ++rebuilds;
+            w.ComboCloseupFlag = false;
+        }
+    });
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, centre(3, 2));
+    auto* combo = qobject_cast<QComboBox*>(view()->editor());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(1), "Females");
+    // Pick "Females" in the open list with the keyboard.
+    ASSERT_TRUE(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTest::qWait(10);
+    EXPECT_EQ(frm->SS.Text(3, 2), "Females");
+    EXPECT_EQ(frm->ComboVariableSex, 2);
+    EXPECT_GE(rebuilds, 1);
+    EXPECT_FALSE(frm->SS.Editing());
+}
+
+TEST_F(WindowTest, AComboListClosedWithoutAChoiceChangesNothing) {
+    frm->ComboCode = 10;
+    frm->SS.SetCellBackColor(3, 2, kInput);
+    frm->SS.SetText(3, 2, QStringLiteral("Males"));
+    SetComboListChooser(
+        [](const Worksheet&, int, int) { return QStringLiteral("#1;Males|#2;Females"); });
+    frm->SS.Select(3, 2);
+    key(Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(view()->editor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    combo->hidePopup();
+    QTest::qWait(10);
+    EXPECT_FALSE(frm->SS.Editing());
+    EXPECT_EQ(frm->SS.Text(3, 2), "Males");
+}
+
+TEST_F(WindowTest, RightClickAsksForTheEditMenuWithoutMovingTheCell) {
+    program_links::ClearPopupEditMenuFlag();
+    QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, centre(20, 4));
+    EXPECT_TRUE(program_links::PopupEditMenuFlag());
+    EXPECT_EQ(at(), std::make_pair(1, 1));
+}
+
+TEST_F(WindowTest, ThePaneButtonAndCaption) {
+    EXPECT_EQ(frm->cmdShowHideOutput->text(), "Show Document Output");
+    EXPECT_FALSE(frm->docStyleOutputBox()->isVisible());
+    const int gridHeight = view()->height();
+    QTest::mouseClick(frm->cmdShowHideOutput, Qt::LeftButton);
+    EXPECT_TRUE(frm->docStyleOutputBox()->isVisible());
+    EXPECT_EQ(frm->cmdShowHideOutput->text(), "Show Data Entry/Worksheet Output");
+    EXPECT_LT(view()->height(), gridHeight);
+    frm->DocStyleOutput.Text.Set(QStringLiteral("report line"));
+    EXPECT_EQ(frm->docStyleOutputBox()->toPlainText(), "report line");
+    frm->Caption.Set(QStringLiteral("Selected application is ICM    (Untitled1)"));
+    EXPECT_EQ(frm->windowTitle(), "Selected application is ICM    (Untitled1)");
+    frm->lblAppDesc.Set(QStringLiteral("Construction of a life table."));
+}
+
+TEST_F(WindowTest, LivesInAnMdiArea) {
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    auto* child = new frmSS;
+    child->Caption.Set(QStringLiteral("Selected application is LIFTB  (Untitled2)"));
+    QMdiSubWindow* sub = area.addSubWindow(child);
+    sub->show();
+    QApplication::processEvents();
+    EXPECT_EQ(sub->windowTitle(), "Selected application is LIFTB  (Untitled2)");
+    child->WindowState.Set(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(sub->isMaximized());
+    sub->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(child->WindowState.Get(), 0);
+}
+
+TEST_F(WindowTest, PaintsShadingTextAndSpilledLabels) {
+    frm->SS.SetText(2, 1, QStringLiteral("Estimation of single-year probabilities"));
+    frm->SS.SetNumber(9, 1, 0.25);
+    frm->SS.SetColFormat(1, QStringLiteral("0.000"));
+    frm->SS.Select(9, 1);
+    const QImage image = frm->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    // An input cell shows the input colour, a protected one the protected colour.
+    const QPoint offset = view()->mapTo(frm.get(), view()->viewport()->pos());
+    const QRect input = view()->cellRect(10, 1).translated(offset);
+    const QRect shaded = view()->cellRect(12, 5).translated(offset);
+    EXPECT_EQ(fromQColor(image.pixelColor(input.center() + QPoint(input.width() / 3, 0))), kInput);
+    EXPECT_EQ(fromQColor(image.pixelColor(shaded.center())), kProtected);
+    if (const char* dir = std::getenv("KALV_SCREENSHOT_DIR"))
+        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/worksheet_window.png"));
+}
+
+}  // namespace
+}  // namespace kalv::app
