@@ -604,12 +604,13 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // Unload: the stored position, unless the window is minimised.
     if (!isMinimized()) {
         const Globals& g = globals();
-        const QRect outer = frameGeometry();
+        // The position of the frame and the size inside it, as the load puts them back, so the
+        // window does not grow by its frame from one run to the next.
         WindowPosition p;
-        p.left = twipsFromPixels(outer.x(), g.TwipsPerPixel);
-        p.top = twipsFromPixels(outer.y(), g.TwipsPerPixel);
-        p.width = twipsFromPixels(outer.width(), g.TwipsPerPixel);
-        p.height = twipsFromPixels(outer.height(), g.TwipsPerPixel);
+        p.left = twipsFromPixels(pos().x(), g.TwipsPerPixel);
+        p.top = twipsFromPixels(pos().y(), g.TwipsPerPixel);
+        p.width = twipsFromPixels(width(), g.TwipsPerPixel);
+        p.height = twipsFromPixels(height(), g.TwipsPerPixel);
         kalv::reg::Registry registry;
         writeWindowPosition(registry, p);
     }
