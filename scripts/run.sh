@@ -4,10 +4,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-KALV_BUILD_DIR=$root/build "$root/scripts/build.sh"
-bin=$root/build/bin
+build=${KALV_BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${KALV_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+# The program and the libraries it loads; the tests are scripts/test.sh's business.
+cmake --build "$build" -j"$(nproc)" --target KALVENO4
+bin=$build/bin
+# A library that cannot be registered leaves the program usable apart from running applications.
 for lib in "$bin"/Kalvlib4.so "$bin"/KalvModelCalc.so; do
-    [ -f "$lib" ] && "$bin/kalv-regsvr" "$lib" >/dev/null
+    if [ -f "$lib" ] && ! "$bin/kalv-regsvr" "$lib" >/dev/null; then
+        echo "run.sh: $lib is not registered" >&2
+    fi
 done
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exec xvfb-run -a "$bin/KALVENO4" "$@"
