@@ -186,6 +186,24 @@ TEST(ProjctRun, AHundredYearsOfEveryYearAreConsistentAndBalanced) {
     expectBalancedYears(in, 101);
 }
 
+TEST(ProjctRun, EveryFamilyProjectsAcrossTheWholeAcceptedLifeExpectancyRange) {
+    // From the lowest accepted e(0) to the highest, beyond every family's modelled range.
+    for (std::int32_t nreg = 1; nreg <= 9; ++nreg) {
+        for (std::int32_t nfin : {65, 85}) {
+            kalv::test::InTempDir dir;
+            ProjctInputs in;
+            in.nreg = nreg;
+            in.nfin = nfin;
+            in.popm[17] = 1000.0, in.popf[17] = 2000.0;
+            in.ezerom[0] = 20.0, in.ezerom[1] = 92.5;
+            in.ezerof[0] = double(19.95f), in.ezerof[1] = 92.51;
+            in.run();
+            ASSERT_EQ(in.ierror, 0) << "family " << nreg << ", open age " << nfin;
+            expectConsistentPlanes(in, 5);
+        }
+    }
+}
+
 TEST(ProjctRun, OneYearGivesTheBaseAndTheEndDates) {
     kalv::test::InTempDir dir;
     ProjctInputs in;
