@@ -81,6 +81,20 @@ QApplication& app() {
     return *a;
 }
 
+// The same with the worksheet's window open on the screen, which hears every write.
+void BM_BuildLargeWorksheetInWindow(benchmark::State& state) {
+    app();
+    kalv::app::BuildTabOrderTable();
+    for (auto _ : state) {
+        kalv::app::frmSS frm;
+        frm.resize(1200, 800);
+        buildLarge(frm);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(frm.SS.Text(9999, 1));
+    }
+}
+BENCHMARK(BM_BuildLargeWorksheetInWindow)->Unit(benchmark::kMillisecond);
+
 // Drawing the window of a large worksheet scrolled into its middle.
 void BM_PaintLargeWorksheet(benchmark::State& state) {
     app();

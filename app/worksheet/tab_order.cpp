@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "shell/commands.h"
+#include "shell/globals.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app {
 
-std::int32_t TabOrderTable[kTabOrderApplications][kTabOrderEntries] = {};
+KALV_BIND_COMMAND(BuildTabOrderTable, kalv::app::BuildTabOrderTable);
 
 namespace {
 
@@ -17,7 +19,7 @@ struct Run {
 };
 
 void fill(int app, std::initializer_list<Run> runs) {
-    std::int32_t* t = TabOrderTable[app];
+    std::int32_t* t = globals().TabOrderTable[app].data();
     int n = 0;
     for (const Run& run : runs) {
         for (int row = run.First; row <= run.Last; ++row) t[++n] = row * 1000 + run.Col;
@@ -26,7 +28,7 @@ void fill(int app, std::initializer_list<Run> runs) {
 }
 
 void block(int app, int b, int keyCol, int row1, int col1, int row2, int col2) {
-    std::int32_t* f = &TabOrderTable[app][1001 + 5 * (b - 1)];
+    std::int32_t* f = &globals().TabOrderTable[app][1001 + 5 * (b - 1)];
     f[0] = keyCol;
     f[1] = row1;
     f[2] = col1;
@@ -38,8 +40,9 @@ void block(int app, int b, int keyCol, int row1, int col1, int row2, int col2) {
 
 void BuildTabOrderTable() {
     for (int app = 1; app < kTabOrderApplications; ++app) {
-        for (int e = 1; e <= 1000; ++e) TabOrderTable[app][e] = 0;
-        for (int e = 1001; e <= 1015; ++e) TabOrderTable[app][e] = -1;
+        auto& t = globals().TabOrderTable[app];
+        for (int e = 1; e <= 1000; ++e) t[e] = 0;
+        for (int e = 1001; e <= 1015; ++e) t[e] = -1;
     }
     fill(1, {{1, 1, 1}, {3, 3, 2}, {7, 8, 1}, {12, 29, 1}, {7, 8, 2}, {12, 29, 2}, {12, 29, 3}});
     fill(2, {{1, 1, 1}, {3, 6, 2}, {11, 28, 1}, {11, 28, 2}});
@@ -104,7 +107,7 @@ void BuildTabOrderTable() {
 std::vector<std::int32_t> TabOrderCells(int applicationCode) {
     std::vector<std::int32_t> cells;
     if (applicationCode < 0 || applicationCode >= kTabOrderApplications) return cells;
-    const std::int32_t* t = TabOrderTable[applicationCode];
+    const std::int32_t* t = globals().TabOrderTable[applicationCode].data();
     for (int e = 1; e <= t[0] && e <= 1000; ++e) cells.push_back(t[e]);
     return cells;
 }
@@ -113,7 +116,7 @@ bool BlockCheck(const WorksheetModel& grid, int TabIndex, int CellRow, int CellC
     if (TabIndex < 0 || TabIndex >= kTabOrderApplications) return false;
     bool result = false;
     for (int b = 0; b < 3; ++b) {
-        const std::int32_t* f = &TabOrderTable[TabIndex][1001 + 5 * b];
+        const std::int32_t* f = &globals().TabOrderTable[TabIndex][1001 + 5 * b];
         const int keyCol = f[0];
         if (keyCol == -1) break;
         if (CellRow < f[1] || CellCol < f[2] || CellRow > f[3] || CellCol > f[4]) continue;

@@ -12,12 +12,11 @@ class WorksheetModel;
 inline constexpr int kTabOrderApplications = 21;  // application codes 0..20 (0 holds nothing)
 inline constexpr int kTabOrderEntries = 1016;     // entries 0..1015
 
-// Per application: entry 0 the number of Tab cells; entries 1..count the cells in Tab order as
-// row x 1000 + column; 0 up to entry 1000; entries 1001..1015 three data blocks of five fields
-// (key column, first row, first column, last row, last column), -1 where a block does not exist.
-extern std::int32_t TabOrderTable[kTabOrderApplications][kTabOrderEntries];
-
-// Fills the table; the main window calls it once at load, before any worksheet exists.
+// Fills globals().TabOrderTable. Per application: entry 0 the number of Tab cells; entries
+// 1..count the cells in Tab order as row x 1000 + column; 0 up to entry 1000; entries
+// 1001..1015 three data blocks of five fields (key column, first row, first column, last row,
+// last column), -1 where a block does not exist. The main window's load runs it once, before
+// any worksheet exists.
 void BuildTabOrderTable();
 
 // The Tab cells of an application, in order, each as row x 1000 + column.

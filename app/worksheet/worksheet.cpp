@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "worksheet/program_links.h"
+#include "shell/globals.h"
 #include "worksheet/tab_order.h"
 
 namespace kalv::app {
@@ -20,6 +20,11 @@ ComboRebuildHandler& rebuild() {
     return h;
 }
 
+std::function<void(const QString&)>& commentBoxWriter() {
+    static std::function<void(const QString&)> w;
+    return w;
+}
+
 // Whole twips from a computed size: halves go to the even neighbour; a size that cannot be
 // computed is 0.
 int wholeTwips(double v) {
@@ -31,6 +36,9 @@ int wholeTwips(double v) {
 
 void SetComboListChooser(ComboListChooser c) { chooser() = std::move(c); }
 void SetComboRebuildHandler(ComboRebuildHandler h) { rebuild() = std::move(h); }
+void SetCommentBoxWriter(std::function<void(const QString&)> w) {
+    commentBoxWriter() = std::move(w);
+}
 
 Worksheet::Worksheet() {
     SS.SetEventSink(this);
@@ -69,7 +77,7 @@ void Worksheet::Form_Load() {
     // The window previews keys and the grid's display option are the window's business.
     ComboCloseupFlag = false;
     ShowHideOutput = false;
-    PctShowOutput = program_links::PctShowDocOutput() / 100.0;
+    PctShowOutput = globals().PctShowDocOutput / 100.0;
 }
 
 void Worksheet::layoutPane(int paneHeight) {
@@ -127,22 +135,21 @@ void Worksheet::Form_MouseMove(int Button, int /*Shift*/, int X, int Y) {
 
 void Worksheet::DocStyleOutput_MouseMove() { MousePointer.Set(kPointerDefault); }
 
-void Worksheet::WorksheetGridGotFocus() {
-    const int pending = program_links::PendingWindowState();
-    if (pending >= 0 && pending <= 2) WindowState.Set(pending);
-    program_links::SetPendingWindowState(-1);
-    program_links::SetFocusContext(1);
-    program_links::SetCurrentCommentIndex(FormCommentIndex);
-    program_links::ShowInCommentBox(program_links::CommentText(FormCommentIndex));
+// The focus bookkeeping that the grid and the pane share: a window state left pending by the
+// save-on-close check, and the Comment Box following this worksheet's comment.
+static void takeFocus(Worksheet& ws, bool grid) {
+    Globals& g = globals();
+    if (g.PendingWindowState >= 0 && g.PendingWindowState <= 2)
+        ws.WindowState.Set(g.PendingWindowState);
+    g.PendingWindowState = -1;
+    if (grid) g.FocusContext = 1;
+    g.CurrentCommentIndex = ws.FormCommentIndex;
+    if (commentBoxWriter()) commentBoxWriter()(entry(g.CommentTexts, ws.FormCommentIndex));
 }
 
-void Worksheet::DocStyleOutput_GotFocus() {
-    const int pending = program_links::PendingWindowState();
-    if (pending >= 0 && pending <= 2) WindowState.Set(pending);
-    program_links::SetPendingWindowState(-1);
-    program_links::SetCurrentCommentIndex(FormCommentIndex);
-    program_links::ShowInCommentBox(program_links::CommentText(FormCommentIndex));
-}
+void Worksheet::WorksheetGridGotFocus() { takeFocus(*this, true); }
+
+void Worksheet::DocStyleOutput_GotFocus() { takeFocus(*this, false); }
 
 // --- editing -------------------------------------------------------------------------------
 
@@ -154,7 +161,7 @@ void Worksheet::SS_BeforeEdit(int Row, int Col, bool& Cancel) {
         if (chooser()) SS.SetComboList(chooser()(*this, Row, Col));
         if (!SS.ComboList().isEmpty()) CheckIfCombo = true;
     }
-    if (SS.CellBackColor(SS.Row(), SS.Col()) == program_links::ProtectedCellColor()) Cancel = true;
+    if (SS.CellBackColor(SS.Row(), SS.Col()) == globals().ProtectedCellColor) Cancel = true;
 }
 
 void Worksheet::SS_AfterEdit(int /*Row*/, int /*Col*/) {
@@ -186,7 +193,7 @@ void Worksheet::SS_KeyDown(int& KeyCode, int Shift) {
         // A worksheet that belongs to no application has no Tab list: the grid's own Tab
         // movement alone applies.
         if (A < 0 || A >= kTabOrderApplications) return;
-        const std::int32_t* table = TabOrderTable[A];
+        const std::int32_t* table = globals().TabOrderTable[A].data();
         const int key = SS.Row() * 1000 + SS.Col();
         const int count = table[0];
         int p = 0;
@@ -198,7 +205,7 @@ void Worksheet::SS_KeyDown(int& KeyCode, int Shift) {
             }
         }
         if (count <= 0) return;
-        const Colour input = program_links::InputCellColor();
+        const Colour input = globals().InputCellColor;
         // Entries outside this worksheet's grid are skipped like shaded ones.
         auto inGrid = [this](int r, int c) { return r < SS.Rows() && c < SS.Cols(); };
         auto skip = [&](int r, int c) {
@@ -246,7 +253,7 @@ void Worksheet::SS_KeyDown(int& KeyCode, int Shift) {
     }
 
     if (KeyCode == kKeyDelete) {
-        const Colour shaded = program_links::ProtectedCellColor();
+        const Colour shaded = globals().ProtectedCellColor;
         for (int r = sel.Row1; r <= sel.Row2; ++r) {
             for (int c = sel.Col1; c <= sel.Col2; ++c) {
                 if (SS.CellBackColor(r, c) != shaded) SS.SetText(r, c, QString());
@@ -297,7 +304,7 @@ void Worksheet::SS_MouseMove(int, int, int, int) { MousePointer.Set(kPointerDefa
 void Worksheet::SS_BeforeMouseDown(int, int, int, int, bool&) { MousePointer.Set(kPointerDefault); }
 
 void Worksheet::SS_MouseUp(int Button, int, int, int) {
-    if (Button == 2) program_links::SetPopupEditMenuFlag();
+    if (Button == 2) globals().PopupEditMenuFlag = true;
 }
 
 void Worksheet::SS_DblClick() { SS.EditCell(); }

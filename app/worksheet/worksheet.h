@@ -64,6 +64,9 @@ using ComboListChooser = std::function<QString(const Worksheet&, int row, int co
 using ComboRebuildHandler = std::function<void(Worksheet&, int row, int col, bool finishEdit)>;
 void SetComboListChooser(ComboListChooser chooser);
 void SetComboRebuildHandler(ComboRebuildHandler handler);
+// How the Comment Box shows the comment of the worksheet that got the focus; installed by the
+// Comment Box's owner.
+void SetCommentBoxWriter(std::function<void(const QString&)> writer);
 
 class Worksheet : private GridEvents {
   public:

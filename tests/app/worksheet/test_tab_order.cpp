@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "shell/commands.h"
+#include "shell/globals.h"
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet_model.h"
 
@@ -17,7 +19,7 @@ bool inList(int app, int row, int col) {
 }
 
 TEST(TabOrderTable, CountsFirstAndLastEntriesOfEveryApplication) {
-    BuildTabOrderTable();
+    runCommand(Command::BuildTabOrderTable);  // as the main window's load builds it
     struct Case {
         int app, count, first, second, last;
     };
@@ -45,13 +47,13 @@ TEST(TabOrderTable, CountsFirstAndLastEntriesOfEveryApplication) {
     };
     for (const Case& c : cases) {
         const auto cells = TabOrderCells(c.app);
-        ASSERT_EQ(TabOrderTable[c.app][0], c.count) << c.app;
+        ASSERT_EQ(globals().TabOrderTable[c.app][0], c.count) << c.app;
         ASSERT_EQ(static_cast<int>(cells.size()), c.count) << c.app;
         EXPECT_EQ(cells.front(), c.first) << c.app;
         EXPECT_EQ(cells[1], c.second) << c.app;
         EXPECT_EQ(cells.back(), c.last) << c.app;
-        EXPECT_EQ(TabOrderTable[c.app][c.count + 1], 0) << c.app;  // the end marker
-        EXPECT_EQ(TabOrderTable[c.app][1000], 0) << c.app;
+        EXPECT_EQ(globals().TabOrderTable[c.app][c.count + 1], 0) << c.app;  // the end marker
+        EXPECT_EQ(globals().TabOrderTable[c.app][1000], 0) << c.app;
         // No cell is listed twice: a repeat would trap Tab in a loop between its copies.
         auto sorted = cells;
         std::sort(sorted.begin(), sorted.end());
@@ -89,7 +91,7 @@ TEST(TabOrderTable, ListsFollowTheLayoutsInOrder) {
 TEST(TabOrderTable, DataBlocks) {
     BuildTabOrderTable();
     auto fields = [](int app, int b) {
-        const std::int32_t* f = &TabOrderTable[app][1001 + 5 * (b - 1)];
+        const std::int32_t* f = &globals().TabOrderTable[app][1001 + 5 * (b - 1)];
         return std::vector<int>(f, f + 5);
     };
     const std::vector<int> none{-1, -1, -1, -1, -1};

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/colour.h"
-#include "worksheet/program_links.h"
+#include "shell/globals.h"
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet.h"
 
@@ -178,11 +178,11 @@ TEST_F(IcmSheet, ProgramWritesMarkTheWorksheetModified) {
 }
 
 TEST_F(IcmSheet, RightButtonReleaseAsksForTheEditMenu) {
-    program_links::ClearPopupEditMenuFlag();
+    globals().PopupEditMenuFlag = false;
     ws.SS_MouseUp(1, 0, 100, 100);
-    EXPECT_FALSE(program_links::PopupEditMenuFlag());
+    EXPECT_FALSE(globals().PopupEditMenuFlag);
     ws.SS_MouseUp(2, 0, 100, 100);
-    EXPECT_TRUE(program_links::PopupEditMenuFlag());
+    EXPECT_TRUE(globals().PopupEditMenuFlag);
 }
 
 TEST_F(IcmSheet, TheCellMarkerShowsUnderLaterColumnsOfASpillingLabel) {
@@ -300,7 +300,7 @@ TEST_F(ComboSheet, TypingIntoAComboCellOpensItsListAndTypesNothing) {
 // --- the window without a screen ---------------------------------------------------------
 
 TEST(WorksheetWindow, StartValues) {
-    program_links::SetPctShowDocOutput(40);
+    globals().PctShowDocOutput = 40;
     Worksheet ws;
     EXPECT_EQ(ws.PctShowOutput, 0.4);
     EXPECT_EQ(ws.PrevPct, 0.0);
@@ -315,7 +315,6 @@ TEST(WorksheetWindow, StartValues) {
     EXPECT_EQ(ws.ComboVariableSex, 0);
     EXPECT_EQ(ws.Caption.Get(), "KALVENO 4.3 data entry screen");
     EXPECT_EQ(ws.lblInputString.Get(), "none");
-    program_links::SetPctShowDocOutput(100);
 }
 
 TEST(WorksheetWindow, LayoutAndDocumentPane) {
@@ -397,23 +396,28 @@ TEST(WorksheetWindow, TheSplitterStopsAtItsLimitsAndIgnoresSmallMoves) {
 }
 
 TEST(WorksheetWindow, FocusShowsTheWorksheetsCommentAndAppliesAPendingWindowState) {
-    program_links::SetCommentText(3, QStringLiteral("first"));
-    program_links::SetCommentText(4, QStringLiteral("second"));
+    Globals& g = globals();
+    g.CommentTexts[3] = QStringLiteral("first");
+    g.CommentTexts[4] = QStringLiteral("second");
+    QString commentBox;
+    SetCommentBoxWriter([&](const QString& text) { commentBox = text; });
     Worksheet a, b;
     a.FormCommentIndex = 3;
     b.FormCommentIndex = 4;
     a.WorksheetGridGotFocus();
-    EXPECT_EQ(program_links::CommentBoxText(), "first");
-    EXPECT_EQ(program_links::CurrentCommentIndex(), 3);
-    EXPECT_EQ(program_links::FocusContext(), 1);
-    program_links::SetFocusContext(0);
-    program_links::SetPendingWindowState(2);
+    EXPECT_EQ(commentBox, "first");
+    EXPECT_EQ(g.CurrentCommentIndex, 3);
+    EXPECT_EQ(g.FocusContext, 1);
+    g.FocusContext = 0;
+    g.PendingWindowState = 2;
     b.DocStyleOutput_GotFocus();
-    EXPECT_EQ(program_links::CommentBoxText(), "second");
-    EXPECT_EQ(program_links::FocusContext(), 0);  // the pane does not claim the grid's focus
+    EXPECT_EQ(commentBox, "second");
+    EXPECT_EQ(g.CurrentCommentIndex, 4);
+    EXPECT_EQ(g.FocusContext, 0);  // the pane does not claim the grid's focus
     EXPECT_EQ(b.WindowState.Get(), 2);
-    EXPECT_EQ(program_links::PendingWindowState(), -1);
+    EXPECT_EQ(g.PendingWindowState, -1);
     EXPECT_EQ(a.WindowState.Get(), 0);
+    SetCommentBoxWriter(nullptr);
 }
 
 }  // namespace

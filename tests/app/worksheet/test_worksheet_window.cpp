@@ -15,7 +15,7 @@
 
 #include "common/colour.h"
 #include "worksheet/frm_ss.h"
-#include "worksheet/program_links.h"
+#include "shell/globals.h"
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet_grid_view.h"
 
@@ -179,9 +179,9 @@ TEST_F(WindowTest, AComboListClosedWithoutAChoiceChangesNothing) {
 }
 
 TEST_F(WindowTest, RightClickAsksForTheEditMenuWithoutMovingTheCell) {
-    program_links::ClearPopupEditMenuFlag();
+    globals().PopupEditMenuFlag = false;
     QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, centre(20, 4));
-    EXPECT_TRUE(program_links::PopupEditMenuFlag());
+    EXPECT_TRUE(globals().PopupEditMenuFlag);
     EXPECT_EQ(at(), std::make_pair(1, 1));
 }
 
