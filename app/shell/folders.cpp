@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/run_error.h"
 #include "common/text_file.h"
 
 namespace kalv::app {
@@ -68,7 +69,9 @@ void copyShippedDataFiles(const QString& exeFolder, const QString& programFolder
 }
 
 void checkProgramFolder(const QString& folder) {
-    if (!folder.isEmpty() && !chosenUserProgramFolder().isEmpty() &&
+    // An empty folder would name the program file in whatever the current folder is.
+    if (folder.isEmpty()) raiseError(err::FileNotFound);
+    if (!chosenUserProgramFolder().isEmpty() &&
         withTrailingSlash(folder) == chosenUserProgramFolder() && QFileInfo(folder).isDir())
         return;
     checkReadable(folder + kProgramFileName);

@@ -455,6 +455,7 @@ TEST(MainWindowResize, CentredPositions) {
 TEST_F(MainWindowTest, ChildWindowsAndTheActiveOne) {
     EXPECT_EQ(main->activeChild(), nullptr);
     auto* first = new QLabel(QStringLiteral("first"));
+    first->setWindowTitle(QStringLiteral("first"));
     auto* second = new QWidget;
     main->addChildWindow(first)->show();
     QMdiSubWindow* frame = main->addChildWindow(second);
@@ -464,6 +465,16 @@ TEST_F(MainWindowTest, ChildWindowsAndTheActiveOne) {
     EXPECT_EQ(main->activeChildAs<QLabel>(), nullptr);
     main->mdiArea()->setActiveSubWindow(main->mdiArea()->subWindowList().front());
     EXPECT_EQ(main->activeChildAs<QLabel>(), first);
+    // The Window menu lists the children, the active one checked.
+    second->setWindowTitle(QStringLiteral("second"));
+    QMenu* window = main->menu(QStringLiteral("mnuWindow"));
+    emit window->aboutToShow();
+    QStringList listed;
+    for (QAction* a : window->actions())
+        if (a->isCheckable()) listed << a->text() + (a->isChecked() ? "*" : "");
+    EXPECT_EQ(listed, (QStringList{"&1 first*", "&2 second"}));
+    emit window->aboutToShow();  // built afresh, not appended
+    EXPECT_EQ(window->actions().size(), 4 + 1 + 2);
     // A centred child moves with the window once the background is shown.
     globals().BackgroundShown = 1;
     setLoadedForm(Form::frmStartupHelp, second);

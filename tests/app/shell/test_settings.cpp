@@ -141,6 +141,12 @@ TEST(FileLocations, TheProgramFolderMustHoldTheProgram) {
          QStringLiteral("Error handler was activated while opening file containing selected "
                         "locations,\nerror number is 76 and error message is:\nPath not found")},
         {"empty", QString(), false, env.programFolder, env.root(), {}},
+        {"empty program folder line",
+         QStringLiteral("\r\n") + data + "\r\n",
+         false,
+         env.programFolder,
+         env.root(),
+         {}},
     };
     for (const auto& c : cases) {
         globals() = Globals{};
