@@ -111,7 +111,11 @@ TEST_P(SrateByFamily, InterpolatedRatiosImplyTheTargetLifeExpectancy) {
 INSTANTIATE_TEST_SUITE_P(Families, SrateByFamily,
                          testing::Values(Family{0, 80}, Family{1, 85}, Family{2, 65}, Family{3, 70},
                                          Family{4, 75}, Family{5, 80}, Family{6, 85}, Family{7, 65},
-                                         Family{8, 80}, Family{9, 75}));
+                                         Family{8, 80}, Family{9, 75}),
+                         [](const testing::TestParamInfo<Family>& info) {
+                             return "family" + std::to_string(info.param.nreg) + "_open" +
+                                    std::to_string(info.param.nfin);
+                         });
 
 TEST_F(Srate, AConstantRangeInterpolatesTowardsTheLimitTableOnBothSides) {
     ASSERT_EQ(prepare(4, 62.0, 62.0, 3, 80), 0);
