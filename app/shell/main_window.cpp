@@ -1,7 +1,6 @@
 #include "shell/main_window.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -413,7 +412,8 @@ void frmMain::buildToolBar() {
         a->setObjectName(QStringLiteral("tb") + QString(key).remove(u' '));
         a->setData(key);
         a->setToolTip(QString::fromLatin1(b.toolTip));
-        connect(a, &QAction::triggered, this, [this, key] { DispatchToolbarButton(key); });
+        connect(a, &QAction::triggered, this,
+                [this, key] { runUntrapped([this, key] { DispatchToolbarButton(key); }); });
     }
 }
 
