@@ -36,7 +36,8 @@ std::array<double, 7> childbearingWomen(std::span<const double> popF) {
     return women;
 }
 
-// PROJCT's code for a failure of the survival ratios.
+// PROJCT's code for a failure of the survival ratios (SRATE refuses none of the sexes and open
+// ages PROJCT passes, so its codes 1 to 6 are all there is).
 int failureCode(std::int32_t srateCode) {
     switch (srateCode) {
         case 1:
