@@ -150,8 +150,8 @@ class Writer {
         from = std::clamp(from, 0, end);
         // The default font is always the first, so an empty range still names one.
         fontIndex(document_.defaultFont().family());
-        for (QTextBlock block = document_.findBlock(from); block.isValid() && block.position() <= to;
-             block = block.next()) {
+        for (QTextBlock block = document_.findBlock(from);
+             block.isValid() && block.position() <= to; block = block.next()) {
             const int blockEnd = block.position() + block.length() - 1;  // its paragraph mark
             bool any = false;
             for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -183,9 +183,7 @@ QByteArray rtfFromRange(const QTextDocument& document, int from, int to) {
     return Writer(document).write(from, to);
 }
 
-QByteArray rtfFromDocument(const QTextDocument& document) {
-    return rtfFromRange(document, 0, -1);
-}
+QByteArray rtfFromDocument(const QTextDocument& document) { return rtfFromRange(document, 0, -1); }
 
 QByteArray rtfFromSelection(const QTextCursor& cursor) {
     if (!cursor.hasSelection() || !cursor.document()) {
