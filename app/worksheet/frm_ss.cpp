@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "common/twips.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
 #include "worksheet/worksheet_grid_view.h"
 
 namespace kalv::app {
@@ -218,6 +220,26 @@ bool frmSS::eventFilter(QObject* watched, QEvent* event) {
         syncing_ = false;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+frmSS* OpenWorksheetWindow() {
+    auto* form = new frmSS;
+    const bool maximised = globals().MaximizeWorksheets == 1;
+    if (frmMain* main = globals().MainForm) {
+        QMdiSubWindow* frame = main->addChildWindow(form);
+        if (maximised)
+            frame->showMaximized();
+        else
+            frame->show();
+        main->mdiArea()->setActiveSubWindow(frame);
+    } else {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        if (maximised)
+            form->showMaximized();
+        else
+            form->show();
+    }
+    return form;
 }
 
 }  // namespace kalv::app

@@ -60,4 +60,9 @@ class frmSS : public QWidget, public Worksheet {
     bool syncing_ = false;
 };
 
+// A new worksheet window shown as a child of the main window (maximised when the option
+// MaximizeWorksheets is 1), which makes it the active child; without a main window (tools,
+// tests) it is shown as a window of its own.
+frmSS* OpenWorksheetWindow();
+
 }  // namespace kalv::app

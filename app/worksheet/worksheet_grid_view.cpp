@@ -173,6 +173,12 @@ void WorksheetGridView::modelChanged() {
     if (syncing_) return;
     syncScrollBars();
     syncEditor();
+    // The editor stays on its cell when the program scrolls or resizes the grid.
+    if (editor_ && grid_.Rows() > 0 && grid_.Cols() > 0) {
+        const QRect rect = cellRect(grid_.Row(), grid_.Col());
+        editor_->setGeometry(rect.x(), rect.y(), rect.width(),
+                             std::max(rect.height(), editor_->height()));
+    }
 }
 
 void WorksheetGridView::syncScrollBars() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -16,6 +17,7 @@
 #include "common/colour.h"
 #include "worksheet/frm_ss.h"
 #include "shell/globals.h"
+#include "shell/main_window.h"
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet_grid_view.h"
 
@@ -216,6 +218,32 @@ TEST_F(WindowTest, LivesInAnMdiArea) {
     sub->showNormal();
     QApplication::processEvents();
     EXPECT_EQ(child->WindowState.Get(), 0);
+}
+
+TEST(WorksheetInMainWindow, OpensAsTheActiveChildOfTheMainWindow) {
+    app();
+    auto* main = new frmMain;
+    globals().MainForm = main;
+    main->show();
+    frmSS* first = OpenWorksheetWindow();
+    frmSS* second = OpenWorksheetWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(main->activeChildAs<frmSS>(), second);
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
+    EXPECT_FALSE(second->parentWidget()->isMaximized());
+    globals().MaximizeWorksheets = 1;
+    frmSS* third = OpenWorksheetWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(third->parentWidget()->isMaximized());
+    EXPECT_EQ(main->activeChildAs<frmSS>(), third);
+    // Closing a worksheet window closes its frame and deletes the worksheet.
+    QPointer<frmSS> closing = first;
+    first->parentWidget()->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
+    globals().MaximizeWorksheets = 0;
+    delete main;
 }
 
 TEST_F(WindowTest, PaintsShadingTextAndSpilledLabels) {
