@@ -1,0 +1,66 @@
+#include "applications/life_table_input.h"
+
+#include "applications/layout_helpers.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+using namespace layout;
+
+// Column 0 from row 9 on: the exact ages 0, 1, 5, 10 ... as numbers up to `lastRow`.
+void writeExactAges(Worksheet& ws, int lastRow) {
+    ws.SS.SetNumber(9, 0, 0);
+    ws.SS.SetNumber(10, 0, 1);
+    for (int r = 11; r <= lastRow; ++r) ws.SS.SetNumber(r, 0, 5 * r - 50);
+}
+
+// Column 0 from row 9 on: the age groups 0-1, 1-5, 5-10, 10-15 ... up to `lastRow`.
+void writeAgeGroups(Worksheet& ws, int lastRow) {
+    ws.SS.SetText(9, 0, QStringLiteral("      0 -   1"));
+    ws.SS.SetText(10, 0, QStringLiteral("      1 -   5"));
+    ws.SS.SetText(11, 0, QStringLiteral("      5 - 10"));
+    for (int r = 12; r <= lastRow; ++r) {
+        const int a = 5 * r - 50;
+        ws.SS.SetText(r, 0, QStringLiteral("   ") + StrOf(a) + QStringLiteral(" -") + StrOf(a + 5));
+    }
+}
+
+}  // namespace
+
+void ChooseLifeTableDataType(Worksheet& ws, std::int32_t code) {
+    ws.ComboVariableDataType = code;
+    MakeInput(ws, 9, 1, 29, 1);
+    ws.SS.SetText(8, 1, LabelOrEmpty(globals().DataTypeNames, code));
+    if (code == 3) {
+        ws.SS.SetColFormat(1, QStringLiteral("0."));
+        MakeInput(ws, 30, 1);
+        writeExactAges(ws, 30);
+    } else {
+        ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
+        Shade(ws, 30, 1);
+        writeAgeGroups(ws, 28);
+        ws.SS.SetText(29, 0, QStringLiteral("    95 -100"));
+        ws.SS.SetText(30, 0, QStringLiteral(" "));
+    }
+}
+
+void ChooseComparisonDataType(Worksheet& ws, std::int32_t code) {
+    ws.ComboVariableDataType = code;
+    MakeInput(ws, 9, 1, 26, 1);
+    ws.SS.SetText(7, 1, QStringLiteral("   Empirical"));
+    ws.SS.SetText(8, 1, QStringLiteral("     ") + LabelOrEmpty(globals().DataTypeNames, code));
+    if (code == 3) {
+        ws.SS.SetColFormat(1, QStringLiteral("0."));
+        MakeInput(ws, 26, 1);
+        writeExactAges(ws, 26);
+    } else {
+        ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
+        Shade(ws, 26, 1);
+        writeAgeGroups(ws, 25);
+        ws.SS.SetText(26, 0, QString());
+    }
+}
+
+}  // namespace kalv::app

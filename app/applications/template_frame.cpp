@@ -1,0 +1,214 @@
+#include "applications/template_frame.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <array>
+#include <cmath>
+
+#include "applications/catalogue.h"
+#include "applications/layout_helpers.h"
+#include "applications/match_results.h"
+#include "common/message_box.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "worksheet/frm_ss.h"
+#include "worksheet/program_links.h"
+
+namespace kalv::app {
+
+namespace {
+
+struct Registered {
+    TemplateLayout layout = nullptr;
+    ComboRebuild rebuild = nullptr;
+};
+
+std::array<Registered, kApplicationCount + 1>& registry() {
+    static std::array<Registered, kApplicationCount + 1> r;
+    return r;
+}
+
+int& worksheetCount() {
+    static int count = 0;
+    return count;
+}
+
+// Whole twips, halves to the even neighbour.
+int wholeTwips(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+// Gives the new worksheet the first free comment slot. When all 50 are taken the worksheet
+// gets slot 0, which belongs to no worksheet, so it never shares or overwrites another
+// worksheet's comment.
+void assignCommentSlot(Worksheet& ws) {
+    Globals& g = globals();
+    g.FileListStatus = 0;
+    for (int i = 1; i <= 50; ++i) {
+        if (g.CommentSlotUsed[i]) continue;
+        g.CommentTexts[i].clear();
+        program_links::SetCommentText(i, QString());
+        g.CommentSlotUsed[i] = true;
+        g.CurrentCommentIndex = i;
+        program_links::SetCurrentCommentIndex(i);
+        ws.FormCommentIndex = i;
+        return;
+    }
+    g.FileListStatus = 1;
+    msgBox(QStringLiteral(
+        "Error: more than 50 worksheets are open. Did not assign comment box an index value"));
+    ws.FormCommentIndex = 0;
+}
+
+}  // namespace
+
+TemplateRegistration::TemplateRegistration(int code, TemplateLayout layout, ComboRebuild rebuild) {
+    if (code < 1 || code > kApplicationCount) return;
+    registry()[code] = {layout, rebuild};
+}
+
+TemplateLayout TemplateLayoutOf(int code) {
+    if (code < 1 || code > kApplicationCount) return nullptr;
+    return registry()[code].layout;
+}
+
+ComboRebuild ComboRebuildOf(int code) {
+    if (code < 1 || code > kApplicationCount) return nullptr;
+    return registry()[code].rebuild;
+}
+
+int WorksheetCount() { return worksheetCount(); }
+
+void PrepareNewWorksheet(Worksheet& ws, int rows, int cols) {
+    // A worksheet starts without run results, also where an earlier one stood in memory.
+    DiscardMatchResults(&ws);
+    ++worksheetCount();
+    ws.Caption.Set(QStringLiteral("KALVENO 4.3    Data entry screen ") +
+                   QString::number(worksheetCount()));
+    ws.SS.SetRows(rows);
+    ws.SS.SetCols(cols);
+    int w = wholeTwips(globals().ColumnWidthScale * 1020.0 / 100.0);
+    if (w < 765) w = 765;
+    if (w > 2550) w = 2550;
+    ws.SS.SetColWidth(-1, w);
+    ws.SS.SetRowHeight(0, 90);
+}
+
+frmSS* NewWorksheet(int rows, int cols) {
+    auto* form = new frmSS;
+    const Worksheet* sheet = form;
+    QObject::connect(form, &QObject::destroyed, [sheet] { DiscardMatchResults(sheet); });
+    frmMain* main = globals().MainForm;
+    QWidget* shown = form;
+    if (main) {
+        QMdiSubWindow* frame = main->addChildWindow(form);
+        shown = frame;
+    } else {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (globals().MaximizeWorksheets == 1)
+        shown->showMaximized();
+    else
+        shown->show();
+    if (main) main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(shown));
+    PrepareNewWorksheet(*form, rows, cols);
+    return form;
+}
+
+void ClearWorksheetGrid(Worksheet& ws) {
+    for (int r = 0; r < ws.SS.Rows(); ++r) {
+        for (int c = 0; c < ws.SS.Cols(); ++c) ws.SS.SetText(r, c, QString());
+    }
+    if (ws.SS.Rows() > 0 && ws.SS.Cols() > 0) ws.SS.SetCellBackColor(0, 0, 0);
+}
+
+QString GetFileName(const QString& path) {
+    if (path.size() <= 2) return {};
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0) return path.mid(2);
+    const QString tail = path.mid(slash + 1);
+    if (tail == QStringLiteral("Untitled.KVL")) {
+        Globals& g = globals();
+        ++g.UntitledCounter;
+        return QStringLiteral("Untitled") + QString::number(g.UntitledCounter);
+    }
+    return tail;
+}
+
+void LayOutNewWorksheet(Worksheet& ws, int code) {
+    const TemplateLayout layout = TemplateLayoutOf(code);
+    if (!layout) return;
+    const TemplateFrameValues& v = FrameValues(code);
+    Globals& g = globals();
+    // 3, 4. Comment slot.
+    assignCommentSlot(ws);
+    ws.FormCommentSave.clear();
+    // 5 to 9. Caption, file labels and description; the file name is used once.
+    ws.Caption.Set(v.captionLiteral + GetFileName(g.CurrentInputFile) + QStringLiteral(")"));
+    ws.lblFileDate.Set(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")));
+    ws.lblAppDesc.Set(v.description);
+    ws.lblInputString.Set(g.CurrentInputFile);
+    g.CurrentInputFile = g.DataFolder + QStringLiteral("Untitled.KVL");
+    // 10. The combo code is in force before any cell is written.
+    ws.ComboCode = v.comboCode;
+    ws.TabIndex = v.code;
+    // 11 to 14.
+    ClearWorksheetGrid(ws);
+    ws.DocStyleOutput.Text.Set(QString());
+    g.PendingWindowState = -1;
+    program_links::SetPendingWindowState(-1);
+    for (std::int32_t Worksheet::*member : v.resetMembers) ws.*member = -1;
+    // 15. The application's own layout.
+    layout(ws);
+    // 16.
+    ws.SS.SetRow(0);
+    ws.SS.SetCol(1);
+    ws.EditFlag = false;
+}
+
+frmSS* BuildWorksheet(int code) {
+    if (!TemplateLayoutOf(code)) return nullptr;
+    const TemplateFrameValues& v = FrameValues(code);
+    unloadForm(Form::frmStartupHelp);
+    frmSS* form = NewWorksheet(v.rows, v.cols);
+    LayOutNewWorksheet(*form, code);
+    return form;
+}
+
+std::unique_ptr<Worksheet> BuildWorksheetWithoutWindow(int code) {
+    if (!TemplateLayoutOf(code)) return nullptr;
+    const TemplateFrameValues& v = FrameValues(code);
+    auto ws = std::make_unique<Worksheet>();
+    PrepareNewWorksheet(*ws, v.rows, v.cols);
+    LayOutNewWorksheet(*ws, code);
+    return ws;
+}
+
+Command BuildCommandOf(int code) {
+    static constexpr std::array<Command, kApplicationCount + 1> commands{
+        Command::Count,
+        Command::BuildBENHRWorksheet,
+        Command::BuildBESTFTWorksheet,
+        Command::BuildCEBCSWorksheet,
+        Command::BuildCENCTWorksheet,
+        Command::BuildCOMBINWorksheet,
+        Command::BuildCOMPARWorksheet,
+        Command::BuildFERTCBWorksheet,
+        Command::BuildFERTPFWorksheet,
+        Command::BuildICMWorksheet,
+        Command::BuildLIFTBWorksheet,
+        Command::BuildMATCHWorksheet,
+        Command::BuildORPHANWorksheet,
+        Command::BuildPRESTOWorksheet,
+        Command::BuildPROJCTWorksheet,
+        Command::BuildSTABLEWorksheet,
+        Command::BuildUNABRWorksheet,
+        Command::BuildWIDOWWorksheet,
+        Command::BuildQFIVEWorksheet,
+        Command::BuildCORMORWorksheet,
+        Command::BuildTIMSERWorksheet,
+    };
+    if (code < 1 || code > kApplicationCount) return Command::Count;
+    return commands[code];
+}
+
+}  // namespace kalv::app
