@@ -77,6 +77,69 @@ TEST_F(IcmSheet, TabGivesUpOnTheLastEntryTriedWhenNoInputCellIsLeft) {
     EXPECT_EQ(at(), std::make_pair(8, 1));
 }
 
+// Tab walks on other layouts: each case colours its input cells, fills key cells, starts at a
+// cell and presses Tab (or Shift+Tab) once for each expected stop.
+TEST(TabWalk, ListsWrapAndEmptyBlockRowsAreSkipped) {
+    BuildTabOrderTable();
+    struct Walk {
+        const char* name;
+        int app;
+        std::vector<std::pair<int, int>> inputs;  // besides the title (1,1)
+        std::vector<std::pair<int, int>> keys;    // key cells holding a text
+        std::pair<int, int> start;
+        int shift;
+        std::vector<std::pair<int, int>> stops;
+    };
+    std::vector<std::pair<int, int>> bestftInputs;
+    for (int r = 11; r <= 28; ++r) bestftInputs.insert(bestftInputs.end(), {{r, 1}, {r, 2}});
+    const Walk walks[] = {
+        {"BESTFT last entry and wrap", 2, bestftInputs, {}, {27, 2}, kShiftNone, {{28, 2}, {1, 1}}},
+        {"BENHR empty key row",
+         1,
+         {{28, 1}, {29, 1}, {7, 2}},
+         {{28, 0}},
+         {28, 1},
+         kShiftNone,
+         {{7, 2}, {1, 1}, {28, 1}}},
+        {"BENHR filled key row",
+         1,
+         {{28, 1}, {29, 1}, {7, 2}},
+         {{28, 0}, {29, 0}},
+         {28, 1},
+         kShiftNone,
+         {{29, 1}, {7, 2}}},
+        {"BENHR backwards over an empty key row",
+         1,
+         {{28, 1}, {29, 1}, {7, 2}},
+         {{28, 0}},
+         {7, 2},
+         kShiftKey,
+         {{28, 1}, {1, 1}, {7, 2}}},
+        {"PRESTO block keyed by column 4",
+         13,
+         {{22, 2}, {25, 5}, {26, 5}, {9, 6}},
+         {{25, 4}},
+         {22, 2},
+         kShiftNone,
+         {{25, 5}, {9, 6}}},
+    };
+    for (const Walk& w : walks) {
+        Worksheet ws;
+        ws.SS.SetRows(60);
+        ws.SS.SetCols(22);
+        ws.TabIndex = w.app;
+        ws.SS.SetCellBackColor(1, 0, 45, 21, kProtected);
+        ws.SS.SetCellBackColor(1, 1, kInput);
+        for (auto [r, c] : w.inputs) ws.SS.SetCellBackColor(r, c, kInput);
+        for (auto [r, c] : w.keys) ws.SS.SetText(r, c, QStringLiteral("x"));
+        ws.SS.Select(w.start.first, w.start.second);
+        for (auto stop : w.stops) {
+            ws.PressKey(kKeyTab, w.shift);
+            EXPECT_EQ(std::make_pair(ws.SS.Row(), ws.SS.Col()), stop) << w.name;
+        }
+    }
+}
+
 TEST_F(IcmSheet, CtrlTabIsLeftToTheGrid) {
     ws.SS.Select(1, 1);
     ws.PressKey(kKeyTab, kCtrlKey);
