@@ -207,6 +207,11 @@ void WorksheetModel::SetText(int row1, int col1, int row2, int col2, const QStri
 
 void WorksheetModel::SetNumber(int row, int col, double value) {
     checkCell(row, col);
+    // A value that is no number (a failed computation) shows as written and takes no format.
+    if (!std::isfinite(value)) {
+        storeText(row, col, QString::number(value), false, 0.0, false);
+        return;
+    }
     storeText(row, col, cellNumberText(value), true, value, false);
 }
 

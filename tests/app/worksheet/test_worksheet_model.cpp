@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <limits>
 #include <vector>
 
 #include "common/run_error.h"
@@ -97,6 +98,15 @@ TEST_F(GridTest, NumbersKeepTheirGeneralTextAndShowInTheColumnFormat) {
         EXPECT_TRUE(grid.IsNumber(5, 1));
         EXPECT_EQ(grid.Value(5, 1), c.value);
     }
+}
+
+TEST_F(GridTest, ValuesThatAreNoNumbersShowAsWritten) {
+    grid.SetColFormat(1, QStringLiteral("0.000"));
+    grid.SetNumber(1, 1, std::numeric_limits<double>::quiet_NaN());
+    grid.SetNumber(2, 1, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(grid.DisplayText(1, 1), "nan");
+    EXPECT_EQ(grid.DisplayText(2, 1), "-inf");
+    EXPECT_FALSE(grid.IsNumber(1, 1));
 }
 
 TEST_F(GridTest, TypedNumbersTakeTheFormatButLabelsStayAsWritten) {
