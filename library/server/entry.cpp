@@ -45,8 +45,12 @@ bool shapeMatches(const SAFEARRAY* a, const ParamSpec& p) {
 }  // namespace
 
 HRESULT runEntry(MethodId id, void* const* args) {
-    const MethodSpec& spec = methodSpec(id);
-    const std::size_t n = spec.params.size();
+    return runEntry(methodSpec(id).params, registeredComputation(id), args);
+}
+
+HRESULT runEntry(std::span<const ParamSpec> params, ComputationThunk computation,
+                 void* const* args) {
+    const std::size_t n = params.size();
     std::vector<ResolvedArg> resolved(n);
     std::vector<std::string> texts(n);
     std::vector<SAFEARRAY*> accessed;
@@ -55,7 +59,7 @@ HRESULT runEntry(MethodId id, void* const* args) {
     };
 
     for (std::size_t i = 0; i < n; ++i) {
-        const ParamSpec& p = spec.params[i];
+        const ParamSpec& p = params[i];
         // A reference that points nowhere is refused at its place, like an array of the wrong
         // shape, rather than followed.
         if (!args[i]) {
@@ -94,7 +98,6 @@ HRESULT runEntry(MethodId id, void* const* args) {
         }
     }
 
-    ComputationThunk computation = registeredComputation(id);
     if (!computation) {
         releaseAccess();
         return com::E_NOTIMPL;
@@ -102,7 +105,7 @@ HRESULT runEntry(MethodId id, void* const* args) {
     computation(resolved.data());
 
     for (std::size_t i = 0; i < n; ++i) {
-        if (spec.params[i].kind != ParamKind::String) continue;
+        if (params[i].kind != ParamKind::String) continue;
         BSTR* ref = static_cast<BSTR*>(args[i]);
         com::SysFreeString(*ref);
         *ref = fromFixedText(texts[i]);

@@ -21,23 +21,27 @@ std::string join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "\\" + name;
 }
 
+}  // namespace
+
 // The type library lives inside the library file; registering it records where it is and
 // what it describes, as the system's type-library registration does.
-HRESULT registerTypeLibrary(reg::Registry& registry, const std::string& typeLibraryPath,
+HRESULT RegisterTypeLibrary(reg::Registry& registry, const com::GUID& libid,
+                            const std::string& description, const com::IID& iid,
+                            const std::string& interfaceName, const std::string& typeLibraryPath,
                             const std::string& libraryFile) {
     if (::access(libraryFile.c_str(), R_OK) != 0) return TYPE_E_CANTLOADLIBRARY;
-    const std::string lib = "TypeLib\\" + com::guidToString(LIBID_Kalvlib4Lib) + "\\1.0";
-    const std::string iface = "Interface\\" + com::guidToString(IID_IKalvlib4);
+    const std::string lib = "TypeLib\\" + com::guidToString(libid) + "\\1.0";
+    const std::string iface = "Interface\\" + com::guidToString(iid);
     const struct {
         std::string key, name, data;
     } values[] = {
-        {lib, "", "Kalvlib4 1.0 Type Library"},
+        {lib, "", description},
         {lib + "\\0\\win32", "", typeLibraryPath},
         {lib + "\\FLAGS", "", "0"},
         {lib + "\\HELPDIR", "", ""},
-        {iface, "", "IKalvlib4"},
+        {iface, "", interfaceName},
         {iface + "\\ProxyStubClsid32", "", "{00020424-0000-0000-C000-000000000046}"},
-        {iface + "\\TypeLib", "", com::guidToString(LIBID_Kalvlib4Lib)},
+        {iface + "\\TypeLib", "", com::guidToString(libid)},
         {iface + "\\TypeLib", "Version", "1.0"},
     };
     for (const auto& v : values)
@@ -46,8 +50,6 @@ HRESULT registerTypeLibrary(reg::Registry& registry, const std::string& typeLibr
             return hr;
     return com::S_OK;
 }
-
-}  // namespace
 
 HRESULT RegisterClassKeys(reg::Registry& registry, const std::string& progId,
                           const std::string& version, const std::string& description,
@@ -109,7 +111,9 @@ HRESULT RegisterServer(reg::Registry& registry, const std::string& libraryPath) 
                                       "APARTMENT", CLSID_Kalvlib4, LIBID_Kalvlib4Lib, libraryPath)))
         return com::SELFREG_E_CLASS;
     // The type library is resource 1 inside the library file.
-    return registerTypeLibrary(registry, trimRight(libraryPath) + "/1", libraryPath);
+    return RegisterTypeLibrary(registry, LIBID_Kalvlib4Lib, "Kalvlib4 1.0 Type Library",
+                               IID_IKalvlib4, "IKalvlib4", trimRight(libraryPath) + "/1",
+                               libraryPath);
 }
 
 HRESULT UnregisterServer(reg::Registry& registry) {

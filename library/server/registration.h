@@ -12,6 +12,11 @@ HRESULT RegisterClassKeys(reg::Registry& registry, const std::string& progId,
                           const std::string& version, const std::string& description,
                           const std::string& threadingModel, const com::CLSID& clsid,
                           const com::GUID& libid, const std::string& libraryPath);
+// Records the type library inside a library file and the one interface it describes.
+HRESULT RegisterTypeLibrary(reg::Registry& registry, const com::GUID& libid,
+                            const std::string& description, const com::IID& iid,
+                            const std::string& interfaceName, const std::string& typeLibraryPath,
+                            const std::string& libraryFile);
 HRESULT UnregisterClassKeys(reg::Registry& registry, const std::string& progId,
                             const std::string& version, const com::CLSID& clsid);
 // Deletes the key with everything below it. Always reports success; a subkey that cannot be

@@ -17,7 +17,7 @@ struct ParamSpec {
     std::string_view name;
     ParamKind kind;
     int rank = 0;  // 0 for strings and scalars
-    std::array<int, 3> extents{};
+    std::array<int, 4> extents{};
 
     constexpr std::size_t elementCount() const {
         std::size_t n = 1;
@@ -30,8 +30,8 @@ struct ParamSpec {
 };
 
 constexpr ParamSpec arrayParam(std::string_view name, ParamKind kind, int e1, int e2 = 0,
-                               int e3 = 0) {
-    return ParamSpec{name, kind, e3 ? 3 : e2 ? 2 : 1, {e1, e2, e3}};
+                               int e3 = 0, int e4 = 0) {
+    return ParamSpec{name, kind, e4 ? 4 : e3 ? 3 : e2 ? 2 : 1, {e1, e2, e3, e4}};
 }
 
 #define KALV_SPEC_S(n) \
