@@ -32,8 +32,8 @@ struct WidowCall {
 
     void run() {
         InTempDir dir;
-        kalv::lib::WIDOW(label, month, nyear, nsex, smamm, smamf, pnw, surv, ae0, ae20, iglnum,
-                         iyr, imnref, iopenf, ierror);
+        kalv::lib::WIDOW(label, month, nyear, nsex, smamm, smamf, pnw, surv, ae0, ae20, iglnum, iyr,
+                         imnref, iopenf, ierror);
         report = readFile("output.res");
     }
     // Group i (1-8) by family j (1-9).
