@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "common/numbers.h"
-#include "worksheet/program_links.h"
+#include "shell/globals.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app::layout {
@@ -16,8 +16,8 @@ namespace kalv::app::layout {
 inline constexpr Colour kBlack = 0;
 inline constexpr Colour kMagenta = 0xFF00FF;  // red 255, green 0, blue 255
 
-inline Colour Protected() { return program_links::ProtectedCellColor(); }
-inline Colour Input() { return program_links::InputCellColor(); }
+inline Colour Protected() { return globals().ProtectedCellColor; }
+inline Colour Input() { return globals().InputCellColor; }
 
 inline void Shade(Worksheet& ws, int r1, int c1, int r2, int c2) {
     ws.SS.SetCellBackColor(r1, c1, r2, c2, Protected());

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <array>
 #include <cmath>
 
@@ -11,9 +10,7 @@
 #include "applications/match_results.h"
 #include "common/message_box.h"
 #include "shell/globals.h"
-#include "shell/main_window.h"
 #include "worksheet/frm_ss.h"
-#include "worksheet/program_links.h"
 
 namespace kalv::app {
 
@@ -46,10 +43,8 @@ void assignCommentSlot(Worksheet& ws) {
     for (int i = 1; i <= 50; ++i) {
         if (g.CommentSlotUsed[i]) continue;
         g.CommentTexts[i].clear();
-        program_links::SetCommentText(i, QString());
         g.CommentSlotUsed[i] = true;
         g.CurrentCommentIndex = i;
-        program_links::SetCurrentCommentIndex(i);
         ws.FormCommentIndex = i;
         return;
     }
@@ -94,22 +89,9 @@ void PrepareNewWorksheet(Worksheet& ws, int rows, int cols) {
 }
 
 frmSS* NewWorksheet(int rows, int cols) {
-    auto* form = new frmSS;
+    frmSS* form = OpenWorksheetWindow();
     const Worksheet* sheet = form;
     QObject::connect(form, &QObject::destroyed, [sheet] { DiscardMatchResults(sheet); });
-    frmMain* main = globals().MainForm;
-    QWidget* shown = form;
-    if (main) {
-        QMdiSubWindow* frame = main->addChildWindow(form);
-        shown = frame;
-    } else {
-        form->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    if (globals().MaximizeWorksheets == 1)
-        shown->showMaximized();
-    else
-        shown->show();
-    if (main) main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(shown));
     PrepareNewWorksheet(*form, rows, cols);
     return form;
 }
@@ -155,7 +137,6 @@ void LayOutNewWorksheet(Worksheet& ws, int code) {
     ClearWorksheetGrid(ws);
     ws.DocStyleOutput.Text.Set(QString());
     g.PendingWindowState = -1;
-    program_links::SetPendingWindowState(-1);
     for (std::int32_t Worksheet::*member : v.resetMembers) ws.*member = -1;
     // 15. The application's own layout.
     layout(ws);
