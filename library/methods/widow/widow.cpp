@@ -146,8 +146,9 @@ void WIDOW(std::span<char> LABEL, std::int32_t& MONTH, std::int32_t& NYEAR, std:
         report::write(kSexError, {LABEL, NSEX});
         return;
     }
-    // A mean age at marriage that is not a number places no group in time and turns every
-    // survivorship into one; it is refused before anything is computed.
+    // A mean age at marriage that is not a finite number leaves every survivorship, life
+    // expectancy and time undefined; it is refused before anything is computed, with the code of
+    // ages at marriage that place no group in time.
     if (!std::isfinite(SMAMM) || !std::isfinite(SMAMF)) {
         IERROR = 4;
         report::write(kMarriageError, {LABEL, SMAMM, SMAMF});
