@@ -1,0 +1,92 @@
+// What the application-worksheet tests share: the program-wide state a worksheet template
+// reads (label tables, colours, folders), a new worksheet of an application without a window,
+// and a combo choice made as the user makes it (open the cell's editor, pick an item).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QString>
+#include <memory>
+#include <ostream>
+
+#include "applications/template_frame.h"
+#include "shell/globals.h"
+#include "worksheet/tab_order.h"
+#include "worksheet/worksheet.h"
+#include "worksheet/worksheet_model.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace kalv::app::test {
+
+inline QApplication& application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kalveno-applications-test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing it down among the other statics at exit crashes in Qt.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+inline const Colour kProtected = 13166310;  // RGB(230, 230, 200)
+inline const Colour kInput = 15661047;      // RGB(247, 247, 238)
+inline const QString kDataFolder = QStringLiteral("/data/");
+
+// The state start-up and the main window's load leave for the templates.
+inline void startProgram() {
+    Globals& g = globals();
+    fillLabelTables(g);
+    g.DataFolder = kDataFolder;
+    g.CurrentInputFile = kDataFolder + QStringLiteral("Untitled.KVL");
+    BuildTabOrderTable();
+}
+
+class ApplicationTest : public ::testing::Test {
+  protected:
+    void SetUp() override { startProgram(); }
+
+    static std::unique_ptr<Worksheet> newSheet(int code) {
+        auto ws = BuildWorksheetWithoutWindow(code);
+        EXPECT_NE(ws, nullptr) << "no template for application " << code;
+        return ws;
+    }
+};
+
+// Opens the editor on the cell and picks the item with this text; false when the cell refuses
+// the edit or offers no such item.
+inline bool choose(Worksheet& ws, int row, int col, const QString& itemText) {
+    ws.SS.Select(row, col);
+    if (!ws.SS.EditCell()) return false;
+    for (int i = 0; i < ws.SS.ComboCount(); ++i) {
+        if (ws.SS.ComboItemText(i) == itemText) {
+            ws.SS.ChooseComboItem(i);
+            return true;
+        }
+    }
+    ws.SS.CancelEdit();
+    return false;
+}
+
+// The same by the item's position in the list.
+inline bool chooseIndex(Worksheet& ws, int row, int col, int index) {
+    ws.SS.Select(row, col);
+    if (!ws.SS.EditCell()) return false;
+    if (index < 0 || index >= ws.SS.ComboCount()) {
+        ws.SS.CancelEdit();
+        return false;
+    }
+    ws.SS.ChooseComboItem(index);
+    return true;
+}
+
+inline bool isInput(const Worksheet& ws, int row, int col) {
+    return ws.SS.CellBackColor(row, col) == kInput;
+}
+inline bool isProtected(const Worksheet& ws, int row, int col) {
+    return ws.SS.CellBackColor(row, col) == kProtected;
+}
+
+}  // namespace kalv::app::test
