@@ -97,9 +97,12 @@ constexpr std::string_view kFallingError =
     R"L(" " / b5 "*** ERROR IN PRESTO FOR DATA SET " a40 a32 / b5 "SURVIVORS OF THE CHOSEN MODEL LIFE TABLE MUST DECREASE WITH AGE, BUT" / b5 "I(" i2 ") =" f10.2 " IS NOT BELOW I(" i2 ") =" f10.2)L";
 
 // Working storage, kept between calls.
+// The slope, the intercept and the life expectancies are held in single precision, as they
+// are printed and returned.
 struct Row {
     int lower = 0, upper = 0;  // exact ages of the range
-    double slope = 0, intercept = 0, msre = 0, births = 0, cbr = 0, cdr = 0, e0 = 0, e5 = 0;
+    float slope = 0, intercept = 0, e0 = 0, e5 = 0;
+    double msre = 0, births = 0, cbr = 0, cdr = 0;
     int signChanges = 0;
 };
 struct WorkingStorage {
@@ -152,8 +155,6 @@ Line weightedLine(std::span<const double> x, std::span<const double> y, int firs
 bool allFinite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
-
-double single(double v) { return static_cast<float>(v); }
 
 }  // namespace
 
@@ -404,18 +405,16 @@ void PRESTO(std::span<char> LABEL, std::int32_t& MONTH1, std::int32_t& IYEAR1, s
                              iopenf = 0, code = 0;
                 LIFTB(LABEL, npg, nfin, numout, ntype, nsex, nplt, ws.q, ws.adjusted, iopenf, code);
             }
-            row.e0 = adjusted(1, kColE);
-            row.e5 = adjusted(6, kColE);
 
             presto::DistributionRow& dist = ws.distributions[rho - 1];
             dist.lower = row.lower;
             dist.upper = row.upper;
             dist.distribution = presto::adjustedDistribution(observed, R, adjusted, np);
 
-            row.slope = single(b);
-            row.intercept = single(a);
-            row.e0 = single(row.e0);
-            row.e5 = single(row.e5);
+            row.slope = static_cast<float>(b);
+            row.intercept = static_cast<float>(a);
+            row.e0 = static_cast<float>(adjusted(1, kColE));
+            row.e5 = static_cast<float>(adjusted(6, kColE));
             // Extreme growth can carry the results past what a number holds; such a row is as
             // meaningless as one without a positive theta.
             if (!allFinite({row.slope, row.intercept, row.msre, row.births, row.cbr, row.cdr,
