@@ -1,0 +1,122 @@
+// PRESTO's report against reviewed copies (an Orvanta and a Coale-Demeny case), the rendering
+// of the ratios and the labels of the distribution tables. KALV_UPDATE_GOLDENS=1 rewrites the
+// copies instead of comparing (review the differences before committing them).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "intercensal_calls.h"
+#include "presto/presto_distribution.h"
+#include "report.h"
+
+using namespace kalv::test;
+
+namespace {
+
+void compareWithGolden(const std::string& report, const std::string& name) {
+    const std::string path = std::string(KALV_TEST_DATA_DIR) + "/" + name;
+    const char* update = std::getenv("KALV_UPDATE_GOLDENS");
+    if (update && std::string(update) == "1") {
+        writeFile(path, report);
+        GTEST_SKIP() << "rewrote " << path;
+    }
+    EXPECT_EQ(report, readFile(path));
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+}  // namespace
+
+TEST(PrestoReport, OrvantaCaseMatchesTheReviewedReport) {
+    PrestoCall c;
+    c.label = "INVENTED FEMALES, 1960 AND 1970";
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    compareWithGolden(c.report, "presto_orvanta.res");
+}
+
+TEST(PrestoReport, CoaleDemenyCaseMatchesTheReviewedReport) {
+    PrestoCall c;
+    c.label = "INVENTED FEMALES, 1960 AND 1970";
+    c.nreg = 6;
+    c.nparm = 4;
+    c.nage = 10;
+    c.cmp = 52;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    compareWithGolden(c.report, "presto_coale_demeny.res");
+}
+
+TEST(PrestoReport, RatiosPrintAsAMarkerAndAFraction) {
+    struct Case {
+        double ratio;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.987, " .987"},   {1.0, "1.000"},    {0.9996, "1.000"}, {1.23456, "1.235"},
+        {12.3, "*.300"},    {10.2, "*.200"},   {9.9996, "*.000"}, {2.0004, "2.000"},
+        {0.99949, " .999"}, {0.0004, " .000"},
+    };
+    for (const Case& k : cases) {
+        const kalv::lib::presto::RatioText t = kalv::lib::presto::ratioText(k.ratio);
+        EXPECT_EQ(kalv::report::format("a1 f4.3", {std::string(1, t.marker), t.fraction}),
+                  std::string(k.text) + "\n")
+            << k.ratio;
+    }
+}
+
+TEST(PrestoReport, OneUpperAgeLabelsTheThirdRatioRowRatio) {
+    PrestoCall c;
+    c.nval = 14;
+    for (int k = 15; k <= 18; ++k) {
+        c.pop1[13] += c.pop1[k - 1];
+        c.pop2[13] += c.pop2[k - 1];
+    }
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    ASSERT_EQ(c.nags, 1);
+    std::vector<std::string> labelled;
+    for (const std::string& l : lines(c.report))
+        if (l.size() > 17 && l[0] == ' ' && l.substr(12, 5) == "15-60") labelled.push_back(l);
+    // Adjusted and ratio rows of the groups table, then of the broad table.
+    ASSERT_EQ(labelled.size(), 2u);
+    EXPECT_EQ(labelled[0].substr(0, 12), " ADJUSTED   ");
+    EXPECT_EQ(labelled[1].substr(0, 12), " RATIO      ");
+    int broad = 0;
+    for (const std::string& l : lines(c.report))
+        if (l.size() > 45 && l.substr(39, 5) == "15-60") {
+            EXPECT_EQ(l.substr(28, 8), broad == 0 ? "ADJUSTED" : "RATIO   ");
+            ++broad;
+        }
+    EXPECT_EQ(broad, 2);
+}
+
+TEST(PrestoReport, AnOwnPatternNamesItselfInTheDistributionHeading) {
+    PrestoCall c;
+    c.nreg = 0;
+    c.lblave = "SIXTEEN GROUPS";
+    const double pattern[16] = {0.1,   0.05,  0.015, 0.01,  0.013, 0.018, 0.02, 0.023,
+                                0.028, 0.035, 0.047, 0.065, 0.095, 0.135, 0.2,  0.28};
+    for (int i = 0; i < 16; ++i) c.ave[i] = pattern[i];
+    c.nparm = 4;
+    c.nage = 0;
+    c.cmp = 55;
+    c.run();
+    ASSERT_EQ(c.ierror, 0) << c.report;
+    const std::string heading =
+        "$OBSERVED AND ADJUSTED INTERCENSAL AGE DISTRIBUTION AND RATIOS FOR " +
+        std::string(40 - c.label.size(), ' ') + c.label +
+        " MODEL: " + std::string(40 - c.lblave.size(), ' ') + c.lblave;
+    EXPECT_NE(c.report.find(heading + "\n"), std::string::npos);
+    // The censuses are closed at 80+ and the adjusted tables at 75+.
+    EXPECT_EQ(c.nnoag, 16);
+    EXPECT_NE(c.report.find(" 75+\n"), std::string::npos);
+}
