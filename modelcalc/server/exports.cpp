@@ -1,0 +1,42 @@
+// The component library's exported entry points, and the release of its class factory when
+// it is unloaded.
+#include <dlfcn.h>
+
+#include <string>
+
+#include "component_state.h"
+
+namespace {
+
+// The full path of this library's own file.
+std::string libraryPath() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&libraryPath), &info) == 0 || !info.dli_fname) return {};
+    return info.dli_fname;
+}
+
+__attribute__((destructor)) void onUnload() { kalv::modelcalc::releaseClassFactory(); }
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) kalv::com::HRESULT DllCanUnloadNow() {
+    return kalv::modelcalc::serverLockCount() > 0 ? kalv::com::S_FALSE : kalv::com::S_OK;
+}
+
+__attribute__((visibility("default"))) kalv::com::HRESULT DllGetClassObject(
+    const kalv::com::CLSID& clsid, const kalv::com::IID& iid, void** result) {
+    return kalv::modelcalc::getClassFactory(clsid, iid, result);
+}
+
+__attribute__((visibility("default"))) kalv::com::HRESULT DllRegisterServer() {
+    kalv::reg::Registry registry;
+    return kalv::modelcalc::RegisterServer(registry, libraryPath());
+}
+
+__attribute__((visibility("default"))) kalv::com::HRESULT DllUnregisterServer() {
+    kalv::reg::Registry registry;
+    return kalv::modelcalc::UnregisterServer(registry);
+}
+}
