@@ -10,6 +10,7 @@
 
 #include "fertil/fertil.h"
 #include "fortran_array.h"
+#include "golden.h"
 #include "temp_dir.h"
 
 using namespace kalv::lib;
@@ -317,17 +318,6 @@ namespace {
 
 using kalv::test::readFile;
 
-std::string golden(const std::string& name) {
-    return readFile(std::string(KALV_TEST_DATA_DIR) + "/" + name);
-}
-
-// KALV_UPDATE_GOLDENS=1 rewrites the golden reports instead of comparing (review the
-// differences before committing them).
-bool updateGoldens() {
-    const char* update = std::getenv("KALV_UPDATE_GOLDENS");
-    return update && std::string(update) == "1";
-}
-
 std::string reportOf(Call& c) {
     c.run();
     return readFile("output.res");
@@ -363,12 +353,7 @@ TEST(FertilReport, GoldenReports) {
         kalv::test::InTempDir dir;
         Call c;
         rc.change(c);
-        const std::string actual = reportOf(c);
-        if (updateGoldens()) {
-            kalv::test::writeFile(std::string(KALV_TEST_DATA_DIR) + "/" + rc.file, actual);
-            continue;
-        }
-        EXPECT_EQ(actual, golden(rc.file)) << rc.file;
+        KALV_EXPECT_GOLDEN(rc.file, reportOf(c));
     }
 }
 
