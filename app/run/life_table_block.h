@@ -1,0 +1,75 @@
+// What the runs that build a life table share: the input block of the LIFTB and STABLE
+// worksheets (an abridged series by starting age, its open age group, the check and conversion
+// of l(x) input), and the worksheet layout of a life table with its notes and summary table.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "run/library_object.h"
+#include "worksheet/worksheet.h"
+
+namespace kalv::app {
+
+// --- input ------------------------------------------------------------------------------------
+
+// The series of the input block, ready for the library.
+struct LifeTableInput {
+    // Element a + 1 holds the value for age a: 1, 2, 6, 11, ..., 96 and, for l(x), 101.
+    RealArray QXMX{101};
+    // The open age group implied by the input.
+    std::int32_t NFIN = 0;
+    // The open age group of the output table: the choice, or NFIN for "Same as input data" and
+    // for no choice.
+    std::int32_t NUMOUT = 0;
+    // The data type passed on: as chosen, 1 once l(x) has been converted.
+    std::int32_t NTYPE = 0;
+    // The data type as chosen: 1 q(x,n), 2 m(x,n), 3 l(x), -1 none.
+    std::int32_t DataType = 0;
+};
+
+// Reads the series of rows 9 to 29 (or 30 for l(x)) of column 1 and the data-type and
+// open-age choices, finds the open age group, and turns l(x) input into q(x,n). Returns false
+// when l(x) input is not positive at every age below its open age group: the input has then
+// been brought into view and the message shown, nothing else is changed, and the caller stops
+// before it creates the library object.
+bool ReadLifeTableInput(Worksheet& ws, LifeTableInput& input);
+
+// --- output -----------------------------------------------------------------------------------
+
+// Where a life table goes and what goes with it.
+struct LifeTableLayout {
+    int H = 8;  // heading row; the ages 0, 1, 5, ..., A follow in rows H + 1 to H + n
+    int C = 3;  // column of the ages; life-table column j (1 to 9) goes to column C + j
+    int A = 0;  // open age group of the table
+    // Cells emptied before anything is written; none when Row2 < Row1.
+    CellRange Clear{0, 0, -1, -1};
+    bool Summary = true;   // the summary table in columns C + 11 and C + 12
+    QString NotAvailable;  // a summary value that needs a row the table lacks
+};
+
+// The number of age rows of a table whose open age group starts at A: A / 5 + 2, rounded.
+int LifeTableRowCount(int A);
+// The row, 1 to 101, of the life-table array shown in age row k (1 to n): ages 0, 1, 5, ...
+int LifeTableArrayRow(int k);
+
+// The whole block, in this order: the clearing, the heading line and headings, the ages and
+// values, the open-age marks, the three notes on S(x,n), the summary table when asked for, the
+// column formats. LT is the life-table array (101 by 9).
+void WriteLifeTableBlock(Worksheet& ws, const RealArray& LT, const LifeTableLayout& layout);
+
+// The block's steps, for runs that lay a life table out with differences of their own.
+void EmptyCells(Worksheet& ws, const CellRange& range);
+void WriteLifeTableHeadingLine(Worksheet& ws, int H, int C);
+void WriteLifeTableHeadings(Worksheet& ws, int H, int C);
+// Age rows 1 to n: the age in column C and value(k, j) in column C + j.
+void WriteLifeTableRows(Worksheet& ws, int H, int C, int n,
+                        const std::function<double(int k, int j)>& value);
+void WriteOpenAgeMarks(Worksheet& ws, int H, int C, int n);
+void WriteSurvivorshipNotes(Worksheet& ws, int H, int C, int n, int A);
+// From the l(x) values as they stand in column C + 3 of the n age rows.
+void WriteSummaryTable(Worksheet& ws, int H, int C, int n, const QString& notAvailable);
+void SetLifeTableFormats(Worksheet& ws, int C);
+
+}  // namespace kalv::app

@@ -1,0 +1,121 @@
+// UNABR run: observed q(x,n) of eighteen age groups in; the fitted values with their
+// differences and ratios, the eight parameters A to H and the single-year life table out.
+#include <array>
+
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+#include "run/run_procedures.h"
+
+namespace kalv::app {
+
+void RunUNABR(Worksheet& ws) {
+    // 1.
+    com::BStr LABEL = TitleArgument(ws);
+    RealArray QXMX(18), Q(125), SLX(125), FYQ(18), CMPD(100), CMPR(100), AM(125), E0(125), PARMS(8);
+    for (int i = 1; i <= 18; ++i) QXMX(i) = CellValue(ws, i + 5, 1);
+
+    // 2. The last observed group; the program makes no other check.
+    int lastObserved = 0;
+    for (int i = 18; i >= 1; --i) {
+        if (QXMX(i) != 0) {
+            lastObserved = i;
+            break;
+        }
+    }
+
+    // 3.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    CheckCall(lib->UNABR(LABEL.slot(), QXMX.ref(), Q.ref(), SLX.ref(), &NPLT, FYQ.ref(), CMPD.ref(),
+                         CMPR.ref(), AM.ref(), E0.ref(), PARMS.ref(), &IOPENF, &IERROR));
+
+    // 4. Headings of the fitted values, whatever the error code.
+    DrawBox(ws, 3, 0, 4, 4);
+    ParkCursor(ws);
+    ws.SS.SetText(3, 2, QStringLiteral("     Fitted"));
+    ws.SS.SetText(4, 2, QStringLiteral("     q(x,n)"));
+    ws.SS.SetText(3, 3, QString());
+    ws.SS.SetText(4, 3, QStringLiteral(" Difference  "));
+    ws.SS.SetText(3, 4, QString());
+    ws.SS.SetText(4, 4, QStringLiteral("     Ratio"));
+
+    // 5. Headings of the unabridged table.
+    DrawBox(ws, 3, 6, 4, 10, 1);
+    ws.SS.SetText(3, 7, QStringLiteral("                Unabridged life table"));
+    ws.SS.Select(4, 6, 4, 10);
+    ws.SS.SetText(4, 6, QStringLiteral("       Age"));
+    ws.SS.SetText(4, 7, QStringLiteral("      m(x,n)"));
+    ws.SS.SetText(4, 8, QStringLiteral("      q(x,n)"));
+    ws.SS.SetText(4, 9, QStringLiteral("       l(x)"));
+    ws.SS.SetText(4, 10, QStringLiteral("        e(x)"));
+
+    // 6.
+    ws.SS.SetColFormat(2, QStringLiteral("0.00000"));
+    ws.SS.SetColFormat(3, QStringLiteral("0.00000"));
+    ws.SS.SetColFormat(4, QStringLiteral("0.00"));
+    ws.SS.SetColFormat(7, QStringLiteral("0.00000"));
+    ws.SS.SetColFormat(8, QStringLiteral("0.00000"));
+    ws.SS.SetColFormat(9, QStringLiteral("######"));
+    ws.SS.SetColFormat(10, QStringLiteral("0.00"));
+
+    // 7. Fitted values, differences and ratios; rows past the last observed group are emptied
+    // again.
+    for (int i = 1; i <= 18; ++i) {
+        ws.SS.SetNumber(i + 5, 2, roundHalfEven(FYQ(i), 5));
+        ws.SS.SetNumber(i + 5, 3, roundHalfEven(CMPD(i), 5));
+        ws.SS.SetNumber(i + 5, 4, roundHalfEven(CMPR(i), 5));
+        if (i > lastObserved) ws.SS.SetText(i + 5, 2, i + 5, 4, QString());
+    }
+
+    // 8. Parameters.
+    DrawBox(ws, 26, 0, 26, 1);
+    ws.SS.SetText(26, 0, QStringLiteral("            Parameters"));
+    static const std::array<const char*, 8> names = {"A", "B", "C", "D", "E", "F", "G", "H"};
+    for (int i = 1; i <= 8; ++i) {
+        ws.SS.SetText(26 + i, 0,
+                      QStringLiteral("        ") + QLatin1String(names[i - 1]) + QLatin1Char('='));
+    }
+    for (int i = 1; i <= 8; ++i) ws.SS.SetNumber(26 + i, 1, PARMS(i));
+
+    // 9. The unabridged table, ages 0 to 100+.
+    for (int i = 1; i <= 101; ++i) {
+        ws.SS.SetNumber(i + 4, 6, i - 1);
+        ws.SS.SetNumber(i + 4, 7, roundHalfEven(AM(i), 5));
+        ws.SS.SetNumber(i + 4, 8, roundHalfEven(Q(i), 5));
+        ws.SS.SetNumber(i + 4, 9, roundHalfEven(SLX(i), 0));
+        ws.SS.SetNumber(i + 4, 10, roundHalfEven(E0(i), 2));
+    }
+    ws.SS.SetText(105, 6, QStringLiteral("        100+"));
+
+    // 10.
+    if (IERROR == 1) DisplayCell(ws, 17, 0, 23, 1);
+    if (IERROR == 2) DisplayCell(ws, 3, 0, 23, 1);
+    if (IERROR == 3) DisplayCell(ws, 3, 0, 23, 1);
+
+    if (IERROR == 1) {
+        ShowRunMessage(
+            QStringLiteral("User defined model must have valid entries for all ages "
+                           "groups up to a minimum of 60-65."));
+    }
+    if (IERROR == 2) {
+        ShowRunMessage(
+            QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1") +
+            kMessageBreak + QStringLiteral("or") + kMessageBreak +
+            QStringLiteral("model has missing values within input series."));
+    }
+    if (IERROR == 3) {
+        ShowRunMessage(QStringLiteral(
+            "Warning: Curve fitting algorithm for UNABR did not converge (i.e. curve fitting did "
+            "not stablize).  Please check input values and also compare them with the fitted "
+            "values."));
+    }
+
+    // 11.
+    lib.Release();
+}
+
+KALV_RUN_PROCEDURE(UNABR, RunUNABR);
+
+}  // namespace kalv::app
