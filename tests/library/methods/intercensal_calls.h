@@ -128,4 +128,28 @@ inline Groups stablePopulation(const ModelTable& model, double r, double births,
     return p;
 }
 
+// The deaths of each group of that stable population between the reference date and `years`
+// later: a group's deaths in a year are its entries at the lower age, less its exits at the
+// upper age, less its growth.
+inline Groups stableDeaths(const ModelTable& model, double r, double births, double years) {
+    const Groups p = stablePopulation(model, r, births, 0);
+    auto entries = [&](int age) { return births * std::exp(-r * age) * model.at(age, 3) / 100000; };
+    Groups d{};
+    for (int k = 1; k <= 18; ++k) {
+        const double lower = entries(5 * (k - 1));
+        const double upper = k < 18 ? entries(5 * k) : 0;
+        d[k - 1] = (lower - upper - r * p[k - 1]) * (std::exp(r * years) - 1) / r;
+    }
+    return d;
+}
+
+// The groups from `nval` on taken into one open group.
+inline Groups openAt(Groups g, int nval) {
+    for (int k = nval + 1; k <= 18; ++k) {
+        g[nval - 1] += g[k - 1];
+        g[k - 1] = 0;
+    }
+    return g;
+}
+
 }  // namespace kalv::test
