@@ -14,9 +14,9 @@ namespace {
 constexpr double kLevelTolerance = 1e-9;
 constexpr double kMixTolerance = 1e-10;
 // A search that has narrowed down to nothing without meeting the value: within this distance
-// the value counts as met (a step of LIFTB's old-age closure lies between), beyond it not.
+// (relative) the value counts as met, beyond it not.
 constexpr double kStallTolerance = 0.01;
-constexpr int kMixTrials = 100;
+constexpr int kFalsePositionTrials = 60;
 
 double distance(double V, double v) {
     return v == 0 ? std::fabs(V - v) : std::fabs(V - v) / std::fabs(v);
@@ -167,15 +167,19 @@ Match LevelMatcher::match(double value, GroupValues& q) {
     }
     if (L == levels) return Match::OutOfRange;
 
-    // False position on the share of the upper level (the Illinois form), the bracket kept.
+    // False position on the share of the upper level (the Illinois form), the bracket kept;
+    // after kFalsePositionTrials halving steps alone, so the search always comes to an end.
     double lo = 0, hi = 1;
     double flo = values_[static_cast<std::size_t>(L)] - value;
     double fhi = values_[static_cast<std::size_t>(L + 1)] - value;
     int side = 0;
-    double best = flo, bestShare = 0;
-    for (int trial = 1; trial <= kMixTrials; ++trial) {
-        double share = hi - fhi * (hi - lo) / (fhi - flo);
+    double best = std::fabs(flo) < std::fabs(fhi) ? flo : fhi;
+    double bestShare = std::fabs(flo) < std::fabs(fhi) ? 0 : 1;
+    for (int trial = 1; hi - lo > 1e-15; ++trial) {
+        double share =
+            trial <= kFalsePositionTrials ? hi - fhi * (hi - lo) / (fhi - flo) : (lo + hi) / 2;
         if (!(share > lo && share < hi)) share = (lo + hi) / 2;
+        if (share == lo || share == hi) break;  // no number lies between them
         const GroupValues mixed = mixture(L, share);
         const double V = valueOf(mixed);
         if (!std::isfinite(V)) return Match::Unbuildable;
@@ -199,13 +203,12 @@ Match LevelMatcher::match(double value, GroupValues& q) {
             if (side == 1) flo /= 2;
             side = 1;
         }
-        if (hi - lo <= 1e-15) {
-            if (distance(best + value, value) > kStallTolerance) return Match::Stalled;
-            q = mixture(L, bestShare);
-            return Match::Found;
-        }
     }
-    return Match::IterationLimit;
+    // The bracket has closed on a step of the value (LIFTB's old-age closure changes its fit
+    // at some tables): a step this small still meets the value, a larger one does not.
+    if (distance(best + value, value) > kStallTolerance) return Match::Stalled;
+    q = mixture(L, bestShare);
+    return Match::Found;
 }
 
 }  // namespace kalv::modelcalc

@@ -79,7 +79,10 @@ bool intervalValid(const Indicator& indicator);
 double indicatorValue(const Indicator& indicator, const GroupValues& q, int sex,
                       std::span<char> label, LifeTable& table);
 
-enum class Match { Found, IterationLimit, Stalled, OutOfRange, Unbuildable };
+// Found: q holds the table. Stalled: the value cannot be met (it is not a number, or the
+// values of the mixtures step over it). OutOfRange: no two neighbouring levels bracket it.
+// Unbuildable: a table cannot be built from the family's values.
+enum class Match { Found, Stalled, OutOfRange, Unbuildable };
 
 // Finds the table of a family in which an indicator takes given values: a level whose own value
 // meets the value is taken as it stands; otherwise the two neighbouring levels whose values

@@ -49,10 +49,6 @@ constexpr std::string_view kTablesError =
     R"~(b5 "THE MODEL LIFE TABLES OF THE NEW " a " FAMILY FOR THE " a " SEX CANNOT BE )~"
     R"~(USED:" / b5 "THERE MUST BE 2 TO 100 LEVELS (" i11 " ARE GIVEN), AND EVERY Q(X,N) OF )~"
     R"~(THEM MUST LIE STRICTLY BETWEEN 0 AND 1.")~";
-constexpr std::string_view kIterationWarning =
-    R"~(/ / b5 "*** WARNING IN MATCHX FOR DATA SET " a40 / b5 "ITERATION LIMIT EXCEEDED )~"
-    R"~(ATTEMPTING TO INTERPOLATE FOR MODEL LIFE TABLE" / b5 "MODEL LIFE TABLE NOT PRINTED" )~"
-    R"~(/ / /)~";
 constexpr std::string_view kLevelError = R"~(b5 "COULD NOT SET LIFE TABLE TO REQUESTED LEVEL.")~";
 constexpr std::string_view kE0RangeError =
     R"~(b5 "REQUESTED PARAMETER RELATES TO A LIFE TABLE WITH A LIFE " / )~"
@@ -113,11 +109,6 @@ void MATCHX(std::span<char> LABEL, std::int32_t& NSEX, std::int32_t& NREG, std::
     for (int k = 1;; ++k) {
         GroupValues q{};
         const Match found = matcher.match(v, q);
-        if (found == Match::IterationLimit) {
-            report::write(kIterationWarning, {LABEL});
-            IERROR = 1;
-            return;
-        }
         if (found == Match::Stalled) return fail(9, kLevelError, {});
         if (found == Match::OutOfRange) return fail(7, kE0RangeError, {name, v});
         if (found == Match::Unbuildable || !buildLifeTable(q, NSEX, 2, LABEL, table))
