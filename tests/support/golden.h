@@ -28,4 +28,6 @@ inline void expectGolden(const std::string& dataDir, const std::string& name,
 #ifdef KALV_TEST_DATA_DIR
 #define KALV_EXPECT_GOLDEN(name, actual) \
     ::kalv::test::expectGolden(KALV_TEST_DATA_DIR, name, actual)
+// The text of a golden file of this test folder.
+#define KALV_GOLDEN(name) ::kalv::test::readFile(::kalv::test::goldenPath(KALV_TEST_DATA_DIR, name))
 #endif

@@ -9,6 +9,7 @@
 #include "icm/icm.h"
 #include "kalvlib4/kalvlib4.h"
 #include "server_state.h"
+#include "golden.h"
 #include "temp_dir.h"
 
 using namespace kalv::lib;
@@ -39,10 +40,6 @@ struct IcmCall {
     void run() { ICM(std::span<char>(label), qxmx, slx, nplt, t, qs, iopenf, ierror); }
 };
 
-std::string golden(const std::string& name) {
-    return readFile(std::string(KALV_TEST_DATA_DIR) + "/" + name);
-}
-
 double round5(double v) { return std::round(v * 1e5) / 1e5; }
 
 }  // namespace
@@ -62,7 +59,7 @@ TEST(Icm, WorkedExampleIsFittedExactly) {
     EXPECT_NEAR(1.0 - c.slx[5] / c.slx[1], 0.05, 1e-9);
     for (int k = 3; k < 8; ++k) EXPECT_EQ(c.t[k], kUntouched);
     EXPECT_EQ(c.qs[5], kUntouched);
-    EXPECT_EQ(readFile("output.res"), golden("icm_worked_example.res"));
+    EXPECT_EQ(readFile("output.res"), KALV_GOLDEN("icm_worked_example.res"));
 }
 
 TEST(Icm, ReportSwitch) {
@@ -70,7 +67,7 @@ TEST(Icm, ReportSwitch) {
         std::int32_t nplt;
         bool title, tables;
     };
-    const std::string full = golden("icm_worked_example.res");
+    const std::string full = KALV_GOLDEN("icm_worked_example.res");
     const std::string withoutTitle = full.substr(full.find('\n') + 2);  // title and its empty line
     for (const Case c :
          {Case{0, true, true}, Case{1, false, true}, Case{5, false, true}, Case{2, false, false}}) {
@@ -109,7 +106,7 @@ TEST(Icm, ValuesOutsideZeroToOneAreRefused) {
     IcmCall c(0.1, 1.0, 0.01);
     c.label = "ICM bad input";
     c.run();
-    EXPECT_EQ(readFile("output.res"), golden("icm_error_outside.res"));  // no title line
+    EXPECT_EQ(readFile("output.res"), KALV_GOLDEN("icm_error_outside.res"));  // no title line
 }
 
 // Mortality rising with age cannot follow the curve: B runs down to nearly 0, which counts as
@@ -120,7 +117,7 @@ TEST(Icm, FitThatDoesNotConvergeWarnsAndStillFillsTheOutputs) {
     c.nplt = 2;
     c.run();
     EXPECT_EQ(c.ierror, 2);
-    EXPECT_EQ(readFile("output.res"), golden("icm_warning_only.res"));
+    EXPECT_EQ(readFile("output.res"), KALV_GOLDEN("icm_warning_only.res"));
     EXPECT_LE(c.t[1], double(0.00001f));
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(c.t[k]));
     EXPECT_EQ(c.slx[0], 100000.0);
@@ -166,6 +163,6 @@ TEST(Icm, CallableThroughTheInterface) {
         kalv::com::S_OK);
     EXPECT_EQ(ierror, 0);
     EXPECT_EQ(round5(t[1]), 0.30856);
-    EXPECT_EQ(readFile("output.res"), golden("icm_worked_example.res"));
+    EXPECT_EQ(readFile("output.res"), KALV_GOLDEN("icm_worked_example.res"));
     lib->Release();
 }

@@ -7,15 +7,12 @@
 
 #include "liftb_fixture.h"
 #include "report.h"
+#include "golden.h"
 #include "temp_dir.h"
 
 using namespace kalv::test;
 
 namespace {
-
-std::string golden(const std::string& name) {
-    return readFile(std::string(KALV_TEST_DATA_DIR) + "/" + name);
-}
 
 // Runs one call that opens its own report and returns the report.
 std::string report(LiftbCall& c) {
@@ -66,7 +63,7 @@ TEST(LiftbReport, WholeReportsMatchTheReviewedFiles) {
         c.label = k.label;
         if (k.dipAge) c.qxmx[k.dipAge + 5] = c.qxmx[k.dipAge] * 0.98;
         const std::string text = report(c);
-        EXPECT_EQ(text, golden(k.file)) << k.file;
+        EXPECT_EQ(text, KALV_GOLDEN(k.file)) << k.file;
     }
 }
 
@@ -103,7 +100,7 @@ TEST(LiftbReport, ErrorTextsMatchTheReviewedFile) {
     EXPECT_EQ(numout.ierror, 1);
     EXPECT_EQ(range.ierror, 4);
     EXPECT_EQ(fit.ierror, 5);
-    EXPECT_EQ(all, golden("liftb_errors.res"));
+    EXPECT_EQ(all, KALV_GOLDEN("liftb_errors.res"));
 }
 
 TEST(LiftbReport, RunCounterAlternatesTheTwoPageTitles) {

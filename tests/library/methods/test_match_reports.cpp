@@ -3,6 +3,8 @@
 // copies instead of comparing (review the differences before committing them).
 #include <gtest/gtest.h>
 
+#include "golden.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -13,15 +15,8 @@ namespace {
 using kalv::test::MatchCall;
 
 void compareWithGolden(const MatchCall& c, const std::string& name) {
-    const std::string base = std::string(KALV_TEST_DATA_DIR) + "/" + name;
-    const char* update = std::getenv("KALV_UPDATE_GOLDENS");
-    if (update && std::string(update) == "1") {
-        kalv::test::writeFile(base + ".res", c.report);
-        kalv::test::writeFile(base + ".csv", c.table);
-        GTEST_SKIP() << "rewrote " << base;
-    }
-    EXPECT_EQ(c.report, kalv::test::readFile(base + ".res"));
-    EXPECT_EQ(c.table, kalv::test::readFile(base + ".csv"));
+    KALV_EXPECT_GOLDEN(name + ".res", c.report);
+    KALV_EXPECT_GOLDEN(name + ".csv", c.table);
 }
 
 TEST(MatchReport, OrvantaSeries) {

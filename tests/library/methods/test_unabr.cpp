@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "golden.h"
 #include "temp_dir.h"
 #include "unabr/unabr.h"
 
@@ -56,15 +57,9 @@ struct UnabrCall {
     double l(int age) const { return slx[age]; }
 };
 
-std::string goldenPath(const std::string& name) {
-    return std::string(KALV_TEST_DATA_DIR) + "/" + name;
-}
-
 // A report written by the method and reviewed line by line; KALV_UPDATE_GOLDENS=1 rewrites it.
 void expectReviewedReport(const std::string& name) {
-    const std::string actual = readFile("output.res");
-    if (std::getenv("KALV_UPDATE_GOLDENS")) writeFile(goldenPath(name), actual);
-    EXPECT_EQ(actual, readFile(goldenPath(name))) << name;
+    KALV_EXPECT_GOLDEN(name, readFile("output.res"));
 }
 
 bool allFinite(std::span<const double> v) {
@@ -196,12 +191,12 @@ TEST(Unabr, ErrorReports) {
         UnabrCall c(input);
         c.label = "UNABR bad input";
         c.run();
-        EXPECT_EQ(readFile("output.res"), readFile(goldenPath(k.golden))) << k.golden;
+        EXPECT_EQ(readFile("output.res"), KALV_GOLDEN(k.golden)) << k.golden;
     }
 }
 
 TEST(Unabr, ReportSwitch) {
-    const std::string full = readFile(goldenPath("unabr_west_female_55.res"));
+    const std::string full = KALV_GOLDEN("unabr_west_female_55.res");
     for (const std::int32_t nplt : {1, 2}) {
         InTempDir dir;
         UnabrCall c(kWestFemale55);
@@ -229,7 +224,7 @@ TEST(Unabr, FitThatDoesNotConvergeWarnsAndStillFillsTheOutputs) {
     c.run();
     EXPECT_EQ(c.ierror, 3);
     EXPECT_EQ(c.q[124], 0.0);
-    EXPECT_EQ(readFile("output.res"), readFile(goldenPath("unabr_warning_only.res")));
+    EXPECT_EQ(readFile("output.res"), KALV_GOLDEN("unabr_warning_only.res"));
     EXPECT_EQ(c.q[100], 1.0);
     EXPECT_EQ(c.slx[0], 100000.0);
     EXPECT_TRUE(allFinite(std::span(c.q).first(121)));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orphan/orphan.h"
+#include "golden.h"
 #include "temp_dir.h"
 #include "widow/widow.h"
 
@@ -72,13 +73,7 @@ struct OrphanCall {
 // Compares a report with its reviewed copy in the test data folder; KALV_UPDATE_GOLDENS=1
 // rewrites the copy instead (review the difference before committing it).
 inline void compareWithGolden(const std::string& report, const std::string& name) {
-    const std::string path = std::string(KALV_TEST_DATA_DIR) + "/" + name;
-    const char* update = std::getenv("KALV_UPDATE_GOLDENS");
-    if (update && std::string(update) == "1") {
-        writeFile(path, report);
-        GTEST_SKIP() << "rewrote " << path;
-    }
-    EXPECT_EQ(report, readFile(path));
+    KALV_EXPECT_GOLDEN(name, report);
 }
 
 }  // namespace kalv::test
