@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "applications/template_frame.h"
 #include "shell/globals.h"
@@ -87,6 +88,48 @@ inline bool isInput(const Worksheet& ws, int row, int col) {
 }
 inline bool isProtected(const Worksheet& ws, int row, int col) {
     return ws.SS.CellBackColor(row, col) == kProtected;
+}
+
+}  // namespace kalv::app::test
+
+namespace kalv::app::test {
+
+// Every cell's text, back colour and fore colour, and the column formats, to compare a
+// worksheet before and after a step that should change only some cells.
+struct Snapshot {
+    std::vector<QString> texts;
+    std::vector<Colour> backs;
+    std::vector<Colour> fores;
+    std::vector<QString> formats;
+    int rows = 0, cols = 0;
+};
+
+inline Snapshot snapshot(const Worksheet& ws) {
+    Snapshot s;
+    s.rows = ws.SS.Rows();
+    s.cols = ws.SS.Cols();
+    for (int r = 0; r < s.rows; ++r) {
+        for (int c = 0; c < s.cols; ++c) {
+            s.texts.push_back(ws.SS.Text(r, c));
+            s.backs.push_back(ws.SS.CellBackColor(r, c));
+            s.fores.push_back(ws.SS.CellForeColor(r, c));
+        }
+    }
+    for (int c = 0; c < s.cols; ++c) s.formats.push_back(ws.SS.ColFormat(c));
+    return s;
+}
+
+// The cells (row x 1000 + column) whose text or colours differ between two snapshots of the
+// same size.
+inline std::vector<int> changedCells(const Snapshot& a, const Snapshot& b) {
+    std::vector<int> changed;
+    if (a.rows != b.rows || a.cols != b.cols) return {-1};
+    for (int i = 0; i < a.rows * a.cols; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (a.texts[k] != b.texts[k] || a.backs[k] != b.backs[k] || a.fores[k] != b.fores[k])
+            changed.push_back(i / a.cols * 1000 + i % a.cols);
+    }
+    return changed;
 }
 
 }  // namespace kalv::app::test

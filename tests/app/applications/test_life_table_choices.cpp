@@ -1,0 +1,135 @@
+// The data type, sex and open age group choices of the LIFTB, STABLE and COMPAR worksheets.
+#include <gtest/gtest.h>
+
+#include "applications_test_support.h"
+
+namespace kalv::app {
+namespace {
+
+using test::choose;
+using test::isInput;
+using test::isProtected;
+
+class LifeTableChoices : public test::ApplicationTest {};
+
+TEST_F(LifeTableChoices, AgeGroupsForRatesOrProbabilities) {
+    for (int code : {10, 15}) {
+        auto ws = newSheet(code);
+        ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("q(x,n)")));
+        EXPECT_EQ(ws->ComboVariableDataType, 1);
+        for (int r = 9; r <= 29; ++r) EXPECT_TRUE(isInput(*ws, r, 1)) << r;
+        EXPECT_TRUE(isProtected(*ws, 30, 1));
+        EXPECT_EQ(ws->SS.Text(8, 1), "q(x,n)");
+        EXPECT_EQ(ws->SS.ColFormat(1), "0.00000");
+        const std::pair<int, const char*> labels[] = {
+            {9, "      0 -   1"}, {10, "      1 -   5"}, {11, "      5 - 10"}, {12, "    10 - 15"},
+            {27, "    85 - 90"},  {28, "    90 - 95"},   {29, "    95 -100"},  {30, " "},
+        };
+        for (const auto& [row, text] : labels) EXPECT_EQ(ws->SS.Text(row, 0), text) << row;
+    }
+}
+
+TEST_F(LifeTableChoices, ExactAgesForSurvivorsKeepTheValuesTyped) {
+    auto ws = newSheet(10);
+    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("m(x,n)")));
+    for (int r = 9; r <= 29; ++r) ws->SS.SetText(r, 1, QString::number(r));
+    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("l(x)")));
+    EXPECT_EQ(ws->ComboVariableDataType, 3);
+    EXPECT_TRUE(isInput(*ws, 30, 1));
+    EXPECT_EQ(ws->SS.ColFormat(1), "0.");
+    EXPECT_EQ(ws->SS.Text(8, 1), "l(x)");
+    const std::pair<int, double> ages[] = {{9, 0}, {10, 1}, {11, 5}, {12, 10}, {29, 95}, {30, 100}};
+    for (const auto& [row, age] : ages) {
+        EXPECT_TRUE(ws->SS.IsNumber(row, 0)) << row;
+        EXPECT_EQ(ws->SS.Value(row, 0), age) << row;
+    }
+    for (int r = 9; r <= 29; ++r) EXPECT_EQ(ws->SS.Text(r, 1), QString::number(r));
+    // Back to rates: the last row's value stays visible in a cell that turns protected.
+    ws->SS.SetText(30, 1, QStringLiteral("100"));
+    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("q(x,n)")));
+    EXPECT_TRUE(isProtected(*ws, 30, 1));
+    EXPECT_EQ(ws->SS.Text(30, 1), "100");
+    EXPECT_EQ(ws->SS.Text(30, 0), " ");
+}
+
+TEST_F(LifeTableChoices, ComparStopsAtAgeEighty) {
+    auto ws = newSheet(6);
+    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("m(x,n)")));
+    EXPECT_EQ(ws->SS.Text(7, 1), "   Empirical");
+    EXPECT_EQ(ws->SS.Text(8, 1), "     m(x,n)");
+    EXPECT_TRUE(isInput(*ws, 25, 1));
+    EXPECT_TRUE(isProtected(*ws, 26, 1));
+    EXPECT_EQ(ws->SS.Text(25, 0), "    75 - 80");
+    EXPECT_EQ(ws->SS.Text(26, 0), "");
+    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("l(x)")));
+    EXPECT_TRUE(isInput(*ws, 26, 1));
+    EXPECT_EQ(ws->SS.Value(26, 0), 80);
+    EXPECT_EQ(ws->SS.Text(8, 1), "     l(x)");
+    EXPECT_TRUE(isProtected(*ws, 27, 1));
+}
+
+TEST_F(LifeTableChoices, TheSameDataTypeAgainLaysTheBlockOutTheSame) {
+    for (int code : {10, 15, 6}) {
+        for (const char* type : {"q(x,n)", "m(x,n)", "l(x)"}) {
+            auto ws = newSheet(code);
+            ASSERT_TRUE(choose(*ws, 4, 2, QString::fromLatin1(type)));
+            const auto once = test::snapshot(*ws);
+            ASSERT_TRUE(choose(*ws, 4, 2, QString::fromLatin1(type)));
+            EXPECT_TRUE(test::changedCells(once, test::snapshot(*ws)).empty()) << code << type;
+        }
+    }
+}
+
+// Sex and open age group change only their member (and the chosen cell's text).
+TEST_F(LifeTableChoices, SexAndOpenAgeGroupChangeOnlyTheirMember) {
+    struct Case {
+        int code, row;
+        const char* item;
+        std::int32_t Worksheet::*member;
+        int expected;
+    };
+    const Case cases[] = {
+        {10, 3, "Males", &Worksheet::ComboVariableSex, 1},
+        {15, 3, "Females", &Worksheet::ComboVariableSex, 2},
+        {6, 3, "Females", &Worksheet::ComboVariableSex, 2},
+        {10, 5, "100+", &Worksheet::ComboVariableOAG, 100},
+        {15, 6, "Same as input data", &Worksheet::ComboVariableOAG, 0},
+        {15, 6, "60+", &Worksheet::ComboVariableOAG, 60},
+    };
+    for (const Case& c : cases) {
+        auto ws = newSheet(c.code);
+        const auto before = test::snapshot(*ws);
+        ASSERT_TRUE(choose(*ws, c.row, 2, QString::fromLatin1(c.item)));
+        EXPECT_EQ((*ws).*(c.member), c.expected) << c.item;
+        EXPECT_EQ(test::changedCells(before, test::snapshot(*ws)),
+                  std::vector<int>{c.row * 1000 + 2});
+        EXPECT_EQ(ws->ComboVariableDataType, -1);
+    }
+}
+
+TEST_F(LifeTableChoices, StableRateOfNaturalIncreaseIsAPlainCell) {
+    auto ws = newSheet(15);
+    ws->SS.Select(5, 2);
+    ASSERT_TRUE(ws->SS.EditCell());
+    EXPECT_TRUE(ws->SS.ComboList().isEmpty());
+    ws->SS.SetEditText(QStringLiteral("0.02"));
+    ws->SS.FinishEdit();
+    EXPECT_EQ(ws->ComboVariableOAG, -1);
+    EXPECT_EQ(ws->ComboVariableSex, -1);
+}
+
+// A data-type cell that holds no item of the list (a paste, a file written elsewhere) lays out
+// the rates block with an empty heading instead of stopping.
+TEST_F(LifeTableChoices, ATextThatIsNoItemLeavesTheHeadingEmpty) {
+    auto ws = newSheet(10);
+    ws->SS.SetText(4, 2, QStringLiteral("survivors"));
+    EXPECT_EQ(ws->ComboVariableDataType, 0);
+    EXPECT_EQ(ws->SS.Text(8, 1), "");
+    EXPECT_TRUE(isProtected(*ws, 30, 1));
+    auto compar = newSheet(6);
+    compar->SS.SetText(4, 2, QStringLiteral("5"));
+    EXPECT_EQ(compar->SS.Text(8, 1), "     ");
+}
+
+}  // namespace
+}  // namespace kalv::app
