@@ -1,0 +1,30 @@
+#include "applications/projection_results.h"
+
+#include <map>
+#include <memory>
+
+namespace kalv::app {
+
+namespace {
+
+std::map<const Worksheet*, std::unique_ptr<ProjectionRunResults>>& store() {
+    static std::map<const Worksheet*, std::unique_ptr<ProjectionRunResults>> s;
+    return s;
+}
+
+}  // namespace
+
+ProjectionRunResults& ProjectionResultsOf(const Worksheet& ws) {
+    auto& slot = store()[&ws];
+    if (!slot) slot = std::make_unique<ProjectionRunResults>();
+    return *slot;
+}
+
+const ProjectionRunResults* FindProjectionResults(const Worksheet& ws) {
+    const auto it = store().find(&ws);
+    return it == store().end() ? nullptr : it->second.get();
+}
+
+void DiscardProjectionResults(const Worksheet* ws) { store().erase(ws); }
+
+}  // namespace kalv::app
