@@ -38,7 +38,7 @@ struct PrestoCall {
     std::array<double, 7> bigprm{};
     std::int32_t numprn = -1, nags = -1, nnoag = -1;
     std::int32_t iopenf = 1, ierror = -1;
-    std::string report;
+    std::string report, table;
 
     void run() {
         InTempDir dir;
@@ -47,6 +47,7 @@ struct PrestoCall {
                           nparm, nage, cmp, pop1, pop2, ave, lbl, r, c, eirx, slx, xval, yval,
                           bigarr, bigprm, numprn, nags, nnoag, iopenf, ierror);
         report = readFile("output.res");
+        table = readFile("output.csv");
     }
     // BIGARR(row, column), 1-based.
     double big(int row, int column) const { return bigarr[(row - 1) + 20 * (column - 1)]; }
@@ -64,7 +65,7 @@ struct CenctCall {
     std::vector<double> prgrp1 = std::vector<double>(20 * 10, -1.0);
     std::vector<double> prgrp2 = std::vector<double>(9 * 9, -1.0);
     std::int32_t iopenf = 1, ierror = -1;
-    std::string report;
+    std::string report, table;
 
     void run() {
         InTempDir dir;
@@ -73,6 +74,7 @@ struct CenctCall {
                          cmp, pop1, pop2, ave, deaths, dthcmp, cencmp, lbl, prgrp1, prgrp2, iopenf,
                          ierror);
         report = readFile("output.res");
+        table = readFile("output.csv");
     }
     double grp1(int row, int column) const { return prgrp1[(row - 1) + 20 * (column - 1)]; }
     double grp2(int row, int column) const { return prgrp2[(row - 1) + 9 * (column - 1)]; }

@@ -35,6 +35,8 @@ TEST(CenctReport, OrvantaDeathsMatchTheReviewedReport) {
     c.cmp = 56;
     c.run();
     ASSERT_EQ(c.ierror, 0);
+    // The table file holds the matched model table.
+    EXPECT_NE(c.table.find("\n   85,"), std::string::npos);
     compareWithGolden(c.report, "cenct_orvanta.res");
 }
 
@@ -58,6 +60,7 @@ TEST(CenctReport, GivenDeathsMatchTheReviewedReport) {
                 3873,  3900, 4878, 5433, 7022, 7358, 7597, 15096, 0};
     c.run();
     ASSERT_EQ(c.ierror, 0);
+    EXPECT_EQ(c.table, "");
     compareWithGolden(c.report, "cenct_deaths_given.res");
 }
 

@@ -40,6 +40,9 @@ TEST(PrestoReport, OrvantaCaseMatchesTheReviewedReport) {
     c.label = "INVENTED FEMALES, 1960 AND 1970";
     c.run();
     ASSERT_EQ(c.ierror, 0);
+    // The table file holds the matched model table, 19 rows under one header.
+    EXPECT_EQ(lines(c.table).size(), 2u + 1u + 19u);
+    EXPECT_EQ(lines(c.table)[2].substr(0, 4), "age,");
     compareWithGolden(c.report, "presto_orvanta.res");
 }
 
