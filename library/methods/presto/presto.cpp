@@ -122,16 +122,13 @@ WorkingStorage ws;
 
 // Position of the last non-zero entry of the caller's pattern; 1 when all are zero.
 int patternLength(std::span<const double> AVE) {
-    int n = 1;
     for (int i = kGroups; i >= 1; --i)
-        if (AVE[i - 1] != 0) {
-            n = i;
-            break;
-        }
-    return n;
+        if (AVE[i - 1] != 0) return i;
+    return 1;
 }
 
-// Weighted least squares of y on x; false when the sums give no line.
+// Weighted least squares of y on x over the points first..last (1-based); points that give no
+// line give a slope and intercept that are not numbers.
 struct Line {
     double slope = 0, intercept = 0;
 };
