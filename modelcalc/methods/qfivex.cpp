@@ -115,6 +115,18 @@ std::string field(std::string_view format, bool shown) {
     return shown ? " " + std::string(format) : R"~( "      ---")~";
 }
 
+constexpr std::array<std::string_view, kFamilies> kFamilyHeadings = {
+    "LAT AM", "CHILEAN", "SO ASIAN", "FAR EAST", "GENERAL", "WEST", "NORTH", "EAST", "SOUTH"};
+
+// The rows of the report's tables: the women's age group in columns 4 to 8, the families' values
+// in nine columns of 9 from column 52.
+constexpr std::string_view kGroupColumn = R"~(b3 i2 "-" i2)~";
+
+void writeHeadings(std::string_view layout, std::vector<report::Value> values) {
+    for (std::string_view h : kFamilyHeadings) values.emplace_back(h);
+    report::write(std::string(layout) + " 9*a9", values);
+}
+
 void writeReport(std::span<char> label, int month, int year, int sex, double age, double srb,
                  std::span<const double> ceb, std::span<const double> cs,
                  const lib::Array2<double>& qx, const lib::Array2<double>& tx,
@@ -124,7 +136,7 @@ void writeReport(std::span<char> label, int month, int year, int sex, double age
         R"~(" " b12 "INDIRECT ESTIMATION OF CHILD MORTALITY ON THE NEW MODEL LIFE TABLES )~"
         R"~(FOR " a72)~",
         {label});
-    std::string setting = R"~(/ / b3 "ENUMERATION OF " a4 i6 "    SEX: " a "    MEAN AGE AT )~"
+    std::string setting = R"~(/ / b3 "ENUMERATION OF" a4 i6 "    SEX: " a "    MEAN AGE AT )~"
                           R"~(CHILDBEARING " f6.2)~";
     std::vector<report::Value> values{kMonthName[static_cast<std::size_t>(month - 1)], year,
                                       kSexName[static_cast<std::size_t>(sex)], age};
@@ -134,41 +146,37 @@ void writeReport(std::span<char> label, int month, int year, int sex, double age
     }
     report::write(setting, values);
 
-    constexpr std::string_view kFamilyHeadings =
-        R"~(" LAT AM  CHILEAN SO ASIAN FAR EAST  GENERAL     WEST    NORTH     EAST    SOUTH")~";
-    report::write(std::string(R"~(/ / b3 "PROBABILITY OF DYING BEFORE AGE X, Q(X)" / / )~"
-                              R"~(b3 "AGE OF" b4 "CHILDREN EVER  CHILDREN  PROPORTION  AGE" b3 )~"
-                              R"~("ORVANTA (PALLONI-HELIGMAN)" b19 "COALE-DEMENY (TRUSSELL)" / )~"
-                              R"~(b3 "WOMAN" b8 "BORN" b4 "SURVIVING" b6 "DEAD" b4 "X" b2 )~") +
-                      std::string(kFamilyHeadings),
-                  {});
+    report::write(R"~(/ / b3 "PROBABILITY OF DYING BEFORE AGE X, Q(X)" / / b2 a6 b2 a10 a12 a11 )~"
+                  R"~(a7 b10 "ORVANTA (PALLONI-HELIGMAN)" b16 "COALE-DEMENY (TRUSSELL)")~",
+                  {"AGE OF", "CHILDREN", "CHILDREN", "PROPORTION", "AGE"});
+    writeHeadings("b3 a5 b2 a10 a12 a11 a7 b1", {"WOMAN", "EVER BORN", "SURVIVING", "DEAD", "X"});
     for (int g = 1; g <= kGroups; ++g) {
         std::vector<report::Value> row{15 + 5 * (g - 1), 20 + 5 * (g - 1),
                                        ceb[g - 1],       cs[g - 1],
                                        pdead[g - 1],     kAgeX[static_cast<std::size_t>(g - 1)]};
         for (int f = 1; f <= kFamilies; ++f) row.emplace_back(qx(g, f));
-        report::write(R"~(b3 i2 "-" i2 b2 f10.3 f12.3 f10.4 i7 b2 9*f9.5)~", row);
+        report::write(std::string(kGroupColumn) + " b2 f10.3 f12.3 f11.4 i7 b1 9*f9.5", row);
     }
-    report::write(std::string(R"~(/ b3 "REFERENCE TIME T(X), YEARS BEFORE THE ENUMERATION" / / )~"
-                              R"~(b3 "AGE OF WOMAN" b32 )~") +
-                      std::string(kFamilyHeadings),
-                  {});
+
+    report::write(R"~(/ b3 "REFERENCE TIME T(X), YEARS BEFORE THE ENUMERATION" / / b2 a6)~",
+                  {"AGE OF"});
+    writeHeadings("b3 a5 b43", {"WOMAN"});
     for (int g = 1; g <= kGroups; ++g) {
         std::vector<report::Value> row{15 + 5 * (g - 1), 20 + 5 * (g - 1)};
         for (int f = 1; f <= kFamilies; ++f) row.emplace_back(tx(g, f));
-        report::write(R"~(b3 i2 "-" i2 b38 9*f9.2)~", row);
+        report::write(std::string(kGroupColumn) + " b43 9*f9.2", row);
     }
 
     constexpr std::array<std::string_view, 4> kSections = {
         "INFANT MORTALITY RATE, Q(1)", "PROBABILITY OF DYING BY AGE 5, Q(5)",
         "PROBABILITY OF DYING BETWEEN AGES 1 AND 5, Q(1,4)", "LIFE EXPECTANCY AT BIRTH, E(0)"};
     for (std::size_t s = 0; s < kSections.size(); ++s) {
-        report::write(std::string(R"~(/ b3 a / / b3 "AGE OF WOMAN" b5 "REF. DATE" b18 )~") +
-                          R"~("REF. DATE" / b42 )~" + std::string(kFamilyHeadings),
-                      {kSections[s]});
+        report::write("/ b3 a / / b2 a6 b8 a9 b8 a9",
+                      {kSections[s], "AGE OF", "REF. DATE", "REF. DATE"});
+        writeHeadings("b3 a5 b8 a9 b8 a9 b9", {"WOMAN", "ORVANTA", "C-DEMENY"});
         const std::string_view format = s == 3 ? "f9.2" : "f9.5";
         for (int g = 1; g <= kGroups; ++g) {
-            std::string layout = R"~(b3 i2 "-" i2 b8 f9.2 b9 f9.2 b3)~";
+            std::string layout = std::string(kGroupColumn) + " b8 f9.2 b8 f9.2 b9";
             std::vector<report::Value> row{15 + 5 * (g - 1), 20 + 5 * (g - 1), refdat(g, 1),
                                            refdat(g, 6)};
             for (int f = 1; f <= kFamilies; ++f) {
