@@ -3,24 +3,14 @@
 // instead of comparing (review the differences before committing them).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "golden.h"
 #include "intercensal_calls.h"
 
 using namespace kalv::test;
 
 namespace {
-
-void compareWithGolden(const std::string& report, const std::string& name) {
-    const std::string path = std::string(KALV_TEST_DATA_DIR) + "/" + name;
-    const char* update = std::getenv("KALV_UPDATE_GOLDENS");
-    if (update && std::string(update) == "1") {
-        writeFile(path, report);
-        GTEST_SKIP() << "rewrote " << path;
-    }
-    EXPECT_EQ(report, readFile(path));
-}
 
 CenctCall invented() {
     CenctCall c;
@@ -37,7 +27,7 @@ TEST(CenctReport, OrvantaDeathsMatchTheReviewedReport) {
     ASSERT_EQ(c.ierror, 0);
     // The table file holds the matched model table.
     EXPECT_NE(c.table.find("\n   85,"), std::string::npos);
-    compareWithGolden(c.report, "cenct_orvanta.res");
+    KALV_EXPECT_GOLDEN("cenct_orvanta.res", c.report);
 }
 
 TEST(CenctReport, CoaleDemenyDeathsMatchTheReviewedReport) {
@@ -47,7 +37,7 @@ TEST(CenctReport, CoaleDemenyDeathsMatchTheReviewedReport) {
     c.cmp = 52;
     c.run();
     ASSERT_EQ(c.ierror, 0);
-    compareWithGolden(c.report, "cenct_coale_demeny.res");
+    KALV_EXPECT_GOLDEN("cenct_coale_demeny.res", c.report);
 }
 
 TEST(CenctReport, GivenDeathsMatchTheReviewedReport) {
@@ -61,7 +51,7 @@ TEST(CenctReport, GivenDeathsMatchTheReviewedReport) {
     c.run();
     ASSERT_EQ(c.ierror, 0);
     EXPECT_EQ(c.table, "");
-    compareWithGolden(c.report, "cenct_deaths_given.res");
+    KALV_EXPECT_GOLDEN("cenct_deaths_given.res", c.report);
 }
 
 TEST(CenctReport, OwnPatternDeathsMatchTheReviewedReport) {
@@ -74,5 +64,5 @@ TEST(CenctReport, OwnPatternDeathsMatchTheReviewedReport) {
     c.cmp = 55;
     c.run();
     ASSERT_EQ(c.ierror, 0) << c.report;
-    compareWithGolden(c.report, "cenct_own_pattern.res");
+    KALV_EXPECT_GOLDEN("cenct_own_pattern.res", c.report);
 }

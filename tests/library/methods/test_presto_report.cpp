@@ -3,11 +3,11 @@
 // copies instead of comparing (review the differences before committing them).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "intercensal_calls.h"
 #include "presto/presto_distribution.h"
 #include "report.h"
@@ -15,16 +15,6 @@
 using namespace kalv::test;
 
 namespace {
-
-void compareWithGolden(const std::string& report, const std::string& name) {
-    const std::string path = std::string(KALV_TEST_DATA_DIR) + "/" + name;
-    const char* update = std::getenv("KALV_UPDATE_GOLDENS");
-    if (update && std::string(update) == "1") {
-        writeFile(path, report);
-        GTEST_SKIP() << "rewrote " << path;
-    }
-    EXPECT_EQ(report, readFile(path));
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -43,7 +33,7 @@ TEST(PrestoReport, OrvantaCaseMatchesTheReviewedReport) {
     // The table file holds the matched model table, 19 rows under one header.
     EXPECT_EQ(lines(c.table).size(), 2u + 1u + 19u);
     EXPECT_EQ(lines(c.table)[2].substr(0, 4), "age,");
-    compareWithGolden(c.report, "presto_orvanta.res");
+    KALV_EXPECT_GOLDEN("presto_orvanta.res", c.report);
 }
 
 TEST(PrestoReport, CoaleDemenyCaseMatchesTheReviewedReport) {
@@ -55,7 +45,7 @@ TEST(PrestoReport, CoaleDemenyCaseMatchesTheReviewedReport) {
     c.cmp = 52;
     c.run();
     ASSERT_EQ(c.ierror, 0);
-    compareWithGolden(c.report, "presto_coale_demeny.res");
+    KALV_EXPECT_GOLDEN("presto_coale_demeny.res", c.report);
 }
 
 TEST(PrestoReport, RatiosPrintAsAMarkerAndAFraction) {
