@@ -1,0 +1,69 @@
+// Pictures of the LIFTB and MATCH worksheet windows, new and after a choice, saved into the
+// build folder (screenshots/) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+
+#include "applications_test_support.h"
+#include "worksheet/frm_ss.h"
+
+namespace kalv::app {
+namespace {
+
+class Screenshots : public test::ApplicationTest {
+  protected:
+    void SetUp() override {
+        test::ApplicationTest::SetUp();
+        test::application();
+        QDir().mkpath(folder());
+    }
+    static QString folder() { return QStringLiteral(KALV_BIN_DIR "/../screenshots/"); }
+
+    // Saves the window and checks that the picture shows both cell colours.
+    static void save(frmSS& form, const QString& name) {
+        form.resize(1100, 760);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QApplication::processEvents();
+        const QImage image = form.grab().toImage();
+        ASSERT_TRUE(image.save(folder() + name));
+        bool shaded = false, input = false;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2) {
+                const QRgb p = image.pixel(x, y);
+                shaded = shaded || (qRed(p) == 230 && qGreen(p) == 230 && qBlue(p) == 200);
+                input = input || (qRed(p) == 247 && qGreen(p) == 247 && qBlue(p) == 238);
+            }
+        }
+        EXPECT_TRUE(shaded) << name.toStdString();
+        EXPECT_TRUE(input) << name.toStdString();
+    }
+};
+
+TEST_F(Screenshots, Liftb) {
+    frmSS* form = BuildWorksheet(10);
+    ASSERT_NE(form, nullptr);
+    save(*form, QStringLiteral("liftb_new.png"));
+    ASSERT_TRUE(test::choose(*form, 4, 2, QStringLiteral("q(x,n)")));
+    ASSERT_TRUE(test::choose(*form, 3, 2, QStringLiteral("Females")));
+    form->SS.SetText(9, 1, QStringLiteral("0.0345"));
+    form->SS.Select(0, 1);
+    save(*form, QStringLiteral("liftb_qxn.png"));
+    delete form;
+}
+
+TEST_F(Screenshots, Match) {
+    frmSS* form = BuildWorksheet(11);
+    ASSERT_NE(form, nullptr);
+    save(*form, QStringLiteral("match_new.png"));
+    ASSERT_TRUE(test::choose(*form, 4, 2, QStringLiteral("User-Defined Model")));
+    ASSERT_TRUE(test::choose(*form, 9, 2, QStringLiteral("q(x,n)")));
+    form->SS.Select(0, 1);
+    save(*form, QStringLiteral("match_user_defined.png"));
+    delete form;
+}
+
+}  // namespace
+}  // namespace kalv::app
