@@ -115,8 +115,8 @@ TEST_F(EndToEnd, RegistersCreatesAndAnswersMatchx) {
     EXPECT_EQ(canUnload(), com::S_OK);
     EXPECT_EQ(::dlsym(handle, "_ZN4kalv9modelcalc15serverLockCountEv"), nullptr);
     EXPECT_EQ(::dlsym(handle,
-                      "_ZN4kalv3lib5LIFTBENSt6spanIcLm18446744073709551615EEERiS4_S4_"
-                      "S4_S4_S4_NS1_IdLm18446744073709551615EEES6_S4_S4_"),
+                      "_ZN4kalv3lib5LIFTBESt4spanIcLm18446744073709551615EERiS3_S3_S3_S3_S3_"
+                      "S1_IdLm18446744073709551615EES4_S3_S3_"),
               nullptr);
     ::dlclose(handle);
     com::SysFreeString(label);
