@@ -1,0 +1,96 @@
+// What the run tests share: one offscreen QApplication, a program folder that is a fresh
+// temporary folder (and the current directory, restored afterwards), recorded message boxes,
+// and worksheets laid out by the application templates and typed into as a user would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QString>
+#include <memory>
+#include <ostream>
+
+#include "applications/template_frame.h"
+#include "common/message_box.h"
+#include "shell/globals.h"
+#include "temp_dir.h"
+#include "worksheet/worksheet.h"
+#include "worksheet/worksheet_model.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace kalv::test {
+
+inline QApplication& application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kalveno-run-test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing it down among the other statics at exit crashes in Qt.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+// The program folder of a test: a fresh temporary folder, which the Run command makes the
+// current directory; the previous current directory comes back when the test ends.
+class RunEnvironment {
+  public:
+    RunEnvironment() {
+        application();
+        app::Globals& g = app::globals();
+        app::fillLabelTables(g);
+        g.ProgramFolder = QString::fromStdString(folder_.path().string()) + u'/';
+        g.DataFolder = g.ProgramFolder;
+    }
+    QString programFolder() const { return app::globals().ProgramFolder; }
+    std::string report() const { return readFile(folder_.file("output.res")); }
+    void writeReport(const std::string& text) const { writeFile(folder_.file("output.res"), text); }
+
+    app::RecordedMessageBoxes boxes;
+
+  private:
+    InTempDir folder_;
+};
+
+// A worksheet of an application (code 9 ICM, 10 LIFTB, 16 UNABR ...) without a window, laid out
+// by its template.
+inline std::unique_ptr<app::Worksheet> TemplateWorksheet(int code) {
+    auto ws = app::BuildWorksheetWithoutWindow(code);
+    EXPECT_NE(ws, nullptr) << "no template for application " << code;
+    return ws;
+}
+
+// The user picks an item of a combo cell's list by its text.
+inline void Choose(app::Worksheet& ws, int row, int col, const QString& itemText) {
+    ws.SS.Select(row, col);
+    ASSERT_TRUE(ws.SS.EditCell()) << "cell " << row << "," << col << " takes no edit";
+    const int index = app::ComboIndexOfText(ws.SS.ComboList(), itemText);
+    ASSERT_GE(index, 0) << itemText.toStdString() << " is not in "
+                        << ws.SS.ComboList().toStdString();
+    ws.SS.ChooseComboItem(index);
+}
+
+// The user types a text into a cell and presses Enter.
+inline void Type(app::Worksheet& ws, int row, int col, const QString& text) {
+    ws.SS.Select(row, col);
+    ws.TypeText(text);
+    ws.PressKey(app::kKeyReturn);
+}
+
+// Texts of a column's cells, rows first to last.
+inline std::vector<QString> ColumnTexts(const app::Worksheet& ws, int col, int first, int last) {
+    std::vector<QString> texts;
+    for (int r = first; r <= last; ++r) texts.push_back(ws.SS.Text(r, col));
+    return texts;
+}
+
+// Every cell's text, for "nothing changed" checks.
+inline std::vector<QString> AllTexts(const app::Worksheet& ws) {
+    std::vector<QString> texts;
+    for (int r = 0; r < ws.SS.Rows(); ++r)
+        for (int c = 0; c < ws.SS.Cols(); ++c) texts.push_back(ws.SS.Text(r, c));
+    return texts;
+}
+
+}  // namespace kalv::test

@@ -1,0 +1,263 @@
+// The Run command: the application from the caption, the program folder as the current
+// directory, the dispatch, the report in the document output, the trap's messages, and the
+// command on the main window (no worksheet, a child that is no worksheet, a worksheet window).
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTextEdit>
+#include <filesystem>
+
+#include "common/run_error.h"
+#include "fake_kalvlib4.h"
+#include "run/run_command.h"
+#include "run_test_support.h"
+#include "shell/commands.h"
+#include "shell/main_window.h"
+#include "worksheet/frm_ss.h"
+
+namespace kalv::app {
+namespace {
+
+using test::FakeLibrary;
+using test::RunEnvironment;
+
+TEST(RunCommand, ApplicationNameFromTheCaption) {
+    struct Case {
+        QString caption, choice;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Selected application is ICM    (Untitled1)"), QStringLiteral("ICM")},
+        {QStringLiteral("Selected application is COMPAR  (Untitled2)"), QStringLiteral("COMPAR")},
+        {QStringLiteral("Selected application is LIFTB (x)"), QStringLiteral("LIFTB")},
+        {QStringLiteral("Selected application is LI"), QStringLiteral("LI")},
+        {QStringLiteral("KALVENO 4.3 Data entry 1"), QString()},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunChoiceFromCaption(c.caption), c.choice) << c.caption.toStdString();
+}
+
+TEST(RunCommand, DispatchIsExactAndCoversTheTwentyApplications) {
+    ASSERT_EQ(RunDispatchOrder().size(), 20);
+    EXPECT_EQ(RunDispatchOrder().front(), QStringLiteral("BENHR"));
+    EXPECT_EQ(RunDispatchOrder()[6], QStringLiteral("ICM"));
+    EXPECT_EQ(RunDispatchOrder().back(), QStringLiteral("TIMSER"));
+    EXPECT_NE(RunProcedureFor(QStringLiteral("ICM")), nullptr);
+    EXPECT_NE(RunProcedureFor(QStringLiteral("LIFTB")), nullptr);
+    EXPECT_NE(RunProcedureFor(QStringLiteral("UNABR")), nullptr);
+    EXPECT_EQ(RunProcedureFor(QStringLiteral("liftb")), nullptr);
+    EXPECT_EQ(RunProcedureFor(QStringLiteral("LIFTB ")), nullptr);
+    EXPECT_EQ(SetRunProcedure(QStringLiteral("NOSUCH"), nullptr), nullptr);
+}
+
+// A procedure of the tests' own under an application name for the scope.
+struct SwappedProcedure {
+    SwappedProcedure(const char* name, RunProcedure procedure)
+        : name(QString::fromLatin1(name)), previous(SetRunProcedure(this->name, procedure)) {}
+    ~SwappedProcedure() { SetRunProcedure(name, previous); }
+    QString name;
+    RunProcedure previous;
+};
+
+struct Seen {
+    int calls = 0;
+    QString currentDirectory;
+    int row = -1, col = -1;
+    QString editedCell;
+};
+Seen seen;
+
+void recordingProcedure(Worksheet& ws) {
+    ++seen.calls;
+    seen.currentDirectory = QString::fromStdString(std::filesystem::current_path().string());
+    seen.row = ws.SS.Row();
+    seen.col = ws.SS.Col();
+    seen.editedCell = ws.SS.Text(2, 2);
+    QFile report(QStringLiteral("output.res"));
+    report.open(QIODevice::WriteOnly);
+    report.write("THIS RUN'S REPORT\n");
+}
+void silentProcedure(Worksheet&) { ++seen.calls; }
+void failingProcedure(Worksheet& ws) {
+    ws.SS.SetText(3, 3, QStringLiteral("written before the failure"));
+    raiseError(11);
+}
+void objectNotSetProcedure(Worksheet&) { raiseError(err::ObjectNotSet); }
+
+struct RunCommandTest : ::testing::Test {
+    RunCommandTest() {
+        seen = {};
+        ws.SS.SetRows(10);
+        ws.SS.SetCols(5);
+        ws.Caption.Set(QStringLiteral("Selected application is BENHR  (Untitled1)"));
+        ws.DocStyleOutput.Text.Set(QStringLiteral("previous run's report"));
+    }
+    RunEnvironment env;
+    Worksheet ws;
+};
+
+TEST_F(RunCommandTest, RunsTheProcedureInTheProgramFolderAndShowsItsReport) {
+    SwappedProcedure swap("BENHR", recordingProcedure);
+    // An edit in progress is ended first.
+    ws.SS.Select(2, 2);
+    ASSERT_TRUE(ws.SS.EditCell());
+    ws.SS.SetEditText(QStringLiteral("typed"));
+    RunWorksheetCommand(ws);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.currentDirectory + u'/', env.programFolder());
+    EXPECT_EQ(seen.editedCell, QStringLiteral("typed"));
+    EXPECT_EQ(seen.row, 0);
+    EXPECT_EQ(seen.col, 1);
+    EXPECT_EQ(globals().RunChoice, QStringLiteral("BENHR"));
+    EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("THIS RUN'S REPORT\n"));
+    EXPECT_TRUE(env.boxes.shown.empty());
+}
+
+TEST_F(RunCommandTest, ARunThatWritesNoReportShowsAnEmptyDocumentOutput) {
+    env.writeReport("an earlier run's report\n");
+    SwappedProcedure swap("BENHR", silentProcedure);
+    RunWorksheetCommand(ws);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QString());
+    EXPECT_TRUE(env.boxes.shown.empty());
+}
+
+TEST_F(RunCommandTest, AnUnknownApplicationRunsNothingAndShowsAnEmptyDocumentOutput) {
+    env.writeReport("an earlier run's report\n");
+    SwappedProcedure swap("BENHR", recordingProcedure);
+    for (const char* caption : {"Selected application is benhr  (x)", "Untitled"}) {
+        ws.DocStyleOutput.Text.Set(QStringLiteral("previous run's report"));
+        ws.Caption.Set(QString::fromLatin1(caption));
+        RunWorksheetCommand(ws);
+        EXPECT_EQ(seen.calls, 0) << caption;
+        EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QString()) << caption;
+    }
+    EXPECT_TRUE(env.boxes.shown.empty());
+}
+
+TEST_F(RunCommandTest, RunTimeErrorsEndTheRunWithTheTrapsMessages) {
+    struct Case {
+        RunProcedure procedure;
+        QString message;
+    };
+    const Case cases[] = {
+        {failingProcedure,
+         QStringLiteral("Error handler was activated when clicking toolbar,\r\nerror number is 11 "
+                        "and error message is:\r\nDivision by zero")},
+        {objectNotSetProcedure,
+         QStringLiteral("Please open worksheet before trying to run program")},
+    };
+    for (const Case& c : cases) {
+        SwappedProcedure swap("BENHR", c.procedure);
+        env.boxes.shown.clear();
+        RunWorksheetCommand(ws);
+        EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{c.message});
+        // The document output keeps its content; what was written stays.
+        EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("previous run's report"));
+    }
+    EXPECT_EQ(ws.SS.Text(3, 3), QStringLiteral("written before the failure"));
+}
+
+TEST_F(RunCommandTest, AProgramFolderThatIsGoneIsReportedByTheTrap) {
+    SwappedProcedure swap("BENHR", recordingProcedure);
+    globals().ProgramFolder = env.programFolder() + QStringLiteral("missing/");
+    RunWorksheetCommand(ws);
+    EXPECT_EQ(seen.calls, 0);
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral(
+                  "Error handler was activated when clicking toolbar,\r\nerror number is 76 and "
+                  "error message is:\r\nPath not found")});
+}
+
+TEST_F(RunCommandTest, LibraryFailuresAreRunTimeErrorsAndTheObjectIsReleased) {
+    struct Case {
+        com::HRESULT create, call;
+        QString message;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {com::REGDB_E_CLASSNOTREG,
+         com::S_OK,
+         QStringLiteral("Error handler was activated when clicking toolbar,\r\nerror number is 429 "
+                        "and error message is:\r\nActiveX component can't create object"),
+         {}},
+        {com::S_OK,
+         com::E_INVALIDARG,
+         QStringLiteral("Error handler was activated when clicking toolbar,\r\nerror number is 5 "
+                        "and error message is:\r\nInvalid procedure call or argument"),
+         {"create", "ICM", "release"}},
+    };
+    ws.Caption.Set(QStringLiteral("Selected application is ICM    (Untitled1)"));
+    ws.SS.SetRows(16);
+    ws.SS.SetCols(10);
+    for (const Case& c : cases) {
+        FakeLibrary lib;
+        lib.log.createResult = c.create;
+        lib.log.callResult = c.call;
+        env.boxes.shown.clear();
+        const auto before = test::AllTexts(ws);
+        RunWorksheetCommand(ws);
+        EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{c.message});
+        EXPECT_EQ(lib.log.events, c.events);
+        EXPECT_EQ(lib.log.liveObjects, 0);
+        EXPECT_EQ(test::AllTexts(ws), before);
+        EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("previous run's report"));
+    }
+}
+
+// --- on the main window ------------------------------------------------------------------
+
+struct MainWindowRun : ::testing::Test {
+    MainWindowRun() {
+        main = new frmMain;
+        globals().MainForm = main;
+        main->show();
+    }
+    ~MainWindowRun() override {
+        globals().MainForm = nullptr;
+        delete main.data();
+    }
+    RunEnvironment env;
+    QPointer<frmMain> main;
+};
+
+TEST_F(MainWindowRun, WithoutAWorksheetTheGettingStartedWindowClosesAndAMessageShows) {
+    auto* help = new QWidget;
+    main->addChildWindow(help)->show();
+    setLoadedForm(Form::frmStartupHelp, help);
+    // The getting-started window is a child window, but not a worksheet; it goes first.
+    main->menuItem(QStringLiteral("mnuRun"))->trigger();
+    EXPECT_EQ(loadedForm(Form::frmStartupHelp), nullptr);
+    EXPECT_EQ(
+        env.boxes.prompts(),
+        std::vector<QString>{QStringLiteral("Please open a worksheet before running program")});
+}
+
+TEST_F(MainWindowRun, AChildWindowWithoutAGridIsReportedByTheTrap) {
+    main->addChildWindow(new QWidget)->show();
+    QApplication::processEvents();
+    ASSERT_NE(main->activeChild(), nullptr);
+    RunActiveWorksheet();
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral(
+                  "Error handler was activated when clicking toolbar,\r\nerror number is 438 and "
+                  "error message is:\r\nObject doesn't support this property or method")});
+}
+
+TEST_F(MainWindowRun, TheToolbarButtonRunsTheActiveWorksheetAndItsPaneShowsTheReport) {
+    FakeLibrary lib;
+    frmSS* ws = BuildWorksheet(9);  // ICM
+    ASSERT_NE(ws, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(main->activeChildAs<frmSS>(), ws);
+    ws->SS.SetText(8, 1, QStringLiteral(".05"));
+    main->DispatchToolbarButton(QStringLiteral("Run Application"));
+    EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "ICM", "release"}));
+    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), QStringLiteral("Report of the fake ICM\n"));
+    EXPECT_EQ(ws->docStyleOutputBox()->toPlainText(), QStringLiteral("Report of the fake ICM\n"));
+}
+
+}  // namespace
+}  // namespace kalv::app
