@@ -20,6 +20,15 @@ inline constexpr std::array<std::array<std::string_view, 2>, 10> kFamilyName = {
     {" SOUTH  ", "        "},
 }};
 
+// The name of a caller's own table where a report calls it a table rather than a pattern
+// (the intercensal methods and the projection).
+inline constexpr std::array<std::string_view, 2> kEmpiricalTableName = {" EMPIRIC", "AL TABLE"};
+
+// The two halves of a family's print name, family 0 named as a table.
+constexpr const std::array<std::string_view, 2>& tableFamilyName(int family) {
+    return family == 0 ? kEmpiricalTableName : kFamilyName[family];
+}
+
 // Model system names, index 1 for families 1-5 and 2 for families 6-9 (printed a8 a7).
 inline constexpr std::array<std::array<std::string_view, 2>, 3> kModelSystemName = {{
     {"", ""},

@@ -15,6 +15,7 @@
 #include "fortran_array.h"
 #include "match/match.h"
 #include "presto/intercensal_labels.h"
+#include "labels.h"
 #include "report.h"
 #include "scatter/scatter.h"
 
@@ -279,7 +280,7 @@ void CENCT(std::span<char> LABEL, std::int32_t& MONTH1, std::int32_t& IYEAR1, st
 
     report::write(kTitle, {LABEL});
     if (NOPT == 1) {
-        const auto& family = intercensal::kFamilyName[NREG];
+        const auto& family = report::tableFamilyName(NREG);
         if (NREG == 0)
             report::write(kModelOwn, {family[0], family[1], LBLAVE, intercensal::kSexName[NSEX],
                                       intercensal::kColumnLetter[NPARM], NAGE, CMP});

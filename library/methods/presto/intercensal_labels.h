@@ -6,21 +6,6 @@
 
 namespace kalv::lib::intercensal {
 
-// Family print names of families 1-9, two 8-character halves (2*a8); entry 0 is CENCT's name of
-// the caller's own table.
-inline constexpr std::array<std::array<std::string_view, 2>, 10> kFamilyName = {{
-    {" EMPIRIC", "AL TABLE"},
-    {" LATIN A", "MERICAN "},
-    {" CHILEAN", "        "},
-    {" SOUTH A", "SIAN    "},
-    {" FAR EAS", "TERN    "},
-    {" GENERAL", "        "},
-    {" WEST   ", "        "},
-    {" NORTH  ", "        "},
-    {" EAST   ", "        "},
-    {" SOUTH  ", "        "},
-}};
-
 // Sex names by sex code 1-2 (a8); index 0 unused.
 inline constexpr std::array<std::string_view, 3> kSexName = {"", " MALE   ", " FEMALE "};
 

@@ -19,6 +19,7 @@
 #include "match/match.h"
 #include "presto/intercensal_labels.h"
 #include "presto/presto_distribution.h"
+#include "labels.h"
 #include "report.h"
 #include "scatter/scatter.h"
 
@@ -287,8 +288,7 @@ void PRESTO(std::span<char> LABEL, std::int32_t& MONTH1, std::int32_t& IYEAR1, s
     if (NREG == 0)
         report::write(kModelOwn, {LABEL, LBLAVE});
     else
-        report::write(kModel,
-                      {intercensal::kFamilyName[NREG][0], intercensal::kFamilyName[NREG][1]});
+        report::write(kModel, {report::tableFamilyName(NREG)[0], report::tableFamilyName(NREG)[1]});
     report::write(kSexAndParameter,
                   {intercensal::kSexName[NSEX], intercensal::kColumnLetter[NPARM], NAGE, CMP});
     BIGPRM[0] = modelAt(1, kColL);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "presto/intercensal_labels.h"
+#include "labels.h"
 #include "report.h"
 
 namespace kalv::lib::presto {
@@ -146,8 +147,8 @@ void writeDistributions(std::span<char> LABEL, std::span<char> LBLAVE, std::int3
     if (NREG == 0)
         report::write(kHeadingOwn, {LABEL, LBLAVE});
     else
-        report::write(kHeading, {LABEL, intercensal::kFamilyName[NREG][0],
-                                 intercensal::kFamilyName[NREG][1]});
+        report::write(kHeading,
+                      {LABEL, report::tableFamilyName(NREG)[0], report::tableFamilyName(NREG)[1]});
     report::write(kColumnHeading);
 
     std::vector<report::Value> ages;

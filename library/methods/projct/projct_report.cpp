@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fortran_array.h"
+#include "labels.h"
 #include "projct_internal.h"
 
 namespace kalv::lib::projct {
@@ -15,20 +16,6 @@ namespace {
 constexpr std::array<std::string_view, 13> kMonths = {"",     "JAN ", "FEB ", "MAR ", "APR ",
                                                       "MAY ", "JUN ", "JUL ", "AUG ", "SEP ",
                                                       "OCT ", "NOV ", "DEC "};
-
-// Family names by NREG, two 8-character halves.
-constexpr std::array<std::array<std::string_view, 2>, 10> kFamily = {{
-    {" EMPIRIC", "AL TABLE"},
-    {" LATIN A", "MERICAN "},
-    {" CHILEAN", "        "},
-    {" SOUTH A", "SIAN    "},
-    {" FAR EAS", "TERN    "},
-    {" GENERAL", "        "},
-    {" WEST   ", "        "},
-    {" NORTH  ", "        "},
-    {" EAST   ", "        "},
-    {" SOUTH  ", "        "},
-}};
 
 // Heads of the failure texts: a blank line before the banner, or three or four empty lines.
 constexpr std::string_view kHead = R"~(" " / b5 "*** ERROR IN PROJCT FOR DATA SET " a40 / )~";
@@ -162,7 +149,7 @@ void writeOpening(const Call& c, const Work& w) {
 
 void writeMortalityPattern(const Call& c, const Work& w) {
     report::write(R"~(/ / "$" b11 "THE CHOSEN MORTALITY PATTERN IS " 2*a8)~",
-                  {kFamily[c.NREG][0], kFamily[c.NREG][1]});
+                  {report::tableFamilyName(c.NREG)[0], report::tableFamilyName(c.NREG)[1]});
     if (c.NREG != 0) return;
     report::write(R"~(b12 "FROM " a32)~", {c.LBLAVE});
     report::write(
