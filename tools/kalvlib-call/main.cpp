@@ -1,7 +1,8 @@
 // kalvlib-call CASEFILE
 //
-// Calls one method of the library, created by class id through the registry, in the current
-// directory (where the method writes its report). The case file's first line names the method;
+// Calls one method of the library, or of the model-calculation component (QFIVEX, MATCHX,
+// COMBINX), created by class id through the registry, in the current directory (where the
+// method writes its report). The case file's first line names the method;
 // every other line is NAME = v1 v2 ... for one parameter (array elements in storage order,
 // first index fastest; a string is the rest of the line after "= "). A parameter not given is
 // zero, all zeros or the empty string; an array given fewer values has zeros after them.
@@ -27,6 +28,9 @@
 #include "kalvlib4/invoke.h"
 #include "kalvlib4/kalvlib4.h"
 #include "kalvlib4/method_table.h"
+#include "modelcalc/imodelcalc.h"
+#include "modelcalc/invoke.h"
+#include "modelcalc/method_table.h"
 
 using namespace kalv;
 using lib::ParamKind;
@@ -36,6 +40,24 @@ namespace {
 
 struct CaseError {
     std::string message;
+};
+
+// A method of the library's interface or of the component's, by name.
+struct Method {
+    const lib::MethodSpec* library = nullptr;
+    const modelcalc::MethodSpec* component = nullptr;
+
+    static Method find(std::string_view name) {
+        return {lib::findMethod(name), modelcalc::findMethod(name)};
+    }
+    explicit operator bool() const { return library || component; }
+    std::string_view name() const { return library ? library->name : component->name; }
+    std::span<const ParamSpec> params() const {
+        return library ? library->params : component->params;
+    }
+    int indexOf(std::string_view param) const {
+        return library ? library->indexOf(param) : component->indexOf(param);
+    }
 };
 
 // One parameter's value as the interface takes it, at a fixed address.
@@ -164,13 +186,12 @@ int run(const char* casePath) {
     buffer << in.rdbuf();
     std::string content = buffer.str();
 
-    const lib::MethodSpec* method = nullptr;
+    Method method;
     std::vector<Argument> args;
     struct Cleanup {
-        const lib::MethodSpec*& method;
         std::vector<Argument>& args;
         ~Cleanup() {
-            for (std::size_t i = 0; method && i < args.size(); ++i) {
+            for (std::size_t i = 0; i < args.size(); ++i) {
                 com::SysFreeString(args[i].text);
                 if (args[i].array) {
                     args[i].array->cLocks = 0;
@@ -178,7 +199,7 @@ int run(const char* casePath) {
                 }
             }
         }
-    } cleanup{method, args};
+    } cleanup{args};
 
     try {
         std::istringstream lines(content);
@@ -191,11 +212,11 @@ int run(const char* casePath) {
             if (trim(line).empty()) continue;
             if (!method) {
                 std::string name = upper(trim(line));
-                method = lib::findMethod(name);
+                method = Method::find(name);
                 if (!method) throw CaseError{where + ": no method is called \"" + name + "\""};
-                args.resize(method->params.size());
+                args.resize(method.params().size());
                 for (std::size_t i = 0; i < args.size(); ++i)
-                    if (method->params[i].isArray()) args[i].array = newArray(method->params[i]);
+                    if (method.params()[i].isArray()) args[i].array = newArray(method.params()[i]);
                 continue;
             }
             std::size_t eq = line.find('=');
@@ -203,14 +224,14 @@ int run(const char* casePath) {
                 throw CaseError{where + ": expected NAME = values, found \"" + line + "\""};
             std::string name = upper(trim(std::string_view(line).substr(0, eq)));
             if (name == "HRESULT") continue;  // a previous call's result
-            int index = method->indexOf(name);
+            int index = method.indexOf(name);
             if (index < 0)
-                throw CaseError{where + ": " + std::string(method->name) +
+                throw CaseError{where + ": " + std::string(method.name()) +
                                 " has no parameter called \"" + name + "\""};
             Argument& a = args[static_cast<std::size_t>(index)];
             if (a.given) throw CaseError{where + ": " + name + " is given twice"};
             a.given = true;
-            setValue(method->params[static_cast<std::size_t>(index)], a,
+            setValue(method.params()[static_cast<std::size_t>(index)], a,
                      std::string_view(line).substr(eq + 1), where);
         }
         if (!method) throw CaseError{std::string(casePath) + ": the case names no method"};
@@ -220,19 +241,24 @@ int run(const char* casePath) {
     }
 
     void* p = nullptr;
-    com::HRESULT created = com::CoCreateInstance(lib::CLSID_Kalvlib4, lib::IID_IKalvlib4, &p);
+    com::HRESULT created = method.library
+                               ? com::CoCreateInstance(lib::CLSID_Kalvlib4, lib::IID_IKalvlib4, &p)
+                               : com::CoCreateInstance(modelcalc::CLSID_ModelCalcLib,
+                                                       modelcalc::IID_IModelCalcLib, &p);
     if (com::FAILED(created) || !p) {
         std::fprintf(stderr,
-                     "kalvlib-call: cannot create the library object (0x%08X); is Kalvlib4.so "
-                     "registered in %s?\n",
-                     static_cast<unsigned>(created), reg::defaultRegistryPath().c_str());
+                     "kalvlib-call: cannot create the %s object (0x%08X); is %s registered in "
+                     "%s?\n",
+                     method.library ? "library" : "model-calculation component",
+                     static_cast<unsigned>(created),
+                     method.library ? "Kalvlib4.so" : "KalvModelCalc.so",
+                     reg::defaultRegistryPath().c_str());
         return 1;
     }
-    com::ComPtr<lib::IKalvlib4> object(static_cast<lib::IKalvlib4*>(p));
 
     std::vector<void*> addresses;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        switch (method->params[i].kind) {
+        switch (method.params()[i].kind) {
             case ParamKind::String:
                 addresses.push_back(&args[i].text);
                 break;
@@ -247,11 +273,18 @@ int run(const char* casePath) {
                 break;
         }
     }
-    com::HRESULT hr = lib::invokeMethod(*object.get(), method->id, addresses.data());
+    com::HRESULT hr;
+    if (method.library) {
+        com::ComPtr<lib::IKalvlib4> object(static_cast<lib::IKalvlib4*>(p));
+        hr = lib::invokeMethod(*object.get(), method.library->id, addresses.data());
+    } else {
+        com::ComPtr<modelcalc::IModelCalcLib> object(static_cast<modelcalc::IModelCalcLib*>(p));
+        hr = modelcalc::invokeMethod(*object.get(), method.component->id, addresses.data());
+    }
 
     std::printf("HRESULT = 0x%08X\n", static_cast<unsigned>(hr));
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const ParamSpec& spec = method->params[i];
+        const ParamSpec& spec = method.params()[i];
         std::printf("%.*s =%s\n", static_cast<int>(spec.name.size()), spec.name.data(),
                     valueText(spec, args[i]).c_str());
     }
