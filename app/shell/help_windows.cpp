@@ -142,6 +142,8 @@ frmStartupHelp::~frmStartupHelp() { globals().StartupHelpOpen = false; }
 
 void frmStartupHelp::closeEvent(QCloseEvent* event) {
     globals().StartupHelpOpen = false;
+    // Closed is unloaded, also before the window is deleted.
+    if (loadedForm(Form::frmStartupHelp) == this) setLoadedForm(Form::frmStartupHelp, nullptr);
     event->accept();
 }
 

@@ -49,7 +49,7 @@ QPixmap logoPicture(int size) {
     p.setBrush(fill);
     p.drawRoundedRect(box, size * 0.15, size * 0.15);
     curves(p, box.adjusted(size * 0.14, size * 0.16, -size * 0.12, -size * 0.14),
-           QColor(80, 248, 255), std::max(1.0, size / 24.0));
+           QColor(80, 248, 255), std::max(1.0, size / 40.0));
     QFont font(QStringLiteral("Serif"));
     font.setPixelSize(std::max(6, size * 2 / 5));
     font.setBold(true);

@@ -58,7 +58,7 @@ QLabel* textLabel(QWidget* parent, const QString& text, double points, const QCo
     return l;
 }
 
-// The background picture: a disabled, borderless picture in the main window's workspace,
+// The background picture: a borderless picture that takes no input, in the main window's workspace,
 // below every child window. It is not one of the child windows, so it is never the active
 // child and arranging the windows leaves it where it is.
 QWidget* showBackgroundPicture() {
@@ -70,8 +70,9 @@ QWidget* showBackgroundPicture() {
         label->setObjectName(QStringLiteral("frmBackgroundPicture"));
         label->setPixmap(backgroundPicture());
         label->resize(label->pixmap().size());
-        label->setEnabled(false);
+        // It takes no clicks and no focus (a disabled label would grey the picture).
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setFocusPolicy(Qt::NoFocus);
         picture = label;
         setLoadedForm(Form::frmBackgroundPicture, picture);
     }
@@ -174,8 +175,12 @@ void frmSplash2::resizeEvent(QResizeEvent* event) {
     const WelcomeLayout l = welcomeLayout(W, H);
     Frame1->setGeometry(px(100), px(100), px(l.frameWidth), px(l.frameHeight));
     // The elements sit in the frame; the positions are the screen's, so take off its offset.
+    // A text wider than its place grows on both sides of the place's centre.
     auto place = [&](QWidget* w, WelcomeLayout::Place at, int widthTwips, int heightTwips) {
-        w->setGeometry(px(at.left - 100), px(at.top - 100), px(widthTwips), px(heightTwips));
+        const int width = std::max(px(widthTwips), w->sizeHint().width());
+        const int height = std::max(px(heightTwips), w->sizeHint().height());
+        const int left = px(at.left - 100) + (px(widthTwips) - width) / 2;
+        w->setGeometry(left, px(at.top - 100), width, height);
     };
     place(Label1, l.Label1, 8415, 360);
     place(Image1, l.Image1, 1500, 1500);

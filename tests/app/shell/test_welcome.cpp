@@ -1,0 +1,294 @@
+// The welcome screen's steps and closing, the background picture, and the about box.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "common/message_box.h"
+#include "common/twips.h"
+#include "kalv/platform/registry.h"
+#include "shell/about_box.h"
+#include "shell/commands.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "shell/welcome.h"
+#include "shell_test_support.h"
+
+using namespace kalv::app;
+using kalv::test::ProgramEnvironment;
+
+namespace {
+
+// The program as started: main window, welcome screen; the timer is driven by hand.
+class Welcome : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kalv::test::application();
+        main = Main();
+        splash = welcomeScreen();
+        ASSERT_NE(splash, nullptr);
+    }
+    void tick(int times = 1) {
+        for (int i = 0; i < times; ++i) main->Timer1_Timer();
+    }
+    QStringList shown() const {
+        QStringList names;
+        if (!welcomeScreen()) return names;
+        for (QWidget* w :
+             {static_cast<QWidget*>(splash->Label1), static_cast<QWidget*>(splash->Label2),
+              static_cast<QWidget*>(splash->Label3), static_cast<QWidget*>(splash->Label4),
+              static_cast<QWidget*>(splash->Label5), static_cast<QWidget*>(splash->Label6),
+              static_cast<QWidget*>(splash->Label7), static_cast<QWidget*>(splash->Label8),
+              static_cast<QWidget*>(splash->Label9), static_cast<QWidget*>(splash->Label10),
+              static_cast<QWidget*>(splash->Image1), splash->Shape1})
+            if (w->isVisibleTo(splash)) names << w->objectName();
+        return names;
+    }
+    bool gettingStartedShown() const {
+        QWidget* w = loadedForm(Form::frmStartupHelp);
+        return w && w->isVisibleTo(main);
+    }
+    bool backgroundShown() const {
+        QWidget* w = loadedForm(Form::frmBackgroundPicture);
+        return w && w->isVisibleTo(main);
+    }
+
+    ProgramEnvironment env;
+    RecordedMessageBoxes boxes;
+    frmMain* main = nullptr;
+    frmSplash2* splash = nullptr;
+};
+
+void nameLabels(frmSplash2* s) {
+    const std::pair<QWidget*, const char*> names[] = {
+        {s->Label1, "Label1"},   {s->Label2, "Label2"}, {s->Label3, "Label3"},
+        {s->Label4, "Label4"},   {s->Label5, "Label5"}, {s->Label6, "Label6"},
+        {s->Label7, "Label7"},   {s->Label8, "Label8"}, {s->Label9, "Label9"},
+        {s->Label10, "Label10"}, {s->Image1, "Image1"}, {s->Shape1, "Shape1"}};
+    for (auto [w, n] : names) w->setObjectName(QString::fromLatin1(n));
+}
+
+}  // namespace
+
+TEST_F(Welcome, StepsOnTheTimerAndClosingOnTickFifteen) {
+    nameLabels(splash);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_TRUE(splash->isMaximized());
+    EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(splash->Label1->text(),
+              "W E L C O M E    T O    K A L V E N O    F O R    W I N D O W S    (version 4.3)");
+    EXPECT_EQ(splash->Label3->text(), "Software Package for Mortality Measurement");
+    EXPECT_EQ(splash->Label7->text(), "g ' day");
+    EXPECT_EQ(splash->Label9->text(), "KALVENO for Windows, Version 4.3.");
+    EXPECT_EQ(splash->Label8->text(), "Press any key to continue");
+    EXPECT_TRUE(splash->Label9->font().italic());
+    const struct {
+        int tick;
+        QStringList visible;
+    } steps[] = {
+        {0, {"Label1", "Image1"}},
+        {1, {"Label1", "Label2", "Label3", "Image1"}},
+        {2, {"Label1", "Label2", "Label3", "Label7", "Image1", "Shape1"}},
+        {3, {"Label1", "Label2", "Label3", "Label7", "Image1", "Shape1"}},
+        {4,
+         {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9",
+          "Label10", "Image1", "Shape1"}},
+    };
+    for (const auto& s : steps) {
+        if (s.tick > 0) tick();
+        EXPECT_EQ(globals().WelcomeTick, s.tick);
+        EXPECT_EQ(shown(), s.visible) << s.tick;
+    }
+    tick(10);  // ticks 5 to 14
+    EXPECT_NE(welcomeScreen(), nullptr);
+    EXPECT_FALSE(backgroundShown());
+    tick();  // 15
+    EXPECT_EQ(welcomeScreen(), nullptr);
+    EXPECT_EQ(globals().WelcomeCloseCount, 1);
+    EXPECT_EQ(globals().BackgroundShown, 1);
+    EXPECT_TRUE(backgroundShown());
+    EXPECT_TRUE(gettingStartedShown());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(Welcome, KeyAtOnceClosesAndLaterStepsShowNothing) {
+    QTest::keyClick(splash, Qt::Key_Space);
+    EXPECT_EQ(welcomeScreen(), nullptr);
+    EXPECT_TRUE(backgroundShown());
+    EXPECT_TRUE(gettingStartedShown());
+    // The getting-started window closed by the user stays closed through the later ticks.
+    qobject_cast<QMdiSubWindow*>(loadedForm(Form::frmStartupHelp)->parentWidget())->close();
+    tick(20);
+    EXPECT_EQ(welcomeScreen(), nullptr);
+    EXPECT_EQ(globals().WelcomeCloseCount, 1);
+    EXPECT_EQ(loadedForm(Form::frmStartupHelp), nullptr);
+    EXPECT_FALSE(globals().StartupHelpOpen);
+    runCommand(Command::ShowWelcomeScreen);  // never a second welcome screen
+    EXPECT_EQ(welcomeScreen(), nullptr);
+}
+
+TEST_F(Welcome, WithoutStartupHelpOnlyTheBackgroundPictureIsShown) {
+    globals().NoStartupHelp = 1;
+    tick(15);
+    EXPECT_TRUE(backgroundShown());
+    EXPECT_EQ(loadedForm(Form::frmStartupHelp), nullptr);
+    EXPECT_TRUE(globals().StartupHelpOpen);  // it was never opened, so never closed
+}
+
+TEST_F(Welcome, ClicksThatCloseAndClicksThatDoNot) {
+    tick(4);
+    QTest::mouseClick(splash->Label1, Qt::LeftButton);
+    QTest::mouseClick(splash->Label9, Qt::LeftButton);
+    EXPECT_NE(welcomeScreen(), nullptr);
+    QTest::mouseClick(splash->Label8, Qt::LeftButton);
+    EXPECT_EQ(welcomeScreen(), nullptr);
+    EXPECT_TRUE(backgroundShown());
+}
+
+TEST_F(Welcome, BackgroundPictureIsNoChildWindowAndFollowsTheResize) {
+    tick(15);
+    QWidget* picture = loadedForm(Form::frmBackgroundPicture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(picture->size(), QSize(410, 403));  // 6150 x 6050 twips
+    for (QMdiSubWindow* w : main->mdiArea()->subWindowList()) EXPECT_NE(w->widget(), picture);
+    EXPECT_NE(main->activeChild(), picture);
+    main->showNormal();
+    main->resize(1000, 800);
+    QApplication::processEvents();
+    main->Form_Resize();
+    EXPECT_EQ(picture->pos(), QPoint(pixelsFromTwips(globals().BackgroundLeft, 15),
+                                     pixelsFromTwips(globals().BackgroundTop, 15)));
+}
+
+TEST(WelcomeLayout, Positions) {
+    const WelcomeLayout l = welcomeLayout(19200, 14400);
+    EXPECT_EQ(l.frameWidth, 19000);
+    EXPECT_EQ(l.frameHeight, 14200);
+    EXPECT_EQ(l.Label1, (WelcomeLayout::Place{720, 5393}));
+    EXPECT_EQ(l.Label3, (WelcomeLayout::Place{1930, 7493}));  // 1929.6
+    EXPECT_EQ(l.Shape1, (WelcomeLayout::Place{4752, 7493}));
+    EXPECT_EQ(l.Label7, (WelcomeLayout::Place{5102, 8450}));
+    EXPECT_EQ(l.Image1, (WelcomeLayout::Place{1368, 269}));  // 268.8
+    EXPECT_EQ(l.Label9, (WelcomeLayout::Place{13105, 8623}));
+    EXPECT_EQ(l.Label8, (WelcomeLayout::Place{13700, 8573}));
+    for (const auto& p : l.lower) {
+        EXPECT_GE(p.top, 14400 - 2800);
+        EXPECT_LE(p.top, 14400 - 1295);
+    }
+    const WelcomeLayout narrow = welcomeLayout(4000, 3000);
+    EXPECT_EQ(narrow.Label1.left, 110);
+    EXPECT_EQ(narrow.Label9.left, 3160);
+    EXPECT_EQ(narrow.Label3.left, -107);
+}
+
+namespace {
+
+const QString kUnavailable = QStringLiteral(
+    "System Information Is Unavailable At This Time    (Note: Windows 95 does not support system "
+    "information)");
+
+}  // namespace
+
+TEST(AboutBox, ShownModallyAndClosedByOk) {
+    kalv::test::application();
+    ProgramEnvironment env;
+    RecordedMessageBoxes boxes;
+    frmMain* main = Main();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<frmAbout*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        seen = true;
+        EXPECT_EQ(about->windowTitle(),
+                  QString(32, u' ') + "K A L V E N O   F O R   W I N D O W S");
+        EXPECT_EQ(about->parentWidget(), main);
+        EXPECT_EQ(about->lblVersion->text(), "KALVENO for Windows, Version 4.3.");
+        EXPECT_TRUE(about->lblVersion->font().italic());
+        EXPECT_EQ(about->cmdSysInfo->text(), "&System Info...");
+        EXPECT_TRUE(about->cmdOK->isDefault());
+        QTest::keyClick(about, Qt::Key_Escape);  // OK is also the cancel button
+    });
+    main->menuItem(QStringLiteral("mnuHelpAbout"))->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(AboutBox, SystemInfo) {
+    kalv::test::application();
+    const struct {
+        const char* name;
+        const char* path;      // MSINFO PATH value; nullptr none
+        const char* location;  // Shared Tools Location MSINFO value; nullptr none
+        bool toolFileExists;
+        bool starts;
+        QString started;  // "" nothing started
+        bool unavailable;
+    } cases[] = {
+        {"neither value", nullptr, nullptr, false, true, "", true},
+        {"the tool's path", "/opt/tools/msinfo", nullptr, false, true, "/opt/tools/msinfo", false},
+        {"the path that does not start", "/opt/tools/msinfo", nullptr, false, false,
+         "/opt/tools/msinfo", true},
+        {"the tools folder with the tool", nullptr, "TOOLS", true, true, "TOOLS/MSINFO32.EXE",
+         false},
+        {"the tools folder without the tool", nullptr, "TOOLS", false, true, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramEnvironment env;
+        const QString tools = env.folder(QStringLiteral("tools"));
+        {
+            kalv::reg::Registry registry;
+            const auto machine = kalv::reg::Root::ClassesRoot;
+            if (c.path) {
+                registry.createKey(machine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
+                registry.setValue(machine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
+                                  c.path);
+            }
+            if (c.location) {
+                registry.createKey(machine, "SOFTWARE\\Microsoft\\Shared Tools Location");
+                registry.setValue(machine, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO",
+                                  tools.toStdString());
+            }
+        }
+        if (c.toolFileExists)
+            kalv::test::writeFile((tools + "/MSINFO32.EXE").toStdString(), "tool");
+        QStringList started;
+        SetProgramStarter([&](const QString& program) {
+            started << program;
+            return c.starts;
+        });
+        RecordedMessageBoxes boxes;
+        frmAbout about;
+        about.cmdSysInfo->click();
+        QString expected = c.started;
+        expected.replace(QStringLiteral("TOOLS"), tools);
+        EXPECT_EQ(started, expected.isEmpty() ? QStringList{} : QStringList{expected});
+        EXPECT_EQ(boxes.prompts(),
+                  c.unavailable ? std::vector<QString>{kUnavailable} : std::vector<QString>{});
+        SetProgramStarter(nullptr);
+    }
+}
+
+TEST(AboutBox, KeyValues) {
+    kalv::test::application();
+    ProgramEnvironment env;
+    kalv::reg::Registry registry;
+    registry.createKey(kalv::reg::Root::ClassesRoot, "SOFTWARE\\Test");
+    registry.setValue(kalv::reg::Root::ClassesRoot, "SOFTWARE\\Test", "Text",
+                      std::string("before\0after", 12));
+    QString value = QStringLiteral("old");
+    EXPECT_TRUE(GetKeyValue(kalv::reg::Root::ClassesRoot, "SOFTWARE\\Test", "Text", value));
+    EXPECT_EQ(value, "before");
+    EXPECT_FALSE(GetKeyValue(kalv::reg::Root::ClassesRoot, "SOFTWARE\\Test", "None", value));
+    EXPECT_EQ(value, "");
+    value = QStringLiteral("old");
+    EXPECT_FALSE(GetKeyValue(kalv::reg::Root::ClassesRoot, "SOFTWARE\\Absent", "Text", value));
+    EXPECT_EQ(value, "");
+}
