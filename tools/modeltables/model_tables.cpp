@@ -158,8 +158,9 @@ Table completeTable(const std::array<double, kGroups>& q, int level, int sex) {
         t.m[k - 1] = asWritten(cell(lt, row, kColM));
         t.a[k - 1] = asWritten(cell(lt, row, kColA));
     }
-    // Single years 1 to 4 by the library's interpolation of early-age mortality; from 5 on the
-    // table's survivors.
+    // Single years 2 to 4: the table's deaths between 1 and 5 spread over the years as the
+    // library's interpolation of early-age mortality spreads them (its curve fitted to q(0,1),
+    // q(1,4) and q(5,5)); from 5 on the table's survivors.
     std::array<double, 18> qxmx{};
     qxmx[0] = q[0];
     qxmx[1] = q[1];
@@ -169,15 +170,19 @@ Table completeTable(const std::array<double, kGroups>& q, int level, int sex) {
     std::int32_t nplt = 2, iopenf = 0, ierror = 0;
     lib::ICM(std::span<char>(kLabel, sizeof kLabel - 1), qxmx, slx, nplt, params, qs, iopenf,
              ierror);
-    const double l0 = cell(lt, 1, kColL);
+    const double l0 = cell(lt, 1, kColL), l1 = cell(lt, 2, kColL), l5 = cell(lt, 6, kColL);
     for (std::size_t i = 0; i < kQtableAges.size(); ++i) {
         const int x = kQtableAges[i];
-        if (x == 1)
-            t.qx[i] = q[0];
-        else if (x < 5)
-            t.qx[i] = 1 - slx[static_cast<std::size_t>(x)] / slx[0];
-        else
-            t.qx[i] = 1 - cell(lt, x + 1, kColL) / l0;
+        double lx;
+        if (x == 1) {
+            lx = l1;
+        } else if (x < 5) {
+            const double share = (slx[1] - slx[static_cast<std::size_t>(x)]) / (slx[1] - slx[5]);
+            lx = l1 - share * (l1 - l5);
+        } else {
+            lx = cell(lt, x + 1, kColL);
+        }
+        t.qx[i] = x == 1 ? q[0] : 1 - lx / l0;
     }
     return t;
 }
