@@ -7,12 +7,20 @@ namespace kalv::app {
 
 namespace {
 
+// Prompts break their lines with a carriage return (alone or before a line feed), as the
+// system's boxes show them; Qt's labels break only at a line feed.
+QString displayedPrompt(QString prompt) {
+    prompt.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    prompt.replace(u'\r', u'\n');
+    return prompt;
+}
+
 class QtMessageBoxes : public MessageBoxes {
   public:
     Answer show(const MessageBoxRequest& r) override {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(r.title.isEmpty() ? kAppTitle : r.title);
-        box.setText(r.prompt);
+        box.setText(displayedPrompt(r.prompt));
         switch (r.icon) {
             case Icon::None:
                 box.setIcon(QMessageBox::NoIcon);
