@@ -183,6 +183,16 @@ TEST(Matchx, SeriesRunsTowardsTheFinalValueAndStopsAtFiftyTables) {
     ASSERT_EQ(down.tables(), 3);
     EXPECT_EQ(down.cmpval[2], 60);
 
+    // A value beyond the tables ends the series; the tables before it stay.
+    Matchx beyond;
+    beyond.cmp = 97;
+    beyond.cmp2 = 103;
+    beyond.rnge = 1;
+    EXPECT_EQ(beyond.run(), 7);
+    EXPECT_EQ(beyond.tables(), 4);
+    EXPECT_EQ(beyond.cmpval[3], 100);
+    EXPECT_NEAR(beyond.array[7 * 101], 100, 1e-6);
+
     Matchx many;
     many.cmp = 20;
     many.cmp2 = 100;
