@@ -340,6 +340,14 @@ frmOptions::frmOptions(QWidget* owner)
             [this] { runUntrapped([this] { cmdOK_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     for (QLineEdit* box : {Text1, Text2}) box->installEventFilter(this);
+    // Like a new folder list, the lists start at the current folder.
+    try {
+        cboDriveSelect->setDrive(QDir::currentPath());
+        DirDefaultFiles->setPath(QDir::currentPath());
+    } catch (const RunError&) {
+        // The current folder is gone; the lists stay empty until a folder is found.
+    }
+    setFixedSize(sizeHint().expandedTo(QSize(500, 440)));
 
     Form_Load();
 }
