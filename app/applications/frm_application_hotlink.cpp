@@ -212,11 +212,11 @@ void frmApplicationHotlink::applyLayout() {
     heading_->setGeometry(px(l.label1Left), px(30), px(5100), px(330));
     groupBox_->setGeometry(px(l.groupBoxLeft), px(l.groupBoxTop), px(kGroupBoxWidth),
                            px(l.groupBoxHeight));
-    lblGroupBox_->setGeometry(px(l.lblGroupBoxLeft), px(400), px(3600), px(195));
-    options_[1]->setGeometry(px(l.option1Left), px(600), px(3000), px(180));
+    lblGroupBox_->setGeometry(px(l.lblGroupBoxLeft), px(400), px(4700), px(190));
+    options_[1]->setGeometry(px(l.option1Left), px(590), px(3000), px(170));
     for (int i = 0; i < 3; ++i) {
-        options_[2 + i]->setGeometry(px(l.leftColumnLeft), px(780 + 180 * i), px(2900), px(180));
-        options_[5 + i]->setGeometry(px(l.rightColumnLeft), px(780 + 180 * i), px(2700), px(180));
+        options_[2 + i]->setGeometry(px(l.leftColumnLeft), px(760 + 170 * i), px(2900), px(170));
+        options_[5 + i]->setGeometry(px(l.rightColumnLeft), px(760 + 170 * i), px(2700), px(170));
     }
     for (int k = 1; k <= ApplicationChooserState::kSlots; ++k) {
         const int top = kFirstSlotTop + (k - 1) * kSlotPitch;
@@ -225,7 +225,7 @@ void frmApplicationHotlink::applyLayout() {
         s.name->setGeometry(px(114), px(top + 480), px(790), px(240));
         s.title->setGeometry(px(910), px(top), px(l.textWidth), px(285));
         s.description->setGeometry(px(910), px(top + 240), px(l.textWidth), px(l.selectHeight));
-        s.open->setGeometry(px(l.openLeft), px(top + 480), px(900), px(330));
+        s.open->setGeometry(px(l.openLeft), px(top + 480), px(800), px(330));
     }
     vertical_->setGeometry(px(l.scrollLeft), px(l.scrollTop), px(255),
                            std::max(1, px(l.scrollHeight)));

@@ -82,7 +82,7 @@ class frmApplicationHotlink : public QDialog {
     QScrollBar* VScrollApp2() const { return vertical_; }
 
     // The window's layout units per screen pixel.
-    static constexpr double kUnitsPerPixel = 15.0;
+    static constexpr double kUnitsPerPixel = 12.0;
 
   public slots:
     // Closing the window without "Open" chooses nothing.

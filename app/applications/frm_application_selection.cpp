@@ -50,6 +50,7 @@ frmApplicationSelection::frmApplicationSelection(QWidget* owner) : QDialog(owner
     view_ = new QPushButton(QStringLiteral("View File Descriptions"), this);
     view_->setAutoDefault(false);
     layout->addWidget(view_);
+    setMinimumWidth(420);
     connect(none_, &QPushButton::clicked, this, [this] {
         globals().SelectedApplication = QStringLiteral("NONE");
         accept();

@@ -1,12 +1,17 @@
-// Pictures of the LIFTB and MATCH worksheet windows, new and after a choice, saved into the
-// build folder (screenshots/) for a person to look at.
+// Pictures of the LIFTB and MATCH worksheet windows, new and after a choice, and of the
+// application chooser and the selection window, saved into the build folder (screenshots/) for
+// a person to look at.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
+#include "applications/frm_application_hotlink.h"
+#include "applications/frm_application_selection.h"
 #include "applications_test_support.h"
 #include "worksheet/frm_ss.h"
 
@@ -63,6 +68,22 @@ TEST_F(Screenshots, Match) {
     form->SS.Select(0, 1);
     save(*form, QStringLiteral("match_user_defined.png"));
     delete form;
+}
+
+// The chooser on its first group and on a group of six, and the selection window.
+TEST_F(Screenshots, Choosers) {
+    frmApplicationHotlink chooser;
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    ASSERT_TRUE(chooser.grab().save(folder() + QStringLiteral("chooser_all.png")));
+    chooser.Option(5)->click();
+    chooser.VScrollApp2()->setValue(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(chooser.grab().save(folder() + QStringLiteral("chooser_group5.png")));
+    frmApplicationSelection selection;
+    selection.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&selection));
+    ASSERT_TRUE(selection.grab().save(folder() + QStringLiteral("selection.png")));
 }
 
 }  // namespace
