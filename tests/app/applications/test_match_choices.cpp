@@ -171,6 +171,17 @@ TEST_F(MatchChoices, TheSelectorShowsTheChosenTable) {
     EXPECT_EQ(ws->SS.Text(5, 16), "");  // the run's labels are not the choice's
 }
 
+// A selector cell changed without an item of its list (the run empties it) shows table 1.
+TEST_F(MatchChoices, NoItemChosenShowsTheFirstTable) {
+    auto ws = newSheet(11);
+    fakeRun(*ws, 3, 19);
+    ws->SS.SetText(3, 7, QString());
+    ws->SS.SetText(3, 7, QStringLiteral("not an item"));
+    EXPECT_EQ(ws->ComboVariableIndex, -1);
+    EXPECT_EQ(ws->SS.Value(6, 6), 101.01);
+    EXPECT_EQ(ws->SS.Text(24, 11), "         ...");
+}
+
 TEST_F(MatchChoices, SummaryValuesNotAvailableForShortTables) {
     struct Case {
         int rows;
