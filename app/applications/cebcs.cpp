@@ -32,10 +32,12 @@ void LayOutCEBCS(Worksheet& ws) {
     ws.SS.SetText(7, 0, QStringLiteral("   Tabulation:"));
     MakeInput(ws, 7, 1);
 
-    // Row 9 of the two data columns has no line between them: its text heads both.
-    Border(ws, 9, 0, 12, 1, 1, 1, 1, 1, 1, 0);
-    Border(ws, 9, 2, 9, 3, 0, 1, 1, 1, 0, 0);
+    // Row 9 of the two data columns has no line between them: its text heads both. A range's
+    // edge of width 0 also clears the neighbour's line on that edge, so the ranges without a
+    // left or top line go first and the lines they share with the others are drawn after them.
     Border(ws, 10, 2, 12, 3, 0, 0, 1, 1, 1, 0);
+    Border(ws, 9, 2, 9, 3, 0, 1, 1, 1, 0, 0);
+    Border(ws, 9, 0, 12, 1, 1, 1, 1, 1, 1, 0);
 
     ws.SS.SetText(9, 0, QStringLiteral("       Age"));
     ws.SS.SetText(10, 0, QStringLiteral("     Group"));

@@ -90,6 +90,9 @@ void showUserModel(Worksheet& ws) {
     ws.SS.SetText(5, 0, QStringLiteral("TITLE, user-defined model:"));
     MakeInput(ws, 5, 2);
     MakeInput(ws, kFirstModelRow, 1, kLastModelRow, 1);
+    // The line above and below the heading "Age Group" goes first: its sides of width 0 would
+    // clear the box's left line at row 25 if it came after the box.
+    Border(ws, 25, 0, 25, 0, 0, 1, 0, 1, 0, 0);
     Border(ws, 24, 1, 25, 1, 1, 1, 1, 1, 0, 0);
     ws.SS.SetText(24, 1, QStringLiteral("User defined"));
     ws.SS.SetText(25, 1, QStringLiteral("     model"));
@@ -98,7 +101,8 @@ void showUserModel(Worksheet& ws) {
         ws.SS.SetText(5, 2, ws.SavedCellTexts[kModelTitleIndex]);
         for (int i = 1; i <= 18; ++i) ws.SS.SetText(i + 25, 1, ws.SavedCellTexts[i]);
     }
-    Border(ws, 25, 0, 25, 0, 0, 1, 0, 1, 0, 0);
+    // The heading's cell is the current cell after the choice.
+    ws.SS.Select(25, 0);
     ws.SS.SetText(25, 0, QStringLiteral("Age Group"));
     ws.SS.SetText(26, 0, QStringLiteral("     0 -   1"));
     ws.SS.SetText(27, 0, QStringLiteral("     1 -   5"));
