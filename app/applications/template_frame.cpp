@@ -8,7 +8,7 @@
 #include "applications/catalogue.h"
 #include "applications/layout_helpers.h"
 #include "applications/match_results.h"
-#include "common/message_box.h"
+#include "shell/open_files.h"
 #include "shell/globals.h"
 #include "worksheet/frm_ss.h"
 
@@ -34,24 +34,52 @@ int& worksheetCount() {
 // Whole twips, halves to the even neighbour.
 int wholeTwips(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-// Gives the new worksheet the first free comment slot. When all 50 are taken the worksheet
-// gets slot 0, which belongs to no worksheet, so it never shares or overwrites another
-// worksheet's comment.
-void assignCommentSlot(Worksheet& ws) {
+// Step 3: the new worksheet's own comment slot. With all 50 slots taken the worksheet is not
+// opened (the slot table says so to the user), so no two worksheets share a comment.
+bool takeCommentSlot() {
     Globals& g = globals();
-    g.FileListStatus = 0;
-    for (int i = 1; i <= 50; ++i) {
-        if (g.CommentSlotUsed[i]) continue;
-        g.CommentTexts[i].clear();
-        g.CommentSlotUsed[i] = true;
-        g.CurrentCommentIndex = i;
-        ws.FormCommentIndex = i;
-        return;
+    AssignCommentSlot(g.CurrentCommentIndex);
+    return g.FileListStatus == 0;
+}
+
+// A worksheet of a tool or a test: nothing closes it but its owner, so it gives its comment
+// slot back when it goes.
+class WorksheetWithoutWindow final : public Worksheet {
+  public:
+    ~WorksheetWithoutWindow() override {
+        if (FormCommentIndex >= 1 && FormCommentIndex <= kCommentSlots)
+            globals().CommentSlotUsed[static_cast<std::size_t>(FormCommentIndex)] = false;
     }
-    g.FileListStatus = 1;
-    msgBox(QStringLiteral(
-        "Error: more than 50 worksheets are open. Did not assign comment box an index value"));
-    ws.FormCommentIndex = 0;
+};
+
+// The frame steps after the window and its comment slot exist, with the application's own
+// layout.
+void layOut(Worksheet& ws, int code, TemplateLayout layout) {
+    const TemplateFrameValues& v = FrameValues(code);
+    Globals& g = globals();
+    // 3, 4.
+    ws.FormCommentIndex = g.CurrentCommentIndex;
+    ws.FormCommentSave.clear();
+    // 5 to 9. Caption, file labels and description; the file name is used once.
+    ws.Caption.Set(v.captionLiteral + GetFileName(g.CurrentInputFile) + QStringLiteral(")"));
+    ws.lblFileDate.Set(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")));
+    ws.lblAppDesc.Set(v.description);
+    ws.lblInputString.Set(g.CurrentInputFile);
+    g.CurrentInputFile = g.DataFolder + QStringLiteral("Untitled.KVL");
+    // 10. The combo code is in force before any cell is written.
+    ws.ComboCode = v.comboCode;
+    ws.TabIndex = v.code;
+    // 11 to 14.
+    ClearWorksheetGrid(ws);
+    ws.DocStyleOutput.Text.Set(QString());
+    g.PendingWindowState = -1;
+    for (std::int32_t Worksheet::*member : v.resetMembers) ws.*member = -1;
+    // 15. The application's own layout.
+    layout(ws);
+    // 16.
+    ws.SS.SetRow(0);
+    ws.SS.SetCol(1);
+    ws.EditFlag = false;
 }
 
 }  // namespace
@@ -116,51 +144,25 @@ QString GetFileName(const QString& path) {
     return tail;
 }
 
-void LayOutNewWorksheet(Worksheet& ws, int code) {
-    const TemplateLayout layout = TemplateLayoutOf(code);
-    if (!layout) return;
-    const TemplateFrameValues& v = FrameValues(code);
-    Globals& g = globals();
-    // 3, 4. Comment slot.
-    assignCommentSlot(ws);
-    ws.FormCommentSave.clear();
-    // 5 to 9. Caption, file labels and description; the file name is used once.
-    ws.Caption.Set(v.captionLiteral + GetFileName(g.CurrentInputFile) + QStringLiteral(")"));
-    ws.lblFileDate.Set(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")));
-    ws.lblAppDesc.Set(v.description);
-    ws.lblInputString.Set(g.CurrentInputFile);
-    g.CurrentInputFile = g.DataFolder + QStringLiteral("Untitled.KVL");
-    // 10. The combo code is in force before any cell is written.
-    ws.ComboCode = v.comboCode;
-    ws.TabIndex = v.code;
-    // 11 to 14.
-    ClearWorksheetGrid(ws);
-    ws.DocStyleOutput.Text.Set(QString());
-    g.PendingWindowState = -1;
-    for (std::int32_t Worksheet::*member : v.resetMembers) ws.*member = -1;
-    // 15. The application's own layout.
-    layout(ws);
-    // 16.
-    ws.SS.SetRow(0);
-    ws.SS.SetCol(1);
-    ws.EditFlag = false;
-}
-
 frmSS* BuildWorksheet(int code) {
-    if (!TemplateLayoutOf(code)) return nullptr;
-    const TemplateFrameValues& v = FrameValues(code);
+    const TemplateLayout layout = TemplateLayoutOf(code);
+    if (!layout) return nullptr;
     unloadForm(Form::frmStartupHelp);
+    if (!takeCommentSlot()) return nullptr;
+    const TemplateFrameValues& v = FrameValues(code);
     frmSS* form = NewWorksheet(v.rows, v.cols);
-    LayOutNewWorksheet(*form, code);
+    layOut(*form, code, layout);
     return form;
 }
 
 std::unique_ptr<Worksheet> BuildWorksheetWithoutWindow(int code) {
-    if (!TemplateLayoutOf(code)) return nullptr;
+    const TemplateLayout layout = TemplateLayoutOf(code);
+    if (!layout) return nullptr;
+    if (!takeCommentSlot()) return nullptr;
     const TemplateFrameValues& v = FrameValues(code);
-    auto ws = std::make_unique<Worksheet>();
+    auto ws = std::make_unique<WorksheetWithoutWindow>();
     PrepareNewWorksheet(*ws, v.rows, v.cols);
-    LayOutNewWorksheet(*ws, code);
+    layOut(*ws, code, layout);
     return ws;
 }
 

@@ -51,13 +51,13 @@ QString GetFileName(const QString& path);
 
 // --- templates ---------------------------------------------------------------------------------
 
-// Every frame step after the window exists, with the application's own layout. Does nothing
-// for an application without a template.
-void LayOutNewWorksheet(Worksheet& ws, int code);
-// Build<APP>Worksheet: a new worksheet window of the application in the main window; nothing
-// for an application without a template. Returns the new window.
+// Build<APP>Worksheet: a new worksheet window of the application in the main window, laid out
+// by the frame and the application's template. Returns the new window; nullptr, opening
+// nothing, for an application without a template and when all comment slots are taken (the
+// slot table tells the user).
 frmSS* BuildWorksheet(int code);
-// The same worksheet without a window (tools and tests); nullptr without a template.
+// The same worksheet without a window (tools and tests); it gives its comment slot back when
+// it is destroyed. nullptr as above.
 std::unique_ptr<Worksheet> BuildWorksheetWithoutWindow(int code);
 
 // The menu command of an application's template.

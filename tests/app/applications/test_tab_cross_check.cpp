@@ -48,20 +48,13 @@ std::vector<Choice> choicesOf(int code, bool inPairs) {
     return choices;
 }
 
-class TabCrossCheck : public test::ApplicationTest {
-  protected:
-    // Many worksheets, none of them closed: each starts with the comment slots free.
-    static std::unique_ptr<Worksheet> sheet(int code) {
-        globals().CommentSlotUsed.fill(false);
-        return newSheet(code);
-    }
-};
+class TabCrossCheck : public test::ApplicationTest {};
 
 constexpr int kMine[] = {9, 16, 10, 15, 6, 11, 19, 20, 2, 5};
 
 TEST_F(TabCrossCheck, NewWorksheets) {
     for (int code : kMine) {
-        auto ws = sheet(code);
+        auto ws = newSheet(code);
         EXPECT_EQ(unreachable(*ws), std::vector<int>{}) << ApplicationShortName(code).toStdString();
     }
 }
@@ -69,7 +62,7 @@ TEST_F(TabCrossCheck, NewWorksheets) {
 TEST_F(TabCrossCheck, AfterOneChoice) {
     for (int code : kMine) {
         for (const Choice& c : choicesOf(code, false)) {
-            auto ws = sheet(code);
+            auto ws = newSheet(code);
             if (!test::chooseIndex(*ws, c.row, c.col, c.index)) continue;  // a shaded cell
             EXPECT_EQ(unreachable(*ws), std::vector<int>{})
                 << ApplicationShortName(code).toStdString() << " (" << c.row << "," << c.col
@@ -83,7 +76,7 @@ TEST_F(TabCrossCheck, AfterTwoChoices) {
         const auto choices = choicesOf(code, true);
         for (const Choice& a : choices) {
             for (const Choice& b : choices) {
-                auto ws = sheet(code);
+                auto ws = newSheet(code);
                 if (!test::chooseIndex(*ws, a.row, a.col, a.index)) continue;
                 if (!test::chooseIndex(*ws, b.row, b.col, b.index)) continue;
                 EXPECT_EQ(unreachable(*ws), std::vector<int>{})

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
+#include <algorithm>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 
@@ -212,21 +213,41 @@ TEST_F(Templates, EachWorksheetGetsItsOwnCommentSlot) {
     EXPECT_TRUE(globals().CommentSlotUsed[2]);
 }
 
-// The 51st worksheet opens with the message and without a comment slot of its own, so it
-// never writes into another worksheet's comment.
+// With all 50 comment slots taken no worksheet opens: it would share another worksheet's
+// comment. A worksheet without a window gives its slot back when it goes.
 TEST_F(Templates, AllCommentSlotsTaken) {
     globals().CommentSlotUsed.fill(true);
     globals().CurrentCommentIndex = 7;
     globals().CommentTexts[7] = QStringLiteral("another worksheet's comment");
+    const int created = WorksheetCount();
     RecordedMessageBoxes boxes;
-    auto ws = newSheet(10);
-    ASSERT_NE(ws, nullptr);
-    EXPECT_EQ(boxes.prompts(),
-              std::vector<QString>{QStringLiteral("Error: more than 50 worksheets are open. Did "
-                                                  "not assign comment box an index value")});
+    EXPECT_EQ(BuildWorksheetWithoutWindow(10), nullptr);
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_TRUE(boxes.prompts()[0].startsWith(QStringLiteral(
+        "Error: more than 50 worksheets are open. Did not assign comment box an index value")));
     EXPECT_EQ(globals().FileListStatus, 1);
-    EXPECT_EQ(ws->FormCommentIndex, 0);
+    EXPECT_EQ(WorksheetCount(), created);
     EXPECT_EQ(globals().CommentTexts[7], "another worksheet's comment");
+
+    globals().CommentSlotUsed[12] = false;
+    {
+        auto ws = newSheet(10);
+        ASSERT_NE(ws, nullptr);
+        EXPECT_EQ(ws->FormCommentIndex, 12);
+        EXPECT_TRUE(globals().CommentSlotUsed[12]);
+    }
+    EXPECT_FALSE(globals().CommentSlotUsed[12]);
+}
+
+TEST_F(Templates, NoWindowOpensWithoutACommentSlot) {
+    test::application();
+    globals().CommentSlotUsed.fill(true);
+    RecordedMessageBoxes boxes;
+    EXPECT_EQ(BuildWorksheet(11), nullptr);
+    EXPECT_EQ(boxes.prompts().size(), 1u);
+    const auto windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(),
+                             [](QWidget* w) { return qobject_cast<frmSS*>(w) != nullptr; }));
 }
 
 TEST_F(Templates, AnApplicationWithoutATemplateBuildsNothing) {
