@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,12 @@ namespace cebcs_detail {
 ReferenceDate referenceDate(int year, int month, double referenceTime) {
     const double enumeration = year + (month - 0.5) / 12.0;
     const double t = enumeration - referenceTime;
+    // Ratios of children ever born that are all but infinite put the date beyond every year a
+    // 4-byte integer holds (or make it no number at all); such a date is held at the first of
+    // the nearest year it can hold, which the report prints as asterisks, rather than converted
+    // to an integer it does not fit.
+    if (!(t > -2147483648.0 && t < 2147483648.0))
+        return {t > 0.0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min(), 1};
     ReferenceDate date{static_cast<int>(t), 0};
     date.month = static_cast<int>((t - date.year) * 12.0 + 1.0);
     if (date.month < 1) date.month = 1;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,35 @@ TEST(Cebcs, ReferenceDateOfTheEnumerationExample) {
     date = cebcs_detail::referenceDate(1990, 12, 1e-9);
     EXPECT_EQ(date.year, 1990);
     EXPECT_EQ(date.month, 12);
+}
+
+TEST(Cebcs, ReferenceDateBeyondEveryYearIsHeldAtTheLimit) {
+    // A reference time from near-infinite parity ratios has no year a 4-byte integer holds.
+    auto date = cebcs_detail::referenceDate(1990, 6, -1e300);
+    EXPECT_EQ(date.year, std::numeric_limits<int>::max());
+    EXPECT_EQ(date.month, 1);
+    date = cebcs_detail::referenceDate(1990, 6, 1e300);
+    EXPECT_EQ(date.year, std::numeric_limits<int>::min());
+    EXPECT_EQ(date.month, 1);
+    date = cebcs_detail::referenceDate(1990, 6, std::nan(""));
+    EXPECT_EQ(date.year, std::numeric_limits<int>::min());
+    EXPECT_EQ(date.month, 1);
+}
+
+TEST(Cebcs, ParityRatiosBeyondEveryYearGiveDatesPrintedAsAsterisks) {
+    kalv::test::InTempDir dir;
+    Call c;
+    // CEB(2) all but zero makes CEB(1)/CEB(2) near infinite, and with it the reference times.
+    c.ceb[1] = 1e-300;
+    c.cs[1] = 1e-300;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    for (int set = 1; set <= 2; ++set) {
+        EXPECT_TRUE(c.year(set, 1) == std::numeric_limits<int>::max() ||
+                    c.year(set, 1) == std::numeric_limits<int>::min());
+        EXPECT_EQ(c.monthOf(set, 1), 1);
+    }
+    EXPECT_NE(kalv::test::readFile("output.res").find("****"), std::string::npos);
 }
 
 TEST(Cebcs, HandComputedCellsByAgeOfMother) {
