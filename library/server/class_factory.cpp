@@ -1,86 +1,36 @@
-// The class factory, shared by the whole process, and the server lock count.
-#include <atomic>
-#include <mutex>
-
+// The library's class: the shared in-process server parts, specialised for Kalvlib4.
+#include "kalv/platform/inproc_server.h"
 #include "server_state.h"
 
 namespace kalv::lib {
 
 namespace {
 
-std::atomic<std::int32_t> serverLocks{0};
-std::mutex factoryMutex;  // the critical section around the factory's creation and release
-
-class Kalvlib4ClassFactory final : public com::IClassFactory {
-  public:
-    HRESULT QueryInterface(const com::IID& iid, void** result) override {
-        if (!result) return com::E_POINTER;
-        if (iid == com::IID_IUnknown || iid == com::IID_IClassFactory) {
-            *result = static_cast<com::IClassFactory*>(this);
-            AddRef();
-            return com::S_OK;
-        }
-        *result = nullptr;
-        return com::E_NOINTERFACE;
+struct Kalvlib4Server {
+    static const com::CLSID& classId() { return CLSID_Kalvlib4; }
+    static bool offers(const com::IID& iid) {
+        return iid == com::IID_IUnknown || iid == IID_IKalvlib4;
     }
-    com::ULONG AddRef() override { return static_cast<com::ULONG>(++references_); }
-    com::ULONG Release() override;
-
-    HRESULT CreateInstance(com::IUnknown* outer, const com::IID& iid, void** result) override {
-        if (!result) return com::E_POINTER;
-        *result = nullptr;
-        if (iid != com::IID_IUnknown && iid != IID_IKalvlib4) return com::E_NOINTERFACE;
-        if (outer) return com::CLASS_E_NOAGGREGATION;
+    static HRESULT createObject(const com::IID& iid, void** result) {
         return createKalvlib4Object(iid, result);
     }
-    HRESULT LockServer(std::int32_t lock) override {
-        if (lock & 1)
-            ServerLock();
-        else
-            ServerUnlock();
-        return com::S_OK;
-    }
-
-    std::atomic<std::int32_t> references_{1};  // the library's own reference
+    static constexpr HRESULT kNotAFactoryInterface = com::E_UNEXPECTED;
 };
-
-Kalvlib4ClassFactory* factory = nullptr;
-
-com::ULONG Kalvlib4ClassFactory::Release() {
-    std::lock_guard lock(factoryMutex);
-    std::int32_t count = --references_;
-    if (count == 0) {
-        if (factory == this) factory = nullptr;
-        delete this;
-    }
-    return static_cast<com::ULONG>(count);
-}
+using Server = com::InprocServer<Kalvlib4Server>;
 
 }  // namespace
 
-std::int32_t ServerLock() { return ++serverLocks; }
-std::int32_t ServerUnlock() { return --serverLocks; }
-std::int32_t serverLockCount() { return serverLocks.load(); }
+std::int32_t ServerLock() { return Server::lock(); }
+std::int32_t ServerUnlock() { return Server::unlock(); }
+std::int32_t serverLockCount() { return Server::lockCount(); }
 
 int InitializeInstance(Kalvlib4InstanceData*) { return 0; }
 void TerminateInstance(Kalvlib4InstanceData*) {}
 
 HRESULT getClassFactory(const com::CLSID& clsid, const com::IID& iid, void** result) {
-    if (!result) return com::E_POINTER;
-    *result = nullptr;
-    if (iid != com::IID_IClassFactory && iid != com::IID_IUnknown) return com::E_UNEXPECTED;
-    if (clsid != CLSID_Kalvlib4) return com::CLASS_E_CLASSNOTAVAILABLE;
-    if (!factory) {
-        std::lock_guard lock(factoryMutex);
-        if (!factory) factory = new Kalvlib4ClassFactory();
-    }
-    *result = static_cast<com::IClassFactory*>(factory);
-    factory->AddRef();
-    return com::S_OK;
+    return Server::getClassObject(clsid, iid, result);
 }
 
-void releaseClassFactory() {
-    if (factory) factory->Release();
-}
+void releaseClassFactory() { Server::releaseFactory(); }
 
 }  // namespace kalv::lib

@@ -1,80 +1,34 @@
-// The class factory, shared by the whole process, and the server lock count.
-#include <atomic>
-#include <mutex>
-
+// The component's class: the shared in-process server parts, specialised for the model
+// calculations.
 #include "component_state.h"
+#include "kalv/platform/inproc_server.h"
 
 namespace kalv::modelcalc {
 
 namespace {
 
-std::atomic<std::int32_t> serverLocks{0};
-std::mutex factoryMutex;
-
-class ModelCalcClassFactory final : public com::IClassFactory {
-  public:
-    HRESULT QueryInterface(const com::IID& iid, void** result) override {
-        if (!result) return com::E_POINTER;
-        if (iid == com::IID_IUnknown || iid == com::IID_IClassFactory) {
-            *result = static_cast<com::IClassFactory*>(this);
-            AddRef();
-            return com::S_OK;
-        }
-        *result = nullptr;
-        return com::E_NOINTERFACE;
+struct ModelCalcServer {
+    static const com::CLSID& classId() { return CLSID_ModelCalcLib; }
+    static bool offers(const com::IID& iid) {
+        return iid == com::IID_IUnknown || iid == IID_IModelCalcLib;
     }
-    com::ULONG AddRef() override { return static_cast<com::ULONG>(++references_); }
-    com::ULONG Release() override;
-
-    HRESULT CreateInstance(com::IUnknown* outer, const com::IID& iid, void** result) override {
-        if (!result) return com::E_POINTER;
-        *result = nullptr;
-        if (outer) return com::CLASS_E_NOAGGREGATION;
+    static HRESULT createObject(const com::IID& iid, void** result) {
         return createModelCalcObject(iid, result);
     }
-    HRESULT LockServer(std::int32_t lock) override {
-        if (lock & 1)
-            ServerLock();
-        else
-            ServerUnlock();
-        return com::S_OK;
-    }
-
-    std::atomic<std::int32_t> references_{1};  // the library's own reference
+    static constexpr HRESULT kNotAFactoryInterface = com::E_NOINTERFACE;
 };
-
-ModelCalcClassFactory* factory = nullptr;
-
-com::ULONG ModelCalcClassFactory::Release() {
-    std::lock_guard lock(factoryMutex);
-    std::int32_t count = --references_;
-    if (count == 0) {
-        if (factory == this) factory = nullptr;
-        delete this;
-    }
-    return static_cast<com::ULONG>(count);
-}
+using Server = com::InprocServer<ModelCalcServer>;
 
 }  // namespace
 
-std::int32_t ServerLock() { return ++serverLocks; }
-std::int32_t ServerUnlock() { return --serverLocks; }
-std::int32_t serverLockCount() { return serverLocks.load(); }
+std::int32_t ServerLock() { return Server::lock(); }
+std::int32_t ServerUnlock() { return Server::unlock(); }
+std::int32_t serverLockCount() { return Server::lockCount(); }
 
 HRESULT getClassFactory(const com::CLSID& clsid, const com::IID& iid, void** result) {
-    if (!result) return com::E_POINTER;
-    *result = nullptr;
-    if (iid != com::IID_IClassFactory && iid != com::IID_IUnknown) return com::E_NOINTERFACE;
-    if (clsid != CLSID_ModelCalcLib) return com::CLASS_E_CLASSNOTAVAILABLE;
-    std::lock_guard lock(factoryMutex);
-    if (!factory) factory = new ModelCalcClassFactory();
-    factory->references_++;
-    *result = static_cast<com::IClassFactory*>(factory);
-    return com::S_OK;
+    return Server::getClassObject(clsid, iid, result);
 }
 
-void releaseClassFactory() {
-    if (factory) factory->Release();
-}
+void releaseClassFactory() { Server::releaseFactory(); }
 
 }  // namespace kalv::modelcalc
