@@ -1,0 +1,218 @@
+// FERTPF run: children ever born and the age pattern of fertility by age group of women at one
+// enumeration or two in; for each enumeration the rates consistent with the children ever
+// born, the patterns by age at the survey and at birth, their cumulations, the adjustment
+// factors and the rates adjusted by the factor of three age groups out.
+#include <cstdint>
+
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+// The month's name for a date label. No month chosen (-1) has no name; neither has a code
+// outside the list, so that the library's message on the month is what the user sees.
+QString monthName(std::int32_t month) {
+    if (month < 1 || month > 12) return QString();
+    return globals().MonthNames[static_cast<std::size_t>(month)];
+}
+
+// A year as decimal text after one blank (a minus sign for a negative one). The year after or
+// before is reckoned beyond the 4-byte range, so the label of an extreme year is still written.
+QString yearText(std::int64_t year) { return Str(static_cast<double>(year)); }
+
+void border(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
+            int bottom, int vertical, int horizontal) {
+    ws.SS.Select(row1, col1, row2, col2);
+    ws.SS.CellBorder(0, left, top, right, bottom, vertical, horizontal);
+}
+
+// One enumeration's results under base row R: e is the enumeration, NTAB its tabulation code.
+void writeBlock(Worksheet& ws, const RealArray& OUTDAT, int e, std::int32_t NTAB, int R) {
+    border(ws, R + 1, 3, R + 4, 5, 0, 1, 1, 1, 1, 0);
+    border(ws, R + 1, 6, R + 1, 7, 0, 1, 1, 1, 0, 0);
+    border(ws, R + 2, 6, R + 4, 7, 0, 0, 1, 1, 1, 0);
+    border(ws, R + 1, 8, R + 4, 8, 0, 1, 1, 1, 1, 0);
+    border(ws, R + 1, 9, R + 3, 11, 0, 1, 1, 1, 0, 0);
+    border(ws, R + 4, 9, R + 4, 11, 0, 0, 1, 1, 1, 0);
+
+    auto set = [&ws](int row, int col, const char* text) {
+        ws.SS.SetText(row, col, QString::fromLatin1(text));
+    };
+    set(R + 1, 3, "    Fertility");
+    set(R + 2, 3, " Consistent");
+    set(R + 3, 3, " with C.E.B.");
+    set(R + 4, 3, "  (A.S.F.R.)");
+    set(R + 1, 4, "    Fertility");
+    set(R + 2, 4, "    Pattern");
+    set(R + 3, 4, "  by Age at");
+    set(R + 4, 4, "Survey Date");
+    set(R + 1, 5, "    Fertility");
+    set(R + 2, 5, "    Pattern");
+    set(R + 3, 5, "  by Age at");
+    set(R + 4, 5, "Birth of Child");
+    set(R + 1, 6, "          Cumulation of");
+    set(R + 2, 7, "    Fertility");
+    set(R + 3, 6, "   A.S.F.R.");
+    set(R + 3, 7, "  Pattern by");
+    set(R + 4, 7, " Age at Birth");
+    set(R + 2, 8, " Adjustment");
+    set(R + 3, 8, "    Factors");
+    set(R + 1, 9, "                Age Specific Fertility");
+    set(R + 2, 9, "         Rates Based on Adjustment");
+    set(R + 3, 9, "            Factor for the Age Group");
+    set(R + 4, 9, "    20 - 25");
+    set(R + 4, 10, "    25 - 30");
+    set(R + 4, 11, "    30 - 35");
+
+    // Quantities 2 to 10 in columns 3 to 11, beside the input's age groups.
+    for (int i = 1; i <= 7; ++i)
+        for (int j = 3; j <= 11; ++j) ws.SS.SetNumber(R + 6 + i, j, OUTDAT(i, j - 1, e));
+
+    // A pattern recorded by age at birth has no pattern by age at the survey to show.
+    if (NTAB == 1) {
+        set(R + 6, 4, "");
+        set(R + 6, 5, "  Recorded");
+        for (int i = 1; i <= 7; ++i) set(R + 6 + i, 4, "     XXXXX");
+    } else {
+        set(R + 6, 4, "  Recorded");
+        set(R + 6, 5, "  Calculated");
+    }
+
+    ws.SS.SetNumber(R + 15, 3, OUTDAT(8, 2, e));
+    ws.SS.SetNumber(R + 16, 3, OUTDAT(9, 2, e));
+    ws.SS.SetNumber(R + 15, 5, OUTDAT(8, 4, e));
+    ws.SS.SetNumber(R + 16, 5, OUTDAT(9, 4, e));
+    ws.SS.SetNumber(R + 16, 9, OUTDAT(9, 8, e));
+    ws.SS.SetNumber(R + 16, 10, OUTDAT(9, 9, e));
+    ws.SS.SetNumber(R + 16, 11, OUTDAT(9, 10, e));
+    set(R + 15, 0, "Mean Age of Childbearing:");
+    set(R + 16, 0, "Total Fertility Rate:");
+}
+
+}  // namespace
+
+void RunFERTPF(Worksheet& ws) {
+    // 1.
+    RealArray CEB1(7), ASFP1(7), CEB2(7), ASFP2(7), ASFR(7, 2), OUTDAT(9, 10, 2);
+    std::int32_t NPAT = 1, IOPENF = 1, IERROR = 0;
+
+    // 2, 3. The library makes every check.
+    com::BStr LABEL = TitleArgument(ws);
+    std::int32_t MONTH1 = ws.ComboVariableMonth1;
+    std::int32_t MONTH2 = ws.ComboVariableMonth2;
+    std::int32_t IYEAR1 = CLng(CellValue(ws, 7, 1));
+    std::int32_t IYEAR2 = CLng(CellValue(ws, 33, 1));
+    std::int32_t NTAB1 = ws.ComboVariableFertilityType1;
+    std::int32_t NTAB2 = ws.ComboVariableFertilityType2;
+    for (int i = 1; i <= 7; ++i) {
+        CEB1(i) = CellValue(ws, 16 + i, 1);
+        CEB2(i) = CellValue(ws, 42 + i, 1);
+        ASFP1(i) = CellValue(ws, 16 + i, 2);
+        ASFP2(i) = CellValue(ws, 42 + i, 2);
+    }
+    const int enumerations = IYEAR2 != 0 ? 2 : 1;
+
+    // 4.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    CheckCall(lib->FERTIL(LABEL.slot(), &NPAT, &MONTH1, &IYEAR1, &NTAB1, &MONTH2, &IYEAR2, &NTAB2,
+                          CEB1.ref(), ASFP1.ref(), CEB2.ref(), ASFP2.ref(), ASFR.ref(),
+                          OUTDAT.ref(), &IOPENF, &IERROR));
+
+    // 5. Nothing of an earlier run stays, the second block's included.
+    for (int c = 3; c <= 11; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.0000"));
+    ws.SS.Select(3, 3, 53, 11);
+    ws.SS.CellBorder(0, 0, 0, 0, 0, 0, 0);
+    for (int r = 3; r <= 53; ++r)
+        for (int c = 3; c <= 11; ++c) ws.SS.SetText(r, c, QString());
+    ws.SS.SetText(51, 0, QString());
+    ws.SS.SetText(52, 0, QString());
+    ws.SS.SetText(15, 0, QString());
+    ws.SS.SetText(41, 0, QString());
+
+    // 6. The output whatever the code; after an error the values are the zeros passed in.
+    writeBlock(ws, OUTDAT, 1, NTAB1, 10);
+    if (enumerations == 2) writeBlock(ws, OUTDAT, 2, NTAB2, 36);
+
+    // 7. Each enumeration's rates refer to the year after the first and before the second.
+    const QString first = monthName(MONTH1);
+    if (enumerations == 1) {
+        ws.SS.SetText(15, 0, first + yearText(IYEAR1));
+        ws.SS.SetText(2, 0,
+                      QStringLiteral("Arraiga's approach for estimation of ASFR for one point in "
+                                     "time and the age pattern of fertility (Brass)"));
+    } else {
+        const QString second = monthName(MONTH2);
+        ws.SS.SetText(15, 0,
+                      first + yearText(IYEAR1) + QStringLiteral(" to ") + first +
+                          yearText(std::int64_t{IYEAR1} + 1));
+        ws.SS.SetText(41, 0,
+                      second + yearText(std::int64_t{IYEAR2} - 1) + QStringLiteral(" to ") +
+                          second + yearText(IYEAR2));
+        ws.SS.SetText(2, 0,
+                      QStringLiteral("Arraiga's approach for estimation of ASFR for two points in "
+                                     "time and the age patterns of fertility (Arriaga-Brass)"));
+    }
+
+    // 8.
+    ParkCursor(ws);
+
+    // 9. The input to fix into view, then the message. For the values the view ends on the
+    // first enumeration when its values are at fault, else on the second.
+    bool firstValuesBad = false;
+    for (int i = 1; i <= 7; ++i) {
+        if (!(CEB1(i) > 0) || !(ASFP1(i) > 0) || ASFP1(i) >= 1) firstValuesBad = true;
+    }
+    const bool firstMonthBad = MONTH1 < 1 || MONTH1 > 12;
+    if (IERROR == 1) DisplayCell(ws, 30, 0, 33, 1);
+    if (IERROR == 2) {
+        DisplayCell(ws, 30, 0, 32, 1);
+        if (firstMonthBad) DisplayCell(ws, 4, 0, 6, 1);
+    }
+    if (IERROR == 3 || IERROR == 6) {
+        DisplayCell(ws, 38, 0, 49, 2);
+        if (firstValuesBad) DisplayCell(ws, 12, 0, 23, 2);
+    }
+    if (IERROR == 4) DisplayCell(ws, 4, 0, 9, 1);
+    if (IERROR == 5) DisplayCell(ws, 30, 0, 35, 1);
+
+    if (IERROR == 1) {
+        ShowRunMessage(
+            QStringLiteral("Error: The year of the first enumeration cannot be greater than or "
+                           "equal to the second year."));
+    }
+    if (IERROR == 2) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\"."));
+    }
+    if (IERROR == 3) {
+        ShowRunMessage(
+            QStringLiteral("Error: All values for children ever born must be greater than zero."));
+    }
+    if (IERROR == 4) {
+        ShowRunMessage(
+            QStringLiteral("Error: Invalid or blank entry chosen, indicating how fertility pattern "
+                           "for first enumeration is tabulated."));
+    }
+    if (IERROR == 5) {
+        ShowRunMessage(
+            QStringLiteral("Error: Invalid or blank entry chosen, indicating how fertility pattern "
+                           "for second enumeration is tabulated."));
+    }
+    if (IERROR == 6) {
+        ShowRunMessage(
+            QStringLiteral("Error: All values for the age specific fertiltiy pattern must be "
+                           "greater than zero and less than one."));
+    }
+
+    // 10.
+    lib.Release();
+}
+
+KALV_RUN_PROCEDURE(FERTPF, RunFERTPF);
+
+}  // namespace kalv::app
