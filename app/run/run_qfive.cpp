@@ -1,0 +1,312 @@
+// QFIVE run: children ever born and surviving (or dead) reported by women of the age groups
+// 15-20 to 45-50 in; for each of nine model families q(x) with the time t(x) it refers to, and
+// infant mortality, q(1,4), q(5) and e(0) with their reference dates out. The estimation is the
+// model-calculation component's, on the tables of "qtables.txt".
+#include <array>
+#include <cstdint>
+
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "run/qfive_model_calc.h"
+#include "run/qfive_table_file.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+
+namespace kalv::app {
+
+namespace {
+
+constexpr int kGroups = 7, kFamilies = 9;
+
+// Labels of the women's age groups in the run's messages.
+const std::array<QString, kGroups> kGroupLabel = {
+    QStringLiteral("15 - 20"), QStringLiteral("20 - 25"), QStringLiteral("25 - 30"),
+    QStringLiteral("30 - 35"), QStringLiteral("35 - 40"), QStringLiteral("40 - 45"),
+    QStringLiteral("45 - 50"),
+};
+
+// Headings of the families' column pairs, in the family order of the results.
+const std::array<QString, kFamilies> kFamilyHeading = {
+    QStringLiteral("           Latin American"), QStringLiteral("                Chilean"),
+    QStringLiteral("            South Asian"),   QStringLiteral("                Far East"),
+    QStringLiteral("                 General"),  QStringLiteral("                  West"),
+    QStringLiteral("                 North"),    QStringLiteral("                  East"),
+    QStringLiteral("                 South"),
+};
+
+const QString kOrvanta = QStringLiteral("             Orvanta Models");
+const QString kPalloniHeligman = QStringLiteral("       (Palloni-Heligman Equations)");
+const QString kCoaleDemeny = QStringLiteral("     Coale-Demeny Model");
+const QString kTrussell = QStringLiteral("      (Trussell Equations)");
+const QString kQx = QStringLiteral("           q(x)");
+
+void border(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
+            int bottom, int vertical) {
+    ws.SS.Select(row1, col1, row2, col2);
+    ws.SS.CellBorder(0, left, top, right, bottom, vertical, 0);
+}
+
+// Brings the input to fix into view and tells the user what is wrong with it.
+void refuse(Worksheet& ws, int row1, int col1, int row2, int col2, const QString& message) {
+    DisplayCell(ws, row1, col1, row2, col2);
+    ShowRunMessage(message);
+}
+
+// The highest age group for which the test holds, 0 for none.
+template <class Test>
+int lastGroupWhere(Test test) {
+    int found = 0;
+    for (int g = 1; g <= kGroups; ++g)
+        if (test(g)) found = g;
+    return found;
+}
+
+// An indicator the component could not place reads "Out of range".
+void writeIndicator(Worksheet& ws, int row, int col, double v, double upper) {
+    if (v > 0 && v < upper) {
+        ws.SS.SetNumber(row, col, v);
+    } else {
+        ws.SS.SetText(row, col, QStringLiteral("Out of range"));
+    }
+}
+
+}  // namespace
+
+void RunQFIVE(Worksheet& ws) {
+    // 1.
+    com::BStr LABEL = TitleArgument(ws);
+    std::int32_t MONTH = ws.ComboVariableMonth1;
+    std::int32_t NYEAR = CLng(CellValue(ws, 4, 2));
+    std::int32_t NSEX = ws.ComboVariableSex;
+    double SRB = CellValue(ws, 6, 2);
+    double AGE = CellValue(ws, 7, 2);
+    const std::int32_t definition = ws.ComboVariableDataDefinition;
+
+    // 2.
+    if (definition < 1 || definition > 5) {
+        return refuse(ws, 8, 0, 8, 2,
+                      QStringLiteral("Error: Invalid or missing entry for Data Definiton."));
+    }
+
+    // 3.
+    std::array<double, kGroups + 1> c1{}, c2{}, c3{};
+    for (int g = 1; g <= kGroups; ++g) {
+        c1[g] = CellValue(ws, 14 + g, 1);
+        c2[g] = CellValue(ws, 14 + g, 2);
+        c3[g] = CellValue(ws, 14 + g, 3);
+    }
+
+    // 4. Definitions 4 and 5 give averages and leave column 3 unused.
+    if (definition <= 3) {
+        if (const int g = lastGroupWhere([&](int g) { return c3[g] <= 0; })) {
+            return refuse(ws, 10, 0, 21, 2,
+                          QStringLiteral("Error: Number of women for age group ") +
+                              kGroupLabel[g - 1] +
+                              QStringLiteral(" is less than or equal to Zero."));
+        }
+    }
+
+    // 5.
+    if (const int g = lastGroupWhere([&](int g) { return c1[g] <= 0 || c2[g] <= 0; })) {
+        return refuse(ws, 10, 0, 21, 2,
+                      QStringLiteral("Error: Data for age group ") + kGroupLabel[g - 1] +
+                          QStringLiteral(" contains a value which is less than or equal to Zero."));
+    }
+
+    // 6. The averages per woman; their range is the component's to test (its code 1).
+    RealArray CEB(kGroups), CS(kGroups);
+    for (int g = 1; g <= kGroups; ++g) {
+        switch (definition) {
+            case 1:
+                CEB(g) = c1[g] / c3[g];
+                CS(g) = c2[g] / c3[g];
+                break;
+            case 2:
+                CEB(g) = c1[g] / c3[g];
+                CS(g) = (c1[g] - c2[g]) / c3[g];
+                break;
+            case 3:
+                CEB(g) = (c1[g] + c2[g]) / c3[g];
+                CS(g) = c1[g] / c3[g];
+                break;
+            case 4:
+                CEB(g) = c1[g];
+                CS(g) = (1 - c2[g]) * c1[g];
+                break;
+            default:
+                CEB(g) = c1[g];
+                CS(g) = c2[g];
+                break;
+        }
+    }
+    if (definition == 1 || definition == 2 || definition == 5) {
+        if (const int g = lastGroupWhere([&](int g) { return c1[g] < c2[g]; })) {
+            return refuse(ws, 10, 0, 21, 2,
+                          QStringLiteral("Error: Data detected for age group ") +
+                              kGroupLabel[g - 1] +
+                              QStringLiteral(".  The children ever born cannot be less than "
+                                             "children surviving or children dead."));
+        }
+    }
+    if (definition == 4) {
+        if (const int g = lastGroupWhere([&](int g) { return c2[g] > 1; })) {
+            return refuse(ws, 10, 0, 21, 2,
+                          QStringLiteral("Error: Data detected for age group ") +
+                              kGroupLabel[g - 1] +
+                              QStringLiteral(".  The proportion dead cannot be greater than 1."));
+        }
+    }
+
+    // 7. A missing or damaged table file stops the run here, with the worksheet unchanged.
+    QfiveTables tables = LoadQtab();
+
+    // 8.
+    RealArray Q1Q0(kGroups, kFamilies), Q5Q0(kGroups, kFamilies), Q4Q1(kGroups, kFamilies),
+        E0(kGroups, kFamilies), REFDAT(kGroups, kFamilies), QX(kGroups, kFamilies),
+        TX(kGroups, kFamilies), PDEAD(kGroups);
+    IntegerArray IAGE(kGroups);
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    qfive::ModelCalcObject calc = qfive::ModelCalcObject::Create();
+    CheckCall(calc->QFIVEX(LABEL.slot(), &MONTH, &NYEAR, &NSEX, &AGE, CEB.ref(), CS.ref(), &SRB,
+                           tables.NQTAB.ref(), tables.QTAB.ref(), Q1Q0.ref(), Q5Q0.ref(),
+                           Q4Q1.ref(), E0.ref(), REFDAT.ref(), QX.ref(), TX.ref(), PDEAD.ref(),
+                           IAGE.ref(), &NPLT, &IOPENF, &IERROR));
+
+    // 9. Column 7 keeps its format.
+    for (int c = 4; c <= 6; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.000"));
+    for (int c = 8; c <= 24; c += 2) {
+        ws.SS.SetColFormat(c, QStringLiteral("0.000"));
+        ws.SS.SetColFormat(c + 1, QStringLiteral("0.0"));
+    }
+    for (int c = 28; c <= 44; c += 2) {
+        ws.SS.SetColFormat(c, QStringLiteral("0.0"));
+        ws.SS.SetColFormat(c + 1, QStringLiteral("0.000"));
+    }
+
+    // 10. The averages, proportions dead, q(x) and t(x), written as returned whatever the code.
+    auto set = [&ws](int row, int col, const QString& text) { ws.SS.SetText(row, col, text); };
+    set(10, 4, QStringLiteral("   Average"));
+    set(11, 4, QStringLiteral("  Number of"));
+    set(12, 4, QStringLiteral("    Children"));
+    set(13, 4, QStringLiteral("  Ever Born"));
+    set(10, 5, QStringLiteral("   Average"));
+    set(11, 5, QStringLiteral("  Number of"));
+    set(12, 5, QStringLiteral("    Children"));
+    set(13, 5, QStringLiteral("  Surviving"));
+    set(10, 6, QStringLiteral("  Proportion"));
+    set(11, 6, QStringLiteral("        of"));
+    set(12, 6, QStringLiteral("    Children"));
+    set(13, 6, QStringLiteral("     Dead"));
+    set(10, 7, QString());
+    set(11, 7, QStringLiteral("      Age"));
+    set(12, 7, QStringLiteral("         x"));
+    set(10, 12, kOrvanta);
+    set(11, 12, kPalloniHeligman);
+    for (int j = 1; j <= 5; ++j) set(12, 2 * j + 6, kFamilyHeading[j - 1]);
+    set(10, 21, kCoaleDemeny);
+    set(11, 21, kTrussell);
+    for (int j = 6; j <= 9; ++j) set(12, 2 * j + 6, kFamilyHeading[j - 1]);
+    for (int c = 8; c <= 24; c += 2) {
+        set(13, c, kQx);
+        set(13, c + 1, QStringLiteral("           t(x)"));
+    }
+    border(ws, 10, 4, 13, 7, 0, 1, 1, 1, 1);
+    border(ws, 10, 8, 11, 17, 0, 1, 1, 1, 0);
+    border(ws, 10, 18, 11, 25, 0, 1, 1, 1, 0);
+    for (int c = 8; c <= 24; c += 2) border(ws, 12, c, 13, c + 1, 0, 0, 1, 1, 0);
+    for (int g = 1; g <= kGroups; ++g) {
+        const int row = 14 + g;
+        ws.SS.SetNumber(row, 4, CEB(g));
+        ws.SS.SetNumber(row, 5, CS(g));
+        ws.SS.SetNumber(row, 6, PDEAD(g));
+        ws.SS.SetNumber(row, 7, IAGE(g));
+        for (int j = 1; j <= kFamilies; ++j) {
+            ws.SS.SetNumber(row, 2 * j + 6, QX(g, j));
+            ws.SS.SetNumber(row, 2 * j + 7, TX(g, j));
+        }
+    }
+
+    // 11. The four indicators with their reference dates, one block of rows each.
+    border(ws, 10, 27, 13, 27, 1, 1, 1, 1, 0);
+    border(ws, 10, 28, 11, 37, 0, 1, 1, 1, 0);
+    border(ws, 10, 38, 11, 45, 0, 1, 1, 1, 0);
+    for (int c = 28; c <= 44; c += 2) border(ws, 12, c, 13, c + 1, 0, 0, 1, 1, 0);
+    set(10, 27, QStringLiteral("       Age"));
+    set(11, 27, QStringLiteral("     Group"));
+    set(12, 27, QStringLiteral("        of"));
+    set(13, 27, QStringLiteral("    Woman"));
+    set(10, 32, kOrvanta);
+    set(11, 32, kPalloniHeligman);
+    for (int j = 1; j <= 5; ++j) set(12, 2 * j + 26, kFamilyHeading[j - 1]);
+    set(10, 41, kCoaleDemeny);
+    set(11, 41, kTrussell);
+    for (int j = 6; j <= 9; ++j) set(12, 2 * j + 26, kFamilyHeading[j - 1]);
+    for (int c = 28; c <= 44; c += 2) {
+        set(13, c, QStringLiteral("   Ref. Date"));
+        set(13, c + 1, kQx);
+    }
+    struct Block {
+        int firstRow;
+        const RealArray* values;
+        double upper;  // values at or above it, and any not above 0, cannot be shown
+        QString title;
+    };
+    const Block blocks[] = {
+        {14, &Q1Q0, 0.999,
+         QStringLiteral(
+             "Infant mortality rate (probability of dying between ages 0 and 1):  q(1)")},
+        {24, &Q4Q1, 0.999, QStringLiteral("Probability of dying between ages 1 and 5:  q(1,4)")},
+        {34, &Q5Q0, 0.999, QStringLiteral("Probability of dying by age 5:  q(5)")},
+        {44, &E0, 200, QStringLiteral("Life expectancy at birth:  e(0)")},
+    };
+    for (const Block& b : blocks) {
+        set(b.firstRow, 27, b.title);
+        for (int g = 1; g <= kGroups; ++g) {
+            const int row = b.firstRow + g;
+            set(row, 27, QStringLiteral("    ") + kGroupLabel[g - 1]);
+            for (int j = 1; j <= kFamilies; ++j) {
+                ws.SS.SetNumber(row, 2 * j + 26, REFDAT(g, j));
+                writeIndicator(ws, row, 2 * j + 27, (*b.values)(g, j), b.upper);
+            }
+        }
+    }
+
+    // 12. The input to fix into view, then the message.
+    if (IERROR == 1) DisplayCell(ws, 10, 0, 21, 2);
+    if (IERROR == 2) DisplayCell(ws, 3, 0, 3, 2);
+    if (IERROR == 3) DisplayCell(ws, 7, 0, 7, 2);
+    if (IERROR == 4) DisplayCell(ws, 5, 0, 5, 2);
+    if (IERROR == 5) DisplayCell(ws, 6, 0, 6, 2);
+
+    if (IERROR == 1) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Values for Average Number of Children Ever Born and Children Surviving "
+            "(whether input or calculated from input) must be greater than 0 and less than 10 "
+            "and Children Surviving cannot be greater than Children Ever Born."));
+    }
+    if (IERROR == 2) {
+        ShowRunMessage(QStringLiteral("Error: Invalid or blank entry chosen for \"Month\"."));
+    }
+    if (IERROR == 3) {
+        ShowRunMessage(
+            QStringLiteral("Error: Input value(s) for Mean Age at Childbearing outside the range "
+                           "of 15 and 50.  Missing or 0.0 value will default to 27.0"));
+    }
+    if (IERROR == 4) {
+        ShowRunMessage(
+            QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\". Gender can be 1. "
+                           "Males, 2. Females or 3. Both sexes"));
+    }
+    if (IERROR == 5) {
+        ShowRunMessage(
+            QStringLiteral("Error: Invalid or blank entry chosen for \"Sex ratio at birth\"."));
+    }
+
+    // 13.
+    ParkCursor(ws);
+    calc.Release();
+}
+
+KALV_RUN_PROCEDURE(QFIVE, RunQFIVE);
+
+}  // namespace kalv::app
