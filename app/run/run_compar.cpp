@@ -1,0 +1,140 @@
+// COMPAR run: an empirical mortality series by age compared with the model life tables of the
+// nine families 1 to 9: for every age group and family the life expectancy at birth of the
+// model table with the same value at that age, and per family the deviations from the median.
+#include <algorithm>
+#include <array>
+
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "run/life_table_block.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+
+namespace kalv::app {
+
+void RunCOMPAR(Worksheet& ws) {
+    // 1. The series by starting age: element a + 1 for age a; l(x) also has l(85).
+    std::int32_t NSEX = ws.ComboVariableSex;
+    com::BStr LABEL = TitleArgument(ws);
+    RealArray QXMX(101), ARRAY(101, 9), GOF(3, 9), EXAB(18, 9), DIFMED(9);
+    IntegerArray MSGNUM(18, 9);
+    QXMX(1) = CellValue(ws, 9, 1);
+    QXMX(2) = CellValue(ws, 10, 1);
+    const std::int32_t dataType = ws.ComboVariableDataType;
+    const int lastAge = dataType == 3 ? 85 : 80;
+    for (int a = 5; a <= lastAge; a += 5) QXMX(a + 1) = CellValue(ws, a / 5 + 10, 1);
+
+    // 2. The open age group: five years past the last value given up to age 80; l(x) is given
+    // at exact ages, so there it is the age of the last value.
+    std::int32_t NFIN = -1;
+    for (int a = 80; a >= 0; a -= 5) {
+        if (QXMX(a + 1) != 0) {
+            NFIN = a + 5;
+            break;
+        }
+    }
+    if (NFIN < 0) NFIN = QXMX(2) != 0 ? 3 : 0;
+    if (dataType == 3) {
+        NFIN -= 5;
+        if (QXMX(86) != 0) NFIN = 85;
+    }
+
+    // 3. l(x) becomes q(x,n); an l(x) of 0 leaves its element 0 for the library to refuse.
+    std::int32_t NTYPE = dataType;
+    if (dataType == 3) {
+        if (QXMX(1) != 0) QXMX(1) = 1 - QXMX(2) / QXMX(1);
+        if (QXMX(2) != 0) QXMX(2) = 1 - QXMX(6) / QXMX(2);
+        for (int a = 5; a <= NFIN - 5; a += 5) {
+            if (QXMX(a + 1) != 0) QXMX(a + 1) = 1 - QXMX(a + 6) / QXMX(a + 1);
+        }
+        NTYPE = 1;
+    }
+
+    // 4.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    std::int32_t IOPENF = 1, IERROR = 0;
+    CheckCall(lib->COMPAR(LABEL.slot(), &NFIN, &NTYPE, &NSEX, QXMX.ref(), ARRAY.ref(), GOF.ref(),
+                          MSGNUM.ref(), EXAB.ref(), DIFMED.ref(), &IOPENF, &IERROR));
+
+    // 5, 6. Thin borders: the two family groups open at the top and right, the names boxed
+    // with lines between them.
+    EmptyCells(ws, {9, 2, 36, 10});
+    constexpr Colour kBlack = 0;
+    ws.SS.Select(7, 2, 7, 6);
+    ws.SS.CellBorder(kBlack, 0, 1, 1, 0, 0, 0);
+    ws.SS.Select(7, 7, 7, 10);
+    ws.SS.CellBorder(kBlack, 0, 1, 1, 0, 0, 0);
+    ws.SS.Select(8, 2, 8, 10);
+    ws.SS.CellBorder(kBlack, 0, 1, 1, 1, 1, 0);
+    ParkCursor(ws);
+
+    // 7. Headings, the implied e(0) beside the input value of each age group, the deviations.
+    ws.SS.SetText(6, 4, QStringLiteral("      Implied Life Expectancy at Birth"));
+    ws.SS.SetText(7, 3, QStringLiteral("                Orvanta Models"));
+    ws.SS.SetText(7, 8, QStringLiteral("    Coale-Demeny Models"));
+    static const std::array<QString, 9> families = {
+        QStringLiteral("   Latin Am."), QStringLiteral("   Chilean"), QStringLiteral("  So. Asian"),
+        QStringLiteral("    Far East"), QStringLiteral("   General"), QStringLiteral("     West"),
+        QStringLiteral("     North"),   QStringLiteral("     East"),  QStringLiteral("    South"),
+    };
+    for (int i = 1; i <= 9; ++i) ws.SS.SetText(8, 1 + i, families[std::size_t(i - 1)]);
+
+    // The groups 0-1 up to the one before the open age group, at most 75-80.
+    const int G = std::min(CLng(NFIN / 5.0 + 1), 17);
+    for (int g = 1; g <= G; ++g) {
+        for (int i = 1; i <= 9; ++i) {
+            if (MSGNUM(g, i) == 1) {
+                ws.SS.SetText(8 + g, 1 + i, QStringLiteral(" e(0) < 20.0"));
+            } else if (MSGNUM(g, i) == 2) {
+                ws.SS.SetText(8 + g, 1 + i, QStringLiteral(" e(0) > 80.0"));
+            } else {
+                ws.SS.SetNumber(8 + g, 1 + i, EXAB(g, i));
+            }
+        }
+    }
+    ws.SS.SetText(28, 0, QStringLiteral("Average absolute deviation from the median"));
+    ws.SS.SetText(29, 0, QStringLiteral("                 Ages 0 to 10"));
+    ws.SS.SetText(30, 0, QStringLiteral("         Ages 10 and over"));
+    ws.SS.SetText(31, 0, QStringLiteral("           Ages 0 and over"));
+    for (int j = 1; j <= 3; ++j) {
+        for (int i = 1; i <= 9; ++i) ws.SS.SetNumber(28 + j, 1 + i, GOF(j, i));
+    }
+    ws.SS.SetText(33, 0, QStringLiteral("Medn(0-10)-Medn(10+)"));
+    for (int i = 1; i <= 9; ++i) ws.SS.SetNumber(33, 1 + i, DIFMED(i));
+
+    // 8.
+    for (int c = 2; c <= 10; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.0"));
+
+    // 9.
+    if (IERROR == 1) DisplayCell(ws, 20, 0, 26, 1);
+    if (IERROR == 2) DisplayCell(ws, 4, 1, 4, 2);
+    if (IERROR == 3) DisplayCell(ws, 3, 1, 3, 2);
+    if (IERROR == 4) DisplayCell(ws, 7, 0, 26, 1);
+
+    if (IERROR == 1) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Input data must be consistent with an open age group within the range of 65+ "
+            "and 85+.  Remember that the open age group for m(x,n) and q(x,n) are not entered."));
+    }
+    if (IERROR == 2) ShowRunMessage(QStringLiteral("Error: Missing or invalid data type entered"));
+    if (IERROR == 3) {
+        ShowRunMessage(QStringLiteral("Error: Missing or invalid gender selection was entered"));
+    }
+    if (IERROR == 4) {
+        if (dataType == 3) {
+            ShowRunMessage(QStringLiteral(
+                "Error: Check that input values are withing the range of 0 and 100000, all values "
+                "are decreasing and that no values are missing."));
+        } else {
+            ShowRunMessage(QStringLiteral("Error: Input value(s) outside the range of 0 and 1") +
+                           kMessageBreak + QStringLiteral("or") + kMessageBreak +
+                           QStringLiteral("values are missing."));
+        }
+    }
+
+    lib.Release();
+}
+
+KALV_RUN_PROCEDURE(COMPAR, RunCOMPAR);
+
+}  // namespace kalv::app

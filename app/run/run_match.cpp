@@ -1,0 +1,268 @@
+// MATCH run: a model life table of a chosen family and sex set to the level at which one
+// indicator at one age takes a given value, or a series of such tables up to a final value.
+// Families 0 to 9 go to the library's MATCH, the New families 10 to 18 to MATCHX of the
+// model-calculation component. Every table of the series stays with the worksheet for its
+// table selector; table 1 is written beside the input.
+#include <algorithm>
+#include <optional>
+
+#include "applications/match_results.h"
+#include "common/colour.h"
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "run/life_table_block.h"
+#include "run/model_calc_object.h"
+#include "run/model_table_file.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+constexpr int kTables = MatchRunResults::kTables;
+constexpr int kColumns = MatchRunResults::kColumns;
+
+// The worksheet's stored match tables as call arguments: what its last run left goes in, and
+// what the call leaves comes back. A run of families 0 to 9 passes QRES of 19 age rows and
+// leaves the 22-row tables of the New families as they were, and the other way round.
+struct StoredTables {
+    StoredTables(const MatchRunResults& stored, bool newFamily)
+        : rows(newFamily ? MatchRunResults::kRowsX : MatchRunResults::kRows),
+          QRES(rows, kColumns, kTables) {
+        const double* tables = newFamily ? stored.MatchTablesX.data() : stored.MatchTables.data();
+        std::copy(tables, tables + QRES.elements().size(), QRES.elements().begin());
+        for (int k = 1; k <= kTables; ++k) {
+            CMPVAL(k) = stored.MatchCompareValues[k];
+            IQFLAG(k) = stored.MatchTableFlags[k];
+        }
+    }
+    void storeInto(MatchRunResults& stored, bool newFamily) const {
+        double* tables = newFamily ? stored.MatchTablesX.data() : stored.MatchTables.data();
+        std::copy(QRES.elements().begin(), QRES.elements().end(), tables);
+        for (int k = 1; k <= kTables; ++k) {
+            stored.MatchCompareValues[k] = CMPVAL(k);
+            stored.MatchTableFlags[k] = IQFLAG(k);
+        }
+        stored.LastFilledX = newFamily;
+    }
+
+    int rows;
+    RealArray QRES;
+    RealArray CMPVAL{kTables};
+    IntegerArray IQFLAG{kTables};
+};
+
+// The open age group of the tables: where the family's tables end, for the user-defined
+// pattern five years before its last non-zero value.
+int openAgeGroup(int F, const RealArray& AVE) {
+    if (F == 0) {
+        int j = 0;
+        for (int i = 1; i <= 18; ++i) {
+            if (AVE(i) != 0) j = i;
+        }
+        return 5 * j - 5;
+    }
+    if (F >= 6 && F <= 9) return 80;
+    if (F >= 10 && F <= 18) return 100;
+    return 85;
+}
+
+// The indicator's name in the selector's items; "value" when no indicator is chosen.
+QString indicatorName(std::int32_t NPARM) {
+    if (NPARM >= 1 && NPARM <= 4) return globals().MatchIndicatorNames[std::size_t(NPARM)];
+    return QStringLiteral("value");
+}
+
+// "#1;e(x)= 50|# 2;e(x)= 55|...": table 1 always, then every further table the call flagged,
+// up to the first that it did not.
+QString selectorList(std::int32_t NPARM, const MatchRunResults& stored) {
+    const QString name = indicatorName(NPARM);
+    QString list = QStringLiteral("#1;") + name + u'=' + Str(stored.MatchCompareValues[1]);
+    for (int k = 2; k <= kTables && stored.MatchTableFlags[k] != 0; ++k) {
+        list +=
+            QStringLiteral("|#") + Str(k) + u';' + name + u'=' + Str(stored.MatchCompareValues[k]);
+    }
+    return list;
+}
+
+QString withoutLeadingBlank(const QString& text) {
+    return text.startsWith(u' ') ? text.mid(1) : text;
+}
+
+void reportError(Worksheet& ws, std::int32_t IERROR, int F, double CMP) {
+    if (IERROR == 1) {
+        DisplayCell(ws, 3, 0, 999, 999);
+        if (F == 0) DisplayCell(ws, 17, 0, 35, 1);
+    }
+    if (IERROR == 2) DisplayCell(ws, 8, 0, 14, 2);
+    if (IERROR == 3) DisplayCell(ws, 3, 0, 9, 2);
+    if (IERROR == 4) DisplayCell(ws, 17, 0, 35, 1);
+    if (IERROR == 5) DisplayCell(ws, 29, 0, 35, 1);
+    if (IERROR == 6) DisplayCell(ws, 10, 1, 10, 2);
+    if (IERROR == 7) DisplayCell(ws, 7, 0, 10, 2);
+    if (IERROR == 8) DisplayCell(ws, 10, 1, 10, 2);
+    if (IERROR == 9) DisplayCell(ws, 3, 0, 999, 999);
+    if (IERROR == 10) DisplayCell(ws, 9, 1, 10, 2);
+
+    if (IERROR == 1) {
+        ShowRunMessage(
+            QStringLiteral("Error: Interpolation limit exceeded while attempting to set level of "
+                           "model pattern to match ") +
+            withoutLeadingBlank(Str(CMP)) +
+            QStringLiteral(" on table.  If a user-defined pattern was selected, please check "
+                           "input data.  Table calculation stopped."));
+    }
+    if (IERROR == 2) {
+        ShowRunMessage(QStringLiteral(
+            "Error: The selected increment between life tables together with its final value "
+            "produces more than 50 model life tables.  Only the first 50 are printed."));
+    }
+    if (IERROR == 3) {
+        ShowRunMessage(QStringLiteral(
+            "Error: One or more of the following is missing or invalid. Please check gender "
+            "selection, model pattern or data type (i.e. life table column name)"));
+    }
+    if (IERROR == 4) {
+        ShowRunMessage(QStringLiteral("Error: Input model q(x,n) value(s) outside the range of 0 "
+                                      "and 1") +
+                       kMessageBreak + QStringLiteral("or") + kMessageBreak +
+                       QStringLiteral("values are missing."));
+    }
+    if (IERROR == 5) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Input data must be consistent with an open age group within the range of 65+ "
+            "and 85+.  Remember that the open age group for q(x,n) are not entered."));
+    }
+    if (IERROR == 6) {
+        ShowRunMessage(QStringLiteral(
+            "Error: The selected age is outside the range of the model life table."));
+    }
+    if (IERROR == 7) {
+        const int limit = F == 0 ? 90 : (F >= 10 && F <= 18) ? 100 : 80;
+        ShowRunMessage(QStringLiteral("Error: The input produced an output with a life expectancy "
+                                      "outside the range of 20 and ") +
+                       QString::number(limit) +
+                       QStringLiteral(" years.  Table calculations stopped."));
+    }
+    if (IERROR == 8) {
+        ShowRunMessage(
+            QStringLiteral("Error: After age 5, the selected age must be an interval of 5."));
+    }
+    if (IERROR == 9) {
+        ShowRunMessage(QStringLiteral("Error: Could not set model life table to requested level."));
+    }
+    if (IERROR == 10) {
+        ShowRunMessage(
+            QStringLiteral("Error: When matching on age group 2, 3 or 4, only l(x) may be "
+                           "selected, not m(x,n), q(x,n) or e(x)."));
+    }
+    if (IERROR == 11) {
+        ShowRunMessage(QStringLiteral(
+            "Error: The input age group interval for q(x,n) or m(x,n) is not valid (i.e. starting "
+            "at age x and ending at age x+n).  The end of the interval must be a multiple of 5 "
+            "and not over 100."));
+    }
+}
+
+}  // namespace
+
+void RunMATCH(Worksheet& ws) {
+    // 1. The inputs, in the order the worksheet is read.
+    com::BStr LABEL = TitleArgument(ws);
+    std::int32_t NSEX = ws.ComboVariableSex;
+    const std::int32_t F = ws.ComboVariableRegion;
+    std::int32_t NPARM = ws.ComboVariableDataType;
+    RealArray AVE(18);
+    com::BStr LBLAVE = StringArgument(QString());
+    if (F == 0) {
+        LBLAVE = StringArgument(ws.SS.Text(5, 2) + QString(80, u' '));
+        for (int i = 1; i <= 18; ++i) AVE(i) = CellValue(ws, i + 17, 1);
+    }
+    double CMP = CellValue(ws, 8, 2);
+    std::int32_t NAGE = CLng(CellValue(ws, 10, 2));
+    std::int32_t NAGE2 = CLng(CellValue(ws, 10, 3));
+    double CMP2 = CellValue(ws, 13, 2);
+    double RNGE = CellValue(ws, 14, 2);
+    const int L = openAgeGroup(F, AVE);
+
+    // 2. One call of the method of the family. The New families' tables are read before the
+    // component is made, so a missing or damaged file leaves the worksheet as it was.
+    const bool newFamily = F >= 10 && F <= 18;
+    MatchRunResults& stored = MatchResultsOf(ws);
+    StoredTables tables(stored, newFamily);
+    RealArray ARRAY(101, 9);
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    std::optional<Kalvlib4Object> lib;
+    std::optional<ModelCalcObject> calc;
+    if (F >= 0 && F <= 9) {
+        std::int32_t NREG = F;
+        lib = Kalvlib4Object::Create();
+        CheckCall((*lib)->MATCH(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
+                                AVE.ref(), ARRAY.ref(), &NPLT, tables.QRES.ref(),
+                                tables.CMPVAL.ref(), tables.IQFLAG.ref(), LBLAVE.slot(), &IOPENF,
+                                &IERROR));
+    } else if (newFamily) {
+        mltqma::Modtab MODTAB;
+        std::int32_t NLEVEL = 0;
+        mltqma::LoadModtab(MODTAB, NLEVEL);
+        std::int32_t NREG = F - 9;
+        calc = ModelCalcObject::Create();
+        CheckCall((*calc)->MATCHX(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
+                                  &NAGE2, MODTAB.ref(), &NLEVEL, ARRAY.ref(), &NPLT,
+                                  tables.QRES.ref(), tables.CMPVAL.ref(), tables.IQFLAG.ref(),
+                                  &IOPENF, &IERROR));
+    } else {
+        // No family chosen: neither method can be asked, so the run answers as they answer a
+        // missing family, with no tables and code 3, rather than showing another run's tables.
+        for (int k = 1; k <= kTables; ++k) {
+            tables.CMPVAL(k) = 0;
+            tables.IQFLAG(k) = 0;
+        }
+        IERROR = 3;
+    }
+    tables.storeInto(stored, newFamily);
+
+    // 3 to 5. The selector starts blank and lists every table of this run.
+    ws.SS.SetText(3, 7, QString());
+    const int n = stored.MatchTableFlags[1];
+    ws.ComboFill = selectorList(NPARM, stored);
+
+    // 6. Everything below table 1 goes, up to the last row a table with its notes can reach.
+    EmptyCells(ws, {n + 5, 5, 31, 17});
+
+    // 7. The selector is offered only for a series up to a final value.
+    const Globals& g = globals();
+    if (CMP2 != 0 && RNGE != 0) {
+        ws.SS.SetCellForeColor(3, 5, RGB(255, 0, 0));
+        ws.SS.SetText(3, 5, QStringLiteral("SELECT TABLE TO SHOW:"));
+        ws.SS.SetCellBackColor(3, 7, g.InputCellColor);
+    } else {
+        ws.SS.SetText(3, 5, QString());
+        ws.SS.SetCellBackColor(3, 7, g.ProtectedCellColor);
+    }
+
+    // 8. Table 1 as a life-table block headed at row 5, the ages in column 5; with no table
+    // only the heading row.
+    const int H = 5, C = 5;
+    DrawHeadingLine(ws, H, C, H, C + 9);
+    DrawHeadingLine(ws, H, C + 11, H, C + 12);
+    WriteLifeTableHeadings(ws, H, C);
+    if (n != 0) {
+        WriteLifeTableRows(ws, H, C, n, [&tables](int r, int c) { return tables.QRES(r, c, 1); });
+        WriteOpenAgeMarks(ws, H, C, n);
+        WriteSurvivorshipNotes(ws, H, C, n, L);
+        WriteSummaryTable(ws, H, C, n, QStringLiteral("         N.A."));
+    }
+    SetLifeTableFormats(ws, C);
+
+    // 9.
+    reportError(ws, IERROR, F, CMP);
+    if (lib) lib->Release();
+    if (calc) calc->Release();
+}
+
+KALV_RUN_PROCEDURE(MATCH, RunMATCH);
+
+}  // namespace kalv::app
