@@ -43,6 +43,21 @@ constexpr ParamSpec arrayParam(std::string_view name, ParamKind kind, int e1, in
 #define KALV_SPEC_R(n, ...) arrayParam(#n, ParamKind::RealArray, __VA_ARGS__)
 #define KALV_SPEC_N(n, ...) arrayParam(#n, ParamKind::IntegerArray, __VA_ARGS__)
 
+// One method of an interface: its id, name and parameter list.
+template <class Id>
+struct MethodSpecOf {
+    Id id;
+    std::string_view name;
+    std::span<const ParamSpec> params;
+
+    // The position of a parameter by name, or -1.
+    constexpr int indexOf(std::string_view param) const {
+        for (std::size_t i = 0; i < params.size(); ++i)
+            if (params[i].name == param) return static_cast<int>(i);
+        return -1;
+    }
+};
+
 enum class MethodId {
 #define KALV_METHOD(index, name, params) name = index,
 #include "kalvlib4/methods.def"
@@ -57,18 +72,7 @@ namespace detail {
 #undef KALV_METHOD
 }  // namespace detail
 
-struct MethodSpec {
-    MethodId id;
-    std::string_view name;
-    std::span<const ParamSpec> params;
-
-    // The position of a parameter by name, or -1.
-    constexpr int indexOf(std::string_view param) const {
-        for (std::size_t i = 0; i < params.size(); ++i)
-            if (params[i].name == param) return static_cast<int>(i);
-        return -1;
-    }
-};
+using MethodSpec = MethodSpecOf<MethodId>;
 
 inline constexpr MethodSpec kMethods[kMethodCount] = {
 #define KALV_METHOD(index, name, params) MethodSpec{MethodId::name, #name, detail::params_##name},

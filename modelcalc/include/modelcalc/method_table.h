@@ -31,18 +31,7 @@ namespace detail {
 #undef KALV_RESERVED
 }  // namespace detail
 
-struct MethodSpec {
-    MethodId id;
-    std::string_view name;
-    std::span<const ParamSpec> params;
-
-    // The position of a parameter by name, or -1.
-    constexpr int indexOf(std::string_view param) const {
-        for (std::size_t i = 0; i < params.size(); ++i)
-            if (params[i].name == param) return static_cast<int>(i);
-        return -1;
-    }
-};
+using MethodSpec = lib::MethodSpecOf<MethodId>;
 
 inline constexpr MethodSpec kMethods[kMethodCount] = {
 #define KALV_METHOD(slot, name, params) MethodSpec{MethodId::name, #name, detail::params_##name},
