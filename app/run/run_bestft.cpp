@@ -1,0 +1,251 @@
+// BESTFT run: a model pattern fitted to up to eighteen observed values with one, two and three
+// components, each fit shown beside the input and extended to age 100 as a life table. The
+// pattern is an Orvanta family, a user-defined one, or for a New family the level of that
+// family in "MLTQMA.csv" that lies closest to the observations.
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "run/life_table_block.h"
+#include "run/model_table_file.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+
+namespace kalv::app {
+
+namespace {
+
+// The model value that observations of data type D are compared with: q(x,n) for D = 0,
+// m(x,n) for D = 1. Without a data type there is nothing to compare with, so the value is 0
+// and the first observation divides by it.
+double comparedValue(const mltqma::Modtab3& MODTAB3, std::int32_t D, int sex, int family, int L,
+                     int i) {
+    if (D == -1) return 0;
+    return MODTAB3(D + 1, sex, family, L, i);
+}
+
+// The width of age group i: 1 for 0-1, 4 for 1-5, 5 from 5-10 on.
+int groupWidth(int i) { return i == 1 ? 1 : i == 2 ? 4 : 5; }
+
+// The summary table of a fit. A fit the library refused leaves l(x) values of 0, and a value
+// that would divide by one shows the not-available text instead of ending the run, so that the
+// refusal's own message is still shown.
+void writeFitSummary(Worksheet& ws, const RealArray& LT, int H, int C, int n) {
+    const QString notAvailable = QStringLiteral("     N.A.");
+    // l(0), l(15), l(30) and l(60): the divisors of the six values.
+    const bool divisorsNonZero =
+        LT(1, 3) != 0 && LT(16, 3) != 0 && LT(31, 3) != 0 && LT(61, 3) != 0;
+    if (divisorsNonZero) {
+        WriteSummaryTable(ws, H, C, n, notAvailable);
+        return;
+    }
+    ws.SS.SetText(H, C + 11, QStringLiteral("        Summary table"));
+    static const std::array<const char*, 6> labels = {
+        "q(0,5)=", "q(15,20)=", "q(15,35)=", "q(15,45)=", "q(30,40)=", "q(60,20)="};
+    // Row of l(x + n) and of l(x) in the life-table array for each value.
+    static const std::array<std::array<int, 2>, 6> rows = {
+        {{6, 1}, {36, 16}, {51, 16}, {61, 16}, {71, 31}, {81, 61}}};
+    for (int i = 0; i < 6; ++i) {
+        ws.SS.SetText(H + 1 + i, C + 11, QString::fromLatin1(labels[std::size_t(i)]));
+        const auto [upper, lower] = rows[std::size_t(i)];
+        if (LT(lower, 3) == 0) {
+            ws.SS.SetText(H + 1 + i, C + 12, notAvailable);
+        } else {
+            ws.SS.SetNumber(H + 1 + i, C + 12, 1 - LT(upper, 3) / LT(lower, 3));
+        }
+    }
+}
+
+void writeFitTable(Worksheet& ws, const RealArray& LT, int H, const QString& title) {
+    const int C = 8;
+    const int n = LifeTableRowCount(100);
+    WriteLifeTableHeadingLine(ws, H, C);
+    ws.SS.SetText(H - 1, C, title);
+    WriteLifeTableHeadings(ws, H, C);
+    WriteLifeTableRows(ws, H, C, n, [&LT](int k, int j) { return LT(LifeTableArrayRow(k), j); });
+    WriteOpenAgeMarks(ws, H, C, n);
+    WriteSurvivorshipNotes(ws, H, C, n, 100);
+    writeFitSummary(ws, LT, H, C, n);
+}
+
+}  // namespace
+
+void RunBESTFT(Worksheet& ws) {
+    // 1.
+    com::BStr LABEL = TitleArgument(ws);
+    com::BStr LBLAVE = StringArgument(ws.SS.Text(5, 2) + QString(80, u' '));
+    std::int32_t NSEX = ws.ComboVariableSex;
+    const std::int32_t F = ws.ComboVariableRegion;
+    const std::int32_t D = ws.ComboVariableDataType;
+    std::array<double, 19> INPUT{}, PATTERN{};
+    int K = 0;
+    for (int i = 1; i <= 18; ++i) {
+        INPUT[i] = CellValue(ws, i + 10, 1);
+        PATTERN[i] = CellValue(ws, i + 10, 2);
+        if (INPUT[i] != 0) ++K;
+    }
+    K = std::min(K, 3);
+
+    // 2.
+    RealArray QXMX(18), AVE(18), CF(3, 18);
+    for (int i = 1; i <= 18; ++i) {
+        QXMX(i) = INPUT[i];
+        AVE(i) = PATTERN[i];
+    }
+    std::int32_t NREG = F;
+
+    // 3 to 6. A New family: the level whose values lie closest to the observations becomes a
+    // user-defined pattern; observed m(x,n) become q(x,n) with that level's a(x,n).
+    if (F >= 10) {
+        mltqma::Modtab3 MODTAB3;
+        mltqma::LoadModtab3(MODTAB3);
+        const int f = F - 9;
+        int best = 1;
+        double bestSum = 0;
+        for (int L = 1; L <= mltqma::Modtab3::kLevels; ++L) {
+            double sum = 0;
+            for (int i = 1; i <= 18; ++i) {
+                if (INPUT[i] == 0) continue;
+                const double r = Divide(INPUT[i], comparedValue(MODTAB3, D, NSEX, f, L, i)) - 1;
+                sum += r * r;
+            }
+            // Of equal sums the lower level stays.
+            if (L == 1 || sum < bestSum) {
+                best = L;
+                bestSum = sum;
+            }
+        }
+        for (int i = 1; i <= 18; ++i) AVE(i) = MODTAB3(1, NSEX, f, best, i);
+        NREG = 0;
+        if (D == 1) {
+            for (int i = 1; i <= 18; ++i) {
+                if (INPUT[i] == 0) continue;
+                const double n = groupWidth(i);
+                const double a = MODTAB3(3, NSEX, f, best, i);
+                const double v = INPUT[i];
+                QXMX(i) = Divide(n * v, 1 + (n - a) * v);
+            }
+        }
+    }
+
+    // 7.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    std::int32_t NPLT = 0, NMAX = 0, IOPENF = 1, IERROR = 0;
+    CheckCall(lib->BESTFT(LABEL.slot(), &NSEX, &NREG, QXMX.ref(), AVE.ref(), CF.ref(), &NPLT, &NMAX,
+                          LBLAVE.slot(), &IOPENF, &IERROR));
+
+    // 8. The fitted values beside the input, whatever the code.
+    DrawBox(ws, 7, 4, 7, 6);
+    ws.SS.Select(8, 4, 9, 6);
+    ws.SS.CellBorder(0, 1, 1, 1, 1, 1, 0);
+    ParkCursor(ws);
+    ws.SS.SetText(7, 4, QStringLiteral("    Predicted q(x,n) values based on"));
+    ws.SS.SetText(8, 4, QStringLiteral("       one"));
+    ws.SS.SetText(8, 5, QStringLiteral("       two"));
+    ws.SS.SetText(8, 6, QStringLiteral("     three"));
+    for (int c = 4; c <= 6; ++c) ws.SS.SetText(9, c, QStringLiteral("components"));
+    for (int c = 4; c <= 6; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.00000"));
+    EmptyCells(ws, {11, 4, 28, 6});
+    for (int c = 1; c <= K; ++c) {
+        for (int i = 1; i <= NMAX; ++i) ws.SS.SetNumber(i + 10, c + 3, roundHalfEven(CF(c, i), 5));
+    }
+
+    // 9. A refusal ends the run: no life table is made.
+    if (IERROR == 1) DisplayCell(ws, 9, 0, 28, 2);
+    if (IERROR == 2) DisplayCell(ws, 3, 0, 4, 3);
+    if (IERROR == 3) DisplayCell(ws, 9, 0, 24, 2);
+
+    if (IERROR == 1) {
+        ShowRunMessage(
+            QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1") +
+            kMessageBreak + QStringLiteral("or") + kMessageBreak +
+            QStringLiteral("model has missing values within input series."));
+    }
+    if (IERROR == 2) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Invalid or blank entry chosen for \"sex\" and/or \"model pattern\"."));
+    }
+    if (IERROR == 3) {
+        ShowRunMessage(
+            QStringLiteral("User defined model must have valid entries for all ages "
+                           "groups up to a minimum of 60-65."));
+    }
+    lib.Release();
+    if (IERROR != 0) return;
+
+    // 10. The life-table area of all three fits, and the heading lines of fits an earlier run
+    // had and this one has not.
+    SetLifeTableFormats(ws, 8);
+    EmptyCells(ws, {11, 8, 96, 20});
+    if (K == 1) {
+        ws.SS.Select(40, 8, 40, 17);
+        ws.SS.CellBorder(0, 0, 0, 0, 0, 0, 0);
+    }
+    if (K <= 2) {
+        ws.SS.Select(70, 8, 70, 17);
+        ws.SS.CellBorder(0, 0, 0, 0, 0, 0, 0);
+    }
+
+    // 11. One life table per fit, each from a library object of its own.
+    static const std::array<const char*, 3> titles = {
+        "Predicted q(x,n) values extrapolated to age 100+ based on one component fit",
+        "Predicted q(x,n) values extrapolated to age 100+ based on two component fit",
+        "Predicted q(x,n) values extrapolated to age 100+ based on three component fit",
+    };
+    RealArray Q101(101), LT(101, 9);
+    std::optional<Kalvlib4Object> fitLib;
+    for (int c = 1; c <= K; ++c) {
+        const int H = 30 * (c - 1) + 10;
+        Q101(1) = roundHalfEven(CF(c, 1), 5);
+        Q101(2) = roundHalfEven(CF(c, 2), 5);
+        for (int i = 3; i <= 18; ++i) Q101(5 * i - 9) = roundHalfEven(CF(c, i), 5);
+
+        // A user-defined pattern may end early: the fit is open five years past its last value.
+        std::int32_t NFIN = 85;
+        if (F == 0) {
+            NFIN = 55;
+            for (int k = 96; k >= 51; k -= 5) {
+                if (Q101(k) != 0) {
+                    NFIN = k - 1 + 5;
+                    break;
+                }
+            }
+        }
+
+        const QString title = QString::fromLatin1(titles[std::size_t(c - 1)]);
+        com::BStr FITLABEL = StringArgument(title);
+        std::int32_t NPG = 0, NUMOUT = 100, NTYPE = 1, FITNPLT = 2, FITIOPENF = 1;
+        fitLib = Kalvlib4Object::Create();
+        CheckCall((*fitLib)->LIFTB(FITLABEL.slot(), &NPG, &NFIN, &NUMOUT, &NTYPE, &NSEX, &FITNPLT,
+                                   Q101.ref(), LT.ref(), &FITIOPENF, &IERROR));
+        writeFitTable(ws, LT, H, title);
+
+        if (IERROR == 4) DisplayCell(ws, 8, 0, 29, 1);
+        if (IERROR == 5) DisplayCell(ws, 15, 0, 29, 1);
+        if (IERROR == 6) DisplayCell(ws, 15, 0, 29, 1);
+        if (IERROR == 4) {
+            ShowRunMessage(QStringLiteral("Error: Input value(s) outside the range of 0 and 1") +
+                           kMessageBreak + QStringLiteral("or") + kMessageBreak +
+                           QStringLiteral("values are missing."));
+        }
+        if (IERROR == 5) {
+            ShowRunMessage(QStringLiteral(
+                "Error: Interpolation limit exceeded while attempting to fit a regression curve "
+                "through data points at the older ages.  Please check input data."));
+        }
+        if (IERROR == 6) {
+            ShowRunMessage(
+                QStringLiteral("Error: Mortality rates at older ages do not increase "
+                               "monotonically.  Please check input data."));
+        }
+    }
+
+    // 12.
+    if (fitLib) fitLib->Release();
+}
+
+KALV_RUN_PROCEDURE(BESTFT, RunBESTFT);
+
+}  // namespace kalv::app

@@ -1,0 +1,130 @@
+// COMBIN run: the model life table of a chosen family and sex that agrees both with a measure
+// of adult mortality, e(20) or q(15,n), and with one of early-age mortality, l(1) and l(5) or
+// q(0,1) and q(0,5). The model-calculation component computes and checks everything; the run
+// shows its life table and summary, or the message of its error code.
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "run/life_table_block.h"
+#include "run/model_calc_object.h"
+#include "run/model_table_file.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+
+namespace kalv::app {
+
+namespace {
+
+// The ending of the messages of codes 5 and 6.
+const QString kOutsideRange = QStringLiteral(
+    " was not successful since it implied a life expectancy at birth outside of the valid range "
+    "range of 20 to 100 years.  An output table was not produced.");
+
+void reportError(Worksheet& ws, std::int32_t IERROR, double E20, double SL5) {
+    if (IERROR == 1) DisplayCell(ws, 3, 1, 3, 2);
+    if (IERROR == 2) DisplayCell(ws, 4, 0, 4, 2);
+    if (IERROR == 3) DisplayCell(ws, 7, 0, 10, 2);
+    if (IERROR == 4) DisplayCell(ws, 7, 0, 10, 2);
+    if (IERROR == 5) DisplayCell(ws, 3, 0, 999, 999);
+    if (IERROR >= 7 && IERROR <= 11) DisplayCell(ws, 3, 0, 15, 2);
+
+    if (IERROR == 1) {
+        ShowRunMessage(QStringLiteral("Error: Missing or invalid gender selection was entered"));
+    }
+    if (IERROR == 2) {
+        ShowRunMessage(QStringLiteral("Error: Missing or invalid region selection was entered"));
+    }
+    if (IERROR == 3) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Survivorship to age 1 and to age 5 must be in the range of 0 and 99999, and "
+            "survivorship to age 1 must be greater than to age 5."));
+    }
+    if (IERROR == 4) {
+        ShowRunMessage(
+            QStringLiteral("Error: No data was entered for survivorship to age 1 or to age 5."));
+    }
+    if (IERROR == 5) {
+        ShowRunMessage(
+            QStringLiteral("Error: The calculation of a model life table with e(20) or q(15,n)=") +
+            Str(E20) + kOutsideRange);
+    }
+    if (IERROR == 6) {
+        ShowRunMessage(QStringLiteral("Error: The calculation of a model life table with l(5)=") +
+                       Str(SL5) + kOutsideRange);
+    }
+    if (IERROR == 7) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Missing or invalid selection was entered when choosing l(1) and l(5) or "
+            "choosing q(0,1) and q(0,5)."));
+    }
+    if (IERROR == 8) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Missing or invalid selection was entered when choosing e(20) or q(15,n)."));
+    }
+    if (IERROR == 9) {
+        ShowRunMessage(QStringLiteral(
+            "Error: The values of q(0,1) and q(0,5) must be in the range of 0 and 1, and q(0,1) "
+            "must be less than q(0,5)."));
+    }
+    if (IERROR == 10) {
+        ShowRunMessage(QStringLiteral("Error: No data was entered for q(0,1) or q(0,5)."));
+    }
+    if (IERROR == 11) {
+        ShowRunMessage(QStringLiteral(
+            "Error: When entering the \"n\" value for q(15,n), the value of \"n\" must be "
+            "between 5 and 85 and must be a multiple of 5."));
+    }
+}
+
+}  // namespace
+
+void RunCOMBIN(Worksheet& ws) {
+    // 1. A choice never made counts as e(20), and as l(1) and l(5).
+    com::BStr LABEL = TitleArgument(ws);
+    std::int32_t NSEX = ws.ComboVariableSex;
+    std::int32_t NREG = ws.ComboVariableRegion;
+    std::int32_t NE20 = ws.ComboVariableE20 == 0 ? 1 : ws.ComboVariableE20;
+    std::int32_t NSLX = ws.ComboVariableSLX == 0 ? 1 : ws.ComboVariableSLX;
+    double E20 = CellValue(ws, 8, 2);
+    std::int32_t NQ15 = CLng(CellValue(ws, 9, 2));
+    double SL1 = CellValue(ws, 13, 2);
+    double SL5 = CellValue(ws, 14, 2);
+
+    // 2. Whatever the family: a missing or damaged file stops the run before any cell changes.
+    mltqma::Modtab MODTAB;
+    std::int32_t NLEVEL = 0;
+    mltqma::LoadModtab(MODTAB, NLEVEL);
+
+    // 3.
+    ModelCalcObject calc = ModelCalcObject::Create();
+    RealArray ARRAY(101, 9), CMBOUT(10);
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    CheckCall(calc->COMBINX(LABEL.slot(), &NSEX, &NREG, &NSLX, &NE20, &E20, &SL1, &SL5, &NQ15,
+                            MODTAB.ref(), &NLEVEL, ARRAY.ref(), CMBOUT.ref(), &NPLT, &IOPENF,
+                            &IERROR));
+
+    // 4, 5. The emptied table and its headings whatever the code; the table itself, to age
+    // 100, and its summary only without error.
+    const int H = 7, C = 4, A = 100;
+    EmptyCells(ws, {8, 4, 35, 13});
+    WriteLifeTableHeadingLine(ws, H, C);
+    WriteLifeTableHeadings(ws, H, C);
+    if (IERROR == 0) {
+        const int n = LifeTableRowCount(A);
+        WriteLifeTableRows(ws, H, C, n,
+                           [&ARRAY](int k, int j) { return ARRAY(LifeTableArrayRow(k), j); });
+        WriteOpenAgeMarks(ws, H, C, n);
+        WriteSurvivorshipNotes(ws, H, C, n, A);
+        WriteSummaryTable(ws, H, C, n, QStringLiteral("     N.A."));
+    }
+    SetLifeTableFormats(ws, C);
+
+    // 6. The texts of codes 5 and 6 name the values as the component left them.
+    reportError(ws, IERROR, E20, SL5);
+
+    // 7.
+    calc.Release();
+}
+
+KALV_RUN_PROCEDURE(COMBIN, RunCOMBIN);
+
+}  // namespace kalv::app
