@@ -1,0 +1,142 @@
+#include "run/cormor_timser_match.h"
+
+#include <algorithm>
+
+#include "applications/match_results.h"
+#include "common/numbers.h"
+#include "common/text_file.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+MatchStores::MatchStores(const Worksheet& ws, bool newFamily)
+    : QRES(newFamily ? MatchRunResults::kRowsX : MatchRunResults::kRows, 9, 50),
+      ws_(ws),
+      newFamily_(newFamily) {
+    const MatchRunResults* stored = FindMatchResults(ws);
+    if (!stored) return;
+    const std::span<double> tables = QRES.elements();
+    if (newFamily) {
+        std::copy(stored->MatchTablesX.begin(), stored->MatchTablesX.end(), tables.begin());
+    } else {
+        std::copy(stored->MatchTables.begin(), stored->MatchTables.end(), tables.begin());
+    }
+    for (int k = 1; k <= 50; ++k) {
+        CMPVAL(k) = stored->MatchCompareValues[static_cast<std::size_t>(k)];
+        IQFLAG(k) = stored->MatchTableFlags[static_cast<std::size_t>(k)];
+    }
+}
+
+MatchStores::~MatchStores() {
+    if (!Called) return;
+    MatchRunResults& stored = MatchResultsOf(ws_);
+    const std::span<double> tables = QRES.elements();
+    if (newFamily_) {
+        std::copy(tables.begin(), tables.end(), stored.MatchTablesX.begin());
+    } else {
+        std::copy(tables.begin(), tables.end(), stored.MatchTables.begin());
+    }
+    for (int k = 1; k <= 50; ++k) {
+        stored.MatchCompareValues[static_cast<std::size_t>(k)] = CMPVAL(k);
+        stored.MatchTableFlags[static_cast<std::size_t>(k)] = IQFLAG(k);
+    }
+    stored.LastFilledX = newFamily_;
+}
+
+void ReportMatchError(Worksheet& ws, std::int32_t IERROR, double CMP, bool userPattern,
+                      int e0Limit) {
+    if (IERROR == 1) {
+        DisplayCell(ws, 3, 0, 999, 999);
+        if (userPattern) DisplayCell(ws, 17, 0, 35, 1);
+    }
+    if (IERROR == 2) DisplayCell(ws, 8, 0, 14, 2);
+    if (IERROR == 3) DisplayCell(ws, 3, 0, 9, 2);
+    if (IERROR == 4) DisplayCell(ws, 17, 0, 35, 1);
+    if (IERROR == 5) DisplayCell(ws, 29, 0, 35, 1);
+    if (IERROR == 6) DisplayCell(ws, 10, 1, 10, 2);
+    if (IERROR == 7) DisplayCell(ws, 7, 0, 10, 2);
+    if (IERROR == 8) DisplayCell(ws, 10, 1, 10, 2);
+    if (IERROR == 9) DisplayCell(ws, 3, 0, 999, 999);
+    if (IERROR == 10) DisplayCell(ws, 9, 1, 10, 2);
+
+    if (IERROR == 1) {
+        QString value = Str(CMP);
+        if (value.startsWith(u' ')) value.remove(0, 1);
+        ShowRunMessage(
+            QStringLiteral("Error: Interpolation limit exceeded while attempting to set level of "
+                           "model pattern to match ") +
+            value +
+            QStringLiteral(" on table.  If a user-defined pattern was selected, please check "
+                           "input data.  Table calculation stopped."));
+    }
+    if (IERROR == 2) {
+        ShowRunMessage(QStringLiteral(
+            "Error: The selected increment between life tables together with its final value "
+            "produces more than 50 model life tables.  Only the first 50 are printed."));
+    }
+    if (IERROR == 3) {
+        ShowRunMessage(QStringLiteral(
+            "Error: One or more of the following is missing or invalid. Please check gender "
+            "selection, model pattern or data type (i.e. life table column name)"));
+    }
+    if (IERROR == 4) {
+        ShowRunMessage(
+            QStringLiteral("Error: Input model q(x,n) value(s) outside the range of 0 and 1") +
+            kMessageBreak + QStringLiteral("or") + kMessageBreak +
+            QStringLiteral("values are missing."));
+    }
+    if (IERROR == 5) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Input data must be consistent with an open age group within the range of 65+ "
+            "and 85+.  Remember that the open age group for q(x,n) are not entered."));
+    }
+    if (IERROR == 6) {
+        ShowRunMessage(QStringLiteral(
+            "Error: The selected age is outside the range of the model life table."));
+    }
+    if (IERROR == 7) {
+        ShowRunMessage(QStringLiteral("Error: The input produced an output with a life expectancy "
+                                      "outside the range of 20 and ") +
+                       QString::number(e0Limit) +
+                       QStringLiteral(" years.  Table calculations stopped."));
+    }
+    if (IERROR == 8) {
+        ShowRunMessage(
+            QStringLiteral("Error: After age 5, the selected age must be an interval of 5."));
+    }
+    if (IERROR == 9) {
+        ShowRunMessage(QStringLiteral("Error: Could not set model life table to requested level."));
+    }
+    if (IERROR == 10) {
+        ShowRunMessage(QStringLiteral(
+            "Error: When matching on age group 2, 3 or 4, only l(x) may be selected, not m(x,n), "
+            "q(x,n) or e(x)."));
+    }
+    if (IERROR == 11) {
+        ShowRunMessage(QStringLiteral(
+            "Error: The input age group interval for q(x,n) or m(x,n) is not valid (i.e. starting "
+            "at age x and ending at age x+n).  The end of the interval must be a multiple of 5 "
+            "and not over 100."));
+    }
+}
+
+void WriteNewApplicationNotice() {
+    // The lines end with CR LF, as the notice has always been written.
+    const QString notice = QStringLiteral(
+        " \r\n"
+        "     Starting with version 4.2 or KALVENO, document style output will no longer be "
+        "supported.\r\n"
+        "     Enhancements and additions to the output will only appear in the worksheet.\r\n"
+        "     Pre-existing application will appear as they did earlier.\r\n"
+        "     This message will only appear on outputs from new applications.\r\n");
+    writeWholeFile(globals().ProgramFolder + kReportFileName, toFileText(notice));
+}
+
+double ProbabilityOfDying(const MatchStores& stores, int rowA, int rowB) {
+    constexpr int kLx = 3;
+    return 1 - Divide(stores.table1(rowB, kLx), stores.table1(rowA, kLx));
+}
+
+}  // namespace kalv::app

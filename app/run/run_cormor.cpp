@@ -1,0 +1,136 @@
+// CORMOR run: one value of one life-table column at one age, matched in each of the nine New
+// model families; eight probabilities of dying of the nine matched tables side by side.
+#include <array>
+
+#include "common/numbers.h"
+#include "run/cormor_timser_match.h"
+#include "run/library_object.h"
+#include "run/model_calc_object.h"
+#include "run/model_table_file.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+
+namespace kalv::app {
+
+namespace {
+
+constexpr Colour kBlack = 0;
+
+// The indicators of rows 6 to 13: a q(x,n) of table 1 (age row, 0) or 1 - l(b)/l(a) over the
+// age rows a and b.
+struct Indicator {
+    const char* heading;
+    int rowA;
+    int rowB;
+};
+constexpr std::array<Indicator, 8> kIndicators{{
+    {"       1q0", 1, 0},
+    {"       4q1", 2, 0},
+    {"       5q0", 1, 3},
+    {"     20q15", 5, 9},
+    {"     35q15", 5, 12},
+    {"     45q15", 5, 14},
+    {"     40q30", 8, 16},
+    {"     20q60", 14, 18},
+}};
+
+void drawBorder(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
+                int bottom) {
+    ws.SS.Select(row1, col1, row2, col2);
+    ws.SS.CellBorder(kBlack, left, top, right, bottom, 0, 0);
+}
+
+}  // namespace
+
+void RunCORMOR(Worksheet& ws);
+
+void RunCORMOR(Worksheet& ws) {
+    // 1. The inputs; the component checks them.
+    com::BStr LABEL = TitleArgument(ws);
+    std::int32_t NSEX = ws.ComboVariableSex;
+    std::int32_t NPARM = ws.ComboVariableDataType;
+    double CMP = CellValue(ws, 8, 2);
+    std::int32_t NAGE = CLng(CellValue(ws, 10, 2));
+    // Read whatever the cell's colour: it is an input only for m(x,n) and q(x,n).
+    std::int32_t NAGE2 = CLng(CellValue(ws, 10, 3));
+
+    // 2. A failed load ends the run before anything is written.
+    double CMP2 = 0, RNGE = 0;
+    mltqma::Modtab MODTAB;
+    std::int32_t NLEVEL = 0;
+    mltqma::LoadModtab(MODTAB, NLEVEL);
+
+    // 3.
+    NLEVEL = mltqma::kModelTableLevels;
+    ModelCalcObject calc = ModelCalcObject::Create();
+
+    // 4.
+    drawBorder(ws, 2, 5, 5, 14, 1, 1, 1, 1);
+    drawBorder(ws, 3, 5, 3, 14, 1, 1, 1, 0);
+    drawBorder(ws, 3, 6, 5, 10, 1, 1, 1, 1);
+    drawBorder(ws, 5, 6, 5, 10, 1, 1, 1, 1);
+    drawBorder(ws, 5, 11, 5, 14, 0, 1, 1, 1);
+
+    // 5.
+    ws.SS.SetText(2, 8,
+                  QStringLiteral("                 Probability  of  Dying  From Age X to X+N   "
+                                 "( i.e. nQx)"));
+    ws.SS.SetText(3, 7, QStringLiteral("             Orvanta Models"));
+    ws.SS.SetText(4, 7, QStringLiteral("       (Palloni-Heligman Equations)"));
+    ws.SS.SetText(4, 5, QStringLiteral("   Variable"));
+    ws.SS.SetText(5, 6, QStringLiteral("   Latin Am."));
+    ws.SS.SetText(5, 7, QStringLiteral("   Chilean"));
+    ws.SS.SetText(5, 8, QStringLiteral("  So. Asian"));
+    ws.SS.SetText(5, 9, QStringLiteral("    Far East"));
+    ws.SS.SetText(5, 10, QStringLiteral("   General"));
+    ws.SS.SetText(3, 12, QStringLiteral("     Coale-Demeny Model"));
+    ws.SS.SetText(4, 12, QStringLiteral("      (Trussell Equations)"));
+    ws.SS.SetText(5, 11, QStringLiteral("      West"));
+    ws.SS.SetText(5, 12, QStringLiteral("     North"));
+    ws.SS.SetText(5, 13, QStringLiteral("      East"));
+    ws.SS.SetText(5, 14, QStringLiteral("     South"));
+    for (std::size_t i = 0; i < kIndicators.size(); ++i) {
+        ws.SS.SetText(6 + int(i), 5, QLatin1String(kIndicators[i].heading));
+    }
+
+    // 6. One table per family, all calls on one object. The error code is looked at only after
+    // the ninth call. A family whose call computed no table gets an empty column: what the store
+    // still holds then is another family's table, or none.
+    MatchStores stores(ws, true);
+    com::SafeArrayOf<double> ARRAY = com::SafeArrayOf<double>::withExtents({101, 9});
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    for (std::int32_t NREG = 1; NREG <= 9; ++NREG) {
+        stores.Called = true;
+        CheckCall(calc->MATCHX(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
+                               &NAGE2, MODTAB.ref(), &NLEVEL, ARRAY.ref(), &NPLT, stores.QRES.ref(),
+                               stores.CMPVAL.ref(), stores.IQFLAG.ref(), &IOPENF, &IERROR));
+        const int col = NREG + 5;
+        if (stores.IQFLAG(1) == 0) {
+            ws.SS.SetText(6, col, 13, col, QString());
+            continue;
+        }
+        for (std::size_t i = 0; i < kIndicators.size(); ++i) {
+            const Indicator& d = kIndicators[i];
+            const double value =
+                d.rowB == 0 ? stores.table1(d.rowA, 2) : ProbabilityOfDying(stores, d.rowA, d.rowB);
+            ws.SS.SetNumber(6 + int(i), col, value);
+        }
+    }
+
+    // 7.
+    ParkCursor(ws);
+    for (int col = 6; col <= 14; ++col) ws.SS.SetColFormat(col, QStringLiteral("0.00000"));
+
+    // 8. The code of the ninth call; the code-7 limit is that of the New families.
+    ReportMatchError(ws, IERROR, CMP, false, 100);
+
+    // 9.
+    calc.Release();
+
+    // 10.
+    WriteNewApplicationNotice();
+}
+
+KALV_RUN_PROCEDURE(CORMOR, RunCORMOR);
+
+}  // namespace kalv::app

@@ -1,0 +1,199 @@
+// TIMSER run: a model life table for each value of a time series of one life-table column at
+// one age; each point's row shows one chosen column of its table by age and eight probabilities
+// of dying.
+#include <array>
+#include <optional>
+
+#include "common/numbers.h"
+#include "run/cormor_timser_match.h"
+#include "run/library_object.h"
+#include "run/model_calc_object.h"
+#include "run/model_table_file.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+constexpr int kFirstValueCol = 9;
+constexpr int kFirstSummaryCol = 32;
+constexpr int kLastSummaryCol = 39;
+const QString kNotAvailable = QStringLiteral("          N.A.");
+
+constexpr std::array<const char*, 8> kSummaryHeadings{
+    "           1q0", "           4q1", "           5q0", "         20q15",
+    "         35q15", "         45q15", "         40q30", "         20q60",
+};
+
+// The display format of the output column P.
+QString valueFormat(int P) {
+    switch (P) {
+        case 1:
+        case 2:
+        case 6:
+            return QStringLiteral("0.00000");
+        case 8:
+        case 9:
+            return QStringLiteral("0.000");
+        default:
+            return QStringLiteral("0.");
+    }
+}
+
+// The texts of every point with a value, whether or not its table was computed.
+void writePointTexts(Worksheet& ws, int P) {
+    ws.SS.SetText(1, 6,
+                  QStringLiteral("Output displayed below:  ") +
+                      globals().LifeTableColumnNames[static_cast<std::size_t>(P)]);
+    if (P == 6) {
+        ws.SS.SetText(3, 9,
+                      QStringLiteral("        First entry for births to age group 0-4 is "
+                                     "L(0,5)/500000.  Second entry S(0,5)=L(5,5)/L(0,5).  Last "
+                                     "entry S(x+,5)=T(x+5)/T(x)."));
+    }
+    ws.SS.SetText(3, 35, QStringLiteral("          Summary table"));
+    for (std::size_t i = 0; i < kSummaryHeadings.size(); ++i) {
+        ws.SS.SetText(4, kFirstSummaryCol + int(i), QLatin1String(kSummaryHeadings[i]));
+    }
+}
+
+// The row of a point whose table was computed: column P of table 1 by age, then the summary.
+// A summary value that needs an age row beyond the table's K rows reads "N.A.".
+void writePointRow(Worksheet& ws, int row, const MatchStores& stores, int K, int P) {
+    const int R = P == 6 ? K - 1 : K;
+    for (int r = 1; r <= R; ++r) ws.SS.SetNumber(row, r + kFirstValueCol - 1, stores.table1(r, P));
+    ws.SS.SetNumber(row, 32, stores.table1(1, 2));
+    ws.SS.SetNumber(row, 33, stores.table1(2, 2));
+    ws.SS.SetNumber(row, 34, ProbabilityOfDying(stores, 1, 3));
+    ws.SS.SetNumber(row, 35, ProbabilityOfDying(stores, 5, 9));
+    ws.SS.SetNumber(row, 36, ProbabilityOfDying(stores, 5, 12));
+    ws.SS.SetNumber(row, 37, ProbabilityOfDying(stores, 5, 14));
+    if (K < 16) {
+        ws.SS.SetText(row, 38, kNotAvailable);
+    } else {
+        ws.SS.SetNumber(row, 38, ProbabilityOfDying(stores, 8, 16));
+    }
+    if (K < 18) {
+        ws.SS.SetText(row, 39, kNotAvailable);
+    } else {
+        ws.SS.SetNumber(row, 39, ProbabilityOfDying(stores, 14, 18));
+    }
+}
+
+}  // namespace
+
+void RunTIMSER(Worksheet& ws);
+
+void RunTIMSER(Worksheet& ws) {
+    // 1.
+    com::BStr LABEL = TitleArgument(ws);
+    std::int32_t NSEX = ws.ComboVariableSex;
+    const int F = ws.ComboVariableRegion;
+    const int P = ws.ComboVariableOutputColumn;
+
+    // 2. The program's own check: nothing changes without a column to show.
+    if (P < 1 || P > 9) {
+        ShowRunMessage(QStringLiteral(
+            "Error:  Please select a valid output column to display for the model life table."));
+        return;
+    }
+    const bool libraryFamily = F >= 0 && F <= 9;
+    const bool newFamily = F >= 10 && F <= 18;
+
+    // 3. A failed load ends the run before any cell changes.
+    mltqma::Modtab MODTAB;
+    std::int32_t NLEVEL = 0;
+    if (newFamily) mltqma::LoadModtab(MODTAB, NLEVEL);
+
+    // 4.
+    std::int32_t NPARM = ws.ComboVariableDataType;
+    com::BStr LBLAVE = StringArgument(QString());
+    RealArray AVE(18);
+    if (F == 0) {
+        LBLAVE = StringArgument(ws.SS.Text(5, 2) + QString(80, u' '));
+        for (int i = 1; i <= 18; ++i) AVE(i) = CellValue(ws, i + 17, 1);
+    }
+    std::int32_t NREG = newFamily ? F - 9 : F;
+
+    // 5.
+    std::int32_t NAGE = CLng(CellValue(ws, 10, 2));
+    std::int32_t NAGE2 = CLng(CellValue(ws, 10, 3));
+    double CMP2 = 0, RNGE = 0;
+
+    // 6.
+    const int N = ws.TimserDataPoints;
+    if (N >= 1) ws.SS.SetText(5, kFirstValueCol, N + 4, kLastSummaryCol, QString());
+    ws.SS.SetText(3, kFirstSummaryCol, 4, kLastSummaryCol, QString());
+    ws.SS.SetText(1, 6, QString());
+    ws.SS.SetText(3, 9, QString());
+
+    // 7. One call per point with a value, each on an object of its own.
+    MatchStores stores(ws, newFamily);
+    com::SafeArrayOf<double> ARRAY = com::SafeArrayOf<double>::withExtents({101, 9});
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    double CMP = 0;
+    std::optional<Kalvlib4Object> lib;
+    std::optional<ModelCalcObject> calc;
+    int K = 0;
+    const int points = ws.TimserDataPoints;
+    for (int j = 1; j <= points; ++j) {
+        const int row = j + 4;
+        // 7.1. An empty, zero or non-numeric value is no point.
+        const double value = CellValue(ws, row, 8);
+        if (value == 0) continue;
+        CMP = value;
+
+        // 7.2.
+        if (libraryFamily) {
+            lib.reset();
+            lib = Kalvlib4Object::Create();
+            stores.Called = true;
+            CheckCall((*lib)->MATCH(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
+                                    AVE.ref(), ARRAY.ref(), &NPLT, stores.QRES.ref(),
+                                    stores.CMPVAL.ref(), stores.IQFLAG.ref(), LBLAVE.slot(),
+                                    &IOPENF, &IERROR));
+        } else if (newFamily) {
+            NLEVEL = mltqma::kModelTableLevels;
+            calc.reset();
+            calc = ModelCalcObject::Create();
+            stores.Called = true;
+            CheckCall((*calc)->MATCHX(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
+                                      &NAGE2, MODTAB.ref(), &NLEVEL, ARRAY.ref(), &NPLT,
+                                      stores.QRES.ref(), stores.CMPVAL.ref(), stores.IQFLAG.ref(),
+                                      &IOPENF, &IERROR));
+        }
+
+        // 7.3, 7.4.
+        K = stores.IQFLAG(1);
+        writePointTexts(ws, P);
+
+        // 7.5. A point whose call failed keeps an empty row.
+        if (IERROR == 0 && K > 0 && (libraryFamily || newFamily))
+            writePointRow(ws, row, stores, K, P);
+    }
+
+    // 8.
+    ParkCursor(ws);
+    for (int col = kFirstValueCol; col <= K + kFirstValueCol - 1; ++col) {
+        ws.SS.SetColFormat(col, valueFormat(P));
+    }
+    for (int col = kFirstSummaryCol; col <= kLastSummaryCol; ++col) {
+        ws.SS.SetColFormat(col, QStringLiteral("0.00000"));
+    }
+
+    // 9. The code of the last call only.
+    ReportMatchError(ws, IERROR, CMP, F == 0, F == 0 ? 90 : newFamily ? 100 : 80);
+
+    // 10.
+    lib.reset();
+    calc.reset();
+
+    // 11.
+    WriteNewApplicationNotice();
+}
+
+KALV_RUN_PROCEDURE(TIMSER, RunTIMSER);
+
+}  // namespace kalv::app
