@@ -63,7 +63,7 @@ void BENHR(std::span<char> LABEL, std::int32_t& MONTH1, std::int32_t& IYEAR1, st
         report::write(withBanner(R"~(" " / )~",
                                  R"~( / b5 "FINAL OPEN AGE GROUP MUST BE BETWEEN 60+ AND 85+, )~"
                                  R"~(BUT " / b5 "A FINAL OPEN AGE GROUP OF " i3 "+ WAS GIVEN.")~"),
-                      {LABEL, 5 * NVAL - 5});
+                      {LABEL, 5 * std::int64_t{NVAL} - 5});
         return;
     }
     if (MONTH1 < 1 || MONTH1 > 12 || MONTH2 < 1 || MONTH2 > 12) {
@@ -85,7 +85,7 @@ void BENHR(std::span<char> LABEL, std::int32_t& MONTH1, std::int32_t& IYEAR1, st
         return;
     }
     const int nval = NVAL;
-    const double t = (IYEAR2 - IYEAR1) + (MONTH2 - MONTH1) / 12.0;
+    const double t = (double(IYEAR2) - IYEAR1) + (MONTH2 - MONTH1) / 12.0;
     // Every rate is per year of the period, so a period that is empty or runs backwards has
     // no meaning.
     if (!(t > 0.0)) {

@@ -89,7 +89,7 @@ void writeParameterError(std::span<char> label, int nfin, int ntype, int nsex) {
                       "80-85;\" / b5 \"AGE GROUP\" i3 \" -\" i4 \" IS THE LAST FOR WHICH DATA IS "
                       "ENTERED.\" / b5 \"TYPE OF MORTALITY RATE MUST BE A 1 OR 2.\" i4 \" IS "
                       "ENTERED.\" / b5 \"SEX MUST BE ENTERED AS 1 OR 2. SEX =\" i4",
-                  {label, nfin - 5, nfin, ntype, nsex});
+                  {label, std::int64_t{nfin} - 5, nfin, ntype, nsex});
 }
 
 void writeHeading(std::span<char> label, int ntype) {

@@ -287,7 +287,7 @@ void FERTIL(std::span<char> LABEL, std::int32_t& NPAT, std::int32_t& MONTH1, std
         for (int n = 1; n <= 35; ++n) table[n][kF1] = table[n + 1][kP1] - table[n][kP1];
     } else {
         parities(CEB2, kP2);
-        const double d = (MONTH2 - MONTH1) / 12.0 + (IYEAR2 - IYEAR1);
+        const double d = (MONTH2 - MONTH1) / 12.0 + (double(IYEAR2) - IYEAR1);
         const double v = 1.0 / d;
         for (int n = 1; n <= kAges; ++n) {
             table[n][kAfter1] = v * table[n][kP2] + (1.0 - v) * table[n][kP1];

@@ -353,7 +353,8 @@ void LIFTB(std::span<char> LABEL, std::int32_t& NPG, std::int32_t& NFIN, std::in
     else
         IERROR = 0;
     if (IERROR != 0) {
-        report::write(kParameterError, {LABEL, NFIN - 5, NFIN, NTYPE, NSEX});
+        // Any integer may arrive, so the first age of the group is found in 64 bits.
+        report::write(kParameterError, {LABEL, std::int64_t{NFIN} - 5, NFIN, NTYPE, NSEX});
         return;
     }
     const int nfin = NFIN;
