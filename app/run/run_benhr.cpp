@@ -1,0 +1,142 @@
+// BENHR run: completeness of death registration and an adjusted life expectancy from two
+// enumerations and the deaths registered between them (Bennett-Horiuchi technique).
+#include <algorithm>
+
+#include "common/numbers.h"
+#include "run/enumeration_input.h"
+#include "run/library_object.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+#include "run/run_procedures.h"
+
+namespace kalv::app {
+
+namespace {
+
+// Lines of width 1 along the named edges of a range, and between its columns.
+void DrawLines(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
+               int bottom, int vertical) {
+    ws.SS.Select(row1, col1, row2, col2);
+    ws.SS.CellBorder(0, left, top, right, bottom, vertical, 0);
+}
+
+const QString kNotShown = QStringLiteral("           ...");
+
+}  // namespace
+
+void RunBENHR(Worksheet& ws) {
+    // 1.
+    com::BStr LABEL = TitleArgument(ws);
+    const std::int32_t openAge = ws.ComboVariableOAG;
+    std::int32_t NVAL = AgeGroupCount(openAge);
+    EnumerationDates dates = ReadEnumerationDates(ws, 8, 1, 8, 2);
+
+    // 2. The populations of every group up to the open one; deaths are not checked. A failure
+    // ends the run before the library, with the worksheet unchanged.
+    RealArray POP1(18), POP2(18), DEATHS(18);
+    if (!ReadEnumerationPopulations(ws, {12, 1, 2, 3}, NVAL, POP1, POP2, &DEATHS)) {
+        DisplayCell(ws, 10, 0, 29, 2);
+        ShowRunMessage(PopulationCheckMessage(openAge));
+        return;
+    }
+
+    // 3.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    RealArray R(18), AM(18), COMP(18), ADJM(18), E0(18), OUTDAT(6);
+    std::int32_t IOPENF = 1, IERROR = 0;
+    CheckCall(lib->BENHR(LABEL.slot(), &dates.MONTH1, &dates.IYEAR1, &dates.MONTH2, &dates.IYEAR2,
+                         &NVAL, POP1.ref(), POP2.ref(), DEATHS.ref(), R.ref(), AM.ref(), COMP.ref(),
+                         ADJM.ref(), E0.ref(), OUTDAT.ref(), &IOPENF, &IERROR));
+
+    // 4, 5. The results whatever the error code: the headings first.
+    ws.SS.SetText(6, 5,
+                  QStringLiteral("          Estimated completeness of death registration and"));
+    ws.SS.SetText(
+        7, 5, QStringLiteral("          adjusted life expectancy (Bennett-Horiuchi technique)"));
+    ws.SS.SetText(9, 5, QStringLiteral(" Population"));
+    ws.SS.SetText(10, 5, QStringLiteral("    growth"));
+    ws.SS.SetText(11, 5, QStringLiteral("      rate"));
+    ws.SS.SetText(9, 6, QStringLiteral(" Intercensal"));
+    ws.SS.SetText(10, 6, QStringLiteral("     death"));
+    ws.SS.SetText(11, 6, QStringLiteral("      rate"));
+    ws.SS.SetText(9, 7, QStringLiteral("Completeness (1)"));
+    ws.SS.SetText(10, 7, QStringLiteral("     of death"));
+    ws.SS.SetText(11, 7, QStringLiteral("   registration"));
+    ws.SS.SetText(9, 8, QStringLiteral("    Adjusted life table (2)"));
+    ws.SS.SetText(10, 8, QStringLiteral("     Death"));
+    ws.SS.SetText(11, 8, QStringLiteral("     rates"));
+    ws.SS.SetText(10, 9, QStringLiteral("Approximate"));
+    ws.SS.SetText(11, 9, QStringLiteral("       e(x)"));
+
+    // 6.
+    for (int c = 5; c <= 7; ++c) DrawLines(ws, 9, c, 11, c, 1, 1, 0, 1, 0);
+    DrawLines(ws, 9, 8, 9, 9, 1, 1, 1, 0, 0);
+    DrawLines(ws, 10, 8, 11, 9, 1, 1, 1, 1, 1);
+    ParkCursor(ws);
+
+    // 7.
+    ws.SS.SetColFormat(5, QStringLiteral("0.00000"));
+    ws.SS.SetColFormat(6, QStringLiteral("0.00000"));
+    ws.SS.SetColFormat(7, QStringLiteral("0.000"));
+    ws.SS.SetColFormat(8, QStringLiteral("0.00000"));
+    ws.SS.SetColFormat(9, QStringLiteral("0.0"));
+
+    // 8. An open age group the list does not offer (a data file can hold one) still keeps to the
+    // eighteen rows of the table.
+    const int groups = std::min<int>(NVAL, 18);
+    for (int i = 1; i <= groups; ++i) {
+        ws.SS.SetNumber(11 + i, 5, roundHalfEven(R(i), 5));
+        ws.SS.SetNumber(11 + i, 6, roundHalfEven(AM(i), 5));
+        ws.SS.SetNumber(11 + i, 7, roundHalfEven(COMP(i), 3));
+        ws.SS.SetNumber(11 + i, 8, roundHalfEven(ADJM(i), 5));
+        ws.SS.SetNumber(11 + i, 9, roundHalfEven(E0(i), 1));
+    }
+    for (int i = std::max(groups, 0) + 1; i <= 18; ++i)
+        ws.SS.SetText(11 + i, 5, 11 + i, 9, QString());
+
+    // 9. Completeness of the first and the open group and e(x) of the first are not shown. Without
+    // an open age group there is no open-group row, and the heading above the table stays.
+    ws.SS.SetText(12, 7, kNotShown);
+    ws.SS.SetText(12, 9, kNotShown);
+    if (groups >= 1) ws.SS.SetText(11 + groups, 7, kNotShown);
+
+    // 10.
+    ws.SS.SetText(31, 0, QStringLiteral("Total"));
+    ws.SS.SetNumber(31, 1, OUTDAT(1));
+    ws.SS.SetNumber(31, 2, OUTDAT(2));
+    ws.SS.SetNumber(31, 3, OUTDAT(4));
+    ws.SS.SetNumber(31, 5, OUTDAT(3));
+
+    // 11.
+    ws.SS.SetText(33, 0,
+                  QStringLiteral("(1) For calculation purposes, e(") + Str(openAge).trimmed() +
+                      QStringLiteral(") assumed equal to ") + Str(roundHalfEven(OUTDAT(5), 3)));
+    ws.SS.SetText(
+        34, 0,
+        QStringLiteral("(2) Based on median completeness of ") + Str(roundHalfEven(OUTDAT(6), 3)));
+
+    // 12. The input to fix into view, then the message.
+    if (IERROR == 1) DisplayCell(ws, 3, 0, 3, 2);
+    if (IERROR == 2) DisplayCell(ws, 5, 0, 7, 2);
+    if (IERROR == 3) DisplayCell(ws, 5, 0, 8, 2);
+
+    if (IERROR == 1) {
+        ShowRunMessage(
+            QStringLiteral("Error: Open age group must have a value between 60+ and 85+."));
+    }
+    if (IERROR == 2) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\"."));
+    }
+    if (IERROR == 3) {
+        ShowRunMessage(QStringLiteral(
+            "Error: The year of the first enumeration cannot be greater than the second year."));
+    }
+
+    // 13.
+    lib.Release();
+}
+
+KALV_RUN_PROCEDURE(BENHR, RunBENHR);
+
+}  // namespace kalv::app

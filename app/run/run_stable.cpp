@@ -1,0 +1,131 @@
+// STABLE run: the life table of q(x,n), m(x,n) or l(x) by age and the stable population of a
+// rate of natural increase, with its intrinsic vital rates and its age distribution.
+#include "common/numbers.h"
+#include "run/life_table_block.h"
+#include "run/library_object.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+#include "run/run_procedures.h"
+
+namespace kalv::app {
+
+void RunSTABLE(Worksheet& ws) {
+    // 1. A failed l(x) check ends the run here, before the library and with the worksheet
+    // unchanged.
+    std::int32_t NSEX = ws.ComboVariableSex;
+    com::BStr LABEL = TitleArgument(ws);
+    double R = CellValue(ws, 5, 2);
+    LifeTableInput input;
+    if (!ReadLifeTableInput(ws, input)) return;
+
+    // 2.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    RealArray ARRAY(101, 9), C(22), CUM(22);
+    double BR = 0;
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    const std::int32_t A = input.NUMOUT;
+    CheckCall(lib->STABLE(LABEL.slot(), &R, &input.NFIN, &input.NUMOUT, &input.NTYPE, &NSEX, &NPLT,
+                          input.QXMX.ref(), ARRAY.ref(), C.ref(), CUM.ref(), &BR, &IOPENF,
+                          &IERROR));
+
+    // 3, 4. The results whatever the error code.
+    EmptyCells(ws, {9, 3, 36, 17});
+
+    // 5.
+    DrawBox(ws, 3, 4, 3, 5);
+    ws.SS.SetText(3, 4, QStringLiteral("       Intrinsic Vital Rates"));
+    ws.SS.SetText(4, 4, QStringLiteral(" Birth rate="));
+    ws.SS.SetText(5, 4, QStringLiteral("Death rate="));
+    ws.SS.SetNumber(4, 5, BR);
+    ws.SS.SetNumber(5, 5, BR - R);
+
+    // 6. The life table, and the age groups of the stable distribution beside it.
+    const int G = LifeTableRowCount(A);
+    LifeTableLayout layout;
+    layout.H = 8;
+    layout.C = 3;
+    layout.A = A;
+    layout.Summary = false;
+    WriteLifeTableBlock(ws, ARRAY, layout);
+    ws.SS.SetText(9, 14, QStringLiteral("      0 - 1"));
+    ws.SS.SetText(10, 14, QStringLiteral("      1 - 5"));
+    ws.SS.SetText(11, 14, QStringLiteral("     5 - 10"));
+    for (int k = 4; k <= G - 1; ++k) {
+        ws.SS.SetText(
+            k + 8, 14,
+            QStringLiteral("   ") + Str(5 * k - 10) + QStringLiteral(" -") + Str(5 * k - 5));
+    }
+    ws.SS.SetText(G + 8, 14, QStringLiteral("      ") + Str(5 * G - 10) + QStringLiteral("+"));
+
+    // 7.
+    DrawHeadingLine(ws, 6, 14, 8, 17);
+    ws.SS.SetText(7, 14, QStringLiteral(" Age Group"));
+    ws.SS.SetText(6, 15, QStringLiteral("     Proportion of"));
+    ws.SS.SetText(7, 15, QStringLiteral("     Population in"));
+    ws.SS.SetText(8, 15, QStringLiteral("Indicated Age Group"));
+    ws.SS.SetText(7, 16, QStringLiteral("      Age"));
+    ws.SS.SetText(6, 17, QStringLiteral(" Proportion of"));
+    ws.SS.SetText(7, 17, QStringLiteral("Population Under"));
+    ws.SS.SetText(8, 17, QStringLiteral("  Indicated Age"));
+    for (int k = 1; k <= G; ++k) ws.SS.SetNumber(k + 8, 15, C(k));
+    for (int k = 1; k <= G - 1; ++k) {
+        ws.SS.SetNumber(k + 8, 16, k == 1 ? 1 : 5 * (k - 1));
+        ws.SS.SetNumber(k + 8, 17, CUM(k));
+    }
+
+    // 8. Columns 4 to 12 and 15 have their formats from the life-table block.
+    ws.SS.SetColFormat(17, QStringLiteral("0.00000"));
+
+    // 9. The input to fix into view, then the message. The l(x) variant of code 4 goes by the
+    // data type as chosen, although l(x) reached the library as q(x,n).
+    if (IERROR == 1) DisplayCell(ws, 19, 0, 30, 1);
+    if (IERROR == 2) DisplayCell(ws, 4, 1, 4, 2);
+    if (IERROR == 3) DisplayCell(ws, 3, 1, 3, 2);
+    if (IERROR == 4) DisplayCell(ws, 8, 0, 30, 1);
+    if (IERROR == 5) DisplayCell(ws, 5, 0, 5, 2);
+    if (IERROR == 6) DisplayCell(ws, 16, 0, 30, 1);
+    if (IERROR == 7) DisplayCell(ws, 16, 0, 30, 1);
+
+    if (IERROR == 1) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Input data must be consistent with an open age group within the range of 65+ "
+            "and 100+.  Remember that the open age group for m(x,n) and q(x,n) are not entered."));
+    }
+    if (IERROR == 2) ShowRunMessage(QStringLiteral("Error: Missing or invalid data type entered"));
+    if (IERROR == 3) {
+        ShowRunMessage(QStringLiteral("Error: Missing or invalid gender selection was entered"));
+    }
+    if (IERROR == 4) {
+        if (input.DataType == 3) {
+            ShowRunMessage(QStringLiteral(
+                "Error: Check that input values are withing the range of 0 and 100000, all values "
+                "are decreasing and that no values are missing."));
+        } else {
+            ShowRunMessage(QStringLiteral("Error: Input value(s) outside the range of 0 and 1") +
+                           kMessageBreak + QStringLiteral("or") + kMessageBreak +
+                           QStringLiteral("values are missing."));
+        }
+    }
+    if (IERROR == 5) {
+        ShowRunMessage(QStringLiteral(
+            "Error:  Rate of natural increase is either missing or greater than one, indicating a "
+            "growth rate over 100%.  Enter value as a proportion less than one."));
+    }
+    if (IERROR == 6) {
+        ShowRunMessage(QStringLiteral(
+            "Error: Interpolation limit exceeded while attempting to fit a regression curve "
+            "through data points at the older ages.  Please check input data."));
+    }
+    if (IERROR == 7) {
+        ShowRunMessage(
+            QStringLiteral("Error: Mortality rates at older ages do not increase "
+                           "monotonically.  Please check input data."));
+    }
+
+    // 10.
+    lib.Release();
+}
+
+KALV_RUN_PROCEDURE(STABLE, RunSTABLE);
+
+}  // namespace kalv::app
