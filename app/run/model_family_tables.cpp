@@ -20,7 +20,7 @@ void border(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int
 QString ageLabel(int a) { return QStringLiteral("  ") + Str(a) + u'-' + Str(a + 5); }
 
 QString referenceDateText(int month, int year) {
-    return u' ' + MonthAbbreviation(month) + u' ' + Str(year);
+    return u' ' + ReferenceMonthAbbreviation(month) + u' ' + Str(year);
 }
 
 // Rows 4 and 5 of a table whose first column is C.
@@ -88,7 +88,7 @@ void writeBody(Worksheet& ws, const FamilyTableLayout& layout, const FamilyEstim
 
 }  // namespace
 
-QString MonthAbbreviation(int month) {
+QString ReferenceMonthAbbreviation(int month) {
     const auto& names = globals().MonthNames;
     if (month < 0 || month >= int(names.size())) return {};
     return names[std::size_t(month)].left(3);

@@ -23,7 +23,7 @@ namespace kalv::app {
 
 // The first three letters of a month's name ("Jan"); empty for the month 0 (no date computed)
 // and for any number that is no month.
-QString MonthAbbreviation(int month);
+QString ReferenceMonthAbbreviation(int month);
 
 // Where and under which texts the two runs lay their tables out.
 struct FamilyTableLayout {

@@ -207,8 +207,8 @@ void RunCEBCS(Worksheet& ws) {
             for (int j = 1; j <= 2; ++j) {
                 const int col = j == 1 ? 17 : 24;
                 ws.SS.SetText(r, col,
-                              QStringLiteral("   ") + MonthAbbreviation(IMNVAL(j, i)) + u' ' +
-                                  Str(IYR(j, i)));
+                              QStringLiteral("   ") + ReferenceMonthAbbreviation(IMNVAL(j, i)) +
+                                  u' ' + Str(IYR(j, i)));
                 ws.SS.SetNumber(r, col + 1, roundHalfEven(DD[j][i], 2));
             }
         };
