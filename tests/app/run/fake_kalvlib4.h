@@ -63,6 +63,11 @@ class CallArgs {
         com::SAFEARRAY* a = *static_cast<com::SAFEARRAY**>(slot(name));
         return {static_cast<double*>(a->pvData), a->storage.size() / sizeof(double)};
     }
+    // An integer array, in the same order.
+    std::span<std::int32_t> integers(const std::string& name) {
+        com::SAFEARRAY* a = *static_cast<com::SAFEARRAY**>(slot(name));
+        return {static_cast<std::int32_t*>(a->pvData), a->storage.size() / sizeof(std::int32_t)};
+    }
 
   private:
     void* slot(const std::string& name) {
