@@ -1,5 +1,6 @@
 #include "call_args.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,7 @@ class Reader {
   public:
     explicit Reader(std::span<const std::uint8_t> bytes) : b_(bytes) {}
     std::uint8_t byte() { return pos_ < b_.size() ? b_[pos_++] : 0; }
+    std::size_t used() const { return pos_; }
     template <class T>
     T value() {
         unsigned char raw[sizeof(T)] = {};
@@ -149,7 +151,8 @@ void CallArgs::shapeArray(std::size_t index, std::uint8_t shapeByte) {
     a.ref = a.array;
 }
 
-CallArgs CallArgs::decode(lib::MethodId id, std::span<const std::uint8_t> bytes) {
+CallArgs CallArgs::decode(lib::MethodId id, std::span<const std::uint8_t> bytes,
+                          std::size_t* used) {
     CallArgs c(id);
     Reader in(bytes);
     for (std::size_t i = 0; i < c.args_.size(); ++i) {
@@ -206,7 +209,18 @@ CallArgs CallArgs::decode(lib::MethodId id, std::span<const std::uint8_t> bytes)
             }
         }
     }
+    if (used) *used = in.used();
     return c;
+}
+
+std::vector<CallArgs> decodeCalls(lib::MethodId id, std::span<const std::uint8_t> bytes) {
+    std::vector<CallArgs> calls;
+    do {
+        std::size_t used = 0;
+        calls.push_back(CallArgs::decode(id, bytes, &used));
+        bytes = bytes.subspan(std::min(used, bytes.size()));
+    } while (!bytes.empty() && calls.size() < static_cast<std::size_t>(kMaxCalls));
+    return calls;
 }
 
 std::vector<std::uint8_t> CallArgs::encode() const {

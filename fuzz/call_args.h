@@ -18,6 +18,10 @@
 // - the benchmarks keep one filled set and copy it with restore() before every call.
 // encode() writes the bytes that decode() turns back into the same arguments (seeds for the
 // fuzzer); caseText() writes a readable case of what a fuzz input holds.
+//
+// A fuzz input is a series of calls (decodeCalls): the bytes left after one call's arguments
+// are the next call's, up to kMaxCalls, so that an input can also show a fault that needs the
+// working storage an earlier call left (SRATE's kept tables, LIFTB's run counter).
 #pragma once
 
 #include <cstddef>
@@ -59,7 +63,9 @@ class CallArgs {
     CallArgs(const CallArgs&) = delete;
     CallArgs& operator=(const CallArgs&) = delete;
 
-    static CallArgs decode(lib::MethodId id, std::span<const std::uint8_t> bytes);
+    // `used`, when given, receives the number of bytes the arguments took.
+    static CallArgs decode(lib::MethodId id, std::span<const std::uint8_t> bytes,
+                           std::size_t* used = nullptr);
     // Throws std::runtime_error naming the line when the case cannot be read.
     static CallArgs fromCase(std::string_view text);
 
@@ -105,6 +111,9 @@ class CallArgs {
     const lib::MethodSpec* spec_;
     std::vector<Arg> args_;
 };
+
+inline constexpr int kMaxCalls = 4;
+std::vector<CallArgs> decodeCalls(lib::MethodId id, std::span<const std::uint8_t> bytes);
 
 // A library object made through the class factory, as the program's object creation does.
 std::unique_ptr<lib::IKalvlib4, void (*)(lib::IKalvlib4*)> createObject();

@@ -1,7 +1,7 @@
 // kalv-fuzz-case: between case files (the kalvlib-call format) and fuzz inputs.
 //
 //   kalv-fuzz-case seed CASEFILE OUTFILE   writes the fuzz input of a case (a seed)
-//   kalv-fuzz-case show METHOD INPUTFILE   prints the call a fuzz input makes, as a case
+//   kalv-fuzz-case show METHOD INPUTFILE   prints the calls a fuzz input makes, as cases
 //   kalv-fuzz-case run CASEFILE            makes the call in the current directory and prints
 //                                          its result code and the arguments after it
 #include <cstdio>
@@ -48,9 +48,11 @@ int main(int argc, char** argv) {
             const kalv::lib::MethodSpec* method = kalv::lib::findMethod(argv[2]);
             if (!method) throw std::runtime_error(std::string("no method is called ") + argv[2]);
             std::string input = readAll(argv[3]);
-            auto args = kalv::fuzz::CallArgs::decode(
+            auto calls = kalv::fuzz::decodeCalls(
                 method->id, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()});
-            std::fputs(args.caseText().c_str(), stdout);
+            for (std::size_t i = 0; i < calls.size(); ++i)
+                std::printf("%s# call %zu of %zu\n%s", i ? "\n" : "", i + 1, calls.size(),
+                            calls[i].caseText().c_str());
             return 0;
         }
     } catch (const std::exception& e) {

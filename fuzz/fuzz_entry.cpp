@@ -1,6 +1,6 @@
 // libFuzzer harness of one interface method (KALV_FUZZ_METHOD, one program per method): the
-// input is decoded into the method's arguments by its parameter list (call_args.h), the call
-// goes through a library object made by the class factory, like the program's own calls, and
+// input is decoded into one or a few calls by the method's parameter list (call_args.h), each
+// going through a library object made by the class factory, like the program's own calls, and
 // AddressSanitizer and UndefinedBehaviorSanitizer watch the library. Besides crashes, the
 // harness stops on broken promises of the entry: a result other than S_OK for arguments of the
 // declared shapes, an array left locked, a report or table file left open.
@@ -31,15 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "fuzz_entry: the class factory made no library object\n");
         std::abort();
     }
-    auto args = kalv::fuzz::CallArgs::decode(kMethod, {data, size});
-    const kalv::com::HRESULT hr = args.invoke(*object);
-    if (hr == kalv::com::E_INVALIDARG) {
-        if (args.allArraysDeclared()) fault("E_INVALIDARG for arrays of the declared shapes", args);
-    } else if (hr != kalv::com::S_OK && hr != kalv::com::E_NOTIMPL) {
-        fault("an unexpected result code", args);
+    for (auto& args : kalv::fuzz::decodeCalls(kMethod, {data, size})) {
+        const kalv::com::HRESULT hr = args.invoke(*object);
+        if (hr == kalv::com::E_INVALIDARG) {
+            if (args.allArraysDeclared())
+                fault("E_INVALIDARG for arrays of the declared shapes", args);
+        } else if (hr != kalv::com::S_OK && hr != kalv::com::E_NOTIMPL) {
+            fault("an unexpected result code", args);
+        }
+        if (!args.arraysUnlocked()) fault("an array is left locked", args);
+        if (kalv::report::reportIsOpen() || kalv::report::tableIsOpen())
+            fault("the report or table file is left open", args);
     }
-    if (!args.arraysUnlocked()) fault("an array is left locked", args);
-    if (kalv::report::reportIsOpen() || kalv::report::tableIsOpen())
-        fault("the report or table file is left open", args);
     return 0;
 }

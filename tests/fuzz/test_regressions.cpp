@@ -1,9 +1,9 @@
 // Every input that made a fuzz harness find a fault, replayed through the interface in a fresh
-// process: fuzz/regressions/METHOD/NAME is a fuzz input of METHOD (decoded as call_args.h
-// says). The call must come back S_OK, or E_INVALIDARG when an array is not of its declared
-// shape, with every array unlocked and the report files closed; in the sanitizer build the
-// sanitizers watch the call as they did in the harness. NAME.expect, when present, holds lines
-// "PARAM = value" of scalar results the call must give (IERROR = 7).
+// process: fuzz/regressions/METHOD/NAME is a fuzz input of METHOD, one call or a few in a row
+// (decoded as call_args.h says). Each call must come back S_OK, or E_INVALIDARG when an array
+// is not of its declared shape, with every array unlocked and the report files closed; in the
+// sanitizer build the sanitizers watch the calls as they did in the harness. NAME.expect, when
+// present, holds lines "PARAM = value" of scalar results the last call must give (IERROR = 7).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,27 +54,29 @@ TEST_P(Regression, IsRefusedOrComputedSafely) {
     const kalv::lib::MethodSpec* spec = kalv::lib::findMethod(method);
     ASSERT_NE(spec, nullptr) << "no method is called " << method;
     const std::string bytes = readAll(input);
-    CallArgs args = CallArgs::decode(
+    std::vector<CallArgs> calls = kalv::fuzz::decodeCalls(
         spec->id, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    SCOPED_TRACE(args.caseText());
 
     kalv::test::InTempDir dir;
     auto object = kalv::fuzz::createObject();
     ASSERT_TRUE(object);
-    const kalv::com::HRESULT hr = args.invoke(*object);
-    if (args.allArraysDeclared())
-        EXPECT_EQ(hr, kalv::com::S_OK);
-    else
-        EXPECT_EQ(hr, kalv::com::E_INVALIDARG);
-    EXPECT_TRUE(args.arraysUnlocked());
-    EXPECT_FALSE(kalv::report::reportIsOpen());
-    EXPECT_FALSE(kalv::report::tableIsOpen());
+    for (CallArgs& args : calls) {
+        SCOPED_TRACE(args.caseText());
+        const kalv::com::HRESULT hr = args.invoke(*object);
+        if (args.allArraysDeclared())
+            EXPECT_EQ(hr, kalv::com::S_OK);
+        else
+            EXPECT_EQ(hr, kalv::com::E_INVALIDARG);
+        EXPECT_TRUE(args.arraysUnlocked());
+        EXPECT_FALSE(kalv::report::reportIsOpen());
+        EXPECT_FALSE(kalv::report::tableIsOpen());
+    }
 
     fs::path expect = input;
     expect += ".expect";
     if (!fs::exists(expect)) return;
-    // The results as the call's case text shows them, line by line.
-    const std::string after = args.caseText();
+    // The results of the last call as its case text shows them, line by line.
+    const std::string after = calls.back().caseText();
     std::string line;
     std::ifstream lines(expect);
     while (std::getline(lines, line)) {
