@@ -1,6 +1,7 @@
 // The results of a worksheet's last PROJCT run that its year selector shows again: the
-// projection by row, sex and year as the library's PROJCT returned it, the projection years,
-// the open age group of the run and the base date put before each year in the headings. A run
+// base-year summary, the projection by row, sex and year as the library's PROJCT returned it,
+// the projection years, the open age group of the run and the base date put before each year
+// in the headings. A run
 // keeps them with the worksheet that made it, so a worksheet's year selector shows only its own
 // projection. The run writes them; the PROJCT worksheet's year selector reads them.
 #pragma once
@@ -18,6 +19,14 @@ struct ProjectionRunResults {
     static constexpr int kRows = 132;
     static constexpr int kSexes = 3;  // 1 males, 2 females, 3 total
     static constexpr int kYears = 101;
+    static constexpr int kSummary = 50;
+
+    // DATOUT of the library's PROJCT, entries 1 to 50 (entry 0 unused): 1 to 18 the base-year
+    // population of both sexes by age group, 19 to 21 the male, female and total population,
+    // 22 and 23 the derived e(0) of males and females, 24 and 25 the derived TFR of the base-
+    // and end-year fertility patterns. The library writes only what it gets to, so a run that
+    // stops early leaves the earlier run's entries.
+    std::array<double, kSummary + 1> Summary{};
 
     // PRJOUT of the library's PROJCT, first index fastest: (r, s, k) from 1.
     std::vector<double> Output = std::vector<double>(kRows * kSexes * kYears, 0.0);

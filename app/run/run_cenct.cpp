@@ -1,0 +1,354 @@
+// CENCT run: the completeness of one census relative to a second and of the intercensal deaths
+// relative to the first, by a regression on the two census age distributions. The tables of
+// the population, the regression points and the regression results go beside the inputs; after
+// a run without error the regression points are handed to the chart window.
+#include "common/numbers.h"
+#include "run/cenct_regression_graph.h"
+#include "run/run_dates.h"
+#include "run/enumeration_input.h"
+#include "run/library_object.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+
+namespace kalv::app {
+
+namespace {
+
+constexpr Colour kBlack = 0;
+
+CenctRegressionGraphHook& graphHook() {
+    static CenctRegressionGraphHook hook;
+    return hook;
+}
+
+// "   10 - 15" style labels: three blanks before a lower age of two digits, five before one of a
+// single digit (Str adds the sixth).
+QString lowerAgeText(double lower) {
+    return QString(lower >= 10 ? 3 : 5, u' ') + Str(lower) + QStringLiteral(" -");
+}
+
+void border(Worksheet& ws, int r1, int c1, int r2, int c2, int left, int top, int right, int bottom,
+            int vertical) {
+    ws.SS.Select(r1, c1, r2, c2);
+    ws.SS.CellBorder(kBlack, left, top, right, bottom, vertical, 0);
+}
+
+// Steps 1 to 8 of the results: formats, the emptied result area, headings, borders, the age
+// groups with their totals, the regression points and the regression results. Returns n, the
+// number of age-group rows written.
+int writeResultTables(Worksheet& ws, const RealArray& PRGRP1, const RealArray& PRGRP2,
+                      const EnumerationDates& dates) {
+    WorksheetModel& SS = ws.SS;
+
+    // 1.
+    SS.SetColFormat(9, QStringLiteral("0."));
+    SS.SetColFormat(10, QStringLiteral("0."));
+    SS.SetColFormat(11, QStringLiteral("0.00000"));
+    SS.SetColFormat(12, QStringLiteral("0."));
+    SS.SetColFormat(13, QStringLiteral("0.00000"));
+    SS.SetColFormat(16, QStringLiteral("0.00000"));
+    SS.SetColFormat(17, QStringLiteral("0.00000"));
+    SS.SetColFormat(20, QStringLiteral("0.0000"));
+    SS.SetColFormat(21, QStringLiteral("0.0000"));
+    SS.SetColFormat(22, QStringLiteral("0.00000"));
+    SS.SetColFormat(24, QStringLiteral("0.0000"));
+    SS.SetColFormat(25, QStringLiteral("0.00000"));
+    SS.SetColFormat(26, QStringLiteral("0.0000"));
+
+    // 2. A run with fewer age groups leaves nothing of an earlier one behind.
+    SS.SetText(12, 7, 39, 27, QString());
+
+    // 3. No month chosen (-1) shows no month name.
+    const std::int32_t month1 = dates.MONTH1 == -1 ? 0 : dates.MONTH1;
+    const std::int32_t month2 = dates.MONTH2 == -1 ? 0 : dates.MONTH2;
+    SS.SetText(12, 10, QStringLiteral("Characteristics of Population"));
+    SS.SetText(13, 8, QStringLiteral("       Age"));
+    SS.SetText(14, 8, QStringLiteral("     Group"));
+    SS.SetText(13, 9, QStringLiteral("             Population"));
+    SS.SetText(14, 9, EnumerationHeading(month1, dates.IYEAR1));
+    SS.SetText(14, 10, EnumerationHeading(month2, dates.IYEAR2));
+    SS.SetText(13, 11, QStringLiteral("   Growth"));
+    SS.SetText(14, 11, QStringLiteral("     Rate"));
+    SS.SetText(13, 12, QStringLiteral("      Intercensal Deaths"));
+    SS.SetText(14, 12, QStringLiteral("    Number"));
+    SS.SetText(14, 13, QStringLiteral("      Rate"));
+    SS.SetText(12, 15, QStringLiteral("                  Regression Points"));
+    SS.SetText(13, 15, QStringLiteral("      Age"));
+    SS.SetText(14, 15, QStringLiteral("        X"));
+    SS.SetText(13, 16, QStringLiteral("Independent"));
+    SS.SetText(14, 16, QStringLiteral("   Variable"));
+    SS.SetText(13, 17, QStringLiteral(" Dependent"));
+    SS.SetText(14, 17, QStringLiteral("   Variable"));
+    SS.SetText(12, 21, QStringLiteral("     Regression Results"));
+    SS.SetText(12, 24, QStringLiteral("                      Demographic Estimates"));
+    SS.SetText(13, 19, QStringLiteral("      Age"));
+    SS.SetText(14, 19, QStringLiteral("    Range"));
+    SS.SetText(14, 20, QStringLiteral("     Slope"));
+    SS.SetText(14, 21, QStringLiteral("   Intercept"));
+    SS.SetText(13, 22, QStringLiteral(" Mean Square"));
+    SS.SetText(14, 22, QStringLiteral("        Error"));
+    SS.SetText(15, 22, QStringLiteral("  (x 100,000)"));
+    SS.SetText(13, 23, QStringLiteral("    Number"));
+    SS.SetText(14, 23, QStringLiteral("    of Sign"));
+    SS.SetText(15, 23, QStringLiteral("  Changes"));
+    SS.SetText(13, 24, QStringLiteral("Completeness of"));
+    SS.SetText(14, 24, QStringLiteral(" Second Census"));
+    SS.SetText(15, 24, QStringLiteral(" Relative to First"));
+    SS.SetText(13, 25, QStringLiteral("   Adjusted"));
+    SS.SetText(14, 25, QStringLiteral("    Growth"));
+    SS.SetText(15, 25, QStringLiteral("       Rate"));
+    SS.SetText(13, 26, QStringLiteral("Completeness of"));
+    SS.SetText(14, 26, QStringLiteral(" Deaths Relative"));
+    SS.SetText(15, 26, QStringLiteral("  to First Census"));
+
+    // 4.             rows     columns  left top right bottom vertical
+    border(ws, 13, 8, 14, 8, 1, 1, 0, 1, 0);
+    border(ws, 13, 9, 13, 10, 1, 1, 0, 1, 0);
+    border(ws, 14, 9, 14, 10, 1, 1, 0, 1, 1);
+    border(ws, 13, 11, 14, 11, 1, 1, 0, 1, 0);
+    border(ws, 13, 12, 13, 13, 1, 1, 1, 1, 0);
+    border(ws, 14, 12, 14, 13, 1, 1, 1, 1, 1);
+    border(ws, 13, 15, 14, 17, 1, 1, 1, 1, 1);
+    border(ws, 12, 19, 15, 19, 1, 1, 1, 1, 0);
+    border(ws, 12, 20, 12, 23, 1, 1, 1, 0, 0);
+    border(ws, 12, 24, 12, 26, 1, 1, 1, 0, 0);
+    border(ws, 13, 20, 15, 23, 1, 1, 1, 1, 1);
+    border(ws, 13, 24, 15, 26, 1, 1, 1, 1, 1);
+
+    // 5. The age groups down to the open one, whose upper age is 0; the open group's row is
+    // then labelled "85 +".
+    int n = 0;
+    for (int i = 1; i <= 18; ++i) {
+        const double upper = PRGRP1(i, 2);
+        SS.SetText(14 + i, 8,
+                   lowerAgeText(PRGRP1(i, 1)) + QString(upper >= 10 ? 0 : 2, u' ') + Str(upper));
+        n = i;
+        if (upper == 0) break;
+    }
+    SS.SetText(14 + n, 8, QString(6, u' ') + Str(PRGRP1(n, 1)) + QStringLiteral(" +"));
+
+    // 6. The characteristics, and the totals one empty row below the last group.
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 3; j <= 7; ++j) SS.SetNumber(14 + i, j + 6, PRGRP1(i, j));
+    }
+    SS.SetText(n + 16, 8, QStringLiteral("     Total"));
+    for (int j = 3; j <= 5; ++j) SS.SetNumber(n + 16, j + 6, PRGRP1(20, j));
+
+    // 7. One regression point fewer than two per age group.
+    for (int i = 1; i <= n - 2; ++i) {
+        for (int j = 8; j <= 10; ++j) SS.SetNumber(14 + i, j + 7, PRGRP1(i, j));
+    }
+
+    // 8. The age ranges up to the first without an upper age.
+    int m = 0;
+    for (int k = 1; k <= 9; ++k) {
+        if (PRGRP2(k, 2) == 0) break;
+        SS.SetText(15 + k, 19, lowerAgeText(PRGRP2(k, 1)) + Str(PRGRP2(k, 2)));
+        m = k;
+    }
+    for (int k = 1; k <= m; ++k) {
+        for (int j = 3; j <= 9; ++j) SS.SetNumber(15 + k, j + 17, PRGRP2(k, j));
+    }
+    ParkCursor(ws);
+    return n;
+}
+
+// Step 9: the regression points as the chart window is to show them.
+void drawRegressionGraph(const RealArray& PRGRP1, int n) {
+    CenctRegressionGraph graph;
+    double largestX = 0;
+    double largestY = 0;
+    for (int i = 1; i <= n - 2; ++i) {
+        if (PRGRP1(i, 9) > largestX) largestX = PRGRP1(i, 9);
+        if (PRGRP1(i, 10) > largestY) largestY = PRGRP1(i, 10);
+    }
+    graph.WindowLabel = QStringLiteral("Graph of regression points");
+    graph.Header = QStringLiteral("Regression Points (CENCT)");
+    graph.BottomTitle = QStringLiteral("Independent Variable");
+    graph.LeftTitle = QStringLiteral("Dependent Variable");
+    graph.BottomMax = 1.05 * largestX;
+    graph.LeftMax = 1.05 * largestY;
+    graph.SeriesTitle = QStringLiteral("Series ") + Str(1);
+    for (int i = 1; i <= n - 2; ++i) {
+        graph.Points.push_back({roundHalfEven(PRGRP1(i, 9), 5), roundHalfEven(PRGRP1(i, 10), 5),
+                                QString::number(5 * i)});
+    }
+    // Charts are drawn by the chart window, which is not part of the program yet.
+    if (graphHook()) graphHook()(graph);
+}
+
+}  // namespace
+
+CenctRegressionGraphHook SetCenctRegressionGraphHook(CenctRegressionGraphHook hook) {
+    CenctRegressionGraphHook previous = std::move(graphHook());
+    graphHook() = std::move(hook);
+    return previous;
+}
+
+void RunCENCT(Worksheet& ws) {
+    // 1.
+    com::BStr LABEL = TitleArgument(ws);
+    std::int32_t NOPT = ws.ComboVariableDataChoice;
+    std::int32_t NSEX = ws.ComboVariableSex;
+    const std::int32_t openAge = ws.ComboVariableOAG;
+    std::int32_t NVAL = AgeGroupCount(openAge);
+    EnumerationDates dates = ReadEnumerationDates(ws, 15, 1, 15, 2);
+
+    // 2. Both censuses need every group up to the open one; deaths are not checked. A failed
+    // check ends the run before the library, with the worksheet unchanged.
+    RealArray POP1(18), POP2(18), AVE(18), DEATHS(18);
+    if (!ReadEnumerationPopulations(ws, {20, 1, 2, 3}, NVAL, POP1, POP2, &DEATHS)) {
+        DisplayCell(ws, 18, 0, 999, 999);
+        ShowRunMessage(PopulationCheckMessage(openAge));
+        return;
+    }
+
+    // 3. The user-defined model is read whenever its pattern is chosen, whatever the input.
+    double CMP = CellValue(ws, 13, 5);
+    std::int32_t NPARM = ws.ComboVariableDataType;
+    std::int32_t NAGE = WholeNumberCell(ws, 15, 5);
+    std::int32_t NREG = ws.ComboVariableRegion;
+    com::BStr LBLAVE = StringArgument(QString());
+    if (NREG == 0) {
+        LBLAVE = StringArgument(ws.SS.Text(9, 6) + QString(80, u' '));
+        for (int i = 1; i <= 18; ++i) AVE(i) = CellValue(ws, 19 + i, 6);
+    }
+
+    // 4.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    RealArray DTHCMP(3, 3), CENCMP(3, 3), PRGRP1(20, 10), PRGRP2(9, 9);
+    std::int32_t IOPENF = 1, IERROR = 0;
+    CheckCall(lib->CENCT(LABEL.slot(), &dates.MONTH1, &dates.IYEAR1, &dates.MONTH2, &dates.IYEAR2,
+                         &NVAL, &NOPT, &NSEX, &NREG, &NPARM, &NAGE, &CMP, POP1.ref(), POP2.ref(),
+                         AVE.ref(), DEATHS.ref(), DTHCMP.ref(), CENCMP.ref(), LBLAVE.slot(),
+                         PRGRP1.ref(), PRGRP2.ref(), &IOPENF, &IERROR));
+
+    // 5. The tables whatever the error code; after an error they hold the library's zeros.
+    const int n = writeResultTables(ws, PRGRP1, PRGRP2, dates);
+
+    // 6. The input to fix into view, then the message.
+    switch (IERROR) {
+        case 0:
+            DisplayCell(ws, 11, 7, 999, 999);
+            break;
+        case 1:
+            DisplayCell(ws, 9, 0, 9, 2);
+            break;
+        case 2:
+            DisplayCell(ws, 5, 0, 5, 5);
+            break;
+        case 3:
+            DisplayCell(ws, 8, 1, 8, 2);
+            break;
+        case 4:
+            DisplayCell(ws, 8, 4, 8, 6);
+            break;
+        case 5:
+            DisplayCell(ws, 12, 4, 14, 5);
+            break;
+        case 6:
+            DisplayCell(ws, 33, 5, 37, 6);
+            break;
+        case 7:
+            DisplayCell(ws, 12, 0, 14, 2);
+            break;
+        case 8:
+            DisplayCell(ws, 12, 4, 999, 6);
+            break;
+        case 9:
+            DisplayCell(ws, 12, 0, 15, 2);
+            break;
+        case 10:
+            DisplayCell(ws, 18, 5, 999, 6);
+            break;
+        case 11:
+            DisplayCell(ws, 8, 4, 15, 7);
+            break;
+        case 12:
+        case 13:
+        case 14:
+            DisplayCell(ws, 12, 4, 15, 5);
+            break;
+        default:
+            break;
+    }
+    switch (IERROR) {
+        case 1:
+            ShowRunMessage(
+                QStringLiteral("Error: Open age group must have a value between 65+ and 85+."));
+            break;
+        case 2:
+            ShowRunMessage(QStringLiteral(
+                "Error: Invalid or blank entry when choosing input from model life table or "
+                "intercensal deaths."));
+            break;
+        case 3:
+            ShowRunMessage(QStringLiteral("Error: Invalid or blank entry for selected gender."));
+            break;
+        case 4:
+            ShowRunMessage(QStringLiteral(
+                "Error: Invalid or blank entry for selected model life table pattern."));
+            break;
+        case 5:
+            ShowRunMessage(QStringLiteral(
+                "Error: Invalid or blank entry for selected model life table column name."));
+            break;
+        case 6:
+            ShowRunMessage(QStringLiteral(
+                "Error: Input user defined model must be consistent with an open age group "
+                "within the range of 65+ and 85+.  Remember that the open age group for model "
+                "q(x,n) are not entered."));
+            break;
+        case 7:
+            ShowRunMessage(QStringLiteral(
+                "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\"."));
+            break;
+        case 8:
+            ShowRunMessage(QStringLiteral(
+                "Error: The input for the model life table produced a life table with a life "
+                "expectancy outside the range of 20 and 80 years."));
+            break;
+        case 9:
+            ShowRunMessage(QStringLiteral(
+                "Error: The year of the first enumeration cannot be greater than the second "
+                "year."));
+            break;
+        case 10:
+            ShowRunMessage(
+                QStringLiteral("Error: Input model q(x,n) value(s) outside the range of 0 and 1") +
+                kMessageBreak + QStringLiteral("or") + kMessageBreak +
+                QStringLiteral("values are missing."));
+            break;
+        case 11:
+            ShowRunMessage(QStringLiteral("Error: Interpolation limit exceeded while attempting "
+                                          "to set level of model pattern to match ") +
+                           Str(CMP) + QStringLiteral("on table."));
+            break;
+        case 12:
+            ShowRunMessage(QStringLiteral(
+                "Error: The selected age is outside the range of the model life table."));
+            break;
+        case 13:
+            ShowRunMessage(
+                QStringLiteral("Error: After age 5, the selected age must be an interval of 5."));
+            break;
+        case 14:
+            ShowRunMessage(QStringLiteral(
+                "Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not m(x,n), "
+                "q(x,n) or e(x)."));
+            break;
+        default:
+            break;
+    }
+
+    // 7.
+    lib.Release();
+
+    // 8.
+    if (IERROR != 0) return;
+    drawRegressionGraph(PRGRP1, n);
+}
+
+KALV_RUN_PROCEDURE(CENCT, RunCENCT);
+
+}  // namespace kalv::app

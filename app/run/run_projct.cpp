@@ -1,0 +1,602 @@
+// PROJCT run: a single-year cohort-component projection by sex from a base population in
+// five-year groups, with the assumed fertility, mortality and migration of the projection
+// periods. The base-year summary goes beside the inputs; the projection tables of the base year
+// go to the right, and the year selector shows those of every other kept year from the results
+// that the run keeps with the worksheet.
+#include <algorithm>
+#include <array>
+
+#include "applications/projection_results.h"
+#include "common/numbers.h"
+#include "common/run_error.h"
+#include "run/run_dates.h"
+#include "run/library_object.h"
+#include "run/run_command.h"
+#include "run/run_frame.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+constexpr Colour kBlack = 0;
+constexpr Colour kRed = 255;
+
+// The initial period's row, the final period's row, and the rows of the periods between.
+constexpr int kInitialRow = 8;
+constexpr int kFinalRow = 11;
+constexpr int kFirstPeriodRow = 14;
+constexpr int kLastPeriodRow = 111;
+
+// A migration cell counts as blank unless it holds a number other than 0 or a zero digit: an
+// entered 0 is zero migration, blanks or letters are nothing entered.
+bool IsBlankEntry(const Worksheet& ws, int row, int col) {
+    const QString& text = ws.SS.Text(row, col);
+    if (CellValue(ws, row, col) != 0) return false;
+    if (text.isEmpty()) return true;
+    if (text.contains(u'0')) return false;
+    return true;
+}
+
+// "       85+": the open age group's label in the age columns.
+QString openAgeLabel(std::int32_t age) { return QString(7, u' ') + Str(age) + u'+'; }
+
+// Str(day) & "  " & the first three letters of the month: " 1  Jul".
+QString dateLabel(std::int32_t day, std::int32_t month) {
+    return Str(day) + QStringLiteral("  ") + MonthAbbreviation(month);
+}
+
+// One assumption series: its years and values, and the worksheet column of its values.
+struct Series {
+    IntegerArray& years;
+    RealArray& values;
+    int col;
+};
+
+// What the run hands from the call to the writing of its results.
+struct RunFacts {
+    std::int32_t code = 0;
+    std::int32_t NFIN = 0;
+    std::int32_t G = 0;
+    std::int32_t IDAY = 0;
+    std::int32_t MONTH = 0;
+    std::int32_t IYEAR1 = 0;
+    double givenTfrInitial = 0;
+    double givenTfrFinal = 0;
+};
+
+// The base-year summary, the migration pattern check and, when the library kept any year, the
+// year selector and the tables of the base year.
+void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& results) {
+    WorksheetModel& SS = ws.SS;
+    const auto& summary = results.Summary;
+    auto entry = [&summary](int i) -> double {
+        if (i < 1 || i > ProjectionRunResults::kSummary) raiseError(err::SubscriptOutOfRange);
+        return summary[static_cast<std::size_t>(i)];
+    };
+
+    // 1. Base-year summary.
+    SS.SetText(3, 6, QStringLiteral("            Base Year Population by Age and Sex"));
+    SS.Select(4, 9, 4, 9);
+    SS.CellBorder(kBlack, 0, 1, 0, 1, 0, 0);
+    SS.SetText(4, 9, QStringLiteral(" Both Sexes"));
+    for (int a = 1; a <= f.G; ++a) SS.SetNumber(a + 4, 9, entry(a));
+    SS.SetText(24, 6, QStringLiteral("     Total"));
+    SS.SetNumber(24, 7, entry(19));
+    SS.SetNumber(24, 8, entry(20));
+    SS.SetNumber(24, 9, entry(21));
+    SS.SetText(37, 6, QStringLiteral("Given TFR"));
+    SS.SetNumber(37, 7, f.givenTfrInitial);
+    SS.SetNumber(37, 8, f.givenTfrFinal);
+    SS.SetText(38, 6, QStringLiteral("Derived TFR"));
+    SS.SetNumber(38, 7, entry(24));
+    SS.SetNumber(38, 8, entry(25));
+    SS.SetText(39, 6, QString());
+    if (f.code == 22) {
+        SS.SetCellForeColor(39, 6, kRed);
+        SS.SetText(39, 6, QStringLiteral(" Warning: ASFR prorated to match given TFR."));
+    }
+    SS.SetText(39, 0, QStringLiteral("Derived e(0)"));
+    SS.SetNumber(39, 1, roundHalfEven(entry(22), 2));
+    SS.SetNumber(39, 2, roundHalfEven(entry(23), 2));
+
+    // 2. Migration pattern check: proportions (any entry below 1 other than 0) should add to 1.
+    SS.SetText(61, 6, QStringLiteral("     Total"));
+    double SM = 0, SF = 0;
+    bool proportions = false;
+    for (int r = 43; r <= 60; ++r) {
+        const double m = CellValue(ws, r, 7);
+        const double w = CellValue(ws, r, 8);
+        SM += m;
+        SF += w;
+        if ((m < 1 && m != 0) || (w < 1 && w != 0)) proportions = true;
+    }
+    SS.SetNumber(61, 7, SM);
+    SS.SetNumber(61, 8, SF);
+    SS.SetText(67, 6, QString());
+    if (proportions && (SM < 0.995 || SM > 1.005 || SF < 0.995 || SF > 1.005)) {
+        SS.SetCellForeColor(67, 6, kRed);
+        SS.SetText(67, 6, QStringLiteral(" Warning: sum of proportions not 1.0"));
+    }
+
+    // 3. No tables: the selector and the tables of an earlier run stay.
+    if (results.Years[1] == 0) return;
+
+    // 4, 5. The selector's list is set before its cell is written, whose change shows year 1.
+    results.OpenAge = f.NFIN;
+    QString list = QStringLiteral("#1;") + QString::number(results.Years[1]);
+    for (int k = 2; k <= ProjectionRunResults::kYears; ++k) {
+        const std::int32_t year = results.Years[static_cast<std::size_t>(k)];
+        if (year == 0) break;
+        list += QStringLiteral("|#") + QString::number(k) + u';' + QString::number(year);
+    }
+    ws.ComboFill = list;
+
+    // 6. Year selector.
+    SS.SetText(3, 20, QString());
+    SS.SetCellForeColor(3, 18, kRed);
+    SS.SetText(3, 18, QStringLiteral("SELECT YEAR TO DISPLAY:"));
+    SS.SetNumber(3, 20, f.IYEAR1);
+    SS.SetCellBackColor(3, 20, globals().InputCellColor);
+
+    const auto PO = [&results](int r, int s) {
+        if (r < 1 || r > ProjectionRunResults::kRows) raiseError(err::SubscriptOutOfRange);
+        return results.Value(r, s, 1);
+    };
+    const QString date = dateLabel(f.IDAY, f.MONTH) + Str(f.IYEAR1);
+
+    // 7. Single-year table of the base year.
+    SS.SetText(5, 18, QStringLiteral("     Population by single year of age: ") + date);
+    SS.SetText(7, 18, QStringLiteral("       Age"));
+    SS.SetText(7, 19, QStringLiteral("       Males"));
+    SS.SetText(7, 20, QStringLiteral("     Females"));
+    SS.SetText(7, 21, QStringLiteral("      Total"));
+    for (int a = 0; a <= f.NFIN; ++a) {
+        if (a == f.NFIN) {
+            SS.SetText(a + 8, 18, openAgeLabel(a));
+        } else {
+            SS.SetNumber(a + 8, 18, a);
+        }
+        for (int s = 1; s <= 3; ++s) SS.SetNumber(a + 8, 18 + s, PO(a + 1, s));
+    }
+
+    // 8. Five-year table of the base year, its total one row below the next group's row.
+    SS.SetText(5, 24, QStringLiteral("             Population in five-year age groups: ") + date);
+    SS.SetText(7, 24, QStringLiteral("                 Absolute Numbers"));
+    SS.SetText(7, 27, QStringLiteral("                 Percent Distribution"));
+    SS.SetText(8, 23, QStringLiteral("      Age"));
+    SS.SetText(8, 24, QStringLiteral("     Males"));
+    SS.SetText(8, 25, QStringLiteral("   Females"));
+    SS.SetText(8, 26, QStringLiteral("     Total"));
+    SS.SetText(8, 27, QStringLiteral("     Males"));
+    SS.SetText(8, 28, QStringLiteral("   Females"));
+    SS.SetText(8, 29, QStringLiteral("     Total"));
+    for (int n = 1; n <= f.G; ++n) {
+        const int x = 5 * (n - 1);
+        if (x == f.NFIN) {
+            SS.SetText(n + 9, 23, openAgeLabel(x));
+        } else {
+            SS.SetNumber(n + 9, 23, x);
+        }
+        for (int s = 1; s <= 3; ++s) {
+            SS.SetNumber(n + 9, 23 + s, PO(n + 86, s));
+            SS.SetNumber(n + 9, 26 + s, PO(n + 105, s));
+        }
+    }
+    SS.SetText(f.G + 11, 23, QStringLiteral("     Total"));
+    for (int s = 1; s <= 3; ++s) {
+        SS.SetNumber(f.G + 11, 23 + s, PO(f.G + 87, s));
+        SS.SetNumber(f.G + 11, 26 + s, PO(f.G + 106, s));
+    }
+
+    // 9.
+    results.DateLabel = dateLabel(f.IDAY, f.MONTH);
+
+    // 10. Columns 31 to 37 take the vital statistics of the year display.
+    for (int c : {19, 20, 21, 24, 25, 26, 32, 33, 34}) SS.SetColFormat(c, QStringLiteral("0"));
+    for (int c : {27, 28, 29}) SS.SetColFormat(c, QStringLiteral("0.00"));
+    for (int c : {35, 36, 37}) SS.SetColFormat(c, QStringLiteral("0.0000"));
+
+    // 11.
+    if (f.code == 0 || f.code == 22) DisplayCell(ws, 1, 18, 999, 999);
+}
+
+QString threeLines(const char* first) {
+    return QString::fromLatin1(first) + kMessageBreak + QStringLiteral("or") + kMessageBreak +
+           QStringLiteral("values are missing.");
+}
+
+QString lifeTableFailed(const char* table, const char* sex) {
+    return QStringLiteral("Error: Unable to calculate ") + QLatin1String(table) +
+           QStringLiteral(" life table for the ") + QLatin1String(sex) +
+           QStringLiteral(
+               " sex.  Please check input q(x,n) values (if a user-defined pattern was chosen) or "
+               "choose a different model life table pattern.  This error can also occur if life "
+               "expectancy if much higher or lower than the user-defined pattern.  Projections "
+               "were not calculated.");
+}
+
+QString survivalRatiosFailed(const char* sex) {
+    return QStringLiteral(
+               "Error: Could not generate survival ratios which match selected life expectancy "
+               "at births for the ") +
+           QLatin1String(sex) +
+           QStringLiteral(
+               " sex.  Please check input q(x,n) values (if a user-defined pattern was chosen).  "
+               "This error seems to occur most often at the highest life expectancies.   "
+               "Projections were not calculated.");
+}
+
+QString missingMigration(const char* sex, const char* period) {
+    return QStringLiteral("Error:  Missing data for ") + QLatin1String(sex) +
+           QStringLiteral(" net migrants, ") + QLatin1String(period) +
+           QStringLiteral(
+               " period.  No projections calculated.  If there is no migration, please enter a "
+               "zero because blanks are not assumed to be zero migration.");
+}
+
+QString yearIgnored(const char* value) {
+    return QStringLiteral("Warning: A year corresponding to a ") + QLatin1String(value) +
+           QStringLiteral(
+               " value was outside the range of the projection period.  Data for this year was "
+               "ignored.");
+}
+
+// The view and the message of a code, from the library or from the program's own check.
+void reportCode(Worksheet& ws, std::int32_t code, bool noTables) {
+    // 1. Codes 0 and 22 are brought into view with the tables; 16 and 18 to 21 keep the view.
+    switch (code) {
+        case 1:
+            DisplayCell(ws, 9, 0, 9, 3);
+            break;
+        case 2:
+            DisplayCell(ws, 4, 0, 4, 3);
+            break;
+        case 3:
+            DisplayCell(ws, 5, 0, 5, 3);
+            break;
+        case 4:
+            DisplayCell(ws, 10, 0, 10, 3);
+            break;
+        case 5:
+            DisplayCell(ws, 3, 0, 6, 3);
+            break;
+        case 6:
+            DisplayCell(ws, 11, 0, 11, 3);
+            break;
+        case 7:
+            DisplayCell(ws, 27, 6, 36, 8);
+            break;
+        case 8:
+        case 9:
+            DisplayCell(ws, 15, 0, 37, 3);
+            break;
+        case 10:
+            DisplayCell(ws, 29, 0, 37, 3);
+            break;
+        case 11:
+        case 12:
+        case 13:
+            DisplayCell(ws, 14, 11, 1000, 14);
+            break;
+        case 14:
+            DisplayCell(ws, 4, 11, 11, 14);
+            break;
+        case 15:
+            DisplayCell(ws, 27, 6, 999, 8);
+            break;
+        case 17:
+            DisplayCell(ws, 3, 6, 22, 8);
+            break;
+        case 23:
+        case 24:
+            DisplayCell(ws, 11, 0, 999, 999);
+            break;
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+            DisplayCell(ws, 4, 15, 11, 16);
+            break;
+        case 29:
+            DisplayCell(ws, 4, 15, 999, 16);
+            break;
+        case 30:
+        case 31:
+        case 32:
+        case 33:
+            DisplayCell(ws, 11, 0, 999, 999);
+            break;
+        default:
+            break;
+    }
+
+    // 2.
+    if (noTables && (code < 1 || code > 28)) {
+        ShowRunMessage(QStringLiteral("Error: No projection tables displayed due to an error."));
+    }
+
+    // 3.
+    QString message;
+    switch (code) {
+        case 1:
+            message = QStringLiteral(
+                "Error: Input data must be consistent with an open age group within the range of "
+                "65+ and 85+.  Remember that the open age group for q(x,n) are not entered.");
+            break;
+        case 2:
+            message = QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".");
+            break;
+        case 3:
+            message =
+                QStringLiteral("Error: Invalid or blank entry chosen for \"Day\" of the month.");
+            break;
+        case 4:
+            message = QStringLiteral(
+                "Error: The selected value for sex ratio at birth must be between 0.75 and 1.5.");
+            break;
+        case 5:
+            message = QStringLiteral(
+                "Error: The end year of the projection cannot be less than or equal to the base "
+                "year nor can the projection perion be greater than 100 years.  Also blank "
+                "entries are not permitted.");
+            break;
+        case 6:
+            message = QStringLiteral(
+                "Error: Invalid or blank entry chosen for \"Model Life Table Pattern\".");
+            break;
+        case 7:
+            message = threeLines(
+                "Error: Inital and final \"Age Specific Fertility Rates\" must be between 0 and 1");
+            break;
+        case 8:
+            message = QStringLiteral(
+                "Error: User-defined model q(x,n) values require at least 14 consecutive values "
+                "(through age group 60-65).");
+            break;
+        case 9:
+            message = threeLines("Error: Input model q(x,n) value(s) outside the range of 0 and 1");
+            break;
+        case 10:
+            message = QStringLiteral(
+                "Error: User-defined model q(x,n) value(s), for age groups 45-50 and up, must be "
+                "increasing in value compared to their previous age group.");
+            break;
+        case 11:
+            message = QStringLiteral(
+                "Error: For each input year supplied, TFR must be greater than 0 and less than "
+                "15.");
+            break;
+        case 12:
+            message = QStringLiteral(
+                "Error: Life expectancy at birth for males must be within 20 and 92.5 years.");
+            break;
+        case 13:
+            message = QStringLiteral(
+                "Error: Life expectancy at birth for females must be within 20 and 92.5 years.");
+            break;
+        case 14:
+            message = QStringLiteral(
+                "Error: TFR and life expectancy at birth for males and females must be supplied "
+                "for the initial and final period.  Migration for males and females can be set "
+                "to zero.");
+            break;
+        case 15:
+            message = QStringLiteral(
+                "Error: Derived TFR is the same for the inital and final period, but the age "
+                "specific fertility patterns are not the same.");
+            break;
+        case 16:
+            message = QStringLiteral(
+                "Error: Duplicate year given for life expectancy at birth, TFR or migration.");
+            break;
+        case 17:
+            message = QStringLiteral(
+                "Error: The population for each age group must be greater than zero.");
+            break;
+        case 18:
+            message = QStringLiteral("Error: Not enough disk space for document output file.");
+            break;
+        case 19:
+            message = yearIgnored("TFR");
+            break;
+        case 20:
+            message = yearIgnored("male life expectancy");
+            break;
+        case 21:
+            message = yearIgnored("female life expectancy");
+            break;
+        case 23:
+            message = lifeTableFailed("unabridged", "male");
+            break;
+        case 24:
+            message = lifeTableFailed("unabridged", "female");
+            break;
+        case 25:
+            message = missingMigration("male", "initial");
+            break;
+        case 26:
+            message = missingMigration("female", "initial");
+            break;
+        case 27:
+            message = missingMigration("male", "final");
+            break;
+        case 28:
+            message = missingMigration("female", "final");
+            break;
+        case 29:
+            message = QStringLiteral(
+                "Error:  Population for at least one age group went negative in value, most "
+                "likely due to large out migration.");
+            break;
+        case 30:
+            message = lifeTableFailed("model", "male");
+            break;
+        case 31:
+            message = lifeTableFailed("model", "female");
+            break;
+        case 32:
+            message = survivalRatiosFailed("male");
+            break;
+        case 33:
+            message = survivalRatiosFailed("female");
+            break;
+        default:
+            break;
+    }
+    if (!message.isEmpty()) ShowRunMessage(message);
+}
+
+}  // namespace
+
+void RunPROJCT(Worksheet& ws) {
+    // 1.
+    com::BStr LABEL = TitleArgument(ws);
+    std::int32_t IDAY = WholeNumberCell(ws, 5, 3);
+    std::int32_t MONTH = ws.ComboVariableMonth1;
+    std::int32_t IYEAR1 = WholeNumberCell(ws, 3, 3);
+    std::int32_t IYEAR2 = WholeNumberCell(ws, 6, 3);
+    std::int32_t NFIN = ws.ComboVariableOAG;
+    double SRB = CellValue(ws, 10, 3);
+    std::int32_t NREG = ws.ComboVariableRegion;
+    std::int32_t IDISPL = WholeNumberCell(ws, 7, 3);
+    // Five-year groups up to the open one: 14 for 65+ up to 18 for 85+.
+    const std::int32_t G = CLng(NFIN / 5.0 + 1);
+
+    // 2.
+    com::BStr LBLAVE = StringArgument(QString());
+    RealArray AVEM(20), AVEF(20);
+    if (NREG == 0) {
+        LBLAVE = StringArgument(ws.SS.Text(12, 3) + QString(80, u' '));
+        for (int i = 1; i <= 18; ++i) {
+            AVEM(i) = CellValue(ws, 19 + i, 1);
+            AVEF(i) = CellValue(ws, 19 + i, 2);
+        }
+    }
+
+    // 3.
+    RealArray POPM(21), POPF(21), DMIGRM(21), DMIGRF(21), ASFR1(7), ASFR2(7);
+    for (int i = 1; i <= 18; ++i) {
+        POPM(i) = CellValue(ws, 4 + i, 7);
+        POPF(i) = CellValue(ws, 4 + i, 8);
+        DMIGRM(i) = CellValue(ws, 42 + i, 7);
+        DMIGRF(i) = CellValue(ws, 42 + i, 8);
+    }
+    for (int i = 1; i <= 7; ++i) {
+        ASFR1(i) = CellValue(ws, 29 + i, 7);
+        ASFR2(i) = CellValue(ws, 29 + i, 8);
+    }
+
+    // 4. Migration must be entered for the initial and the final period, zero included; a
+    // blank ends the run before the library, with the worksheet and the results unchanged.
+    std::int32_t IERROR = 0;
+    if (IsBlankEntry(ws, kInitialRow, 15)) {
+        IERROR = 25;
+    } else if (IsBlankEntry(ws, kInitialRow, 16)) {
+        IERROR = 26;
+    } else if (IsBlankEntry(ws, kFinalRow, 15)) {
+        IERROR = 27;
+    } else if (IsBlankEntry(ws, kFinalRow, 16)) {
+        IERROR = 28;
+    }
+    if (IERROR != 0) {
+        const ProjectionRunResults* kept = FindProjectionResults(ws);
+        reportCode(ws, IERROR, !kept || kept->Years[1] == 0);
+        return;
+    }
+
+    // 5. Entry 1 is the initial period, entry 101 the final one, entry 100 is never given.
+    IntegerArray IYEART(101), IYEARM(101), IYEARF(101), IYRMM(101), IYRMF(101);
+    RealArray TFR(101), EZEROM(101), EZEROF(101), AMIGRM(101), AMIGRF(101);
+    const std::array<Series, 5> series = {Series{IYEART, TFR, 12}, Series{IYEARM, EZEROM, 13},
+                                          Series{IYEARF, EZEROF, 14}, Series{IYRMM, AMIGRM, 15},
+                                          Series{IYRMF, AMIGRF, 16}};
+    const std::int32_t finalYear = AddToYear(IYEAR2, -1);
+    for (const Series& s : series) {
+        s.values(1) = CellValue(ws, kInitialRow, s.col);
+        s.values(101) = CellValue(ws, kFinalRow, s.col);
+        s.years(1) = IYEAR1;
+        s.years(101) = finalYear;
+        s.values(100) = 0;
+    }
+
+    // 6.
+    for (int i = 2; i <= 100; ++i) {
+        IYRMM(i) = AddToYear(IYEAR1, i - 1);
+        IYRMF(i) = AddToYear(IYEAR1, i - 1);
+    }
+
+    // 7. The periods between: migration counts as given unless its cell is blank.
+    for (int r = kFirstPeriodRow; r <= kLastPeriodRow; ++r) {
+        const int i = r - 12;
+        for (const Series& s : series) s.values(i) = CellValue(ws, r, s.col);
+        if (IsBlankEntry(ws, r, 15)) IYRMM(i) = 0;
+        if (IsBlankEntry(ws, r, 16)) IYRMF(i) = 0;
+    }
+
+    // 8. TFR and e(0) count as given only when not 0; nothing from the final period on is
+    // passed as a period between.
+    for (int i = 2; i <= 100; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const Series& s = series[static_cast<std::size_t>(k)];
+            const std::int32_t year = AddToYear(IYEAR1, i - 1);
+            s.years(i) = s.values(i) != 0 && year < s.years(101) ? year : 0;
+        }
+        if (IYRMM(i) >= IYRMM(101)) IYRMM(i) = 0;
+        if (IYRMF(i) >= IYRMF(101)) IYRMF(i) = 0;
+    }
+
+    // 9. A projection of one year has no final period of its own.
+    for (const Series& s : series) {
+        if (s.years(1) == s.years(101)) s.years(101) = 0;
+    }
+
+    // 10. The library writes into the results kept with the worksheet, as into storage of its
+    // own: what it does not get to write stays as the last run left it.
+    ProjectionRunResults& results = ProjectionResultsOf(ws);
+    RealArray DATOUT(50), PRJOUT(132, 3, 101);
+    IntegerArray IPRJYR(101);
+    std::copy(results.Summary.begin() + 1, results.Summary.end(), DATOUT.elements().begin());
+    std::copy(results.Output.begin(), results.Output.end(), PRJOUT.elements().begin());
+    std::copy(results.Years.begin() + 1, results.Years.end(), IPRJYR.elements().begin());
+
+    // The given TFR of the summary is the one read from the worksheet.
+    const double givenTfrInitial = TFR(1);
+    const double givenTfrFinal = TFR(101);
+
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    std::int32_t IOPENF = 1;
+    CheckCall(lib->PROJCT(LABEL.slot(), &IDAY, &MONTH, &IYEAR1, &IYEAR2, &NFIN, &SRB, &NREG,
+                          &IDISPL, POPM.ref(), POPF.ref(), IYEARM.ref(), EZEROM.ref(), IYEARF.ref(),
+                          EZEROF.ref(), AVEM.ref(), AVEF.ref(), ASFR1.ref(), ASFR2.ref(),
+                          IYEART.ref(), TFR.ref(), IYRMM.ref(), AMIGRM.ref(), IYRMF.ref(),
+                          AMIGRF.ref(), DMIGRM.ref(), DMIGRF.ref(), DATOUT.ref(), PRJOUT.ref(),
+                          IPRJYR.ref(), LBLAVE.slot(), &IOPENF, &IERROR));
+    std::copy(DATOUT.elements().begin(), DATOUT.elements().end(), results.Summary.begin() + 1);
+    std::copy(PRJOUT.elements().begin(), PRJOUT.elements().end(), results.Output.begin());
+    std::copy(IPRJYR.elements().begin(), IPRJYR.elements().end(), results.Years.begin() + 1);
+
+    // 11. Codes 23 and 24 leave the worksheet as it was.
+    if (IERROR != 23 && IERROR != 24) {
+        RunFacts facts;
+        facts.code = IERROR;
+        facts.NFIN = NFIN;
+        facts.G = G;
+        facts.IDAY = IDAY;
+        facts.MONTH = MONTH;
+        facts.IYEAR1 = IYEAR1;
+        facts.givenTfrInitial = givenTfrInitial;
+        facts.givenTfrFinal = givenTfrFinal;
+        writeResults(ws, facts, results);
+    }
+
+    // 12.
+    reportCode(ws, IERROR, results.Years[1] == 0);
+
+    // 13.
+    lib.Release();
+}
+
+KALV_RUN_PROCEDURE(PROJCT, RunPROJCT);
+
+}  // namespace kalv::app
