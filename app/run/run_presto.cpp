@@ -127,7 +127,6 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
     // 1.
     ws.SS.SetText(7, 7, 29, 56, QString());
     DrawLines(ws, 7, 7, 29, 56, 0, 0, 0, 0);
-    ws.SS.CellBorder(0, 0, 0, 0, 0, 0, 0);
 
     // 2. The growth rates of the groups the method left out of its points (all groups when it
     // stopped before them) come from the populations, which the run has found positive, over an
