@@ -1,4 +1,6 @@
 // The process-wide open state of the report file and the table file.
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -8,8 +10,28 @@ namespace kalv::report {
 
 namespace {
 
+// A run's report replaces the previous one. Truncating the old file at the open would make the
+// file system write it to the drive at the close (its guard for files rewritten in place),
+// which costs a millisecond a call; so the file is written over from its beginning and cut to
+// what this run wrote when it is closed.
+std::FILE* openForWriting(const char* name) {
+    if (std::FILE* f = std::fopen(name, "r+b")) return f;
+    return std::fopen(name, "wb");
+}
+
+// Drops what the previous run left beyond this run's text. A file that cannot be cut (not a
+// regular file) holds no such text.
+void cutAtPosition(std::FILE* f) {
+    if (std::fflush(f) != 0) return;
+    const off_t end = ftello(f);
+    if (end < 0 || ftruncate(fileno(f), end) != 0) return;
+}
+
 struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+    void operator()(std::FILE* f) const {
+        cutAtPosition(f);
+        std::fclose(f);
+    }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
@@ -31,11 +53,11 @@ void put(File& file, const std::string& text) {
 ReportFiles::ReportFiles(std::int32_t IOPENF, Files files) {
     if (IOPENF == 0) return;
     if (!reportFile()) {
-        reportFile().reset(std::fopen("output.res", "wb"));
+        reportFile().reset(openForWriting("output.res"));
         openedReport_ = true;
     }
     if (files == Files::ReportAndTable && !tableFile()) {
-        tableFile().reset(std::fopen("output.csv", "wb"));
+        tableFile().reset(openForWriting("output.csv"));
         openedTable_ = true;
     }
 }
