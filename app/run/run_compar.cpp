@@ -60,9 +60,11 @@ void RunCOMPAR(Worksheet& ws) {
     // with lines between them.
     EmptyCells(ws, {9, 2, 36, 10});
     constexpr Colour kBlack = 0;
-    ws.SS.Select(7, 2, 7, 6);
-    ws.SS.CellBorder(kBlack, 0, 1, 1, 0, 0, 0);
+    // The right-hand group first: its open left edge would otherwise take away the line between
+    // the two groups.
     ws.SS.Select(7, 7, 7, 10);
+    ws.SS.CellBorder(kBlack, 0, 1, 1, 0, 0, 0);
+    ws.SS.Select(7, 2, 7, 6);
     ws.SS.CellBorder(kBlack, 0, 1, 1, 0, 0, 0);
     ws.SS.Select(8, 2, 8, 10);
     ws.SS.CellBorder(kBlack, 0, 1, 1, 1, 1, 0);
