@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "applications/match_results.h"
@@ -220,6 +221,124 @@ TEST_F(FamilyEndToEnd, CebcsByDurationOfMarriageShowsTheLibrarysEstimates) {
     }
     EXPECT_EQ(ws->StartLowerGrid, 52);
     ws->close();
+}
+
+TEST_F(FamilyEndToEnd, BadInputEndsInTheRunsOwnMessageNeverInTheTrap) {
+    ASSERT_TRUE(registered);
+    struct Case {
+        const char* what;
+        int application;
+        std::function<void(frmSS&)> fill;
+        QString message;  // the message expected
+    };
+    const QString widowProportion = QStringLiteral(
+        "Error: Input value(s) for proportion not widowed outside the range of 0 and 1 or values "
+        "are missing within input series.");
+    const QString orphanCeb = QStringLiteral(
+        "Error: Input value(s) for Children Ever Born outside the range of 0 and 10 or values are "
+        "missing within input series.");
+    const QString cebcsValues = QStringLiteral(
+        "Error: Input values for Children Ever Born and Children Surviving must be greater than 0 "
+        "and less than 10 and Children Surviving cannot be greater than Children Ever Born.");
+    auto widow = [](frmSS& ws) {
+        Choose(ws, 3, 1, QStringLiteral("Female Respondents (for male life table)"));
+        Choose(ws, 4, 1, QStringLiteral("June"));
+        Type(ws, 5, 1, QStringLiteral("1990"));
+        Type(ws, 9, 1, QStringLiteral("26"));
+        Type(ws, 10, 1, QStringLiteral("21"));
+        for (int r = 7; r <= 14; ++r) Type(ws, r, 5, QString::number(0.99 - 0.03 * (r - 7)));
+    };
+    auto orphan = [](frmSS& ws) {
+        Choose(ws, 3, 2, QStringLiteral("June"));
+        Type(ws, 4, 2, QStringLiteral("1980"));
+        Type(ws, 5, 2, QStringLiteral("27"));
+        const char* snor[] = {".97", ".94", ".90", ".85", ".78", ".69", ".58"};
+        for (int i = 0; i < 7; ++i) Type(ws, 7 + i, 5, QString::fromLatin1(snor[i]));
+        Type(ws, 9, 1, QStringLiteral(".2"));
+        Type(ws, 10, 1, QStringLiteral("1.4"));
+        Type(ws, 11, 1, QStringLiteral("3"));
+    };
+    auto cebcs = [](frmSS& ws) {
+        Choose(ws, 5, 1, QStringLiteral("November"));
+        Type(ws, 6, 1, QStringLiteral("2001"));
+        Choose(ws, 7, 1, QStringLiteral("By Duration of Marriage"));
+        const char* ceb[] = {"0.9", "2.1", "3.2", "4.1", "4.8", "5.3", "5.6"};
+        const char* cs[] = {"0.82", "1.85", "2.75", "3.45", "3.95", "4.3", "4.45"};
+        for (int i = 0; i < 7; ++i) {
+            Type(ws, 14 + i, 2, QString::fromLatin1(ceb[i]));
+            Type(ws, 14 + i, 3, QString::fromLatin1(cs[i]));
+        }
+    };
+    const Case cases[] = {
+        {"WIDOW, nothing typed", 17, [](frmSS&) {}, widowProportion},
+        {"WIDOW, a text among the proportions", 17,
+         [&](frmSS& ws) {
+             widow(ws);
+             Type(ws, 9, 5, QStringLiteral("n/a"));
+         },
+         widowProportion},
+        {"WIDOW, a proportion above 1", 17,
+         [&](frmSS& ws) {
+             widow(ws);
+             Type(ws, 9, 5, QStringLiteral("1.5"));
+         },
+         widowProportion},
+        {"WIDOW, husbands marrying 50 years later", 17,
+         [&](frmSS& ws) {
+             widow(ws);
+             Type(ws, 9, 1, QStringLiteral("71"));
+         },
+         QString()},
+        {"WIDOW, wives marrying 30 years later", 17,
+         [&](frmSS& ws) {
+             widow(ws);
+             Type(ws, 10, 1, QStringLiteral("56"));
+         },
+         QStringLiteral("Error: Differences in singulate mean age at marriage too large between "
+                        "males and females.")},
+        {"ORPHAN, nothing typed", 12, [](frmSS&) {}, orphanCeb},
+        {"ORPHAN, children ever born of women 25-30 a text", 12,
+         [&](frmSS& ws) {
+             orphan(ws);
+             Type(ws, 11, 1, QStringLiteral("three"));
+         },
+         orphanCeb},
+        {"ORPHAN, mean age at childbearing 60", 12,
+         [&](frmSS& ws) {
+             orphan(ws);
+             Type(ws, 5, 2, QStringLiteral("60"));
+         },
+         QStringLiteral("Error: Input value(s) for average age at childbearing outside the range "
+                        "of 15 and 50 or values are missing within input series.")},
+        {"CEBCS, nothing typed", 3, [](frmSS&) {}, cebcsValues},
+        {"CEBCS, children ever born of 5-10 empty", 3,
+         [&](frmSS& ws) {
+             cebcs(ws);
+             Type(ws, 15, 2, QString());
+         },
+         cebcsValues},
+        {"CEBCS, children ever born above 10", 3,
+         [&](frmSS& ws) {
+             cebcs(ws);
+             Type(ws, 20, 2, QStringLiteral("11"));
+         },
+         cebcsValues},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmSS* ws = BuildWorksheet(c.application);
+        c.fill(*ws);
+        env.boxes.shown.clear();
+        RunWorksheetCommand(*ws);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(env.boxes.shown.empty());
+        } else {
+            EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{c.message});
+        }
+        // The library's report of the refused input is shown.
+        EXPECT_FALSE(ws->DocStyleOutput.Text.Get().isEmpty());
+        ws->close();
+    }
 }
 
 }  // namespace
