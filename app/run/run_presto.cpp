@@ -51,17 +51,21 @@ QString RangeLabel(int i, int j) {
     return QString(j == 1 ? 5 : 3, u' ') + Str(5 * j) + QStringLiteral(" -") + Str(55 + 5 * i);
 }
 
-// The labels in column c0 of both distribution tables.
+// The labels in column c0 of both distribution tables. The adjusted and ratio rows are labelled
+// only when there are any: a method that stopped before its ranges leaves the observed row alone.
+// One upper age (three ranges) has room for the single word; more have the four-line label.
 void WriteDistributionLabels(Worksheet& ws, int c0, int NAGS) {
     ws.SS.SetText(3, c0,
                   QStringLiteral("Observed and adjusted intercensal age distribution and ratios"));
     ws.SS.SetText(8, c0, QStringLiteral("  Observed"));
-    ws.SS.SetText((3 * NAGS + 1) / 2 + 8, c0, QStringLiteral("  Adjusted"));
+    if (NAGS >= 1) ws.SS.SetText((3 * NAGS + 1) / 2 + 8, c0, QStringLiteral("  Adjusted"));
     if (NAGS == 1) ws.SS.SetText(13, c0, QStringLiteral("    Ratio"));
-    if (NAGS == 2 || NAGS == 3) ws.SS.SetText(4 * NAGS + 8, c0, QStringLiteral("   Ratio of"));
-    ws.SS.SetText(4 * NAGS + 9, c0, QStringLiteral(" Observed"));
-    ws.SS.SetText(4 * NAGS + 10, c0, QStringLiteral("        to"));
-    ws.SS.SetText(4 * NAGS + 11, c0, QStringLiteral("  Adjusted"));
+    if (NAGS == 2 || NAGS == 3) {
+        ws.SS.SetText(4 * NAGS + 8, c0, QStringLiteral("   Ratio of"));
+        ws.SS.SetText(4 * NAGS + 9, c0, QStringLiteral(" Observed"));
+        ws.SS.SetText(4 * NAGS + 10, c0, QStringLiteral("        to"));
+        ws.SS.SetText(4 * NAGS + 11, c0, QStringLiteral("  Adjusted"));
+    }
 }
 
 // The rows of one distribution table: the observed row 8, an adjusted row and a ratio row for
@@ -325,9 +329,11 @@ void RunPRESTO(Worksheet& ws) {
     const std::int32_t openAge = ws.ComboVariableOAG;
     std::int32_t NVAL = AgeGroupCount(openAge);
     EnumerationDates dates = ReadEnumerationDates(ws, 19, 2, 21, 2);
-    // Months not chosen enter as -1.
-    const double interval =
-        ((dates.MONTH2 / 12.0 + dates.IYEAR2) - dates.IYEAR1) - dates.MONTH1 / 12.0;
+    // The interval in years; months not chosen enter as -1. Whole years and months are taken
+    // apart before the division, so that two equal dates give exactly 0 whatever the month (the
+    // twelfths of some months would otherwise leave a trace of a positive interval).
+    const double interval = static_cast<double>(std::int64_t{dates.IYEAR2} - dates.IYEAR1) +
+                            (dates.MONTH2 - dates.MONTH1) / 12.0;
 
     // Stage 2: the program's own checks; a failure ends the run before the library, with the
     // worksheet unchanged.
