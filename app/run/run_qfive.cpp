@@ -7,7 +7,7 @@
 
 #include "common/numbers.h"
 #include "run/library_object.h"
-#include "run/qfive_model_calc.h"
+#include "run/model_calc_object.h"
 #include "run/qfive_table_file.h"
 #include "run/run_command.h"
 #include "run/run_frame.h"
@@ -166,7 +166,7 @@ void RunQFIVE(Worksheet& ws) {
         TX(kGroups, kFamilies), PDEAD(kGroups);
     IntegerArray IAGE(kGroups);
     std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
-    qfive::ModelCalcObject calc = qfive::ModelCalcObject::Create();
+    ModelCalcObject calc = ModelCalcObject::Create();
     CheckCall(calc->QFIVEX(LABEL.slot(), &MONTH, &NYEAR, &NSEX, &AGE, CEB.ref(), CS.ref(), &SRB,
                            tables.NQTAB.ref(), tables.QTAB.ref(), Q1Q0.ref(), Q5Q0.ref(),
                            Q4Q1.ref(), E0.ref(), REFDAT.ref(), QX.ref(), TX.ref(), PDEAD.ref(),

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/run_error.h"
-#include "fake_modelcalc.h"
+#include "fake_component.h"
 #include "run/qfive_table_file.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
@@ -19,7 +19,7 @@ namespace kalv::app {
 namespace {
 
 using test::ChooseItem;
-using test::FakeModelCalc;
+using test::FakeComponent;
 using test::RunEnvironment;
 using test::ViewAtMessage;
 
@@ -77,7 +77,7 @@ struct QfiveRun : ::testing::Test {
     const test::RecordedCall& call() const { return calc.log.lastCall(); }
 
     RunEnvironment env;
-    FakeModelCalc calc;
+    FakeComponent calc;
     std::unique_ptr<Worksheet> ws;
 };
 
@@ -164,7 +164,8 @@ TEST_F(QfiveRun, CallsTheComponentOnceWithTheSettingsAndTheTableFile) {
     for (const char* name : {"Q1Q0", "Q5Q0", "Q4Q1", "E0", "REFDAT", "QX", "TX", "PDEAD"})
         for (double v : c.arg(name).reals) ASSERT_EQ(v, 0) << name;
     for (std::int32_t v : c.arg("IAGE").integers) ASSERT_EQ(v, 0);
-    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), QStringLiteral("Report of the fake QFIVEX\n"));
+    EXPECT_EQ(ws->DocStyleOutput.Text.Get(),
+              QStringLiteral("Report of the fake component's QFIVEX\n"));
 }
 
 TEST_F(QfiveRun, NothingChosenIsPassedOn) {
@@ -290,7 +291,7 @@ TEST_F(QfiveRun, InputChecksStopBeforeTheTableFileAndTheComponent) {
 TEST_F(QfiveRun, WritesBothResultAreas) {
     define(1);
     typeData(kBorn, kSurviving, kWomen);
-    calc.script("QFIVEX", [](test::ModelCalcCallArgs& a) {
+    calc.script("QFIVEX", [](test::ComponentArgs& a) {
         auto gj = [](int g, int j) { return std::size_t((g - 1) + 7 * (j - 1)); };
         for (int g = 1; g <= 7; ++g) {
             a.reals("PDEAD")[std::size_t(g - 1)] = 0.1 * g;
@@ -437,7 +438,7 @@ TEST_F(QfiveRun, EachComponentCodeShowsItsInputAndMessageAfterTheResults) {
     define(1);
     typeData(kBorn, kSurviving, kWomen);
     int answer = 0;
-    calc.script("QFIVEX", [&answer](test::ModelCalcCallArgs& a) {
+    calc.script("QFIVEX", [&answer](test::ComponentArgs& a) {
         a.reals("QX")[0] = 0.125;
         a.integer("IERROR") = answer;
     });
