@@ -6,12 +6,16 @@
 #include <array>
 #include <optional>
 
+#include <QFile>
+
 #include "common/numbers.h"
+#include "common/text_file.h"
 #include "run/library_object.h"
 #include "run/life_table_block.h"
 #include "run/model_table_file.h"
 #include "run/run_command.h"
 #include "run/run_frame.h"
+#include "shell/globals.h"
 
 namespace kalv::app {
 
@@ -152,6 +156,12 @@ void RunBESTFT(Worksheet& ws) {
         for (int i = 1; i <= NMAX; ++i) ws.SS.SetNumber(i + 10, c + 3, roundHalfEven(CF(c, i), 5));
     }
 
+    // BESTFT's report, kept: each LIFTB call below replaces the report file, and with its
+    // report switch at 2 leaves only its error texts there.
+    const QString reportPath = globals().ProgramFolder + kReportFileName;
+    const QByteArray bestftReport =
+        QFile::exists(reportPath) ? readWholeFile(reportPath) : QByteArray();
+
     // 9. A refusal ends the run: no life table is made.
     if (IERROR == 1) DisplayCell(ws, 9, 0, 28, 2);
     if (IERROR == 2) DisplayCell(ws, 3, 0, 4, 3);
@@ -196,6 +206,7 @@ void RunBESTFT(Worksheet& ws) {
     };
     RealArray Q101(101), LT(101, 9);
     std::optional<Kalvlib4Object> fitLib;
+    QByteArray liftbTexts;
     for (int c = 1; c <= K; ++c) {
         const int H = 30 * (c - 1) + 10;
         Q101(1) = roundHalfEven(CF(c, 1), 5);
@@ -220,6 +231,7 @@ void RunBESTFT(Worksheet& ws) {
         fitLib = Kalvlib4Object::Create();
         CheckCall((*fitLib)->LIFTB(FITLABEL.slot(), &NPG, &NFIN, &NUMOUT, &NTYPE, &NSEX, &FITNPLT,
                                    Q101.ref(), LT.ref(), &FITIOPENF, &IERROR));
+        if (QFile::exists(reportPath)) liftbTexts += readWholeFile(reportPath);
         writeFitTable(ws, LT, H, title);
 
         if (IERROR == 4) DisplayCell(ws, 8, 0, 29, 1);
@@ -242,8 +254,9 @@ void RunBESTFT(Worksheet& ws) {
         }
     }
 
-    // 12.
+    // 12. The report shown is BESTFT's, followed by what the LIFTB calls had to say.
     if (fitLib) fitLib->Release();
+    if (K > 0) writeWholeFile(reportPath, bestftReport + liftbTexts);
 }
 
 KALV_RUN_PROCEDURE(BESTFT, RunBESTFT);

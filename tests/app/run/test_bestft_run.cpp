@@ -213,6 +213,10 @@ TEST_F(BestftRun, EachFitIsWrittenAndExtendedToAge100) {
     }
     EXPECT_EQ(ws->SS.Text(70, 8), QString());
     EXPECT_EQ(ws->SS.ColFormat(20), QStringLiteral("0.00000"));
+    // The report is BESTFT's, followed by what each LIFTB call left in its place.
+    EXPECT_EQ(ws->DocStyleOutput.Text.Get(),
+              QStringLiteral("Report of the fake BESTFT\nReport of the fake LIFTB\n"
+                             "Report of the fake LIFTB\n"));
     EXPECT_TRUE(env.boxes.shown.empty());
 }
 
