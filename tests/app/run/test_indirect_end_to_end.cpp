@@ -1,0 +1,187 @@
+// FERTCB and QFIVE runs end to end: the built library and the built model-calculation
+// component are registered into a temporary registry with the registration command and created
+// by class id, as the program does, and the shipped "qtables.txt" lies in the program folder.
+// Worksheets are typed in as a user would, run, and their cells compared with the numbers the
+// library and the component print in their own reports.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "run/run_command.h"
+#include "run_test_support.h"
+#include "view_at_message.h"
+#include "worksheet/frm_ss.h"
+
+namespace kalv::app {
+namespace {
+
+using test::ChooseItem;
+using test::RunEnvironment;
+using test::Type;
+
+const std::string kBin = KALV_BIN_DIR;
+
+struct EndToEnd : ::testing::Test {
+    EndToEnd() {
+        const std::string registry = env.programFolder().toStdString() + "registry";
+        ::setenv("KALVENO_REGISTRY", registry.c_str(), 1);
+        for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"}) {
+            const std::string command =
+                kBin + "/kalv-regsvr " + kBin + "/" + library + " >/dev/null";
+            registered = registered && std::system(command.c_str()) == 0;
+        }
+        test::writeFile(env.programFolder().toStdString() + "qtables.txt",
+                        test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt"));
+    }
+    RunEnvironment env;
+    bool registered = true;
+};
+
+// The lines of a report that begin with an age group as "15-20", split at blanks.
+std::vector<QStringList> groupRows(const QString& report) {
+    static const QRegularExpression group(QStringLiteral("^\\s+\\d\\d-\\d\\d\\s"));
+    std::vector<QStringList> rows;
+    for (const QString& line : report.split(u'\n'))
+        if (group.match(line).hasMatch()) rows.push_back(line.split(u' ', Qt::SkipEmptyParts));
+    return rows;
+}
+
+TEST_F(EndToEnd, FertcbWorksheetShowsTheLibrarysRatesAndReport) {
+    ASSERT_TRUE(registered);
+    frmSS* ws = BuildWorksheet(7);
+    ws->resize(1200, 800);
+    Type(*ws, 1, 1, QStringLiteral("FERTIL TEST DATA"));
+    ChooseItem(*ws, 6, 1, 3);  // April
+    Type(*ws, 7, 1, QStringLiteral("1985"));
+    ChooseItem(*ws, 6, 6, 10);  // November
+    Type(*ws, 7, 6, QStringLiteral("1991"));
+    const char* first[] = {"0.25", "1.35", "2.7", "3.9", "4.8", "5.4", "5.7"};
+    const char* second[] = {"0.22", "1.25", "2.55", "3.75", "4.7", "5.35", "5.7"};
+    for (int i = 0; i < 7; ++i) {
+        Type(*ws, 17 + i, 1, QString::fromLatin1(first[i]));
+        Type(*ws, 17 + i, 6, QString::fromLatin1(second[i]));
+    }
+    RunWorksheetCommand(*ws);
+    EXPECT_TRUE(env.boxes.shown.empty());
+
+    // The report is the library's reviewed report for these inputs, but for the title, which
+    // the run passes with its 80 blanks: the report's title field shows the first 72 characters.
+    const QString report = ws->DocStyleOutput.Text.Get();
+    QStringList lines = report.split(u'\n');
+    QStringList golden =
+        QString::fromStdString(test::readFile(std::string(KALV_SOURCE_DIR) +
+                                              "/tests/library/methods/data/fertil_fertcb_two.res"))
+            .split(u'\n');
+    ASSERT_EQ(lines.size(), golden.size());
+    EXPECT_EQ(lines[1].trimmed(), QStringLiteral("FERTIL TEST DATA"));
+    lines.removeAt(1);
+    golden.removeAt(1);
+    EXPECT_EQ(lines, golden);
+
+    // Its rates as the worksheet shows them, first enumeration in column 2, second in 7.
+    const std::vector<QStringList> rows = groupRows(report);
+    ASSERT_EQ(rows.size(), 14u);
+    for (int e = 0; e < 2; ++e)
+        for (int i = 0; i < 7; ++i) {
+            const QStringList& row = rows[std::size_t(7 * e + i)];
+            EXPECT_EQ(ws->SS.DisplayText(17 + i, e ? 7 : 2), row[2]) << e << "," << i;
+        }
+    EXPECT_EQ(QString::number(ws->SS.Value(25, 2), 'f', 2), QStringLiteral("26.94"));
+    EXPECT_EQ(QString::number(ws->SS.Value(26, 2), 'f', 2), QStringLiteral("5.28"));
+    EXPECT_EQ(QString::number(ws->SS.Value(25, 7), 'f', 2), QStringLiteral("27.30"));
+    EXPECT_EQ(QString::number(ws->SS.Value(26, 7), 'f', 2), QStringLiteral("5.26"));
+    EXPECT_EQ(ws->SS.Text(15, 0), QString(11, u' ') + QStringLiteral("April 1985 to April 1986"));
+    EXPECT_EQ(ws->SS.Text(15, 5),
+              QString(6, u' ') + QStringLiteral("November 1990 to November 1991"));
+    ws->close();
+}
+
+TEST_F(EndToEnd, FertcbErrorCodeReachesTheUser) {
+    ASSERT_TRUE(registered);
+    frmSS* ws = BuildWorksheet(7);
+    Type(*ws, 7, 1, QStringLiteral("1985"));
+    RunWorksheetCommand(*ws);
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral(
+                  "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")});
+    EXPECT_EQ(ws->SS.DisplayText(17, 2), QStringLiteral("0.0000"));
+    EXPECT_TRUE(ws->DocStyleOutput.Text.Get().contains(QStringLiteral("ERROR")));
+    ws->close();
+}
+
+TEST_F(EndToEnd, QfiveWorksheetShowsTheComponentsEstimates) {
+    ASSERT_TRUE(registered);
+    frmSS* ws = BuildWorksheet(18);
+    ws->resize(1200, 800);
+    Type(*ws, 1, 1, QStringLiteral("QFIVE end to end"));
+    ChooseItem(*ws, 3, 2, 2);  // March
+    Type(*ws, 4, 2, QStringLiteral("1990"));
+    ChooseItem(*ws, 5, 2, 2);  // both sexes
+    Type(*ws, 6, 2, QStringLiteral("1.05"));
+    Type(*ws, 7, 2, QStringLiteral("27"));
+    ChooseItem(*ws, 8, 2, 3);  // average born and proportion dead
+    const char* born[] = {"0.3", "1.6", "3.0", "4.3", "5.3", "6.0", "6.4"};
+    const char* dead[] = {"0.08", "0.10", "0.12", "0.14", "0.16", "0.18", "0.20"};
+    for (int g = 0; g < 7; ++g) {
+        Type(*ws, 15 + g, 1, QString::fromLatin1(born[g]));
+        Type(*ws, 15 + g, 2, QString::fromLatin1(dead[g]));
+    }
+    RunWorksheetCommand(*ws);
+    EXPECT_TRUE(env.boxes.shown.empty()) << env.boxes.prompts().front().toStdString();
+
+    const QString report = ws->DocStyleOutput.Text.Get();
+    ASSERT_TRUE(report.contains(QStringLiteral("QFIVE end to end")));
+    // Every family block of the shipped file served.
+    EXPECT_FALSE(report.contains(QStringLiteral("CANNOT BE USED")));
+    // The report's group rows: q(x) with the averages, t(x), then q(1), q(5), q(1,4), e(0)
+    // with their reference dates.
+    const std::vector<QStringList> rows = groupRows(report);
+    ASSERT_EQ(rows.size(), 42u);
+    for (int g = 1; g <= 7; ++g) {
+        SCOPED_TRACE(g);
+        const int row = 14 + g;
+        const QStringList& q = rows[std::size_t(g - 1)];
+        ASSERT_EQ(q.size(), 14);
+        EXPECT_NEAR(ws->SS.Value(row, 4), q[1].toDouble(), 5e-4);
+        EXPECT_NEAR(ws->SS.Value(row, 5), q[2].toDouble(), 5e-4);
+        EXPECT_NEAR(ws->SS.Value(row, 6), q[3].toDouble(), 5e-5);
+        EXPECT_EQ(ws->SS.Value(row, 7), q[4].toDouble());
+        const QStringList& t = rows[std::size_t(7 + g - 1)];
+        for (int j = 1; j <= 9; ++j) {
+            EXPECT_NEAR(ws->SS.Value(row, 2 * j + 6), q[4 + j].toDouble(), 5e-6) << j;
+            EXPECT_NEAR(ws->SS.Value(row, 2 * j + 7), t[j].toDouble(), 5e-3) << j;
+        }
+        // Report sections in the order q(1), q(5), q(1,4), e(0); worksheet blocks from rows
+        // 14, 34, 24 and 44.
+        const int blockRow[] = {14, 34, 24, 44};
+        for (int s = 0; s < 4; ++s) {
+            const QStringList& r = rows[std::size_t(14 + 7 * s + g - 1)];
+            const int at = blockRow[s] + g;
+            EXPECT_NEAR(ws->SS.Value(at, 28), r[1].toDouble(), 5e-3);
+            EXPECT_NEAR(ws->SS.Value(at, 38), r[2].toDouble(), 5e-3);
+            for (int j = 1; j <= 9; ++j) {
+                const QString printed = r[2 + j];
+                if (printed == QStringLiteral("---")) {
+                    EXPECT_EQ(ws->SS.Text(at, 2 * j + 27), QStringLiteral("Out of range"));
+                } else {
+                    EXPECT_NEAR(ws->SS.Value(at, 2 * j + 27), printed.toDouble(),
+                                s == 3 ? 5e-3 : 5e-6)
+                        << s << "," << j;
+                }
+            }
+        }
+    }
+    // Most estimates fall within the tables.
+    int shown = 0;
+    for (int r = 45; r <= 51; ++r)
+        for (int c = 29; c <= 45; c += 2) shown += ws->SS.IsNumber(r, c);
+    EXPECT_GT(shown, 40);
+    ws->close();
+}
+
+}  // namespace
+}  // namespace kalv::app
