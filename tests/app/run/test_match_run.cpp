@@ -197,6 +197,21 @@ TEST_F(MatchRun, KeepsTheSeriesAndOffersItInTheSelector) {
     EXPECT_EQ(stored->MatchTableFlags[4], 0);
     EXPECT_FALSE(stored->LastFilledX);
 
+    // Another worksheet's run keeps its tables to itself.
+    auto other = test::TemplateWorksheet(11);
+    other->ComboVariableSex = 2;
+    other->ComboVariableRegion = 1;
+    other->ComboVariableDataType = 4;
+    tables = 1;
+    rows = 19;
+    RunWorksheetCommand(*other);
+    EXPECT_EQ(FindMatchResults(*other)->MatchTableFlags[2], 0);
+    EXPECT_EQ(FindMatchResults(*ws)->MatchTableFlags[3], 18);
+    ws->SS.Select(3, 7);
+    ASSERT_TRUE(ws->SS.EditCell());
+    ws->SS.ChooseComboItem(2);
+    EXPECT_EQ(ws->SS.Value(6, 6), tableValue(1, 1, 3));
+
     // One table: the list holds its item, the selector is not offered.
     tables = 1;
     ws->SS.SetText(14, 2, QString());
