@@ -14,6 +14,12 @@ function(kalv_add_test_folder folder)
             KALV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
             KALV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
             KALV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+        # End-to-end tests load the built libraries and register them with the command.
+        foreach(runtime Kalvlib4 KalvModelCalc kalv-regsvr)
+            if(TARGET ${runtime})
+                add_dependencies(${target} ${runtime})
+            endif()
+        endforeach()
         gtest_discover_tests(${target}
             TEST_PREFIX "${folder}/"
             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
