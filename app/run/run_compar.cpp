@@ -89,6 +89,9 @@ void RunCOMPAR(Worksheet& ws) {
                 ws.SS.SetText(8 + g, 1 + i, QStringLiteral(" e(0) < 20.0"));
             } else if (MSGNUM(g, i) == 2) {
                 ws.SS.SetText(8 + g, 1 + i, QStringLiteral(" e(0) > 80.0"));
+            } else if (MSGNUM(g, i) == 3) {
+                // The library found no model table of this family for the group.
+                ws.SS.SetText(8 + g, 1 + i, QStringLiteral("     N.A."));
             } else {
                 ws.SS.SetNumber(8 + g, 1 + i, EXAB(g, i));
             }

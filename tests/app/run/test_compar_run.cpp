@@ -43,6 +43,7 @@ struct ComparRun : ::testing::Test {
                 for (int i = 1; i <= 9; ++i) exab[(g - 1) + 18 * (i - 1)] = 40 + g + i / 10.0;
             msgnum[(2 - 1) + 18 * (3 - 1)] = 1;
             msgnum[(4 - 1) + 18 * (9 - 1)] = 2;
+            msgnum[(5 - 1) + 18 * (1 - 1)] = 3;  // no model table matched
             for (int j = 1; j <= 3; ++j)
                 for (int i = 1; i <= 9; ++i) gof[(j - 1) + 3 * (i - 1)] = j + i / 100.0;
             for (int i = 1; i <= 9; ++i) difmed[i - 1] = -i;
@@ -151,6 +152,7 @@ TEST_F(ComparRun, WritesTheImpliedLifeExpectanciesBesideTheInput) {
     EXPECT_EQ(ws->SS.Text(23, 2), QString());  // group 14 is the last
     EXPECT_EQ(ws->SS.Text(10, 4), QStringLiteral(" e(0) < 20.0"));
     EXPECT_EQ(ws->SS.Text(12, 10), QStringLiteral(" e(0) > 80.0"));
+    EXPECT_EQ(ws->SS.Text(13, 2), QStringLiteral("     N.A."));
     EXPECT_EQ(ws->SS.DisplayText(9, 2), QStringLiteral("41.1"));
     EXPECT_EQ(ws->SS.Text(28, 0), QStringLiteral("Average absolute deviation from the median"));
     EXPECT_EQ(ws->SS.Text(31, 0), QStringLiteral("           Ages 0 and over"));
