@@ -1,0 +1,405 @@
+#include "files/data_file_keys.h"
+
+#include <array>
+#include <map>
+
+#include "common/numbers.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+using W = Worksheet;
+
+KeyLine text(const char* key, int row, int col, ReadWhen when = ReadWhen::Always) {
+    KeyLine l;
+    l.key = key;
+    l.kind = KeyKind::Text;
+    l.row = row;
+    l.col = col;
+    l.when = when;
+    return l;
+}
+
+KeyLine code(const char* key, std::int32_t W::*member, LabelTable label = LabelTable::None,
+             int labelRow = -1, int labelCol = -1) {
+    KeyLine l;
+    l.key = key;
+    l.kind = KeyKind::Code;
+    l.member = member;
+    l.label = label;
+    l.labelRow = labelRow;
+    l.labelCol = labelCol;
+    return l;
+}
+
+KeyLine column(const char* key, int row, int col, int count, int readMax = 0,
+               ReadWhen when = ReadWhen::Always) {
+    KeyLine l;
+    l.key = key;
+    l.kind = KeyKind::Column;
+    l.row = row;
+    l.col = col;
+    l.count = count;
+    l.readMax = readMax;
+    l.when = when;
+    return l;
+}
+
+KeyLine byType(const char* key, int row, int col, int count, int countLx) {
+    KeyLine l = column(key, row, col, count);
+    l.kind = KeyKind::ColumnByType;
+    l.countLx = countLx;
+    return l;
+}
+
+KeyLine kind(KeyLine l, KeyKind k) {
+    l.kind = k;
+    return l;
+}
+KeyLine minor3(KeyLine l) {
+    l.sinceMinor3 = true;
+    return l;
+}
+KeyLine zeros(KeyLine l) {
+    l.zerosWritten = true;
+    return l;
+}
+KeyLine closing(KeyLine l, const char* key) {
+    l.closingKey = key;
+    return l;
+}
+
+const KeyLine kTitle = text("Title=              ", 1, 1);
+constexpr auto U = ReadWhen::UserModel;
+constexpr auto N = ReadWhen::Never;
+using LT = LabelTable;
+
+std::vector<KeyLine> icm() {
+    KeyLine q;
+    q.key = "Q(x,n)=             ";
+    q.kind = KeyKind::IcmNumbers;
+    q.row = 8;
+    q.col = 1;
+    q.count = 3;
+    q.zerosWritten = true;
+    return {kTitle, q};
+}
+
+std::vector<KeyLine> bestft() {
+    return {kTitle,
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
+            column("Q(x,n)or M(x,n)=    ", 11, 1, 18),
+            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
+            text("Title of User Model=", 5, 2, N),
+            column("Model Q(x,n)=       ", 11, 2, 18, 0, N),
+            minor3(code("Input Q or M code=  ", &W::ComboVariableDataType))};
+}
+
+std::vector<KeyLine> unabr() { return {kTitle, zeros(column("Q(x,n)=             ", 6, 1, 18))}; }
+
+std::vector<KeyLine> liftb() {
+    return {kTitle, code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, 4, 2),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
+            code("Output open age grp=", &W::ComboVariableOAG, LT::OagStr, 5, 2),
+            byType("Data=               ", 9, 1, 21, 22)};
+}
+
+std::vector<KeyLine> match() {
+    return {kTitle,
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
+            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
+            text("Title of User Model=", 5, 2, N),
+            column("Model Q(x,n)=       ", 18, 1, 18, 0, N),
+            text("Matched Value=      ", 8, 2),
+            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
+            text("Selected Age=       ", 10, 2),
+            text("Final Matched Value=", 13, 2),
+            text("Increment in Value= ", 14, 2),
+            minor3(text("Selected Interval=  ", 10, 3, N))};
+}
+
+std::vector<KeyLine> compar() {
+    return {kTitle, code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, 4, 2),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
+            byType("Data=               ", 9, 1, 17, 18)};
+}
+
+std::vector<KeyLine> combin() {
+    KeyLine e20 = code("Select e20/q(15,n)= ", &W::ComboVariableE20, LT::Choice, 5, 2);
+    KeyLine slx = code("Select l(x)/q(0,n)= ", &W::ComboVariableSLX, LT::Choice, 6, 2);
+    return {kTitle,
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
+            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
+            text("Input e(20)/q(15,n)=", 8, 2),
+            text("Input l(1) or q(1)= ", 13, 2),
+            text("Input l(5) or q(5)= ", 14, 2),
+            minor3(e20),
+            minor3(slx),
+            minor3(text("Value of N=         ", 9, 2, N))};
+}
+
+std::vector<KeyLine> cormor() {
+    return {kTitle,
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 4, 2),
+            text("Matched Value=      ", 8, 2),
+            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
+            text("Selected Age=       ", 10, 2),
+            closing(text("Selected Interval N=", 10, 3), "Selected Interval=  ")};
+}
+
+std::vector<KeyLine> timser() {
+    return {
+        kTitle,
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
+        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
+        text("Title of User Model=", 5, 2, N),
+        column("Model Q(x,n)=       ", 18, 1, 18, 0, N),
+        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
+        text("Selected Age=       ", 10, 2),
+        text("Selected Interval=  ", 10, 3),
+        kind(column("Time Series Label=  ", 5, 7, 100), KeyKind::TextColumn),
+        column("Time Series value=  ", 5, 8, 100),
+        code("Display Output Col= ", &W::ComboVariableOutputColumn, LT::LifeTableColumn, 12, 2)};
+}
+
+std::vector<KeyLine> widow() {
+    return {kTitle,
+            code("Month=              ", &W::ComboVariableMonth1, LT::Month, 4, 1),
+            text("Year=               ", 5, 1),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Respondent, 3, 1),
+            text("Si mean age marr, M=", 9, 1),
+            text("Si mean age marr, F=", 10, 1),
+            column("Prop spouse living= ", 7, 5, 8, 18)};
+}
+
+std::vector<KeyLine> orphan() {
+    return {kTitle,
+            code("Month=              ", &W::ComboVariableMonth1, LT::Month, 3, 2),
+            text("Year=               ", 4, 2),
+            text("Mean Age Childbeari=", 5, 2),
+            column("Prop mother living= ", 7, 5, 7, 18),
+            column("Avg Num Childr Born=", 9, 1, 3, 13)};
+}
+
+std::vector<KeyLine> cebcs() {
+    return {
+        kTitle,
+        code("Month=              ", &W::ComboVariableMonth1, LT::Month, 5, 1),
+        text("Year=               ", 6, 1),
+        text("Mean Age Childbeari=", 4, 1),
+        code("Tabulations=        ", &W::ComboVariableFertilityTabulation, LT::CebTabulation, 7, 1),
+        column("Children ever born= ", 14, 2, 7),
+        column("Children surviving= ", 14, 3, 7)};
+}
+
+std::vector<KeyLine> qfive() {
+    return {kTitle,
+            code("Month=              ", &W::ComboVariableMonth1, LT::Month, 3, 2),
+            text("Year=               ", 4, 2),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 5, 2),
+            text("Mean Age Maternity= ", 7, 2),
+            text("Sex Ratio at Birth= ", 6, 2),
+            closing(code("Data Definition=    ", &W::ComboVariableDataDefinition,
+                         LT::DataDefinition, 8, 2),
+                    "Data definition=    "),
+            column("Column 1=           ", 15, 1, 7),
+            column("Column 2=           ", 15, 2, 7),
+            column("Column 3=           ", 15, 3, 7)};
+}
+
+std::vector<KeyLine> fertcb() {
+    return {kTitle,
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 6, 1),
+            text("Year of Census 1=   ", 7, 1),
+            column("Children Ever Born1=", 17, 1, 7),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 6, 6),
+            text("Year of Census 2=   ", 7, 6),
+            column("Children Ever Born2=", 17, 6, 7)};
+}
+
+std::vector<KeyLine> fertpf() {
+    return {kTitle,
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 6, 1),
+            text("Year of Census 1=   ", 7, 1),
+            column("Children Ever Born1=", 17, 1, 7),
+            code("Fertility Code 1=   ", &W::ComboVariableFertilityType1, LT::FertilityTabulation,
+                 9, 1),
+            column("Fertility Pattern 1=", 17, 2, 7),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 32, 1),
+            text("Year of Census 2=   ", 33, 1),
+            column("Children Ever Born2=", 43, 1, 7),
+            code("Fertility Code 2=   ", &W::ComboVariableFertilityType2, LT::FertilityTabulation,
+                 35, 1),
+            column("Fertility Pattern 2=", 43, 2, 7)};
+}
+
+std::vector<KeyLine> benhr() {
+    return {kTitle,
+            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 3, 2),
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 7, 1),
+            text("Year of Census 1=   ", 8, 1),
+            column("Population Census 1=", 12, 1, 18),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 7, 2),
+            text("Year of Census 2=   ", 8, 2),
+            column("Population Census 2=", 12, 2, 18),
+            column("Intercensal Deaths= ", 12, 3, 18)};
+}
+
+std::vector<KeyLine> stable() {
+    return {kTitle,
+            code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, 4, 2),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
+            text("Rate Natural Incr=  ", 5, 2),
+            code("Output open age grp=", &W::ComboVariableOAG, LT::OagStr, 6, 2),
+            byType("Data=               ", 9, 1, 21, 22)};
+}
+
+std::vector<KeyLine> presto() {
+    return {kTitle,
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
+            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
+            text("Title of User Model=", 5, 2, U),
+            column("Model Q(x,n)=       ", 26, 1, 18, 0, U),
+            text("Matched Value=      ", 8, 2),
+            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
+            text("Selected Age=       ", 10, 2),
+            text("Survivors to age 1= ", 14, 2),
+            text("Survivors to age 5= ", 15, 2),
+            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 22, 2),
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 18, 2),
+            text("Year of Census 1=   ", 19, 2),
+            column("Population Census 1=", 9, 5, 18),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 20, 2),
+            text("Year of Census 2=   ", 21, 2),
+            column("Population Census 2=", 9, 6, 18)};
+}
+
+std::vector<KeyLine> cenct() {
+    return {kTitle,
+            code("Choice MLT, Deaths= ", &W::ComboVariableDataChoice, LT::Mortality, 5, 5),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 8, 2),
+            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 9, 2),
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 14, 1),
+            text("Year of Census 1=   ", 15, 1),
+            column("Population Census 1=", 20, 1, 18),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 14, 2),
+            text("Year of Census 2=   ", 15, 2),
+            column("Population Census 2=", 20, 2, 18),
+            column("Intercensal Deaths= ", 20, 3, 18),
+            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 8, 6),
+            text("Title of User Model=", 9, 6, U),
+            column("Model Q(x,n)=       ", 20, 6, 18, 0, U),
+            text("Matched Value=      ", 13, 5),
+            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 14, 5),
+            text("Selected Age=       ", 15, 5)};
+}
+
+std::vector<KeyLine> projct() {
+    return {kTitle,
+            text("Base Year=          ", 3, 3),
+            code("Month at Base Year= ", &W::ComboVariableMonth1, LT::Month, 4, 3),
+            text("Day at Base Year=   ", 5, 3),
+            text("End Year of Proj=   ", 6, 3),
+            text("Display every x yr= ", 7, 3),
+            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 9, 3),
+            text("Sex Ratio at Birth= ", 10, 3),
+            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 11, 3),
+            text("Title of User Model=", 12, 3, U),
+            column("Model Q(x,n), Male= ", 20, 1, 18, 0, U),
+            column("Model Q(x,n), Fem=  ", 20, 2, 18, 0, U),
+            column("Base yr pop, males= ", 5, 7, 18),
+            column("Base yr pop, fem=   ", 5, 8, 18),
+            text("Starting TFR=       ", 8, 12),
+            text("Ending TFR=         ", 11, 12),
+            column("TFR series=         ", 14, 12, 98, 100),
+            text("Starting E(0), M=   ", 8, 13),
+            text("Ending E(0), M=     ", 11, 13),
+            column("E(0) series, M=     ", 14, 13, 98, 100),
+            text("Starting E(0), F=   ", 8, 14),
+            text("Ending E(0), F=     ", 11, 14),
+            column("E(0) series, F=     ", 14, 14, 98, 100),
+            column("Starting Fert Patt= ", 30, 7, 7),
+            column("Ending Fertility P= ", 30, 8, 7),
+            column("Migr Pattern, M=    ", 43, 7, 18),
+            column("Migr Pattern, F=    ", 43, 8, 18),
+            text("Starting Migr, M=   ", 8, 15),
+            text("Ending Migr, M=     ", 11, 15),
+            kind(column("Migration series,M= ", 14, 15, 98, 100), KeyKind::BlankColumn),
+            text("Starting Migr, F=   ", 8, 16),
+            text("Ending Migr, F=     ", 11, 16),
+            kind(column("Migration series,F= ", 14, 16, 98, 100), KeyKind::BlankColumn)};
+}
+
+constexpr std::array<const char*, 20> kNames = {"BENHR",  "BESTFT", "CEBCS",  "QFIVE",  "CENCT",
+                                                "COMBIN", "COMPAR", "CORMOR", "FERTCB", "FERTPF",
+                                                "ICM",    "LIFTB",  "MATCH",  "ORPHAN", "PRESTO",
+                                                "PROJCT", "STABLE", "TIMSER", "UNABR",  "WIDOW"};
+
+const std::map<QString, std::vector<KeyLine>>& tables() {
+    static const std::map<QString, std::vector<KeyLine>> t = {
+        {"BENHR", benhr()},   {"BESTFT", bestft()}, {"CEBCS", cebcs()},   {"QFIVE", qfive()},
+        {"CENCT", cenct()},   {"COMBIN", combin()}, {"COMPAR", compar()}, {"CORMOR", cormor()},
+        {"FERTCB", fertcb()}, {"FERTPF", fertpf()}, {"ICM", icm()},       {"LIFTB", liftb()},
+        {"MATCH", match()},   {"ORPHAN", orphan()}, {"PRESTO", presto()}, {"PROJCT", projct()},
+        {"STABLE", stable()}, {"TIMSER", timser()}, {"UNABR", unabr()},   {"WIDOW", widow()}};
+    return t;
+}
+
+template <std::size_t N>
+QString lookup(const std::array<QString, N>& table, std::int32_t code) {
+    if (code == -1) return {};
+    return entry(table, code);
+}
+
+}  // namespace
+
+std::span<const KeyLine> DataFileKeys(const QString& application) {
+    const auto& t = tables();
+    const auto it = t.find(application);
+    if (it == t.end()) return {};
+    return it->second;
+}
+
+std::span<const char* const> DataFileApplications() { return kNames; }
+
+QString CodeLabel(LabelTable table, std::int32_t code) {
+    const Globals& g = globals();
+    switch (table) {
+        case LabelTable::None:
+        case LabelTable::Choice:
+            return {};
+        case LabelTable::Sex:
+            return lookup(g.SexNames, code);
+        case LabelTable::Family:
+            return lookup(g.ModelFamilyNames, code);
+        case LabelTable::Month:
+            return lookup(g.MonthNames, code);
+        case LabelTable::DataType:
+            return lookup(g.DataTypeNames, code);
+        case LabelTable::Indicator:
+            return lookup(g.IndicatorNames, code);
+        case LabelTable::Respondent:
+            return lookup(g.RespondentNames, code);
+        case LabelTable::CebTabulation:
+            return lookup(g.CebTabulationNames, code);
+        case LabelTable::FertilityTabulation:
+            return lookup(g.FertilityTabulationNames, code);
+        case LabelTable::DataDefinition:
+            return lookup(g.DataDefinitionNames, code);
+        case LabelTable::Mortality:
+            return lookup(g.MortalityInputNames, code);
+        case LabelTable::LifeTableColumn:
+            return lookup(g.LifeTableColumnNames, code);
+        case LabelTable::OagDigits:
+            return code == -1 ? QString() : QString::number(code) + QStringLiteral("+");
+        case LabelTable::OagStr:
+            if (code == -1) return {};
+            if (code == 0) return QStringLiteral("Same as input data");
+            return Str(code) + QStringLiteral("+");
+    }
+    return {};
+}
+
+}  // namespace kalv::app

@@ -1,0 +1,205 @@
+#include "files/data_file_writer.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+
+#include "common/message_box.h"
+#include "common/numbers.h"
+#include "common/run_error.h"
+#include "common/text_file.h"
+#include "files/data_file_keys.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString trimBlanks(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ') ++b;
+    while (e > b && s[e - 1] == u' ') --e;
+    return s.mid(b, e - b);
+}
+
+// A value that must stay on its line: line breaks become blanks.
+QString oneLine(QString s) {
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return s;
+}
+
+// A field of a column line. A comma would split it in two and shift the rest of the line:
+// a number field keeps what comes before it (the number the cell is read as), a text field
+// has it replaced by a blank.
+QString field(const QString& cellText, bool textColumn) {
+    QString s = oneLine(trimBlanks(cellText));
+    if (textColumn) {
+        s.replace(u',', u' ');
+    } else {
+        const qsizetype comma = s.indexOf(u',');
+        if (comma >= 0) s = trimBlanks(s.left(comma));
+    }
+    return s;
+}
+
+QString dateText() {
+    static const std::array<const char*, 12> months = {
+        "January", "February", "March",     "April",   "May",      "June",
+        "July",    "August",   "September", "October", "November", "December"};
+    const QDate d = QDate::currentDate();
+    return QStringLiteral("%1 %2 %3")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(QString::fromLatin1(months[std::size_t(d.month() - 1)]))
+        .arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString keyLineValue(const Worksheet& ws, const KeyLine& line) {
+    switch (line.kind) {
+        case KeyKind::Text:
+            return oneLine(ws.SS.Text(line.row, line.col));
+        case KeyKind::Code:
+            return QString::number(ws.*line.member);
+        case KeyKind::IcmNumbers: {
+            Globals& g = globals();
+            QString v;
+            for (int k = 1; k <= line.count; ++k) {
+                g.KeyNumbers[std::size_t(k)] = Val(ws.SS.Text(line.row + k - 1, line.col));
+                if (k > 1) v += u',';
+                v += Str(g.KeyNumbers[std::size_t(k)]);
+            }
+            return v;
+        }
+        case KeyKind::Column:
+        case KeyKind::ColumnByType:
+        case KeyKind::TextColumn:
+        case KeyKind::BlankColumn: {
+            int n = line.count;
+            if (line.kind == KeyKind::ColumnByType && ws.ComboVariableDataType > 2)
+                n = line.countLx;
+            QStringList fields;
+            for (int k = 0; k < n; ++k)
+                fields << field(ws.SS.Text(line.row + k, line.col),
+                                line.kind == KeyKind::TextColumn);
+            return fields.join(u',');
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+QString EncodeComment(const QString& comment) {
+    QString out;
+    out.reserve(comment.size());
+    for (qsizetype i = 0; i < comment.size(); ++i) {
+        const QChar c = comment[i];
+        if (c == u'\\') {
+            out += QStringLiteral("\\\\");
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < comment.size() && comment[i + 1] == u'\n') ++i;
+            out += QStringLiteral("\\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString DecodeComment(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\' && i + 1 < value.size()) {
+            if (value[i + 1] == u'n') {
+                out += kCrLf;
+                ++i;
+                continue;
+            }
+            if (value[i + 1] == u'\\') {
+                out += u'\\';
+                ++i;
+                continue;
+            }
+        }
+        out += value[i];
+    }
+    return out;
+}
+
+bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, bool onClosing,
+                            QByteArray& bytes) {
+    const std::span<const KeyLine> keys = DataFileKeys(application);
+    if (keys.empty()) return false;
+    Globals& g = globals();
+    QString text;
+    auto line = [&text](const QString& key, const QString& value) {
+        text += key;
+        text += value;
+        text += kCrLf;
+    };
+    line(QStringLiteral("Version=            "), QStringLiteral("KALVENO 4.3"));
+    line(QStringLiteral("Application name=   "), application);
+    line(QStringLiteral("When last updated=  "), dateText());
+    line(QStringLiteral("Comments =          "),
+         EncodeComment(entry(g.CommentTexts, ws.FormCommentIndex)));
+
+    g.GridCellsText.clear();
+    int cells = 0;
+    for (int r = ws.StartLowerGrid; r <= ws.SS.Rows() - 1; ++r) {
+        for (int c = 0; c <= ws.SS.Cols() - 1; ++c) {
+            if (cells++ > 0) g.GridCellsText += u'\t';
+            QString cell = oneLine(ws.SS.Text(r, c));
+            cell.replace(u'\t', u' ');
+            g.GridCellsText += cell;
+        }
+    }
+    line(QStringLiteral("Grid Cells=         "), g.GridCellsText);
+    g.GridCellsText.clear();
+
+    for (const KeyLine& k : keys) {
+        const char* key = onClosing && k.closingKey ? k.closingKey : k.key;
+        line(QString::fromLatin1(key), keyLineValue(ws, k));
+    }
+    bytes = toFileText(text);
+    return true;
+}
+
+void WriteDataFileBytes(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    // Renaming a new copy over a file would replace it even when it is read-only; such a file
+    // is refused as an access error instead, as writing into it would be.
+    if (info.isDir() || (info.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner)))
+        raiseError(err::PathFileAccess);
+    writeWholeFile(path, bytes);
+}
+
+void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& application,
+                        int& result) {
+    result = 0;
+    try {
+        QByteArray bytes;
+        if (!BuildWorksheetFileText(ws, application, false, bytes)) {
+            msgBox(kApplicationNameNotValid);
+            result = -1;
+            return;
+        }
+        WriteDataFileBytes(path, bytes);
+        ws.EditFlag = false;
+        ws.FormCommentSave = entry(globals().CommentTexts, ws.FormCommentIndex);
+    } catch (const RunError& e) {
+        globals().GridCellsText.clear();
+        result = e.number();
+        if (e.number() == err::PathFileAccess) {
+            msgBox(kReadOnlyMessage);
+        } else if (e.number() != err::DialogCancelled) {
+            msgBox(trapMessage(
+                QStringLiteral("Error handler was activated while saving file to disk,"), e));
+        }
+    }
+}
+
+}  // namespace kalv::app

@@ -1,0 +1,336 @@
+#include "files/open_data_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "applications/catalogue.h"
+#include "applications/template_frame.h"
+#include "common/file_dialog.h"
+#include "common/message_box.h"
+#include "common/numbers.h"
+#include "common/run_error.h"
+#include "files/data_file_keys.h"
+#include "files/data_file_writer.h"
+#include "files/line_parsers.h"
+#include "shell/commands.h"
+#include "shell/document_output.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "shell/open_files.h"
+#include "shell/settings.h"
+#include "worksheet/frm_ss.h"
+
+namespace kalv::app {
+
+KALV_BIND_COMMAND(OpenDataFile, OpenDataFile);
+
+namespace {
+
+OldFormatImport& oldFormatImport() {
+    static OldFormatImport import;
+    return import;
+}
+
+// The value of a single-value line: the trimmed text after the first "=", or the whole line.
+QString textEntry() {
+    Globals& g = globals();
+    g.TmpStr = ReadDataLine();
+    const qsizetype eq = g.TmpStr.indexOf(u'=');
+    if (eq < 0) return g.TmpStr;
+    return TrimBlanks(g.TmpStr.mid(eq + 1));
+}
+
+// Header lines 1 and 2: the trimmed text between the first and the second "="; nothing when
+// the line holds none.
+bool headerValue(QString& value) {
+    Globals& g = globals();
+    g.TmpStr = ReadDataLine();
+    const QStringList parts = g.TmpStr.split(u'=');
+    if (parts.size() < 2) return false;
+    value = TrimBlanks(parts[1]);
+    return true;
+}
+
+// Header lines 4 and 5: the trimmed rest after the first "=".
+bool restValue(QString& value) {
+    Globals& g = globals();
+    g.TmpStr = ReadDataLine();
+    const qsizetype eq = g.TmpStr.indexOf(u'=');
+    if (eq < 0) return false;
+    value = TrimBlanks(g.TmpStr.mid(eq + 1));
+    return true;
+}
+
+void placeNumbers(Worksheet& ws, const KeyLine& line, std::int32_t n, bool zeros) {
+    const Globals& g = globals();
+    for (int k = 1; k <= n; ++k) {
+        const int row = line.row + k - 1;
+        // A list longer than the grid never writes past its last row.
+        if (row >= ws.SS.Rows()) break;
+        const double v = g.KeyNumbers[std::size_t(k)];
+        if (v != 0 || zeros) ws.SS.SetNumber(row, line.col, v);
+    }
+}
+
+std::int32_t listMax(const Worksheet& ws, const KeyLine& line) {
+    if (line.kind == KeyKind::ColumnByType && ws.ComboVariableDataType > 2) return line.countLx;
+    return line.readMax > 0 ? line.readMax : line.count;
+}
+
+bool placed(const Worksheet& ws, const KeyLine& line) {
+    if (line.when == ReadWhen::Never) return false;
+    if (line.when == ReadWhen::UserModel) return ws.ComboVariableRegion == 0;
+    return true;
+}
+
+// The value of a line that files of minor version 0 to 2 lack.
+QString missingLineValue(const KeyLine& line) {
+    if (line.kind != KeyKind::Code) return {};
+    return line.label == LabelTable::Choice ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void readKeyLine(Worksheet& ws, const KeyLine& line, int minor, KeyLineRead& read) {
+    Globals& g = globals();
+    const bool skipped = line.sinceMinor3 && minor < 3;
+    switch (line.kind) {
+        case KeyKind::Text:
+            read.text = skipped ? missingLineValue(line) : textEntry();
+            if (placed(ws, line)) ws.SS.SetText(line.row, line.col, read.text);
+            break;
+        case KeyKind::Code: {
+            read.text = skipped ? missingLineValue(line) : textEntry();
+            std::int32_t code = CLng(Val(read.text));
+            if (line.label == LabelTable::Choice) {
+                if (code != 2) code = 1;
+                ws.*line.member = code;
+                const auto& table = line.member == &Worksheet::ComboVariableE20 ? g.AdultInputNames
+                                                                                : g.ChildInputNames;
+                ws.SS.SetText(line.labelRow, line.labelCol, entry(table, code));
+                break;
+            }
+            ws.*line.member = code;
+            if (line.labelRow >= 0)
+                ws.SS.SetText(line.labelRow, line.labelCol, CodeLabel(line.label, code));
+            break;
+        }
+        case KeyKind::IcmNumbers: {
+            std::int32_t n = 0;
+            QString key;
+            ReadKeyNumbers(g.KeyNumbers, n, key);
+            read.count = n;
+            placeNumbers(ws, line, n, true);
+            break;
+        }
+        case KeyKind::Column:
+        case KeyKind::ColumnByType: {
+            std::int32_t n = 0;
+            QString key;
+            ReadKeyNumbers(g.KeyNumbers, n, key);
+            n = std::min(n, listMax(ws, line));
+            read.count = n;
+            if (placed(ws, line)) placeNumbers(ws, line, n, line.zerosWritten);
+            break;
+        }
+        case KeyKind::TextColumn: {
+            std::int32_t n = 0;
+            QString key;
+            ReadKeyStrings(g.KeyStrings, n, key);
+            n = std::min(n, listMax(ws, line));
+            read.count = n;
+            for (int k = 1; k <= n; ++k) {
+                const QString& s = g.KeyStrings[std::size_t(k)];
+                if (!s.isEmpty()) ws.SS.SetText(line.row + k - 1, line.col, s);
+            }
+            break;
+        }
+        case KeyKind::BlankColumn: {
+            std::int32_t n = 0;
+            QString key;
+            ReadKeyNumbersBlank(g.KeyNumbers, g.KeyBlanks, n, key);
+            n = std::min(n, listMax(ws, line));
+            read.count = n;
+            for (int k = 1; k <= n; ++k) {
+                const int row = line.row + k - 1;
+                if (row >= ws.SS.Rows()) break;
+                if (!g.KeyBlanks[std::size_t(k)])
+                    ws.SS.SetNumber(row, line.col, g.KeyNumbers[std::size_t(k)]);
+            }
+            break;
+        }
+    }
+}
+
+// File Open's error report.
+void reportOpenError(const RunError& e) {
+    CloseDataInput();
+    const QString drive = globals().CurrentInputFile.left(1);
+    switch (e.number()) {
+        case err::DialogCancelled:
+            return;
+        case err::FileNotFound:
+            msgBox(QStringLiteral("The selected file does not exist. Please select another name."));
+            return;
+        case err::DiskNotReady:
+            msgBox(QStringLiteral("The selected file cannot be opened because disk drive ") +
+                   drive +
+                   QStringLiteral(": is not ready.  If the disk was removed, please insert it and "
+                                  "try again.  If inserting a CD-ROM, please wait a few seconds "
+                                  "after inserting the disk so that disk will be ready for "
+                                  "reading."));
+            return;
+        case err::PathNotFound:
+            msgBox(QStringLiteral("The selected file was not opened because its path name was not "
+                                  "found on drive ") +
+                   drive +
+                   QStringLiteral(":.  If the file is located on a removable disk, please check "
+                                  "that the correct disk was inserted."));
+            return;
+        default:
+            msgBox(trapMessage(QStringLiteral("Error handler was activated when opening new file,"),
+                               e));
+    }
+}
+
+void openDataFile() {
+    Globals& g = globals();
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Open;
+    request.cancelError = true;
+    if (!g.DataFolder.isEmpty()) request.initDir = g.DataFolder;
+    request.title = QStringLiteral("Select KALVENO data file");
+    request.filter = QStringLiteral(
+        "KALVENO files (*.kvl)|*.kvl|KALVENO 3 or QFIVE import files (*.dat)|*.dat|All Files "
+        "(*.*)|*.*");
+    request.fileName = QStringLiteral("*.KVL");
+    request.filterIndex = 1;
+    request.flags = HideReadOnly;
+    if (g.RecentFileToOpen == 0) {
+        const FileDialogResult chosen = showFileDialog(request);
+        request.fileName = chosen.fileName();
+        g.DataFolder = QFileInfo(request.fileName).absolutePath() + QLatin1Char('/');
+    } else {
+        request.fileName = entry(g.RecentFiles, g.RecentFileToOpen);
+    }
+    g.RecentFileToOpen = 0;
+    g.CurrentInputFile = request.fileName;
+
+    QString accessed, dateText;
+    GetFileDates(g.CurrentInputFile, accessed, dateText);
+    QString comment;
+    CloseDataInput();
+    UpdateRecentFiles(g.CurrentInputFile);
+    OpenDataInput(g.CurrentInputFile);
+
+    // Version test.
+    QString version;
+    bool current = headerValue(version) && version.left(10) == QStringLiteral("KALVENO 4.");
+    if (!current) {
+        g.CurrentInputFile = g.DataFolder + kUntitledName;
+        if (oldFormatImport()) {
+            oldFormatImport()(g.TmpStr, dateText);
+        }
+        CloseDataInput();
+        return;
+    }
+    const QString minorText = version.mid(10, 1);
+    if (minorText.isEmpty() || !minorText[0].isDigit()) raiseError(err::TypeMismatch);
+    const int minor = minorText[0].digitValue();
+
+    // Active file list.
+    const QString path = g.CurrentInputFile;
+    AddToActiveFileList(path);
+    bool listed = false;
+    if (g.FileListStatus == 1) {
+        msgBox(QStringLiteral(
+            "The selected file is already open.  A copy of the data will be retrieved from disk.  "
+            "The new worksheet's file name will be the reserved name Untitled.KVL.  Therefore, to "
+            "save the data, another name must be chosen."));
+        g.CurrentInputFile = g.DataFolder + kUntitledName;
+    } else if (g.FileListStatus == 2) {
+        msgBox(QStringLiteral(
+            "Too many files are already open.  Please close unnecessary worksheets and try "
+            "again."));
+        CloseDataInput();
+        return;
+    } else {
+        listed = true;
+    }
+
+    // Header lines 2 to 5.
+    QString application;
+    headerValue(application);
+    QString date;
+    if (headerValue(date)) dateText = date;
+    restValue(comment);
+    comment = DecodeComment(comment);
+    g.GridCellsText.clear();
+    restValue(g.GridCellsText);
+
+    const int code = ApplicationCode(application);
+    if (code == 0) {
+        msgBox(QStringLiteral("Error:  Application name within file not valid."));
+        CloseDataInput();
+        if (listed) RemoveFromActiveFileList(path);
+        g.GridCellsText.clear();
+        return;
+    }
+    frmSS* ws = BuildWorksheet(code);
+    // A worksheet may be refused (no comment slot left); nothing is then filled, and the path
+    // that no worksheet holds leaves the active file list again.
+    if (!ws) {
+        CloseDataInput();
+        if (listed) RemoveFromActiveFileList(path);
+        g.GridCellsText.clear();
+        return;
+    }
+    ws->ComboCode = 0;
+    ReadWorksheetKeyLines(*ws, application, minor);
+    ws->ComboCode = RestoredComboCode(application);
+
+    // Tail.
+    CloseDataInput();
+    entry(g.CommentTexts, ws->FormCommentIndex) = comment;
+    ws->FormCommentSave = comment;
+    ws->lblFileDate.Set(dateText);
+    const QStringList pieces = g.GridCellsText.split(u'\t');
+    int j = 0;
+    for (int r = ws->StartLowerGrid; r <= ws->SS.Rows() - 1; ++r) {
+        for (int c = 0; c <= ws->SS.Cols() - 1; ++c, ++j) {
+            ws->SS.SetText(r, c, j < pieces.size() ? pieces[j] : QString());
+        }
+    }
+    g.GridCellsText.clear();
+    ws->EditFlag = false;
+}
+
+}  // namespace
+
+void SetOldFormatImport(OldFormatImport import) { oldFormatImport() = std::move(import); }
+
+int RestoredComboCode(const QString& application) {
+    if (application == QStringLiteral("ICM") || application == QStringLiteral("UNABR")) return 0;
+    return ApplicationCode(application);
+}
+
+void ReadWorksheetKeyLines(Worksheet& ws, const QString& application, int minorVersion) {
+    const std::span<const KeyLine> keys = DataFileKeys(application);
+    int lineNumber = 6;
+    for (const KeyLine& line : keys) {
+        KeyLineRead read;
+        read.line = lineNumber++;
+        readKeyLine(ws, line, minorVersion, read);
+        DrawAfterKeyLine(ws, application, read);
+    }
+    DrawAfterKeyLines(ws, application);
+}
+
+void OpenDataFile() {
+    try {
+        openDataFile();
+    } catch (const RunError& e) {
+        reportOpenError(e);
+    }
+}
+
+}  // namespace kalv::app

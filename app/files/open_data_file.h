@@ -1,0 +1,39 @@
+// File Open: a worksheet data file becomes a new worksheet of its application, filled from the
+// file's key lines; any other file goes to the import of earlier-version input files.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "worksheet/worksheet.h"
+
+namespace kalv::app {
+
+// The File menu's Open command (also the toolbar's Open and the recent-file items, which set
+// RecentFileToOpen first). Every run-time error ends in File Open's error report.
+void OpenDataFile();
+
+// The import of an earlier-version file, entered with the data input open after the first
+// line, `firstLine` holding that line; it closes the input. Installed by the import.
+using OldFormatImport = std::function<void(QString& firstLine, const QString& dateText)>;
+void SetOldFormatImport(OldFormatImport import);
+
+// Reads the application's key lines (the input positioned after line 5) into the new
+// worksheet: cells, combo members, their labels and the layout the choices draw.
+void ReadWorksheetKeyLines(Worksheet& ws, const QString& application, int minorVersion);
+
+// The application code File Open puts back into ComboCode after reading; 0 for ICM and UNABR.
+int RestoredComboCode(const QString& application);
+
+// What the readers draw that a combo choice would otherwise draw; called after each key line
+// (file line number, from 6) with the value just read.
+struct KeyLineRead {
+    int line = 0;
+    QString text;            // a text or code line's value, trimmed
+    std::int32_t count = 0;  // values of a list line
+};
+void DrawAfterKeyLine(Worksheet& ws, const QString& application, const KeyLineRead& read);
+// After the last key line.
+void DrawAfterKeyLines(Worksheet& ws, const QString& application);
+
+}  // namespace kalv::app

@@ -1,0 +1,305 @@
+// What File Open draws while it reads a worksheet, where a choice in the worksheet would have
+// drawn it: the data blocks of the chosen data type, the user-defined model blocks, the age
+// labels of the open age group, and the labels that depend on COMBIN's, WIDOW's and QFIVE's
+// choices. File Open fills the worksheet with its combo handling off, so the readers draw these
+// themselves.
+#include <algorithm>
+
+#include "applications/layout_helpers.h"
+#include "applications/life_table_input.h"
+#include "common/numbers.h"
+#include "files/open_data_file.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+using namespace layout;
+
+QString group(int a, const QString& lead) {
+    return lead + StrOf(a) + QStringLiteral(" -") + StrOf(a + 5);
+}
+
+// Column `col` from row 0 group label "     0 -   1" on, for the user-defined model blocks.
+void userModelAgeLabels(Worksheet& ws, int headingRow, int col, const QString& lead0) {
+    Border(ws, headingRow, col, headingRow, col, 0, 1, 0, 1, 0, 0);
+    ws.SS.SetText(headingRow, col, QStringLiteral("Age Group"));
+    ws.SS.SetText(headingRow + 1, col, lead0 + QStringLiteral("0 -   1"));
+    ws.SS.SetText(headingRow + 2, col, lead0 + QStringLiteral("1 -   5"));
+    ws.SS.SetText(headingRow + 3, col, lead0 + QStringLiteral("5 - 10"));
+    for (int a = 10; a <= 80; a += 5)
+        ws.SS.SetText(headingRow + 4 + (a - 10) / 5, col, group(a, QStringLiteral("  ")));
+}
+
+// The boxed "User defined" / "     model" heading over rows `top` and `top` + 1.
+void userModelHeading(Worksheet& ws, int top, int col) {
+    Border(ws, top, col, top + 1, col, 1, 1, 1, 1, 0, 0);
+    ws.SS.SetText(top, col, QStringLiteral("User defined"));
+    ws.SS.SetText(top + 1, col, QStringLiteral("     model"));
+}
+
+void userModelTitle(Worksheet& ws, int row, int labelCol, int col, const QString& title) {
+    if (ws.ComboVariableRegion != 0) return;
+    ws.SS.SetText(row, labelCol, QStringLiteral("TITLE, user-defined model:"));
+    MakeInput(ws, row, col);
+    ws.SS.SetText(row, col, title);
+}
+
+// MATCH and TIMSER: rows 16 to 35 of column 1.
+void matchUserModel(Worksheet& ws, const KeyLineRead& read) {
+    if (ws.ComboVariableRegion != 0) return;
+    MakeInput(ws, 18, 1, 35, 1);
+    userModelHeading(ws, 16, 1);
+    const Globals& g = globals();
+    for (int k = 1; k <= read.count; ++k) {
+        const double v = g.KeyNumbers[std::size_t(k)];
+        if (v != 0) ws.SS.SetNumber(17 + k, 1, v);
+    }
+    userModelAgeLabels(ws, 17, 0, QStringLiteral("     "));
+}
+
+void openAgeLabels(Worksheet& ws, int col, int firstRow, int lastRow, int emptyRowBefore,
+                   const QString& lead, const QString& openLead) {
+    const int open = ws.ComboVariableOAG == -1 ? 85 : ws.ComboVariableOAG;
+    for (int r = firstRow; r <= lastRow; ++r) ws.SS.SetText(r, col, QString());
+    int row = emptyRowBefore;
+    for (int a = 60; a <= open; a += 5) {
+        row = firstRow + (a - 60) / 5;
+        if (row > lastRow) break;
+        ws.SS.SetText(row, col, group(a, lead));
+    }
+    ws.SS.SetText(row, col, openLead + StrOf(open) + QStringLiteral("+"));
+}
+
+void drawBESTFT(Worksheet& ws, const KeyLineRead& read) {
+    const Globals& g = globals();
+    if (read.line == 10) {
+        userModelTitle(ws, 5, 0, 2, read.text);
+    } else if (read.line == 11 && ws.ComboVariableRegion == 0) {
+        MakeInput(ws, 11, 2, 28, 2);
+        userModelHeading(ws, 8, 2);
+        for (int k = 1; k <= std::min(read.count, 18); ++k)
+            ws.SS.SetNumber(10 + k, 2, g.KeyNumbers[std::size_t(k)]);
+    } else if (read.line == 12) {
+        const std::int32_t type = ws.ComboVariableDataType;
+        if (ws.ComboVariableRegion >= 10 && ws.ComboVariableRegion <= 18 && type != -1) {
+            ws.SS.SetText(6, 0, QStringLiteral("Selected data type:"));
+            MakeInput(ws, 6, 2);
+            ws.SS.SetText(6, 2, entry(g.QOrMNames, type));
+            if (type == 0) ws.SS.SetText(9, 1, QStringLiteral("     q(x,n)"));
+            if (type == 1) ws.SS.SetText(9, 1, QStringLiteral("     m(x,n)"));
+        } else {
+            ws.SS.SetText(6, 0, QString());
+            ws.SS.SetText(6, 2, QString());
+            Shade(ws, 6, 2);
+            ws.SS.SetText(9, 1, QStringLiteral("     q(x,n)"));
+        }
+    }
+}
+
+void drawMATCH(Worksheet& ws, const KeyLineRead& read) {
+    if (read.line == 9) {
+        userModelTitle(ws, 5, 0, 2, read.text);
+    } else if (read.line == 10) {
+        matchUserModel(ws, read);
+    } else if (read.line == 16) {
+        ws.SS.SetText(10, 3, read.text);
+        if (ws.ComboVariableRegion >= 10 && ws.ComboVariableDataType <= 2) {
+            ws.SS.SetText(10, 1, QStringLiteral("at ages (x,n):"));
+            MakeInput(ws, 10, 3);
+        } else {
+            ws.SS.SetText(10, 1, QStringLiteral("at age x:"));
+            ws.SS.SetText(10, 3, QString());
+            Shade(ws, 10, 3);
+        }
+    }
+}
+
+void drawTIMSER(Worksheet& ws, const KeyLineRead& read) {
+    if (read.line == 9) {
+        userModelTitle(ws, 5, 0, 2, read.text);
+    } else if (read.line == 10) {
+        matchUserModel(ws, read);
+    }
+}
+
+void drawCOMBIN(Worksheet& ws, const KeyLineRead& read) {
+    if (read.line == 12) {
+        const bool e20 = ws.ComboVariableE20 == 1;
+        ws.SS.SetText(8, 0,
+                      e20 ? QStringLiteral("Life expectancy at age 20:")
+                          : QStringLiteral("Probabily of dying, q(15,n):"));
+        ws.SS.SetText(9, 0, e20 ? QString() : QStringLiteral("Age interval N:"));
+    } else if (read.line == 13) {
+        const bool slx = ws.ComboVariableSLX == 1;
+        ws.SS.SetText(11, 0,
+                      slx ? QStringLiteral("Intercensal Infant and Child Survivorship")
+                          : QStringLiteral("Intercensal Infant and Child Mortality"));
+        ws.SS.SetText(12, 0,
+                      slx ? QStringLiteral("Probability of Surviving from")
+                          : QStringLiteral("Probability of Dying from"));
+        ws.SS.SetText(13, 0,
+                      slx ? QStringLiteral("Birth to age 1   (x 100,000):")
+                          : QStringLiteral("Birth to age 1 (range 0 to 1):"));
+        ws.SS.SetText(14, 0,
+                      slx ? QStringLiteral("Birth to age 5   (x 100,000):")
+                          : QStringLiteral("Birth to age 5 (range 0 to 1):"));
+    } else if (read.line == 14 && ws.ComboVariableE20 == 2) {
+        ws.SS.SetText(9, 2, read.text);
+        MakeInput(ws, 9, 2);
+    }
+}
+
+void drawWIDOW(Worksheet& ws, const KeyLineRead& read) {
+    if (read.line != 12) return;
+    if (ws.ComboVariableSex == 1) {
+        ws.SS.SetText(3, 5, QStringLiteral("  Proportion"));
+        ws.SS.SetText(4, 5, QStringLiteral("     Males"));
+        ws.SS.SetText(7, 4, QString());
+        ws.SS.SetText(7, 5, QString());
+        Shade(ws, 7, 5);
+    } else if (ws.ComboVariableSex == 2) {
+        ws.SS.SetText(3, 5, QStringLiteral("  Proportion"));
+        ws.SS.SetText(4, 5, QStringLiteral("   Females"));
+    }
+}
+
+void qfiveHeadings(Worksheet& ws) {
+    const std::int32_t code = ws.ComboVariableDataDefinition;
+    auto column = [&ws](int col, const char* r10, const char* r11, const char* r12,
+                        const char* r13) {
+        ws.SS.SetText(10, col, QString::fromLatin1(r10));
+        ws.SS.SetText(11, col, QString::fromLatin1(r11));
+        ws.SS.SetText(12, col, QString::fromLatin1(r12));
+        ws.SS.SetText(13, col, QString::fromLatin1(r13));
+    };
+    if (code == 4 || code == 5)
+        column(3, "", "    Column", "       not", "     used");
+    else
+        column(3, "", "    Number", "       of", "    Women");
+    switch (code) {
+        case 1:
+            column(1, "", "  Number of", "    Children", "  Ever Born");
+            column(2, "", "  Number of", "    Children", "   Surviving");
+            break;
+        case 2:
+            column(1, "", "  Number of", "    Children", "  Ever Born");
+            column(2, "", "  Number of", "    Children", "     Dead");
+            break;
+        case 3:
+            column(1, "", "  Number of", "    Children", "  Surviving");
+            column(2, "", "  Number of", "    Children", "     Dead");
+            break;
+        case 4:
+            column(1, "   Average", "  Number of", "    Children", "  Ever Born");
+            column(2, "  Proportion", "        of", "    Children", "     Dead");
+            break;
+        case 5:
+            column(1, "   Average", "  Number of", "    Children", "  Ever Born");
+            column(2, "   Average", "  Number of", "   Children", "  Surviving");
+            break;
+        default:
+            column(1, "      Invalid", "       Data", "   Definition", "     Above");
+            column(2, "     Please", "     Select", "      Valid", "   Definition");
+    }
+}
+
+void drawQFIVE(Worksheet& ws, const KeyLineRead& read) {
+    if (read.line < 13 || read.line > 15) return;
+    // The three columns hold their values rounded to 7 decimals.
+    const Globals& g = globals();
+    const int col = read.line - 12;
+    for (int k = 1; k <= read.count; ++k) {
+        const double v = g.KeyNumbers[std::size_t(k)];
+        if (v != 0) ws.SS.SetNumber(14 + k, col, roundHalfEven(v, 7));
+    }
+    if (read.line == 15) qfiveHeadings(ws);
+}
+
+void drawPRESTO(Worksheet& ws, const KeyLineRead& read) {
+    if (read.line == 9) {
+        userModelTitle(ws, 5, 0, 2, read.text);
+    } else if (read.line == 10 && ws.ComboVariableRegion == 0) {
+        MakeInput(ws, 26, 1, 43, 1);
+        userModelHeading(ws, 24, 1);
+        userModelAgeLabels(ws, 25, 0, QStringLiteral("     "));
+    } else if (read.line == 16) {
+        openAgeLabels(ws, 4, 21, 27, 20, QStringLiteral("  "), QStringLiteral("    "));
+    }
+}
+
+void drawCENCT(Worksheet& ws, const KeyLineRead& read) {
+    if (read.line == 9) {
+        openAgeLabels(ws, 0, 32, 37, 31, QStringLiteral("   "), QStringLiteral("     "));
+    } else if (read.line == 18) {
+        userModelTitle(ws, 9, 4, 6, read.text);
+    } else if (read.line == 19 && ws.ComboVariableRegion == 0) {
+        MakeInput(ws, 20, 6, 37, 6);
+        Border(ws, 18, 5, 19, 6, 1, 1, 1, 1, 1, 0);
+        ws.SS.SetText(18, 5, QStringLiteral("       Age"));
+        ws.SS.SetText(19, 5, QStringLiteral("     Group"));
+        ws.SS.SetText(18, 6, QStringLiteral("User defined"));
+        ws.SS.SetText(19, 6, QStringLiteral("     model"));
+        ws.SS.SetText(20, 5, QStringLiteral("      0 -   1"));
+        ws.SS.SetText(21, 5, QStringLiteral("      1 -   5"));
+        ws.SS.SetText(22, 5, QStringLiteral("      5 - 10"));
+        for (int h = 14; h <= 28; ++h)
+            ws.SS.SetText(h + 9, 5, group(5 * h - 60, QStringLiteral("   ")));
+    }
+}
+
+void drawBENHR(Worksheet& ws, const KeyLineRead& read) {
+    if (read.line == 7)
+        openAgeLabels(ws, 0, 24, 30, 23, QStringLiteral("  "), QStringLiteral("    "));
+}
+
+// PROJCT's period labels of column 11 from the base and end years.
+void projctPeriods(Worksheet& ws) {
+    const std::int32_t b = CLng(Val(ws.SS.Text(3, 3)));
+    const std::int32_t e = CLng(Val(ws.SS.Text(6, 3)));
+    if (b == 0 || e == 0 || e - b < 1) return;
+    const int p = std::min(e - b, 100);
+    for (int r = 14; r <= std::min(113, ws.SS.Rows() - 1); ++r) ws.SS.SetText(r, 11, QString());
+    auto label = [](std::int32_t y) {
+        return QStringLiteral(" ") + StrOf(y) + QStringLiteral("-") + QString::number(y + 1);
+    };
+    ws.SS.SetText(7, 11, label(b));
+    for (int v = 1; v <= p - 2 && 13 + v < ws.SS.Rows(); ++v)
+        ws.SS.SetText(13 + v, 11, label(b + v));
+    ws.SS.SetText(10, 11, label(e - 1));
+}
+
+}  // namespace
+
+void DrawAfterKeyLine(Worksheet& ws, const QString& application, const KeyLineRead& read) {
+    if (application == QStringLiteral("STABLE") || application == QStringLiteral("LIFTB")) {
+        if (read.line == 7) ChooseLifeTableDataType(ws, ws.ComboVariableDataType);
+    } else if (application == QStringLiteral("COMPAR")) {
+        if (read.line == 7) ChooseComparisonDataType(ws, ws.ComboVariableDataType);
+    } else if (application == QStringLiteral("BESTFT")) {
+        drawBESTFT(ws, read);
+    } else if (application == QStringLiteral("MATCH")) {
+        drawMATCH(ws, read);
+    } else if (application == QStringLiteral("TIMSER")) {
+        drawTIMSER(ws, read);
+    } else if (application == QStringLiteral("COMBIN")) {
+        drawCOMBIN(ws, read);
+    } else if (application == QStringLiteral("WIDOW")) {
+        drawWIDOW(ws, read);
+    } else if (application == QStringLiteral("QFIVE")) {
+        drawQFIVE(ws, read);
+    } else if (application == QStringLiteral("PRESTO")) {
+        drawPRESTO(ws, read);
+    } else if (application == QStringLiteral("CENCT")) {
+        drawCENCT(ws, read);
+    } else if (application == QStringLiteral("BENHR")) {
+        drawBENHR(ws, read);
+    }
+}
+
+void DrawAfterKeyLines(Worksheet& ws, const QString& application) {
+    if (application == QStringLiteral("PROJCT")) projctPeriods(ws);
+}
+
+}  // namespace kalv::app
