@@ -100,17 +100,114 @@ TEST_F(EndToEnd, FertcbWorksheetShowsTheLibrarysRatesAndReport) {
     ws->close();
 }
 
-TEST_F(EndToEnd, FertcbErrorCodeReachesTheUser) {
+TEST_F(EndToEnd, FertcbBadInputEndsInTheLibrarysMessage) {
     ASSERT_TRUE(registered);
-    frmSS* ws = BuildWorksheet(7);
-    Type(*ws, 7, 1, QStringLiteral("1985"));
-    RunWorksheetCommand(*ws);
-    EXPECT_EQ(env.boxes.prompts(),
-              std::vector<QString>{QStringLiteral(
-                  "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")});
-    EXPECT_EQ(ws->SS.DisplayText(17, 2), QStringLiteral("0.0000"));
-    EXPECT_TRUE(ws->DocStyleOutput.Text.Get().contains(QStringLiteral("ERROR")));
-    ws->close();
+    struct Case {
+        const char* what;
+        int month1;  // item position, -1 none chosen
+        std::vector<std::pair<std::pair<int, int>, QString>> cells;
+        QString message;
+    };
+    const Case cases[] = {
+        {"nothing typed, no month",
+         -1,
+         {},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
+        {"a blank and a text among the children ever born",
+         3,
+         {{{18, 1}, QString()}, {{20, 1}, QStringLiteral("many")}},
+         QStringLiteral("Error: All values for children ever born must be greater than zero.")},
+        {"the second year before the first",
+         3,
+         {{{7, 6}, QStringLiteral("1980")}},
+         QStringLiteral("Error: The year of the first enumeration cannot be greater than or equal "
+                        "to the second year.")},
+        {"the second month missing",
+         3,
+         {{{7, 6}, QStringLiteral("1991")}},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmSS* ws = BuildWorksheet(7);
+        if (c.month1 >= 0) ChooseItem(*ws, 6, 1, c.month1);
+        Type(*ws, 7, 1, QStringLiteral("1985"));
+        if (c.month1 >= 0) {
+            for (int i = 0; i < 7; ++i) Type(*ws, 17 + i, 1, QString::number(0.5 + i));
+        }
+        for (const auto& [cell, text] : c.cells) Type(*ws, cell.first, cell.second, text);
+        env.boxes.shown.clear();
+        RunWorksheetCommand(*ws);
+        EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{c.message});
+        // The layout with zero rates, and the library's own error text as the report.
+        EXPECT_EQ(ws->SS.DisplayText(17, 2), QStringLiteral("0.0000"));
+        EXPECT_TRUE(ws->DocStyleOutput.Text.Get().contains(QStringLiteral("ERROR")));
+        ws->close();
+    }
+}
+
+TEST_F(EndToEnd, QfiveBadInputEndsInTheComponentsMessage) {
+    ASSERT_TRUE(registered);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::pair<int, int>, QString>> cells;
+        bool chooseMonth, chooseSex;
+        QString message;
+    };
+    const Case cases[] = {
+        {"an average above 10",
+         {{{21, 1}, QStringLiteral("12")}},
+         true,
+         true,
+         QStringLiteral("Error: Values for Average Number of Children Ever Born and Children "
+                        "Surviving (whether input or calculated from input) must be greater than "
+                        "0 and less than 10 and Children Surviving cannot be greater than Children "
+                        "Ever Born.")},
+        {"no month",
+         {},
+         false,
+         true,
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
+        {"a mean age of 60",
+         {{{7, 2}, QStringLiteral("60")}},
+         true,
+         true,
+         QStringLiteral("Error: Input value(s) for Mean Age at Childbearing outside the range of "
+                        "15 and 50.  Missing or 0.0 value will default to 27.0")},
+        {"no sex",
+         {},
+         true,
+         false,
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\". Gender can be 1. "
+                        "Males, 2. Females or 3. Both sexes")},
+        {"a sex ratio given as text",
+         {{{6, 2}, QStringLiteral("about one")}},
+         true,
+         true,
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Sex ratio at birth\".")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmSS* ws = BuildWorksheet(18);
+        if (c.chooseMonth) ChooseItem(*ws, 3, 2, 2);
+        Type(*ws, 4, 2, QStringLiteral("1990"));
+        if (c.chooseSex) ChooseItem(*ws, 5, 2, 2);
+        Type(*ws, 6, 2, QStringLiteral("1.05"));
+        ChooseItem(*ws, 8, 2, 4);  // average born and average surviving
+        for (int g = 0; g < 7; ++g) {
+            Type(*ws, 15 + g, 1, QString::number(0.3 + g));
+            Type(*ws, 15 + g, 2, QString::number(0.25 + 0.8 * g));
+        }
+        for (const auto& [cell, text] : c.cells) Type(*ws, cell.first, cell.second, text);
+        env.boxes.shown.clear();
+        RunWorksheetCommand(*ws);
+        EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{c.message});
+        // The results area is laid out whatever the code.
+        EXPECT_EQ(ws->SS.Text(14, 27),
+                  QStringLiteral(
+                      "Infant mortality rate (probability of dying between ages 0 and 1):  q(1)"));
+        ws->close();
+    }
 }
 
 TEST_F(EndToEnd, QfiveWorksheetShowsTheComponentsEstimates) {
