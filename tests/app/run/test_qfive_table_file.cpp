@@ -136,7 +136,7 @@ TEST_F(QtabFile, FieldsReadByTheirLeadingNumber) {
     };
     const Case cases[] = {
         {"0 .5    ", 0.5}, {"1.2E-3  ", 0.0012}, {"  -.25  ", -0.25}, {"abc     ", 0},
-        {"1.5D2   ", 150}, {"\t7\t     ", 7},     {"        ", 0},     {"3x4     ", 3},
+        {"1.5D2   ", 150}, {"\t7\t     ", 7},    {"        ", 0},     {"3x4     ", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
