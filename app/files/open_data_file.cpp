@@ -265,7 +265,11 @@ void openDataFile() {
     restValue(comment);
     comment = DecodeComment(comment);
     g.GridCellsText.clear();
-    restValue(g.GridCellsText);
+    // The output area's first and last cells keep their blanks: the value starts right after
+    // the writer's 20-character key part.
+    static const QString gridKey = QStringLiteral("Grid Cells=         ");
+    if (restValue(g.GridCellsText) && g.TmpStr.startsWith(gridKey))
+        g.GridCellsText = g.TmpStr.mid(gridKey.size());
 
     const int code = ApplicationCode(application);
     if (code == 0) {

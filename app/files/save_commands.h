@@ -1,0 +1,25 @@
+// The File menu's Save, Save As and Close, and the save on closing of every worksheet window.
+#pragma once
+
+#include "worksheet/frm_ss.h"
+
+namespace kalv::app {
+
+// The main window's active worksheet; nullptr when none.
+frmSS* ActiveWorksheet();
+
+// File Save: asks, then writes the worksheet to its own file; an untitled worksheet goes to
+// Save As.
+void SaveWorksheet();
+// File Save As: a new name from the save dialog, the file written, the worksheet renamed.
+void SaveWorksheetAs();
+// File Close: closes the active worksheet, which asks whether to save it.
+void CloseWorksheet();
+
+// The save on closing of a worksheet window (its QueryUnload): true keeps the window open.
+bool QueryUnloadWorksheet(Worksheet& ws);
+
+// The application name of a worksheet: its caption's characters 25 to 30, trimmed.
+QString WorksheetApplicationName(const Worksheet& ws);
+
+}  // namespace kalv::app

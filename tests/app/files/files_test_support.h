@@ -1,0 +1,82 @@
+// What the data-file tests share: a main window (offscreen) with its folders, the label tables,
+// recorded message boxes and file dialogs, a new worksheet of an application, and the file
+// helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "../shell/window_fixture.h"
+#include "applications/catalogue.h"
+#include "applications/template_frame.h"
+#include "common/file_dialog.h"
+#include "common/message_box.h"
+#include "common/text_file.h"
+#include "files/data_file_keys.h"
+#include "files/data_file_writer.h"
+#include "files/open_data_file.h"
+#include "files/save_commands.h"
+#include "shell/globals.h"
+#include "shell/open_files.h"
+#include "worksheet/tab_order.h"
+
+namespace kalv::app::test {
+
+inline bool offscreen() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}
+
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        offscreen();
+        window = std::make_unique<kalv::test::MainWindowFixture>();
+        Globals& g = globals();
+        fillLabelTables(g);
+        BuildTabOrderTable();
+        g.CurrentInputFile = g.DataFolder + kUntitledName;
+    }
+    void TearDown() override { window.reset(); }
+
+    QString path(const QString& name) const { return window->env.root() + name; }
+
+    // A new worksheet of the application in the main window, the active one.
+    frmSS* sheet(const QString& application) {
+        frmSS* ws = BuildWorksheet(ApplicationCode(application));
+        EXPECT_NE(ws, nullptr) << application.toStdString();
+        return ws;
+    }
+
+    // Opens the file as File Open's first recent-file item does, without a dialog.
+    frmSS* open(const QString& file) {
+        Globals& g = globals();
+        g.RecentFiles[1] = file;
+        g.RecentFileToOpen = 1;
+        frmSS* before = ActiveWorksheet();
+        OpenDataFile();
+        frmSS* after = ActiveWorksheet();
+        return after == before ? nullptr : after;
+    }
+
+    static QStringList fileLines(const QString& file) {
+        QString text = fromFileText(readWholeFile(file));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+        text.chop(2);
+        return text.split(QStringLiteral("\r\n"));
+    }
+    static void writeLines(const QString& file, const QStringList& lines) {
+        writeWholeFile(file,
+                       toFileText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+
+    RecordedMessageBoxes boxes;
+    RecordedFileDialogs dialogs;
+    std::unique_ptr<kalv::test::MainWindowFixture> window;
+};
+
+}  // namespace kalv::app::test

@@ -1,0 +1,151 @@
+// Every application's worksheet saved and opened again: each input cell, list and combo choice
+// comes back, with the comment and the output area.
+#include "common/numbers.h"
+#include "files_test_support.h"
+
+namespace kalv::app::test {
+namespace {
+
+// Combo codes that make every line of the application come back: the user-defined model
+// (family 0) where there is one, COMBIN's second choices (which show the N cell), female
+// respondents for WIDOW (male respondents drop the first proportion).
+std::int32_t codeFor(const QString& app, const KeyLine& line) {
+    if (line.member == &Worksheet::ComboVariableRegion) return 0;
+    if (line.label == LabelTable::Choice) return 2;
+    if (line.member == &Worksheet::ComboVariableOAG) return 80;
+    if (line.member == &Worksheet::ComboVariableMonth1) return 3;
+    if (line.member == &Worksheet::ComboVariableMonth2) return 11;
+    if (line.member == &Worksheet::ComboVariableOutputColumn) return 8;
+    if (app == QStringLiteral("WIDOW") && line.member == &Worksheet::ComboVariableSex) return 2;
+    if (line.member == &Worksheet::ComboVariableDataType &&
+        (app == QStringLiteral("LIFTB") || app == QStringLiteral("COMPAR") ||
+         app == QStringLiteral("STABLE")))
+        return 3;
+    return 1;
+}
+
+int valuesOf(const Worksheet& ws, const KeyLine& line) {
+    if (line.kind == KeyKind::ColumnByType && ws.ComboVariableDataType > 2) return line.countLx;
+    return line.count;
+}
+
+// MATCH's interval cell shows only for the New families; the family 0 of this test hides it.
+bool comesBack(const QString& app, const KeyLine& line) {
+    return !(app == QStringLiteral("MATCH") && line.row == 10 && line.col == 3);
+}
+
+void fill(Worksheet& ws, const QString& app) {
+    // Choices first: they decide how many values a list has.
+    for (const KeyLine& line : DataFileKeys(app))
+        if (line.kind == KeyKind::Code) ws.*line.member = codeFor(app, line);
+    int n = 0;
+    for (const KeyLine& line : DataFileKeys(app)) {
+        ++n;
+        switch (line.kind) {
+            case KeyKind::Text:
+                ws.SS.SetText(line.row, line.col, QStringLiteral("v%1").arg(n));
+                break;
+            case KeyKind::Code:
+                break;
+            case KeyKind::TextColumn:
+                for (int k = 0; k < line.count; ++k)
+                    ws.SS.SetText(line.row + k, line.col, QStringLiteral("P %1").arg(k + 1));
+                break;
+            default:
+                for (int k = 0; k < valuesOf(ws, line); ++k)
+                    ws.SS.SetText(line.row + k, line.col,
+                                  QString::number(n * 1000 + k + 1) + QStringLiteral(".25"));
+        }
+    }
+}
+
+void compare(const Worksheet& saved, const Worksheet& opened, const QString& app) {
+    int n = 5;
+    for (const KeyLine& line : DataFileKeys(app)) {
+        ++n;
+        SCOPED_TRACE(app.toStdString() + " line " + std::to_string(n));
+        if (!comesBack(app, line)) continue;
+        switch (line.kind) {
+            case KeyKind::Text:
+                EXPECT_EQ(opened.SS.Text(line.row, line.col), saved.SS.Text(line.row, line.col));
+                break;
+            case KeyKind::Code:
+                EXPECT_EQ(opened.*line.member, saved.*line.member);
+                if (line.labelRow >= 0 && line.label != LabelTable::Choice) {
+                    EXPECT_EQ(opened.SS.Text(line.labelRow, line.labelCol),
+                              CodeLabel(line.label, saved.*line.member));
+                }
+                break;
+            case KeyKind::TextColumn:
+                for (int k = 0; k < line.count; ++k)
+                    EXPECT_EQ(opened.SS.Text(line.row + k, line.col),
+                              saved.SS.Text(line.row + k, line.col));
+                break;
+            default:
+                for (int k = 0; k < valuesOf(saved, line); ++k)
+                    EXPECT_EQ(Val(opened.SS.Text(line.row + k, line.col)),
+                              Val(saved.SS.Text(line.row + k, line.col)))
+                        << "row " << line.row + k;
+        }
+    }
+}
+
+class RoundTrip : public FilesTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RoundTrip, EveryInputComesBack) {
+    const QString app = QString::fromLatin1(GetParam());
+    frmSS* ws = sheet(app);
+    ASSERT_NE(ws, nullptr);
+    fill(*ws, app);
+    // The comment and the output area travel too, a comment of two lines included.
+    Globals& g = globals();
+    g.CommentTexts[std::size_t(ws->FormCommentIndex)] = QStringLiteral("first\r\nsecond \\ end");
+    const int last = ws->SS.Rows() - 1, lastCol = ws->SS.Cols() - 1;
+    ws->SS.SetText(ws->StartLowerGrid, 0, QStringLiteral(" output "));
+    ws->SS.SetText(last, lastCol, QStringLiteral("end"));
+
+    const QString file = path(app + QStringLiteral(".kvl"));
+    int result = 99;
+    WriteWorksheetFile(*ws, file, app, result);
+    ASSERT_EQ(result, 0) << boxes.prompts().size();
+    EXPECT_FALSE(ws->EditFlag);
+
+    const QStringList lines = fileLines(file);
+    ASSERT_EQ(lines.size(), 5 + qsizetype(DataFileKeys(app).size()));
+    EXPECT_EQ(lines[0], QStringLiteral("Version=            KALVENO 4.3"));
+    EXPECT_EQ(lines[1], QStringLiteral("Application name=   ") + app);
+    for (qsizetype i = 5; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].left(20),
+                  QString::fromLatin1(DataFileKeys(app)[std::size_t(i - 5)].key));
+
+    frmSS* back = open(file);
+    ASSERT_NE(back, nullptr) << (boxes.prompts().empty() ? ""
+                                                         : boxes.prompts().back().toStdString());
+    EXPECT_TRUE(boxes.prompts().empty());
+    compare(*ws, *back, app);
+    EXPECT_EQ(g.CommentTexts[std::size_t(back->FormCommentIndex)],
+              QStringLiteral("first\r\nsecond \\ end"));
+    EXPECT_EQ(back->FormCommentSave, g.CommentTexts[std::size_t(back->FormCommentIndex)]);
+    EXPECT_EQ(back->SS.Text(back->StartLowerGrid, 0), QStringLiteral(" output "));
+    EXPECT_EQ(back->SS.Text(last, lastCol), QStringLiteral("end"));
+    EXPECT_FALSE(back->EditFlag);
+    EXPECT_EQ(back->ComboCode, RestoredComboCode(app));
+    EXPECT_EQ(back->lblInputString.Get(), file);
+
+    // Saved again, the file is the same but for nothing.
+    const QString again = path(app + QStringLiteral("2.kvl"));
+    WriteWorksheetFile(*back, again, app, result);
+    ASSERT_EQ(result, 0);
+    QStringList second = fileLines(again);
+    QStringList first = lines;
+    EXPECT_EQ(second, first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Applications, RoundTrip,
+                         ::testing::Values("BENHR", "BESTFT", "CEBCS", "QFIVE", "CENCT", "COMBIN",
+                                           "COMPAR", "CORMOR", "FERTCB", "FERTPF", "ICM", "LIFTB",
+                                           "MATCH", "ORPHAN", "PRESTO", "PROJCT", "STABLE",
+                                           "TIMSER", "UNABR", "WIDOW"));
+
+}  // namespace
+}  // namespace kalv::app::test
