@@ -63,7 +63,8 @@ run_one() {
     fi
     local status=0
     (cd "$dir" && "$fuzzer" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
-        -print_final_stats=1 -artifact_prefix="$out/" "$kept" "$seeds" >"$out/log.txt" 2>&1) ||
+        -dict="$root/fuzz/values.dict" -print_final_stats=1 -artifact_prefix="$out/" \
+        "$kept" "$seeds" >"$out/log.txt" 2>&1) ||
         status=$?
     local found
     found=$(find "$out" -type f ! -name log.txt ! -name '*.case' | head -1)
