@@ -198,9 +198,11 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
     // 6.
     ws.SS.SetText(5, 18, QStringLiteral("     Regression Results"));
     ws.SS.SetText(5, 22, QStringLiteral("Estimates of Demographic Parameters"));
+    // The right edge of one range is the left edge of the next; each next range draws it as
+    // well, so that it does not take away the line on the right of the range before.
     DrawLines(ws, 6, 16, 8, 16, 0, 1, 1, 1);
-    DrawLines(ws, 6, 17, 8, 20, 0, 1, 1, 1);
-    LinesAboveAndBelow(ws, 6, 21, 8, 27);
+    DrawLines(ws, 6, 17, 8, 20, 1, 1, 1, 1);
+    DrawLines(ws, 6, 21, 8, 27, 1, 1, 0, 1);
     LineBelow(ws, 7, 24, 25);
     SetTexts(ws, {{7, 16, "Age Range"},
                   {7, 17, "     Slope"},

@@ -379,6 +379,14 @@ TEST_F(PrestoRun, LaysOutNineRangesAndEighteenGroups) {
         for (const auto& [row, text] : labels)
             EXPECT_EQ(ws->SS.Text(row, c0), QString::fromLatin1(text)) << row << "," << c0;
     EXPECT_EQ(ws->SS.Edges(17, 29).Bottom, 1);
+    // The age ranges and the regression results each have a line on their right.
+    for (int r = 6; r <= 8; ++r) {
+        EXPECT_EQ(ws->SS.Edges(r, 16).Right, 1) << r;
+        EXPECT_EQ(ws->SS.Edges(r, 20).Right, 1) << r;
+        EXPECT_EQ(ws->SS.Edges(r, 27).Right, 0) << r;
+    }
+    EXPECT_EQ(ws->SS.Edges(6, 21).Top, 1);
+    EXPECT_EQ(ws->SS.Edges(7, 24).Bottom, 1);
     EXPECT_EQ(ws->SS.Edges(26, 35).Bottom, 1);
     // Five-year groups in columns 39 to 56, the last one open.
     EXPECT_EQ(ws->SS.Text(7, 39), QStringLiteral("     0 - 5"));
