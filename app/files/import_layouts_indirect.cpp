@@ -1,0 +1,191 @@
+// Earlier-version layouts of the indirect estimation applications: CEBCS, FERTCB, FERTPF,
+// ORPHAN, QFIVE and WIDOW.
+#include "applications/layout_helpers.h"
+#include "files/import_layouts.h"
+
+namespace kalv::app {
+
+using namespace layout;
+
+namespace {
+
+// Rows 10 to 13 of the QFIVE data columns that depend only on whether the definition uses
+// column 3 (definitions up to 3 do).
+void drawQfiveCountHeadings(Worksheet& ws, std::int32_t definition) {
+    if (definition > 3) {
+        SetCellText(ws, 10, 3, QString());
+        SetCellText(ws, 11, 3, QStringLiteral("    Column"));
+        SetCellText(ws, 12, 3, QStringLiteral("       not"));
+        SetCellText(ws, 13, 3, QStringLiteral("     used"));
+        return;
+    }
+    SetCellText(ws, 10, 3, QString());
+    SetCellText(ws, 11, 3, QStringLiteral("    Number"));
+    SetCellText(ws, 12, 3, QStringLiteral("       of"));
+    SetCellText(ws, 13, 3, QStringLiteral("    Women"));
+    SetCellText(ws, 10, 1, QString());
+    SetCellText(ws, 10, 2, QString());
+    SetCellText(ws, 11, 1, QStringLiteral("  Number of"));
+    SetCellText(ws, 11, 2, QStringLiteral("  Number of"));
+    SetCellText(ws, 12, 1, QStringLiteral("    Children"));
+    SetCellText(ws, 12, 2, QStringLiteral("    Children"));
+}
+
+// The headings that name what the definition's two first columns hold.
+void drawQfiveDefinitionHeadings(Worksheet& ws, std::int32_t definition) {
+    const auto set = [&ws](int row, int col, const char* text) {
+        SetCellText(ws, row, col, QString::fromLatin1(text));
+    };
+    switch (definition) {
+        case 1:
+            set(13, 1, "  Ever Born");
+            set(13, 2, "   Surviving");
+            break;
+        case 2:
+            set(13, 1, "  Ever Born");
+            set(13, 2, "     Dead");
+            break;
+        case 3:
+            set(13, 1, "  Surviving");
+            set(13, 2, "     Dead");
+            break;
+        case 4:
+        case 5:
+            set(10, 1, "   Average");
+            set(11, 1, "  Number of");
+            set(12, 1, "    Children");
+            set(13, 1, "  Ever Born");
+            if (definition == 4) {
+                set(10, 2, "  Proportion");
+                set(11, 2, "        of");
+                set(12, 2, "    Children");
+                set(13, 2, "     Dead");
+            } else {
+                set(10, 2, "   Average");
+                set(11, 2, "  Number of");
+                set(12, 2, "   Children");
+                set(13, 2, "  Surviving");
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void ImportCEBCS(Worksheet& ws, OldFormatReader& in) {
+    const Globals& g = globals();
+    FieldPlacer put(ws, in);
+    put.next();
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 5, 1, 1, 2);
+    put.number(6, 1, 4, 4);
+    put.code(&Worksheet::ComboVariableFertilityTabulation, g.CebTabulationNames, 7, 1, 9, 1);
+    put.number(4, 1, 11, 5);
+    put.next();
+    put.repeated(7, 5, 6, 14, 2);
+    put.next();
+    put.repeated(7, 5, 6, 14, 3);
+}
+
+void ImportQFIVE(Worksheet& ws, OldFormatReader& in) {
+    const Globals& g = globals();
+    FieldPlacer put(ws, in);
+    put.next();
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 3, 2, 1, 2);
+    put.number(4, 2, 4, 4);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, 5, 2, 9, 1);
+    // The earlier version took the sex ratio at birth as fixed.
+    ws.SS.SetNumber(6, 2, 1.05);
+    put.number(7, 2, 11, 5);
+    const std::int32_t definition =
+        put.code(&Worksheet::ComboVariableDataDefinition, g.DataDefinitionNames, 8, 2, 17, 1);
+    drawQfiveCountHeadings(ws, definition);
+    if (definition <= 3) {
+        for (int col = 1; col <= 3; ++col) {
+            put.next();
+            put.repeated(7, 10, 10, 15, col);
+        }
+    } else {
+        for (int col = 1; col <= 2; ++col) {
+            put.next();
+            put.repeated(7, 6, 6, 15, col);
+        }
+        for (int r = 15; r <= 21; ++r) put.setText(r, 3, QString());
+    }
+    drawQfiveDefinitionHeadings(ws, definition);
+}
+
+void ImportFERTCB(Worksheet& ws, OldFormatReader& in) {
+    const Globals& g = globals();
+    FieldPlacer put(ws, in);
+    put.next();
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 6, 1, 3, 2);
+    put.number(7, 1, 6, 4);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 6, 6, 13, 2);
+    put.number(7, 6, 16, 4);
+    put.next();
+    put.repeated(7, 5, 6, 17, 1);
+    put.next();
+    put.next();
+    put.repeated(7, 5, 6, 17, 6);
+    put.next();
+}
+
+void ImportFERTPF(Worksheet& ws, OldFormatReader& in) {
+    const Globals& g = globals();
+    FieldPlacer put(ws, in);
+    put.next();
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 6, 1, 3, 2);
+    put.number(7, 1, 6, 4);
+    put.code(&Worksheet::ComboVariableFertilityType1, g.FertilityTabulationNames, 9, 1, 11, 1);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 32, 1, 13, 2);
+    put.number(33, 1, 16, 4);
+    put.code(&Worksheet::ComboVariableFertilityType2, g.FertilityTabulationNames, 35, 1, 21, 1);
+    put.next();
+    put.repeated(7, 5, 6, 17, 1);
+    put.next();
+    put.repeated(7, 5, 6, 17, 2);
+    put.next();
+    put.repeated(7, 5, 6, 43, 1);
+    put.next();
+    put.repeated(7, 5, 6, 43, 2);
+}
+
+void ImportORPHAN(Worksheet& ws, OldFormatReader& in) {
+    const Globals& g = globals();
+    FieldPlacer put(ws, in);
+    put.next();
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 3, 2, 1, 2);
+    put.number(4, 2, 4, 4);
+    put.number(5, 2, 9, 5);
+    put.next();
+    put.repeated(7, 5, 6, 7, 5);
+    put.next();
+    put.repeated(3, 5, 6, 9, 1);
+}
+
+void ImportWIDOW(Worksheet& ws, OldFormatReader& in) {
+    const Globals& g = globals();
+    FieldPlacer put(ws, in);
+    put.next();
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 4, 1, 1, 2);
+    put.number(5, 1, 4, 4);
+    const std::int32_t sex = put.code(&Worksheet::ComboVariableSex, g.RespondentNames, 3, 1, 9, 1);
+    put.number(9, 1, 11, 5);
+    put.number(10, 1, 17, 5);
+    put.next();
+    put.repeated(8, 5, 6, 7, 5);
+    if (sex == 1) {
+        put.setText(3, 5, QStringLiteral("  Proportion"));
+        put.setText(4, 5, QStringLiteral("     Males"));
+        put.setText(7, 4, QString());
+        put.setText(7, 5, QString());
+        Shade(ws, 7, 5);
+    } else if (sex == 2) {
+        put.setText(3, 5, QStringLiteral("  Proportion"));
+        put.setText(4, 5, QStringLiteral("   Females"));
+    }
+}
+
+}  // namespace kalv::app

@@ -1,0 +1,200 @@
+// Earlier-version layouts of the population applications: BENHR, CENCT, PRESTO and PROJCT.
+#include "applications/layout_helpers.h"
+#include "common/numbers.h"
+#include "files/import_layouts.h"
+
+namespace kalv::app {
+
+using namespace layout;
+
+namespace {
+
+// The age labels of the open age group `open` in column `col`: rows base + 1 to lastRow are
+// emptied, the groups 60-65, 65-70, ... up to the open age fill rows base + 1 on, and the
+// open-age label ends them (in row base when no group is below the open age).
+void drawOpenAgeLabels(Worksheet& ws, std::int32_t open, int col, int base, int lastRow,
+                       const QString& lead, const QString& openLead) {
+    for (int r = base + 1; r <= lastRow; ++r) SetCellText(ws, r, col, QString());
+    int n = 0;
+    for (int a = 60; a <= open; a += 5) {
+        ++n;
+        SetCellText(ws, base + n, col, AgeGroupLabel(lead, a));
+    }
+    SetCellText(ws, base + n, col, openLead + StrOf(open) + QLatin1Char('+'));
+}
+
+// Line pairs of five-year populations: groups 0-5 to 40-45, then 45-50 to 85+.
+void readPopulation(FieldPlacer& put, int firstRow, int col) {
+    put.next();
+    put.repeated(9, 8, 8, firstRow, col);
+    put.next();
+    put.repeated(9, 8, 8, firstRow + 9, col);
+}
+
+// A PROJCT assumption series: the initial value, 99 values of the intermediate periods (twelve
+// a line, three on the last) and the final value.
+void readProjectionSeries(FieldPlacer& put, int col) {
+    put.next();
+    put.number(8, col, 1, 5);
+    for (int line = 0; line < 8; ++line) {
+        put.next();
+        put.repeated(12, 5, 6, 14 + 12 * line, col);
+    }
+    put.next();
+    put.repeated(3, 5, 6, 110, col);
+    put.next();
+    put.number(11, col, 1, 5);
+}
+
+QString periodLabel(std::int64_t year) {
+    return QStringLiteral(" ") + StrOf(int(year)) + QLatin1Char('-') + QString::number(year + 1);
+}
+
+// Column 11's labels of the projection periods from the base and end years in the worksheet.
+void drawProjectionPeriods(Worksheet& ws) {
+    const std::int64_t base = CLng(Val(ws.SS.Text(3, 3)));
+    const std::int64_t end = CLng(Val(ws.SS.Text(6, 3)));
+    if (base == 0 || end == 0) return;
+    std::int64_t n = end - base;
+    if (n < 1) return;
+    if (n > 100) n = 100;
+    for (int r = 14; r <= 113; ++r) SetCellText(ws, r, 11, QString());
+    SetCellText(ws, 7, 11, periodLabel(base));
+    for (std::int64_t k = 1; k <= n - 2; ++k)
+        SetCellText(ws, int(13 + k), 11, periodLabel(base + k));
+    SetCellText(ws, 10, 11, periodLabel(end - 1));
+}
+
+}  // namespace
+
+void ImportBENHR(Worksheet& ws, OldFormatReader& in) {
+    const Globals& g = globals();
+    FieldPlacer put(ws, in);
+    put.next();
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 7, 1, 1, 2);
+    put.number(8, 1, 4, 4);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 7, 2, 9, 2);
+    put.number(8, 2, 12, 4);
+    const std::int32_t open = put.openAgeGroup(3, 2, 17, 2);
+    drawOpenAgeLabels(ws, open, 0, 23, 30, QStringLiteral("  "), QStringLiteral("    "));
+    put.next();
+    readPopulation(put, 12, 1);
+    readPopulation(put, 12, 2);
+    put.next();
+    put.next();
+    readPopulation(put, 12, 3);
+}
+
+void ImportCENCT(Worksheet& ws, OldFormatReader& in) {
+    const Globals& g = globals();
+    FieldPlacer put(ws, in);
+    put.next();
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 14, 1, 1, 2);
+    put.number(15, 1, 4, 4);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 14, 2, 9, 2);
+    put.number(15, 2, 12, 4);
+    const std::int32_t open = put.openAgeGroup(9, 2, 17, 2);
+    drawOpenAgeLabels(ws, open, 0, 31, 37, QStringLiteral("   "), QStringLiteral("     "));
+    put.text(9, 6, 20, 32);
+    put.next();
+    put.code(&Worksheet::ComboVariableDataChoice, g.MortalityInputNames, 5, 5, 1, 1);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, 8, 2, 3, 1);
+    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, 14, 5, 7, 1);
+    put.text(15, 5, 9, 2);
+    put.text(13, 5, 12, 6);
+    const std::int32_t pattern =
+        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 8, 6, 5, 1);
+    readPopulation(put, 20, 1);
+    readPopulation(put, 20, 2);
+    put.next();
+    put.repeated(10, 6, 7, 20, 6);
+    put.next();
+    put.repeated(8, 6, 7, 30, 6);
+    readPopulation(put, 20, 3);
+    if (pattern != 0) return;
+    put.setText(9, 4, QStringLiteral("TITLE, user-defined model:"));
+    MakeInput(ws, 9, 6);
+    MakeInput(ws, 20, 6, 37, 6);
+    Border(ws, 18, 5, 19, 6, 1, 1, 1, 1, 1, 0);
+    put.setText(18, 5, QStringLiteral("       Age"));
+    put.setText(19, 5, QStringLiteral("     Group"));
+    put.setText(18, 6, QStringLiteral("User defined"));
+    put.setText(19, 6, QStringLiteral("     model"));
+    put.setText(20, 5, QStringLiteral("      0 -   1"));
+    put.setText(21, 5, QStringLiteral("      1 -   5"));
+    put.setText(22, 5, QStringLiteral("      5 - 10"));
+    for (int a = 10; a <= 80; a += 5)
+        put.setText(23 + (a - 10) / 5, 5, AgeGroupLabel(QStringLiteral("   "), a));
+}
+
+void ImportPRESTO(Worksheet& ws, OldFormatReader& in) {
+    const Globals& g = globals();
+    FieldPlacer put(ws, in);
+    put.next();
+    put.trimmed(5, 2, 20, 32);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 18, 2, 1, 2);
+    put.number(19, 2, 4, 4);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 20, 2, 9, 2);
+    put.number(21, 2, 12, 4);
+    const std::int32_t open = put.openAgeGroup(22, 2, 17, 2);
+    drawOpenAgeLabels(ws, open, 4, 20, 27, QStringLiteral("  "), QStringLiteral("    "));
+    put.next();
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, 3, 2, 3, 1);
+    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, 9, 2, 7, 1);
+    put.text(10, 2, 9, 2);
+    put.text(8, 2, 12, 6);
+    put.text(14, 2, 33, 6);
+    put.text(15, 2, 40, 6);
+    const std::int32_t pattern =
+        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 4, 2, 5, 1);
+    readPopulation(put, 9, 5);
+    readPopulation(put, 9, 6);
+    if (pattern == 0) DrawMatchUserModel(ws, 8);
+    put.next();
+    put.repeated(10, 6, 7, 26, 1);
+    put.next();
+    put.repeated(8, 6, 7, 36, 1);
+}
+
+void ImportPROJCT(Worksheet& ws, OldFormatReader& in) {
+    const Globals& g = globals();
+    FieldPlacer put(ws, in);
+    put.next();
+    put.trimmed(12, 3, 31, 32);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 4, 3, 4, 2);
+    put.number(5, 3, 1, 2);
+    put.number(3, 3, 7, 4);
+    put.number(6, 3, 12, 4);
+    const std::int32_t open = put.openAgeGroup(9, 3, 17, 2);
+    if (open >= 65) {
+        const QString label = QStringLiteral("      ") + QString::number(open) + QLatin1Char('+');
+        const int r1 = CLng(open / 5.0 + 5);
+        const int r2 = CLng(open / 5.0 + 43);
+        for (int r = r1; r <= 22; ++r) put.setText(r, 6, QString());
+        put.setText(r1, 6, label);
+        for (int r = r2; r <= 60; ++r) put.setText(r, 6, QString());
+        put.setText(r2, 6, label);
+    }
+    put.number(10, 3, 20, 4);
+    put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 11, 3, 25, 1);
+    put.number(7, 3, 27, 3);
+    put.next();
+    readPopulation(put, 5, 7);
+    readPopulation(put, 5, 8);
+    readProjectionSeries(put, 12);
+    put.next();
+    put.repeated(7, 5, 6, 30, 7);
+    put.next();
+    put.repeated(7, 5, 6, 30, 8);
+    readProjectionSeries(put, 13);
+    readProjectionSeries(put, 14);
+    for (int col = 1; col <= 2; ++col) {
+        put.next();
+        put.repeated(10, 6, 7, 20, col);
+        put.next();
+        put.repeated(8, 6, 7, 30, col);
+    }
+    drawProjectionPeriods(ws);
+}
+
+}  // namespace kalv::app
