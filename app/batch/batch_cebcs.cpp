@@ -1,0 +1,166 @@
+// Batch CEBCS: child mortality estimates by duration of marriage for the nine model families,
+// 5q0 derived from 1q0 and 4q1, and the reference dates of the two sets of families.
+#include <algorithm>
+#include <array>
+
+#include "batch/batch_output.h"
+#include "batch/batch_procedures.h"
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+const QString kDurations[7] = {
+    QStringLiteral("  0 -  5"), QStringLiteral("  5 - 10"), QStringLiteral(" 10 - 15"),
+    QStringLiteral(" 15 - 20"), QStringLiteral(" 20 - 25"), QStringLiteral(" 25 - 30"),
+    QStringLiteral(" 30 - 35"),
+};
+constexpr int kChildAge[7] = {2, 3, 5, 10, 15, 20, 25};
+
+// Time before the survey, t = A + B R1 + C R2, by set (families 1-5, 6-9) and duration group.
+struct Coefficients {
+    double A, B, C;
+};
+constexpr Coefficients kTime[2][7] = {
+    {{2.0219, -0.0732, -0.0119},
+     {2.2402, 3.6178, -0.2111},
+     {1.3013, 3.4958, 4.7043},
+     {-0.895, -2.8421, 15.1646},
+     {-2.6971, -10.3558, 25.9914},
+     {-1.8148, -12.7146, 30.4876},
+     {-0.8001, -12.2269, 34.803}},
+    {{1.0349, 1.3714, -0.339},
+     {1.6654, 4.5855, 0.0233},
+     {1.2109, 3.3291, 5.1402},
+     {-0.537, -1.7679, 14.637},
+     {-2.4694, -3.9194, 23.0999},
+     {-2.2107, 1.3059, 24.4479},
+     {1.7815, 5.0415, 20.6725}},
+};
+
+}  // namespace
+
+void BatchCEBCS(const QString& path, std::int32_t count) {
+    const Globals& g = globals();
+    BatchOutput& out = batchOutput();
+
+    // 1.
+    const QString label = ReadBatchText();
+    std::int32_t MONTH = ReadBatchWhole();
+    std::int32_t NYEAR = CLng(CDbl(ReadBatchText()));  // strict: a text that is no number fails
+    double AGE = ReadBatchNumber();
+    std::int32_t NOPT = ReadBatchWhole();
+    RealArray CEB(7), CS(7), D(7), OUTARR(4, 7, 9);
+    IntegerArray LTGTOK(7, 9), IYR(2, 7), IMNVAL(2, 7);
+    for (RealArray* list : {&CEB, &CS}) {
+        const std::int32_t n = std::min(ReadBatchNumbers(), 7);
+        for (int i = 1; i <= n; ++i) (*list)(i) = g.KeyNumbers[std::size_t(i)];
+    }
+
+    // 2.
+    if (NOPT == 1) {
+        out.print(label +
+                  QStringLiteral("  Notice:  Input data by age group of mother is no longer "
+                                 "supported by CEBCS because it was replaced by QFIVE.  Data not "
+                                 "printed."));
+        return;
+    }
+
+    // 3.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    com::BStr LABEL = StringArgument(label);
+    std::int32_t IOPENF = 1, IERROR = 0;
+    CheckCall(lib->CEBCS(LABEL.slot(), &MONTH, &NYEAR, &NOPT, &AGE, CEB.ref(), CS.ref(), D.ref(),
+                         OUTARR.ref(), LTGTOK.ref(), IYR.ref(), IMNVAL.ref(), &IOPENF, &IERROR));
+
+    // 4.
+    if (IERROR != 0) {
+        static const std::array<QString, 5> kErrors = {
+            QString(),
+            QStringLiteral("   Error: Input values for Children Ever Born and Children Surviving "
+                           "must be greater than 0 and less than 10 and Children Surviving "
+                           "cannot be greater than Children Ever Born."),
+            QStringLiteral("   Error: Invalid or blank entry chosen for \"Tabulation\"."),
+            QStringLiteral("   Error: Invalid or blank entry chosen for \"Month\"."),
+            QStringLiteral("   Error: Input value(s) for Mean Age at Childbearing outside the "
+                           "range of 15 and 50 or value is missing."),
+        };
+        if (IERROR >= 1 && IERROR <= 4) out.print(kErrors[std::size_t(IERROR)]);
+        lib.Release();
+        return;
+    }
+
+    // 5.1 to 5.4.
+    double Q5[8][10]{};
+    for (int gr = 1; gr <= 7; ++gr) {
+        for (int f = 1; f <= 9; ++f) {
+            Q5[gr][f] = 1 - (1 - OUTARR(3, gr, f)) * (1 - OUTARR(2, gr, f));
+        }
+    }
+    const double R1 = CEB(1) / CEB(2);
+    const double R2 = CEB(2) / CEB(3);
+    double date[2][8]{};
+    for (int s = 0; s < 2; ++s) {
+        for (int gr = 1; gr <= 7; ++gr) {
+            const Coefficients& c = kTime[s][gr - 1];
+            const double t = c.A + c.B * R1 + c.C * R2;
+            date[s][gr] = roundHalfEven((MONTH - 0.5) / 12 + NYEAR - t, 2);
+        }
+    }
+
+    // 5.5.
+    if (count == 1) {
+        out.print(QStringLiteral(
+            "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Tabulation\","
+            "\"Mean_age_at_childbearing\",\"Marital_duration_of_woman\",\"Avg_CEB\",\"Avg_CS\","
+            "\"Proportion_dead\",\"Child_age_x\",\"q_OVLA\",\"q_OVC\",\"q_OVSA\",\"q_OVFE\","
+            "\"q_OVG\",\"q_CDW\",\"q_CDN\",\"q_CDE\",\"q_CDS\",\"Indicator\",\"Date_OV\","
+            "\"Value_OVLA\",\"Value_OVC\",\"Value_OVSA\",\"Value_OVFE\",\"Value_OVG\","
+            "\"Date_CD\",\"Value_CDW\",\"Value_CDN\",\"Value_CDE\",\"Value_CDS\""));
+    }
+
+    // 5.6 to 5.8.
+    struct Indicator {
+        const char* name;
+        int k;  // OUTARR row; 0 for 5q0
+        int decimals;
+    };
+    constexpr Indicator kIndicators[4] = {
+        {"1q0", 2, 3}, {"4q1", 3, 3}, {"e(0)", 4, 1}, {"5q0", 0, 3}};
+    for (const Indicator& ind : kIndicators) {
+        for (int gr = 1; gr <= 7; ++gr) {
+            const bool first = ind.k == 2;
+            QStringList row = {Quoted(QStringLiteral("CEBCS")),
+                               Quoted(path),
+                               Quoted(label),
+                               Quoted(entry(g.MonthNames, MONTH)),
+                               Str(NYEAR),
+                               Quoted(entry(g.CebTabulationNames, NOPT)),
+                               Str(AGE),
+                               Quoted(kDurations[gr - 1]),
+                               NumberText(CEB(gr), 3),
+                               NumberText(CS(gr), 3),
+                               first ? NumberText(D(gr), 3) : QString(),
+                               first ? Str(kChildAge[gr - 1]) : QString()};
+            for (int f = 1; f <= 9; ++f)
+                row << (first ? NumberText(OUTARR(1, gr, f), 3) : QString());
+            row << Quoted(QLatin1String(ind.name));
+            auto value = [&](int f) -> QString {
+                if (LTGTOK(gr, f) != 0) return QStringLiteral("\"Out of range\"");
+                const double v = ind.k == 0 ? Q5[gr][f] : OUTARR(ind.k, gr, f);
+                return DefaultText(roundHalfEven(roundHalfEven(v, ind.decimals), 3));
+            };
+            row << Str(date[0][gr]);
+            for (int f = 1; f <= 5; ++f) row << value(f);
+            row << Str(date[1][gr]);
+            for (int f = 6; f <= 9; ++f) row << value(f);
+            out.print(row.join(u','));
+        }
+    }
+    lib.Release();
+}
+
+}  // namespace kalv::app

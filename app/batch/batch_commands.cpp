@@ -1,0 +1,327 @@
+#include "batch/batch_commands.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "batch/batch_output.h"
+#include "batch/batch_procedures.h"
+#include "common/file_dialog.h"
+#include "common/message_box.h"
+#include "common/run_error.h"
+#include "files/line_parsers.h"
+#include "shell/commands.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "shell/open_files.h"
+
+namespace kalv::app {
+
+BatchState& batchState() {
+    static BatchState state;
+    return state;
+}
+
+QString PathStem(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot < 0 ? path : path.left(dot);
+}
+
+QString BatchOutputName(const QString& inputPath, const QString& extender, int i) {
+    return PathStem(inputPath) + u'_' + extender + QString::number(i) + QStringLiteral(".csv");
+}
+
+// ---- The extender form ----
+
+FileNameExtensionForm::FileNameExtensionForm() { setText(QStringLiteral("KVL")); }
+
+void FileNameExtensionForm::setText(const QString& text) {
+    text_ = text;
+    const auto& inputs = batchState().BatchInputFiles;
+    const QString first = inputs.size() > 1 ? inputs[1] : QString();
+    example_ =
+        QStringLiteral("Example: ") + PathStem(first) + u'_' + text_ + QStringLiteral("1.csv");
+}
+
+void FileNameExtensionForm::clickOK() {
+    if (TrimBlanks(text_).isEmpty()) {
+        msgBox(QStringLiteral(
+            "File name extension is blank.  Please enter valid extension and press ok"));
+        return;
+    }
+    BatchState& s = batchState();
+    const std::size_t n = s.BatchInputFiles.empty() ? 0 : s.BatchInputFiles.size() - 1;
+    s.BatchOutputFiles.assign(n + 1, QString());
+    bool exists = false;
+    for (std::size_t i = 1; i <= n; ++i) {
+        s.BatchOutputFiles[i] = BatchOutputName(s.BatchInputFiles[i], text_, int(i));
+        if (QFileInfo(s.BatchOutputFiles[i]).isFile()) exists = true;
+    }
+    if (exists &&
+        msgBox(QStringLiteral("At least one output file name already exists.  Would you like to "
+                              "replace the data in these files?   If you would like to choose "
+                              "another file extension, choose CANCEL."),
+               Buttons::OKCancel) == Answer::Cancel) {
+        return;
+    }
+    s.FileNameExtender = text_;
+    closed_ = true;
+}
+
+void FileNameExtensionForm::clickCancel() {
+    batchState().FileNameExtender.clear();
+    closed_ = true;
+}
+
+namespace {
+
+FileNameExtensionShower& shower() {
+    static FileNameExtensionShower s;
+    return s;
+}
+
+int px(int twips) { return twips / 15; }
+
+// The form's window around the headless form.
+void showWindow(FileNameExtensionForm& form) {
+    QWidget* owner = globals().MainForm ? static_cast<QWidget*>(globals().MainForm) : nullptr;
+    QDialog dialog(owner);
+    dialog.setWindowTitle(QStringLiteral("Select File Name Extender"));
+    dialog.setFixedSize(px(8850), px(4245));
+    auto label = [&](const QString& text, int x, int y, int w, int h) {
+        auto* l = new QLabel(text, &dialog);
+        l->setGeometry(px(x), px(y), px(w), px(h));
+        return l;
+    };
+    QLabel* title = label(QStringLiteral("Please choose an extender for the output file name(s)"),
+                          480, 240, 7215, 375);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(9.75);
+    title->setFont(bold);
+    label(QStringLiteral("A sequence number is added to the extender to prevent duplicate names."),
+          480, 840, 6735, 255);
+    label(QStringLiteral("The output file name is derived from the input file name with the dot "
+                         "and the extension removed."),
+          480, 1200, 7215, 255);
+    label(QStringLiteral("Then the name is appended with     _<Extender entered below><Sequence "
+                         "number>.CSV"),
+          480, 1440, 7095, 255);
+    auto* text = new QLineEdit(form.text(), &dialog);
+    text->setGeometry(px(480), px(1800), px(6855), px(375));
+    QLabel* example = label(form.example(), 480, 2400, 5295, 375);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setGeometry(px(1200), px(3480), px(1455), px(495));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    cancel->setGeometry(px(3840), px(3480), px(1455), px(495));
+    QObject::connect(text, &QLineEdit::textChanged, &dialog, [&](const QString& t) {
+        form.setText(t);
+        example->setText(form.example());
+    });
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+        form.clickOK();
+        if (form.closed()) dialog.accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, [&] {
+        form.clickCancel();
+        dialog.reject();
+    });
+    dialog.exec();
+    // Closed any other way: as Cancel.
+    if (!form.closed()) form.clickCancel();
+}
+
+void showExtensionForm() {
+    FileNameExtensionForm form;
+    if (shower()) {
+        shower()(form);
+        if (!form.closed()) form.clickCancel();
+    } else {
+        showWindow(form);
+    }
+}
+
+// The folder of a path, ending in "/".
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QDir::currentPath() + u'/' : path.left(slash + 1);
+}
+
+// Chooses the data files into BatchInputFiles.
+void chooseDataFiles() {
+    Globals& g = globals();
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Open;
+    request.cancelError = true;
+    if (!g.DataFolder.isEmpty()) request.initDir = g.DataFolder;
+    request.title = QStringLiteral("Select KALVENO data file(s)");
+    request.filter = QStringLiteral("KALVENO files (*.kvl)|*.kvl|All Files (*.*)|*.*");
+    request.fileName = QStringLiteral("*.KVL");
+    request.filterIndex = 1;
+    request.flags = 2621956;
+    const FileDialogResult result = showFileDialog(request);
+
+    BatchState& s = batchState();
+    s.BatchInputFiles.assign(1, QString());
+    if (result.fileNames.size() > 1) {
+        // The folder first, then folder & "/" & name for each file.
+        QString folder = folderOf(result.fileNames.front());
+        folder.chop(1);
+        s.BatchInputFiles[0] = folder;
+        for (const QString& file : result.fileNames) {
+            s.BatchInputFiles.push_back(folder + u'/' + QFileInfo(file).fileName());
+        }
+    } else {
+        s.BatchInputFiles.push_back(result.fileName());
+    }
+    g.DataFolder = folderOf(s.BatchInputFiles[1]);
+}
+
+// The library writes its report files into the current directory: during a batch run that is
+// the folder of the output CSV file.
+class InOutputFolder {
+  public:
+    explicit InOutputFolder(const QString& outputPath) : previous_(QDir::currentPath()) {
+        QDir::setCurrent(folderOf(outputPath));
+    }
+    ~InOutputFolder() { QDir::setCurrent(previous_); }
+    InOutputFolder(const InOutputFolder&) = delete;
+    InOutputFolder& operator=(const InOutputFolder&) = delete;
+
+  private:
+    QString previous_;
+};
+
+QString driveOf(const QString& path) { return path.left(1); }
+
+// The first error stage: the choice of the data files and, in separate mode, the whole command.
+void reportOpeningError(const RunError& e) {
+    CloseDataInput();
+    const auto& inputs = batchState().BatchInputFiles;
+    const QString selected =
+        inputs.empty() ? QString()
+                       : (inputs[0].isEmpty() && inputs.size() > 1 ? inputs[1] : inputs[0]);
+    const QString d = driveOf(selected);
+    switch (e.number()) {
+        case err::DialogCancelled:
+            return;
+        case err::FileNotFound:
+            msgBox(QStringLiteral("The selected file does not exist. Please select another name."));
+            return;
+        case err::DiskNotReady:
+            msgBox(QStringLiteral("The selected file cannot be opened because disk drive ") + d +
+                   QStringLiteral(
+                       ": is not ready.  If the disk was removed, please insert it and try "
+                       "again.  If inserting a CD-ROM, please wait a few seconds after inserting "
+                       "the disk so that disk will be ready for reading."));
+            return;
+        case err::PathNotFound:
+            msgBox(QStringLiteral(
+                       "The selected file was not opened because its path name was not found on "
+                       "drive ") +
+                   d +
+                   QStringLiteral(":.  If the file is located on a removable disk, please check "
+                                  "that the correct disk was inserted."));
+            return;
+        default:
+            msgBox(trapMessage(QStringLiteral("Error handler was activated when opening new file,"),
+                               e));
+    }
+}
+
+}  // namespace
+
+FileNameExtensionShower SetFileNameExtensionShower(FileNameExtensionShower s) {
+    std::swap(shower(), s);
+    return s;
+}
+
+void RunBatchSeparate() {
+    BatchState& s = batchState();
+    BatchOutput& out = batchOutput();
+    try {
+        chooseDataFiles();
+        showExtensionForm();
+        if (s.FileNameExtender.isEmpty()) return;
+        CloseDataInput();
+        out.close();
+        for (std::size_t i = 1; i < s.BatchInputFiles.size(); ++i) {
+            OpenDataInput(s.BatchInputFiles[i]);
+            out.open(s.BatchOutputFiles[i]);
+            QString lastApplication;
+            std::int32_t count = 0;
+            {
+                InOutputFolder folder(s.BatchOutputFiles[i]);
+                BatchProcessFile(s.BatchInputFiles[i], lastApplication, count);
+            }
+            CloseDataInput();
+            out.close();
+        }
+        msgBox(QStringLiteral("The results have been sent to your selected output file(s)."));
+    } catch (const RunError& e) {
+        // What was written stays; the output is closed so that nothing is held open.
+        out.close();
+        reportOpeningError(e);
+    }
+}
+
+void RunBatchMerged() {
+    Globals& g = globals();
+    BatchState& s = batchState();
+    BatchOutput& out = batchOutput();
+    try {
+        chooseDataFiles();
+    } catch (const RunError& e) {
+        reportOpeningError(e);
+        return;
+    }
+    try {
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        request.cancelError = true;
+        if (!g.DataFolder.isEmpty()) request.initDir = g.DataFolder;
+        request.title = QStringLiteral("Please select where to save your output file.");
+        request.flags = 2050;
+        request.filter =
+            QStringLiteral("Comma Separated Values files (*.csv)|*.csv|All Files (*.*)|*.*");
+        request.fileName = QStringLiteral("*.CSV");
+        request.filterIndex = 1;
+        const QString outputPath = showFileDialog(request).fileName();
+        g.DataFolder = folderOf(outputPath);
+        if (IsUntitledName(outputPath)) {
+            msgBox(
+                QStringLiteral("The name \"Untitled.KVL\" is reserved for files which have not "
+                               "been given a name.  Please select another name."));
+            return;
+        }
+        CloseDataInput();
+        out.close();
+        out.open(outputPath);
+        QString lastApplication;
+        std::int32_t count = 0;
+        for (std::size_t i = 1; i < s.BatchInputFiles.size(); ++i) {
+            OpenDataInput(s.BatchInputFiles[i]);
+            {
+                InOutputFolder folder(outputPath);
+                BatchProcessFile(s.BatchInputFiles[i], lastApplication, count);
+            }
+            CloseDataInput();
+        }
+        out.close();
+        msgBox(QStringLiteral("The results have been sent to your selected output file."));
+    } catch (const RunError& e) {
+        out.close();
+        CloseDataInput();
+        if (e.number() == err::DialogCancelled) return;
+        msgBox(trapMessage(QStringLiteral("Error handler was activated when saving file,"), e));
+    }
+}
+
+KALV_BIND_COMMAND(mnuRunBatch, RunBatchSeparate);
+KALV_BIND_COMMAND(mnuRunBatchMerge, RunBatchMerged);
+
+}  // namespace kalv::app

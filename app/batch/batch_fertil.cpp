@@ -1,0 +1,209 @@
+// Batch FERTCB and FERTPF: the library's fertility estimates from children ever born, alone
+// (one row per enumeration) or with the age pattern of fertility (nine rows per enumeration).
+#include <algorithm>
+#include <array>
+
+#include "batch/batch_output.h"
+#include "batch/batch_procedures.h"
+#include "common/message_box.h"
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+// The first seven values of the next list line; the others 0.
+void readSeven(RealArray& values) {
+    const std::int32_t n = std::min(ReadBatchNumbers(), 7);
+    for (int i = 1; i <= n; ++i) values(i) = globals().KeyNumbers[std::size_t(i)];
+}
+
+struct Enumerations {
+    std::int32_t month[3]{}, year[3]{};
+    QString period[3];
+    int count = 1;
+};
+
+// The period label of each enumeration: its month and year, or the twelve months after the
+// first and before the second of two.
+void setPeriods(Enumerations& e, const QString& lead) {
+    const Globals& g = globals();
+    auto name = [&](std::int32_t month) { return entry(g.MonthNames, month); };
+    e.count = e.year[2] != 0 ? 2 : 1;
+    if (e.count == 1) {
+        e.period[1] = lead + name(e.month[1]) + Str(e.year[1]);
+    } else {
+        e.period[1] = lead + name(e.month[1]) + Str(e.year[1]) + QStringLiteral(" to ") +
+                      name(e.month[1]) + Str(double(e.year[1]) + 1);
+        e.period[2] = lead + name(e.month[2]) + Str(double(e.year[2]) - 1) +
+                      QStringLiteral(" to ") + name(e.month[2]) + Str(e.year[2]);
+    }
+}
+
+const QString kAgeGroups[7] = {
+    QStringLiteral("15 - 20"), QStringLiteral("20 - 25"), QStringLiteral("25 - 30"),
+    QStringLiteral("30 - 35"), QStringLiteral("35 - 40"), QStringLiteral("40 - 45"),
+    QStringLiteral("45 - 50"),
+};
+
+}  // namespace
+
+void BatchFERTCB(const QString& path, std::int32_t count) {
+    const Globals& g = globals();
+    // 1.
+    Enumerations e;
+    RealArray CEB1(7), ASFP1(7), CEB2(7), ASFP2(7), ASFR(7, 2), OUTDAT(9, 10, 2);
+    const QString label = ReadBatchText();
+    e.month[1] = ReadBatchWhole();
+    e.year[1] = CLng(CDbl(ReadBatchText()));  // strict: a text that is no number is an error
+    readSeven(CEB1);
+    e.month[2] = ReadBatchWhole();
+    e.year[2] = ReadBatchWhole();
+    readSeven(CEB2);
+
+    // 2.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    com::BStr LABEL = StringArgument(label);
+    std::int32_t NPAT = 0, NTAB1 = 0, NTAB2 = 0, IOPENF = 1, IERROR = 0;
+    CheckCall(lib->FERTIL(LABEL.slot(), &NPAT, &e.month[1], &e.year[1], &NTAB1, &e.month[2],
+                          &e.year[2], &NTAB2, CEB1.ref(), ASFP1.ref(), CEB2.ref(), ASFP2.ref(),
+                          ASFR.ref(), OUTDAT.ref(), &IOPENF, &IERROR));
+
+    // 3.
+    if (IERROR != 0) {
+        if (IERROR == 1) {
+            msgBox(
+                QStringLiteral("Error: The year of the first enumeration cannot be greater "
+                               "than or equal to the second year."));
+        } else if (IERROR == 2) {
+            msgBox(QStringLiteral(
+                "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\"."));
+        } else if (IERROR == 3) {
+            msgBox(QStringLiteral(
+                "Error: All values for children ever born must be greater than zero."));
+        }
+        lib.Release();
+        return;
+    }
+
+    // 4, 5.
+    setPeriods(e, QString());
+
+    // 6, 7.
+    BatchOutput& out = batchOutput();
+    if (count == 1) {
+        out.print(QStringLiteral(
+            "\"Procedure\",\"Input_file_name\",\"Label\",\"Enumeration\",\"Month\",\"Year\","
+            "\"Time_period\",\"ASFR_15_20\",\"ASFR_20_25\",\"ASFR_25_30\",\"ASFR_30_35\","
+            "\"ASFR_35_40\",\"ASFR_40_45\",\"ASFR_45_50\",\"Mean_age_childbearing\","
+            "\"Total_fertility\""));
+    }
+    for (int n = 1; n <= e.count; ++n) {
+        QStringList row = {
+            Quoted(QStringLiteral("FERTCB")),        Quoted(path),   Quoted(label),      Str(n),
+            Quoted(entry(g.MonthNames, e.month[n])), Str(e.year[n]), Quoted(e.period[n])};
+        for (int i = 1; i <= 9; ++i) row << NumberText(OUTDAT(i, 2, n), 4);
+        out.print(row.join(u','));
+    }
+    lib.Release();
+}
+
+void BatchFERTPF(const QString& path, std::int32_t count) {
+    const Globals& g = globals();
+    // 1. Every whole number the lenient way.
+    Enumerations e;
+    std::int32_t NTAB[3]{};
+    RealArray CEB1(7), ASFP1(7), CEB2(7), ASFP2(7), ASFR(7, 2), OUTDAT(9, 10, 2);
+    const QString label = ReadBatchText();
+    e.month[1] = ReadBatchWhole();
+    e.year[1] = ReadBatchWhole();
+    readSeven(CEB1);
+    NTAB[1] = ReadBatchWhole();
+    readSeven(ASFP1);
+    e.month[2] = ReadBatchWhole();
+    e.year[2] = ReadBatchWhole();
+    readSeven(CEB2);
+    NTAB[2] = ReadBatchWhole();
+    readSeven(ASFP2);
+
+    // 2.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    com::BStr LABEL = StringArgument(label);
+    std::int32_t NPAT = 1, IOPENF = 1, IERROR = 0;
+    CheckCall(lib->FERTIL(LABEL.slot(), &NPAT, &e.month[1], &e.year[1], &NTAB[1], &e.month[2],
+                          &e.year[2], &NTAB[2], CEB1.ref(), ASFP1.ref(), CEB2.ref(), ASFP2.ref(),
+                          ASFR.ref(), OUTDAT.ref(), &IOPENF, &IERROR));
+    BatchOutput& out = batchOutput();
+    if (IERROR != 0) {
+        static const std::array<QString, 7> kErrors = {
+            QString(),
+            QStringLiteral("   Error: The year of the first enumeration cannot be greater than "
+                           "or equal to the second year."),
+            QStringLiteral(
+                "   Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\"."),
+            QStringLiteral(
+                "   Error: All values for children ever born must be greater than zero."),
+            QStringLiteral("   Error: Invalid or blank entry chosen, indicating how fertility "
+                           "pattern for first enumeration is tabulated."),
+            QStringLiteral("   Error: Invalid or blank entry chosen, indicating how fertility "
+                           "pattern for second enumeration is tabulated."),
+            QStringLiteral("   Error: All values for the age specific fertiltiy pattern must be "
+                           "greater than zero and less than one."),
+        };
+        if (IERROR >= 1 && IERROR <= 6) out.print(kErrors[std::size_t(IERROR)]);
+        lib.Release();
+        return;
+    }
+
+    // 3.
+    setPeriods(e, QStringLiteral(" "));
+
+    // 4, 5.
+    if (count == 1) {
+        out.print(QStringLiteral(
+            "\"Procedure\",\"Input_file_name\",\"Label\",\"Enumeration\",\"Month\",\"Year\","
+            "\"Fertility_pattern_Tabulated_at\",\"Time_period\",\"Age_group_woman\",\"CEB\","
+            "\"ASFP\",\"ASFR_consistent_with_CEB\",\"Fertility_pattern_at_survey_date\","
+            "\"Fertility_pattern_at_birth_child\",\"Cumulation_ASFR\","
+            "\"Cumulation_fertility_pattern_age_birth\",\"Adjustment_factors\",\"ASFR_20_25\","
+            "\"ASFR_25_30\",\"ASFR_30_35\""));
+    }
+    for (int n = 1; n <= e.count; ++n) {
+        for (int j = 1; j <= 9; ++j) {
+            for (int k = 2; k <= 10; ++k) OUTDAT(j, k, n) = roundHalfEven(OUTDAT(j, k, n), 4);
+        }
+        const RealArray& ceb = n == 1 ? CEB1 : CEB2;
+        const RealArray& asfp = n == 1 ? ASFP1 : ASFP2;
+        const QString lead = QStringList{Quoted(QStringLiteral("FERTPF")),
+                                         Quoted(path),
+                                         Quoted(label),
+                                         Str(n),
+                                         Quoted(entry(g.MonthNames, e.month[n])),
+                                         Str(e.year[n]),
+                                         Quoted(entry(g.FertilityTabulationNames, NTAB[n])),
+                                         Quoted(e.period[n])}
+                                 .join(u',');
+        for (int i = 1; i <= 7; ++i) {
+            QStringList row = {
+                lead,
+                Quoted(kAgeGroups[i - 1]),
+                Str(ceb(i)),
+                Str(asfp(i)),
+                Str(OUTDAT(i, 2, n)),
+                NTAB[n] == 1 ? QStringLiteral("xxxxx") : DefaultText(OUTDAT(i, 3, n))};
+            for (int k = 4; k <= 10; ++k) row << Str(OUTDAT(i, k, n));
+            out.print(row.join(u','));
+        }
+        out.print(lead + QStringLiteral(",\"Mean age childbearing\",,,") + Str(OUTDAT(8, 2, n)) +
+                  QStringLiteral(",, ") + Str(OUTDAT(8, 4, n)));
+        out.print(lead + QStringLiteral(",\"Total fertility\",,,") + Str(OUTDAT(9, 2, n)) +
+                  QStringLiteral(",, ") + Str(OUTDAT(9, 4, n)) + QStringLiteral(",,,, ") +
+                  Str(OUTDAT(9, 8, n)) + QStringLiteral(", ") + Str(OUTDAT(9, 9, n)) +
+                  QStringLiteral(", ") + Str(OUTDAT(9, 10, n)));
+    }
+    lib.Release();
+}
+
+}  // namespace kalv::app

@@ -1,0 +1,58 @@
+// Batch ICM: one row of the inputs, l(0) to l(5), q(0,1) to q(4,1) and the three parameters.
+#include "batch/batch_output.h"
+#include "batch/batch_procedures.h"
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+void BatchICM(const QString& path, std::int32_t count) {
+    // 1, 2.
+    const QString label = ReadBatchText();
+    const std::int32_t n = ReadBatchNumbers();
+    RealArray QXMX(18), SLX(6), T(8), QS(6);
+    for (int i = 1; i <= n; ++i) QXMX(i) = globals().KeyNumbers[std::size_t(i)];
+
+    // 3.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    com::BStr LABEL = StringArgument(label);
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    CheckCall(
+        lib->ICM(LABEL.slot(), QXMX.ref(), SLX.ref(), &NPLT, T.ref(), QS.ref(), &IOPENF, &IERROR));
+
+    // 4.
+    BatchOutput& out = batchOutput();
+    if (count == 1) {
+        out.print(QStringLiteral(
+            "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_q(0,1)\",\"Input_q(1,4)\","
+            "\"Input_q(5,5)\",\"l(0)\",\"l(1)\",\"l(2)\",\"l(3)\",\"l(4)\",\"l(5)\",\"q(0,1)\","
+            "\"q(1,1)\",\"q(2,1)\",\" q(3,1)\",\" q(4,1)\",\"Parameter_A\",\"Parameter_B\","
+            "\"Parameter_C\""));
+    }
+
+    // 5, 6. The row is written whatever the code.
+    QStringList row = {Quoted(QStringLiteral("ICM")), Quoted(path), Quoted(label)};
+    for (int i = 1; i <= 3; ++i) row << Str(QXMX(i));
+    for (int i = 1; i <= 6; ++i) row << NumberText(SLX(i), 0);
+    for (int i = 1; i <= 5; ++i) row << NumberText(QS(i), 5);
+    for (int i = 1; i <= 3; ++i) row << NumberText(T(i), 5);
+    out.print(row.join(u','));
+
+    // 7, 8.
+    if (IERROR == 1) {
+        out.print(
+            QStringLiteral("Error: Input value(s) outside the range of 0 and 1\ror\rvalues "
+                           "are missing."));
+    }
+    if (IERROR == 2) {
+        out.print(
+            QStringLiteral("Warning: ICM was not able to fit a curve through the input data "
+                           "points.  Please check input values."));
+    }
+
+    // 9.
+    lib.Release();
+}
+
+}  // namespace kalv::app

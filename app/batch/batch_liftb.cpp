@@ -1,0 +1,173 @@
+// Batch LIFTB: one row per age of the abridged life table, with the inputs beside it and the
+// summary table in the first six rows. l(x) data is turned into q(x,n) first.
+#include <array>
+
+#include "batch/batch_output.h"
+#include "batch/batch_procedures.h"
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+const QString kLxError = QStringLiteral(
+    "Error: Check that input l(x) values are withing the range of 0 and 100000, all values are "
+    "decreasing and that no values are missing.");
+
+QString errorLine(std::int32_t IERROR, std::int32_t dataType) {
+    switch (IERROR) {
+        case 1:
+            return QStringLiteral(
+                "Error: Input data must be consistent with an open age group within the range "
+                "of 65+ and 100+.  Remember that the open age group for m(x,n) and q(x,n) are "
+                "not entered.");
+        case 2:
+            return QStringLiteral("Error: Missing or invalid data type entered");
+        case 3:
+            return QStringLiteral("Error: Missing or invalid gender selection was entered");
+        case 4:
+            if (dataType > 2) {
+                return QStringLiteral(
+                    "Error: Check that input values are withing the range of 0 and 100000, all "
+                    "values are decreasing and that no values are missing.");
+            }
+            return QStringLiteral(
+                "Error: Input value(s) outside the range of 0 and 1\ror\rvalues are missing.");
+        case 5:
+            return QStringLiteral(
+                "Error: Interpolation limit exceeded while attempting to fit a regression curve "
+                "through data points at the older ages.  Please check input data.");
+        case 6:
+            return QStringLiteral(
+                "Error: Mortality rates at older ages do not increase monotonically.  Please "
+                "check input data.");
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+void BatchLIFTB(const QString& path, std::int32_t count) {
+    Globals& g = globals();
+    BatchOutput& out = batchOutput();
+
+    // Key lines.
+    const QString label = ReadBatchText();
+    const std::int32_t dataType = ReadBatchWhole();
+    const std::int32_t gender = ReadBatchWhole();
+    const std::int32_t oagKey = ReadBatchWhole();
+    std::int32_t n = ReadBatchNumbers();
+    n = std::min(n, dataType > 2 ? 22 : 21);
+
+    // Only the values the line holds: a short line leaves no value of an earlier line behind.
+    RealArray QXMX(101), ARRAY(101, 9);
+    auto value = [&](int j) { return j <= n ? g.KeyNumbers[std::size_t(j)] : 0.0; };
+    QXMX(1) = value(1);
+    QXMX(2) = value(2);
+    for (int j = 3; j <= n; ++j) QXMX(5 * j - 9) = value(j);
+    // The values as read, for the input column.
+    std::array<double, 102> input{};
+    for (int i = 1; i <= 101; ++i) input[std::size_t(i)] = QXMX(i);
+
+    // Open age group of the data.
+    std::int32_t NFIN = 0;
+    bool found = false;
+    for (int x = 95; x >= 0 && !found; x -= 5) {
+        if (QXMX(x + 1) != 0) {
+            NFIN = dataType > 2 ? x : x + 5;
+            found = true;
+        }
+    }
+    if (dataType > 2 && QXMX(101) != 0) {
+        NFIN = 100;
+        found = true;
+    }
+    if (!found) {
+        NFIN = QXMX(2) != 0 ? 3 : 0;
+        if (dataType > 2) NFIN -= 5;
+    }
+
+    // Output open age group.
+    QString oagText = Str(oagKey) + u'+';
+    if (oagKey == -1) oagText.clear();
+    if (oagKey == 0) oagText = QStringLiteral("Same as input data");
+    std::int32_t NUMOUT = (oagKey == 0 || oagKey == -1) ? NFIN : oagKey;
+
+    std::int32_t NTYPE = dataType;
+    if (dataType == 3) {
+        // Every l value used must be above 0.
+        bool valid = QXMX(1) > 0 && QXMX(2) > 0;
+        for (int x = 5; x <= NFIN - 5; x += 5) valid = valid && QXMX(x + 1) > 0;
+        if (!valid) {
+            out.print(Quoted(QStringLiteral("LIFTB")) + u',' + Quoted(path) + u',' + Quoted(label) +
+                      u',' + kLxError);
+            return;
+        }
+        QXMX(1) = 1 - QXMX(2) / QXMX(1);
+        QXMX(2) = 1 - QXMX(6) / QXMX(2);
+        for (int x = 5; x <= NFIN - 5; x += 5) QXMX(x + 1) = 1 - QXMX(x + 6) / QXMX(x + 1);
+        NTYPE = 1;
+    }
+
+    // The call.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    com::BStr LABEL = StringArgument(label);
+    std::int32_t NPG = 0, NSEX = gender, NPLT = 0, IOPENF = 1, IERROR = 0;
+    CheckCall(lib->LIFTB(LABEL.slot(), &NPG, &NFIN, &NUMOUT, &NTYPE, &NSEX, &NPLT, QXMX.ref(),
+                         ARRAY.ref(), &IOPENF, &IERROR));
+
+    if (IERROR == 0) {
+        if (count == 1) {
+            out.print(QStringLiteral(
+                "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\",\"Input_data_type\","
+                "\"Input_data\",\"Output_open_age_group\",\"Age\",\"m(x,n)\",\"q(x,n)\",\"l(x)\","
+                "\"d(x,n)\",\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\",\"a(x,n)\","
+                "\"Summary_table_variable\",\"Summary_table_value\""));
+        }
+        const std::int32_t R = CLng(NUMOUT / 5.0 + 2);
+        const int inputDecimals = dataType > 2 ? 0 : 5;
+        const QString sexName = entry(g.SexNames, gender);
+        const QString typeName = entry(g.DataTypeNames, dataType);
+        auto l = [&](int age) { return ARRAY(age + 1, 3); };
+        for (int j = 1; j <= R; ++j) {
+            const int k = j <= 2 ? j : 5 * j - 9;
+            QStringList row = {Quoted(QStringLiteral("LIFTB")),
+                               Quoted(path),
+                               Quoted(label),
+                               Quoted(sexName),
+                               Quoted(typeName),
+                               Quoted(NumberText(input[std::size_t(k)], inputDecimals)),
+                               Quoted(oagText),
+                               Str(k - 1),
+                               NumberText(ARRAY(k, 1), 5),
+                               NumberText(ARRAY(k, 2), 5),
+                               NumberText(ARRAY(k, 3), 0),
+                               NumberText(ARRAY(k, 4), 0),
+                               NumberText(ARRAY(k, 5), 0),
+                               j == R ? QString() : NumberText(ARRAY(k, 6), 5),
+                               NumberText(ARRAY(k, 7), 0),
+                               NumberText(ARRAY(k, 8), 3),
+                               NumberText(ARRAY(k, 9), 3)};
+            if (j <= 6) {
+                const SummaryItem& item = kSummaryItems[j - 1];
+                const bool missing = (j == 5 && R < 16) || (j == 6 && R < 18);
+                row << Quoted(QLatin1String(item.name))
+                    << (missing ? QStringLiteral("N.A.")
+                                : NumberText(1 - l(item.b) / l(item.a), 5));
+            } else {
+                row << QStringLiteral("\"\"") << QString();
+            }
+            out.print(row.join(u','));
+        }
+    } else {
+        const QString line = errorLine(IERROR, dataType);
+        if (!line.isEmpty()) out.print(line);
+    }
+
+    lib.Release();
+}
+
+}  // namespace kalv::app

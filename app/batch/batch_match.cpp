@@ -1,0 +1,229 @@
+// Batch MATCH: the model life tables of one family and sex that match a value, or a series of
+// values, in one column at one age; one row per age row of every table, with a summary table in
+// the first six rows. The New families go to the model-calculation component with the model
+// table file; the others to the library.
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "batch/batch_output.h"
+#include "batch/batch_procedures.h"
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "run/model_calc_object.h"
+#include "run/model_table_file.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+constexpr int kTables = 50;
+
+QString withoutLeadingBlank(const QString& text) {
+    return text.startsWith(u' ') ? text.mid(1) : text;
+}
+
+QString errorLine(std::int32_t code, double CMP, std::int32_t family) {
+    switch (code) {
+        case 1:
+            return QStringLiteral(
+                       "   Error: Interpolation limit exceeded while attempting to set level of "
+                       "model pattern to match ") +
+                   withoutLeadingBlank(Str(CMP)) +
+                   QStringLiteral(
+                       " on table.  If a user-defined pattern was selected, please "
+                       "check input data.  Table calculation stopped.");
+        case 2:
+            return QStringLiteral(
+                "   Error: The selected increment between life tables together with its final "
+                "value produces more than 50 model life tables.  Only the first 50 are printed.");
+        case 3:
+            return QStringLiteral(
+                "   Error: One or more of the following is missing or invalid. Please check "
+                "gender selection, model pattern or data type (i.e. life table column name)");
+        case 4:
+            return QStringLiteral(
+                "   Error: Input model q(x,n) value(s) outside the range of 0 and 1\ror\rvalues "
+                "are missing.");
+        case 5:
+            return QStringLiteral(
+                "   Error: Input data must be consistent with an open age group within the "
+                "range of 65+ and 85+.  Remember that the open age group for q(x,n) are not "
+                "entered.");
+        case 6:
+            return QStringLiteral(
+                "   Error: The selected age is outside the range of the model life table.");
+        case 7: {
+            const int limit = family == 0 ? 90 : (family <= 9 ? 80 : 100);
+            return QStringLiteral(
+                       "   Error: The input produced an output with a life expectancy outside "
+                       "the range of 20 and ") +
+                   QString::number(limit) + QStringLiteral(" years.  Table calculations stopped.");
+        }
+        case 8:
+            return QStringLiteral(
+                "   Error: After age 5, the selected age must be an interval of 5.");
+        case 9:
+            return QStringLiteral("   Error: Could not set model life table to requested level.");
+        case 10:
+            return QStringLiteral(
+                "   Error: When matching on age group 2, 3 or 4, only l(x) may be selected, not "
+                "m(x,n), q(x,n) or e(x).");
+        case 11:
+            return QStringLiteral(
+                "   Error: The input age group interval for q(x,n) or m(x,n) is not valid (i.e. "
+                "starting at age x and ending at age x+n).  The end of the interval must be a "
+                "multiple of 5 and not over 100.");
+        default:
+            return {};
+    }
+}
+
+// The life-table row of age row r: ages 0, 1, 5, 10, ...
+int tableRow(int r) { return r <= 2 ? r : 5 * r - 9; }
+
+}  // namespace
+
+void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersion) {
+    const Globals& g = globals();
+    BatchOutput& out = batchOutput();
+
+    // 1.
+    const QString label = ReadBatchText();
+    std::int32_t NSEX = ReadBatchWhole();
+    const std::int32_t family = ReadBatchWhole();
+    QString patternLabel = ReadBatchText();
+    std::array<double, 19> pattern{};
+    {
+        const std::int32_t n = std::min(ReadBatchNumbers(), 18);
+        for (int i = 1; i <= n; ++i) pattern[std::size_t(i)] = g.KeyNumbers[std::size_t(i)];
+    }
+    if (family != 0) {
+        patternLabel.clear();
+        pattern.fill(0);
+    }
+    double CMP = ReadBatchNumber();
+    std::int32_t NPARM = ReadBatchWhole();
+    std::int32_t NAGE = ReadBatchWhole();
+    double CMP2 = ReadBatchNumber();
+    double RNGE = ReadBatchNumber();
+    std::int32_t interval = minorVersion >= 3 ? ReadBatchWhole() : 0;
+
+    // 2, 3. The tables of this data set only: results belong to the run that made them, so a
+    // family outside 0-18, which no method takes, is refused as an invalid family (code 3)
+    // rather than written from an earlier call's tables.
+    RealArray ARRAY(101, 9), CMPVAL(kTables);
+    IntegerArray IQFLAG(kTables);
+    std::unique_ptr<RealArray> QRES;
+    std::int32_t IERROR = 3;
+    com::BStr LABEL = StringArgument(label);
+    std::int32_t NPLT = 0, IOPENF = 1;
+    if (family >= 0 && family <= 9) {
+        RealArray AVE(18);
+        for (int i = 1; i <= 18; ++i) AVE(i) = pattern[std::size_t(i)];
+        QRES = std::make_unique<RealArray>(19, 9, kTables);
+        com::BStr LBLAVE = StringArgument(patternLabel);
+        std::int32_t NREG = family;
+        Kalvlib4Object lib = Kalvlib4Object::Create();
+        CheckCall(lib->MATCH(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
+                             AVE.ref(), ARRAY.ref(), &NPLT, QRES->ref(), CMPVAL.ref(), IQFLAG.ref(),
+                             LBLAVE.slot(), &IOPENF, &IERROR));
+        lib.Release();
+    } else if (family >= 10 && family <= 18) {
+        auto MODTAB = std::make_unique<mltqma::Modtab>();
+        std::int32_t NLEVEL = 0;
+        mltqma::LoadModtab(*MODTAB, NLEVEL);
+        NLEVEL = mltqma::kModelTableLevels;
+        QRES = std::make_unique<RealArray>(22, 9, kTables);
+        std::int32_t NREG = family - 9;
+        ModelCalcObject calc = ModelCalcObject::Create();
+        CheckCall(calc->MATCHX(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
+                               &interval, MODTAB->ref(), &NLEVEL, ARRAY.ref(), &NPLT, QRES->ref(),
+                               CMPVAL.ref(), IQFLAG.ref(), &IOPENF, &IERROR));
+        calc.Release();
+    }
+
+    // 4.
+    if (IERROR != 0 && IERROR != 2) {
+        const QString line = errorLine(IERROR, CMP, family);
+        if (!line.isEmpty()) out.print(line);
+        return;
+    }
+
+    // 5.
+    if (count == 1) {
+        out.print(QStringLiteral(
+            "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\","
+            "\"Input_regional_pattern\",\"Input_value\",\"Input_data_column\",\"Input_age_x\","
+            "\"Input_interval_n\",\"Input_last_value\",\"Input_value_increment\" ,"
+            "\"Input_user_defined_label\",\"Input_user_defined_pattern\","
+            "\"Value_being_matched\",\"Age\",\"m(x,n)\",\"q(x,n)\",\"l(x)\",\"d(x,n)\","
+            "\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\",\"a(x,n)\",\"Summary_table_variable\","
+            "\"Summary_table_value\""));
+    }
+
+    // 6, 7.
+    const bool singleTable = CMP2 == 0 && RNGE == 0;
+    const QString lead =
+        QStringList{
+            Quoted(QStringLiteral("MATCH")),
+            Quoted(path),
+            Quoted(label),
+            Quoted(entry(g.SexNames, NSEX)),
+            Quoted(entry(g.ModelFamilyNames, family)),
+            Quoted(Str(CMP)),
+            Quoted(entry(g.IndicatorNames, NPARM)),
+            Str(NAGE),
+            NPARM >= 3 ? QStringLiteral("n.a.")
+                       : (interval == 0 ? QStringLiteral("Single age group") : Str(interval)),
+            singleTable ? QStringLiteral("Single table") : Str(CMP2),
+            singleTable ? QStringLiteral("Single table") : Str(RNGE),
+            Quoted(family == 0 ? patternLabel : QStringLiteral("n.a.")),
+        }
+            .join(u',');
+    const int n = IQFLAG(1);
+    for (int t = 1; t <= kTables && IQFLAG(t) != 0; ++t) {
+        for (int r = 1; r <= n; ++r) {
+            for (int c = 1; c <= 9; ++c) ARRAY(tableRow(r), c) = (*QRES)(r, c, t);
+        }
+        auto l = [&](int age) { return ARRAY(age + 1, 3); };
+        for (int r = 1; r <= n; ++r) {
+            const int k = tableRow(r);
+            QString patternField = QStringLiteral("n.a.");
+            if (family == 0) {
+                patternField = r <= 18 && pattern[std::size_t(r)] != 0
+                                   ? Str(pattern[std::size_t(r)])
+                                   : QString();
+            }
+            QStringList row = {lead,
+                               patternField,
+                               Str(CMPVAL(t)),
+                               Str(k - 1),
+                               NumberText(ARRAY(k, 1), 5),
+                               NumberText(ARRAY(k, 2), 5),
+                               NumberText(ARRAY(k, 3), 0),
+                               NumberText(ARRAY(k, 4), 0),
+                               NumberText(ARRAY(k, 5), 0),
+                               r == n ? QString() : NumberText(ARRAY(k, 6), 5),
+                               NumberText(ARRAY(k, 7), 0),
+                               NumberText(ARRAY(k, 8), 3),
+                               NumberText(ARRAY(k, 9), 3)};
+            if (r <= 6) {
+                const SummaryItem& item = kSummaryItems[r - 1];
+                const bool missing = (r == 5 && n < 16) || (r == 6 && n < 18);
+                row << Quoted(QLatin1String(item.name))
+                    << (missing ? QStringLiteral("N.A.")
+                                : NumberText(1 - l(item.b) / l(item.a), 5));
+            } else {
+                row << QStringLiteral("\"\"") << QString();
+            }
+            out.print(row.join(u','));
+        }
+    }
+
+    // 8.
+    if (IERROR == 2) out.print(errorLine(2, CMP, family));
+}
+
+}  // namespace kalv::app

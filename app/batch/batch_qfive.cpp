@@ -1,0 +1,207 @@
+// Batch QFIVE: child mortality from children ever born and surviving by age group of women,
+// through the model-calculation component, as 28 rows of q(x), t(x), dates and indicators.
+#include <algorithm>
+#include <array>
+
+#include "batch/batch_output.h"
+#include "batch/batch_procedures.h"
+#include "common/message_box.h"
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "run/model_calc_object.h"
+#include "run/qfive_table_file.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+constexpr int kGroups = 7, kFamilies = 9;
+const QString kGroupLabels[kGroups] = {
+    QStringLiteral("15 - 20"), QStringLiteral("20 - 25"), QStringLiteral("25 - 30"),
+    QStringLiteral("30 - 35"), QStringLiteral("35 - 40"), QStringLiteral("40 - 45"),
+    QStringLiteral("45 - 50"),
+};
+constexpr int kChildAge[kGroups] = {1, 2, 3, 5, 10, 15, 20};
+
+}  // namespace
+
+void BatchQFIVE(const QString& path, std::int32_t count) {
+    const Globals& g = globals();
+    BatchOutput& out = batchOutput();
+
+    // 1. All ten lines before any check.
+    const QString label = ReadBatchText();
+    std::int32_t MONTH = ReadBatchWhole();
+    std::int32_t NYEAR = ReadBatchWhole();
+    std::int32_t NSEX = ReadBatchWhole();
+    double AGE = ReadBatchNumber();
+    double SRB = ReadBatchNumber();
+    const std::int32_t definition = ReadBatchWhole();
+    std::array<std::array<double, kGroups + 1>, 4> c{};  // c[column][group]
+    for (int col = 1; col <= 3; ++col) {
+        const std::int32_t n = std::min(ReadBatchNumbers(), kGroups);
+        for (int i = 1; i <= n; ++i) c[col][i] = g.KeyNumbers[std::size_t(i)];
+    }
+
+    // 2. Each check names the last age group that fails it.
+    auto refuse = [&](const QString& text) { out.print(label + text); };
+    auto lastGroupWhere = [](auto fails) {
+        int last = 0;
+        for (int i = 1; i <= kGroups; ++i) {
+            if (fails(i)) last = i;
+        }
+        return last;
+    };
+    if (definition < 1 || definition > 5) {
+        refuse(QStringLiteral("  Error: Invalid or missing entry for Data Definiton Code."));
+        return;
+    }
+    if (definition <= 3) {
+        if (const int i = lastGroupWhere([&](int i) { return !(c[3][i] > 0); })) {
+            refuse(QStringLiteral("   Error: Number of women for age group ") +
+                   kGroupLabels[i - 1] + QStringLiteral(" is less than or equal to Zero."));
+            return;
+        }
+    }
+    if (const int i = lastGroupWhere([&](int i) { return !(c[1][i] > 0) || !(c[2][i] > 0); })) {
+        refuse(QStringLiteral("   Error: Data for age group ") + kGroupLabels[i - 1] +
+               QStringLiteral(" contains a value which is less than or equal to Zero."));
+        return;
+    }
+    RealArray CEB(kGroups), CS(kGroups);
+    for (int i = 1; i <= kGroups; ++i) {
+        switch (definition) {
+            case 1:
+                CEB(i) = c[1][i] / c[3][i];
+                CS(i) = c[2][i] / c[3][i];
+                break;
+            case 2:
+                CEB(i) = c[1][i] / c[3][i];
+                CS(i) = (c[1][i] - c[2][i]) / c[3][i];
+                break;
+            case 3:
+                CEB(i) = (c[2][i] + c[1][i]) / c[3][i];
+                CS(i) = c[1][i] / c[3][i];
+                break;
+            case 4:
+                CEB(i) = c[1][i];
+                CS(i) = (1 - c[2][i]) * c[1][i];
+                break;
+            default:
+                CEB(i) = c[1][i];
+                CS(i) = c[2][i];
+        }
+    }
+    if (definition == 4) {
+        if (const int i = lastGroupWhere([&](int i) { return c[2][i] > 1; })) {
+            refuse(QStringLiteral("   Error: Data detected for age group ") + kGroupLabels[i - 1] +
+                   QStringLiteral(".  The proportion dead cannot be greater than 1."));
+            return;
+        }
+    } else if (definition != 3) {
+        if (const int i = lastGroupWhere([&](int i) { return c[1][i] < c[2][i]; })) {
+            refuse(QStringLiteral("   Error: Data detected for age group ") + kGroupLabels[i - 1] +
+                   QStringLiteral(".  The children ever born cannot be less than children "
+                                  "surviving or children dead."));
+            return;
+        }
+    }
+
+    // 3.
+    QfiveTables tables = LoadQtab();
+
+    // 4.
+    RealArray Q1Q0(kGroups, kFamilies), Q5Q0(kGroups, kFamilies), Q4Q1(kGroups, kFamilies),
+        E0(kGroups, kFamilies), REFDAT(kGroups, kFamilies), QX(kGroups, kFamilies),
+        TX(kGroups, kFamilies), PDEAD(kGroups);
+    IntegerArray IAGE(kGroups);
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    com::BStr LABEL = StringArgument(label);
+    ModelCalcObject calc = ModelCalcObject::Create();
+    CheckCall(calc->QFIVEX(LABEL.slot(), &MONTH, &NYEAR, &NSEX, &AGE, CEB.ref(), CS.ref(), &SRB,
+                           tables.NQTAB.ref(), tables.QTAB.ref(), Q1Q0.ref(), Q5Q0.ref(),
+                           Q4Q1.ref(), E0.ref(), REFDAT.ref(), QX.ref(), TX.ref(), PDEAD.ref(),
+                           IAGE.ref(), &NPLT, &IOPENF, &IERROR));
+    calc.Release();
+
+    // 5.
+    if (IERROR != 0) {
+        static const std::array<QString, 6> kMessages = {
+            QString(),
+            QStringLiteral("Error: Values for Average Number of Children Ever Born and Children "
+                           "Surviving (whether input or calculated from input) must be greater "
+                           "than 0 and less than 10 and Children Surviving cannot be greater "
+                           "than Children Ever Born."),
+            QStringLiteral("Error: Invalid or blank entry chosen for \"Month\"."),
+            QStringLiteral("Error: Input value(s) for Mean Age at Childbearing outside the range "
+                           "of 15 and 50.  Missing or 0.0 value will default to 27.0"),
+            QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\". Gender can be 1. "
+                           "Males, 2. Females or 3. Both sexes"),
+            QStringLiteral("Error: Invalid or blank entry chosen for \"Sex ratio at birth\"."),
+        };
+        if (IERROR >= 1 && IERROR <= 5) msgBox(kMessages[std::size_t(IERROR)]);
+        return;
+    }
+
+    // 6.1.
+    if (count == 1) {
+        out.print(QStringLiteral(
+            "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Gender\","
+            "\"Sex_ratio_at_birth\",\"Mean_age_at_marriage\",\"Age_of_woman\","
+            "\"Input_Column_definition\",\"Column_1\",\"Column_2\",\"Column_3\",\"Avg_CEB\","
+            "\"Avg_CS\",\"Proportion_dead\",\"Child_age\",\"q_OVLA\",\"t_OVLA\",\"q_OVC\","
+            "\"t_OVC\",\"q_OVSA\",\"t_OVSA\",\"q_OVFE\",\"t_OVFE\",\"q_OVG\",\"t_OVG\",\"q_CDW\","
+            "\"t_CDW\",\"q_CDN\",\"t_CDN\",\"q_CDE\",\"t_CDE\",\"q_CDS\",\"t_CDS\",\"Indicator\","
+            "\"Date_OVLA\",\"Value_OVLA\",\"Date_OVC\",\"Value_OVC\",\"Date_OVSA\","
+            "\"Value_OVSA\",\"Date_OVFE\",\"Value_OVFE\",\"Date_OVG\",\"Value_OVG\","
+            "\"Date_CDW\",\"Value_CDW\",\"Date_CDN\",\"Value_CDN\",\"Date_CDE\",\"Value_CDE\","
+            "\"Date_CDS\",\"Value_CDS\""));
+    }
+
+    // 6.2 to 6.4.
+    struct Indicator {
+        const char* name;
+        const RealArray* values;
+        double limit;
+    };
+    const Indicator indicators[4] = {
+        {"1q0", &Q1Q0, 0.999}, {"4q1", &Q4Q1, 0.999}, {"5q0", &Q5Q0, 0.999}, {"e(0)", &E0, 200}};
+    for (const Indicator& ind : indicators) {
+        const bool first = ind.values == &Q1Q0;
+        for (int i = 1; i <= kGroups; ++i) {
+            QStringList row = {Quoted(QStringLiteral("QFIVE")),
+                               Quoted(path),
+                               Quoted(label),
+                               Quoted(entry(g.MonthNames, MONTH)),
+                               Str(NYEAR),
+                               Quoted(entry(g.SexNames, NSEX)),
+                               Str(SRB),
+                               Str(AGE),
+                               Quoted(kGroupLabels[i - 1]),
+                               Quoted(entry(g.DataDefinitionNames, definition)),
+                               Str(c[1][i]),
+                               Str(c[2][i]),
+                               definition <= 3 ? DefaultText(c[3][i]) : QStringLiteral("\"n.a.\"")};
+            if (first) {
+                row << NumberText(CEB(i), 3) << NumberText(CS(i), 3) << NumberText(PDEAD(i), 3)
+                    << Str(kChildAge[i - 1]);
+                for (int f = 1; f <= kFamilies; ++f) {
+                    row << NumberText(QX(i, f), 3) << NumberText(TX(i, f), 1);
+                }
+            } else {
+                for (int k = 0; k < 4 + 2 * kFamilies; ++k) row << QString();
+            }
+            row << Quoted(QLatin1String(ind.name));
+            for (int f = 1; f <= kFamilies; ++f) {
+                const double v = (*ind.values)(i, f);
+                row << NumberText(REFDAT(i, f), 1)
+                    << (v > 0 && v < ind.limit ? NumberText(v, 3)
+                                               : QStringLiteral("\"Out of range\""));
+            }
+            out.print(row.join(u','));
+        }
+    }
+}
+
+}  // namespace kalv::app

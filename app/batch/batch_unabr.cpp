@@ -1,0 +1,100 @@
+// Batch UNABR: 101 rows, one per single year of age, with the observed and fitted abridged
+// values and the parameters in the first rows. The library's codes are shown in message boxes.
+#include <algorithm>
+
+#include "batch/batch_output.h"
+#include "batch/batch_procedures.h"
+#include "common/message_box.h"
+#include "common/numbers.h"
+#include "run/library_object.h"
+#include "shell/globals.h"
+
+namespace kalv::app {
+
+namespace {
+
+QString ageGroup(int i, int G) {
+    if (i == 1) return QStringLiteral("   0 -  1");
+    if (i == 2) return QStringLiteral("   1 -  5");
+    if (i == 3) return QStringLiteral("   5 - 10");
+    if (i <= G) return Str(5 * i - 10) + QStringLiteral(" - ") + Str(5 * i - 5);
+    return {};
+}
+
+}  // namespace
+
+void BatchUNABR(const QString& path, std::int32_t count) {
+    Globals& g = globals();
+
+    // 1, 2.
+    const QString label = ReadBatchText();
+    std::int32_t G = ReadBatchNumbers();
+    // Only the values the line holds; a value of an earlier line counts for nothing.
+    for (int i = std::min(G, 18); i >= 1; --i) {
+        if (g.KeyNumbers[std::size_t(i)] != 0) {
+            G = i;
+            break;
+        }
+    }
+
+    // 3. More than 18 values without one of them non-zero is a subscript error here.
+    RealArray QXMX(18), Q(125), SLX(125), FYQ(18), CMPD(100), CMPR(100), AM(125), E0(125), PARMS(8);
+    for (int i = 1; i <= G; ++i) QXMX(i) = g.KeyNumbers[std::size_t(i)];
+
+    // 4.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    com::BStr LABEL = StringArgument(label);
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    CheckCall(lib->UNABR(LABEL.slot(), QXMX.ref(), Q.ref(), SLX.ref(), &NPLT, FYQ.ref(), CMPD.ref(),
+                         CMPR.ref(), AM.ref(), E0.ref(), PARMS.ref(), &IOPENF, &IERROR));
+
+    if (IERROR == 0) {
+        // 5.
+        BatchOutput& out = batchOutput();
+        if (count == 1) {
+            out.print(QStringLiteral(
+                "\"Procedure\",\"Input_file_name\",\"Label\",\"Age_group\",\"Observed_Q(x,n)\","
+                "\"Fitted_q(x,n)\",\"Difference\",\"Ratio\",\"Parameters\",\"Age\",\"m(x,n)\","
+                "\"q(x,n)\",\"l(x)\",\"e(x)\""));
+        }
+        for (int i = 1; i <= 101; ++i) {
+            const bool group = i <= G;
+            QStringList row = {
+                Quoted(QStringLiteral("UNABR")),
+                Quoted(path),
+                Quoted(label),
+                Quoted(ageGroup(i, G)),
+                Quoted(group ? DefaultTextRounded(QXMX(i), 5) : QString()),
+                Quoted(group ? DefaultTextRounded(FYQ(i), 5) : QString()),
+                Quoted(group ? DefaultTextRounded(CMPD(i), 5) : QString()),
+                Quoted(group ? DefaultTextRounded(CMPR(i), 2) : QString()),
+                Quoted(i <= 8 ? DefaultTextRounded(PARMS(i), 5) : QString()),
+                Quoted(Str(i - 1)),
+                Quoted(NumberText(AM(i), 5)),
+                Quoted(NumberText(Q(i), 5)),
+                Quoted(NumberText(SLX(i), 0)),
+                NumberText(E0(i), 2),
+            };
+            out.print(row.join(u','));
+        }
+    } else if (IERROR == 1) {
+        // 6.
+        msgBox(
+            QStringLiteral("User defined model must have valid entries for all ages groups up "
+                           "to a minimum of 60-65."));
+    } else if (IERROR == 2) {
+        msgBox(
+            QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and "
+                           "1\ror\rmodel has missing values within input series."));
+    } else if (IERROR == 3) {
+        msgBox(QStringLiteral(
+            "Warning: Curve fitting algorithm for UNABR did not converge (i.e. curve fitting did "
+            "not stablize).  Please check input values and also compare them with the fitted "
+            "values."));
+    }
+
+    // 7.
+    lib.Release();
+}
+
+}  // namespace kalv::app

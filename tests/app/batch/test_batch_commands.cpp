@@ -1,0 +1,231 @@
+// The batch commands without the library: names of the output files, the extender form, the
+// dialogs' requests, cancelling, and the data sets that never reach a batch procedure.
+#include <gtest/gtest.h>
+
+#include "batch/batch_output.h"
+#include "batch_test_support.h"
+#include "shell/commands.h"
+
+namespace kalv::app {
+namespace {
+
+using test::BatchEnvironment;
+using test::dataSetHeader;
+
+TEST(BatchNames, OutputNameCutsAtTheLastDotOfTheWholePath) {
+    struct Case {
+        const char* input;
+        const char* extender;
+        int i;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/pop.kvl", "KVL", 2, "/data/pop_KVL2.csv"},
+        {"/run.2/pop", "KVL", 1, "/run_KVL1.csv"},
+        {"/data/pop.v1.kvl", "KVL", 1, "/data/pop.v1_KVL1.csv"},
+        {"/data/pop", "x", 3, "/data/pop_x3.csv"},
+        {"/data/pop.kvl", " A ", 10, "/data/pop_ A 10.csv"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BatchOutputName(QString::fromUtf8(c.input), QString::fromUtf8(c.extender), c.i),
+                  QString::fromUtf8(c.expected))
+            << c.input;
+    }
+}
+
+TEST(BatchNames, NumberFormsOfTheCsvFields) {
+    struct Case {
+        double value;
+        int decimals;  // -1: default text unrounded
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0.5, 5, " .5"},          {-0.25, 5, "-.25"},           {0.125, 2, " .12"},
+        {100000.4, 0, " 100000"}, {0.0512345, -1, "0.0512345"}, {-0.5, -1, "-0.5"},
+        {12, -1, "12"},           {0.00001, -1, "1E-05"},       {0, -1, "0"},
+    };
+    for (const Case& c : cases) {
+        const QString got = c.decimals < 0 ? DefaultText(c.value) : NumberText(c.value, c.decimals);
+        EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.value;
+    }
+    EXPECT_EQ(DefaultTextRounded(0.0512345, 5), QStringLiteral("0.05123"));
+}
+
+TEST(BatchExtenderForm, ExampleBlankRefusalAndExistingFiles) {
+    BatchEnvironment env;
+    batchState().BatchInputFiles = {QString(), env.path("a.kvl"), env.path("b.kvl")};
+    env.write(QStringLiteral("b_KVL2.csv"), "old");
+
+    FileNameExtensionForm form;
+    EXPECT_EQ(form.text(), QStringLiteral("KVL"));
+    EXPECT_EQ(form.example(), QStringLiteral("Example: ") + env.path("a") + "_KVL1.csv");
+    form.setText(QStringLiteral("   "));
+    form.clickOK();
+    EXPECT_FALSE(form.closed());
+    ASSERT_EQ(env.boxes.prompts().size(), 1u);
+    EXPECT_EQ(
+        env.boxes.prompts()[0],
+        QStringLiteral("File name extension is blank.  Please enter valid extension and press ok"));
+
+    // An existing output file: Cancel keeps the form open for another extender.
+    form.setText(QStringLiteral("KVL"));
+    env.boxes.answers.push_back(Answer::Cancel);
+    form.clickOK();
+    EXPECT_FALSE(form.closed());
+    ASSERT_EQ(env.boxes.shown.size(), 2u);
+    EXPECT_EQ(env.boxes.shown[1].buttons, Buttons::OKCancel);
+    EXPECT_TRUE(env.boxes.shown[1].prompt.startsWith(
+        QStringLiteral("At least one output file name already exists.")));
+
+    form.setText(QStringLiteral(" new "));
+    form.clickOK();
+    EXPECT_TRUE(form.closed());
+    EXPECT_EQ(batchState().FileNameExtender, QStringLiteral(" new "));
+    EXPECT_EQ(batchState().BatchOutputFiles[2], env.path("b_ new 2.csv"));
+}
+
+TEST(BatchCommands, DialogRequestsAndASingleFileSelection) {
+    BatchEnvironment env;
+    env.write(QStringLiteral("one.kvl"), "");
+    env.dialogs.choose({env.path("one.kvl")});
+    env.answerExtender(QStringLiteral("KVL"));
+    runCommand(Command::mnuRunBatch);
+
+    ASSERT_EQ(env.dialogs.requests.size(), 1u);
+    const FileDialogRequest& r = env.dialogs.requests[0];
+    EXPECT_EQ(r.title, QStringLiteral("Select KALVENO data file(s)"));
+    EXPECT_EQ(r.filter, QStringLiteral("KALVENO files (*.kvl)|*.kvl|All Files (*.*)|*.*"));
+    EXPECT_EQ(r.fileName, QStringLiteral("*.KVL"));
+    EXPECT_EQ(r.flags, 2621956);
+    EXPECT_TRUE(r.cancelError);
+    EXPECT_EQ(batchState().BatchInputFiles, (std::vector<QString>{QString(), env.path("one.kvl")}));
+    // An empty data file gives an empty output file.
+    EXPECT_TRUE(env.exists(QStringLiteral("one_KVL1.csv")));
+    EXPECT_EQ(env.read(QStringLiteral("one_KVL1.csv")), "");
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{
+                  QStringLiteral("The results have been sent to your selected output file(s).")});
+}
+
+TEST(BatchCommands, CancelEndsEitherCommandSilentlyWithoutOutput) {
+    for (int step = 0; step < 3; ++step) {
+        BatchEnvironment env;
+        env.write(QStringLiteral("a.kvl"), dataSetHeader("CENCT"));
+        if (step == 0) {
+            env.dialogs.cancel();
+            runCommand(Command::mnuRunBatch);
+        } else if (step == 1) {
+            env.dialogs.choose({env.path("a.kvl")});
+            env.answerExtender(QString());
+            runCommand(Command::mnuRunBatch);
+            EXPECT_TRUE(batchState().FileNameExtender.isEmpty());
+        } else {
+            env.dialogs.choose({env.path("a.kvl")});
+            env.dialogs.cancel();
+            runCommand(Command::mnuRunBatchMerge);
+        }
+        EXPECT_TRUE(env.boxes.shown.empty()) << step;
+        EXPECT_FALSE(env.exists(QStringLiteral("a_KVL1.csv"))) << step;
+    }
+}
+
+TEST(BatchCommands, MergedOutputNamedUntitledIsRefused) {
+    BatchEnvironment env;
+    env.write(QStringLiteral("a.kvl"), dataSetHeader("CENCT"));
+    env.dialogs.choose({env.path("a.kvl")});
+    env.dialogs.choose({env.path("UNTITLED.kvl")});
+    runCommand(Command::mnuRunBatchMerge);
+    ASSERT_EQ(env.dialogs.requests.size(), 2u);
+    const FileDialogRequest& save = env.dialogs.requests[1];
+    EXPECT_EQ(save.kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(save.title, QStringLiteral("Please select where to save your output file."));
+    EXPECT_EQ(save.flags, 2050);
+    EXPECT_EQ(save.fileName, QStringLiteral("*.CSV"));
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral(
+                  "The name \"Untitled.KVL\" is reserved for files which have not been given a "
+                  "name.  Please select another name.")});
+    EXPECT_FALSE(env.exists(QStringLiteral("UNTITLED.kvl")));
+}
+
+TEST(BatchCommands, MissingDataFileMessageDiffersByMode) {
+    {
+        BatchEnvironment env;
+        env.dialogs.choose({env.path("gone.kvl")});
+        env.answerExtender(QStringLiteral("KVL"));
+        runCommand(Command::mnuRunBatch);
+        EXPECT_EQ(env.boxes.prompts(),
+                  std::vector<QString>{QStringLiteral(
+                      "The selected file does not exist. Please select another name.")});
+    }
+    {
+        BatchEnvironment env;
+        env.dialogs.choose({env.path("gone.kvl")});
+        env.dialogs.choose({env.path("out.csv")});
+        runCommand(Command::mnuRunBatchMerge);
+        ASSERT_EQ(env.boxes.prompts().size(), 1u);
+        EXPECT_EQ(env.boxes.prompts()[0],
+                  QStringLiteral("Error handler was activated when saving file,\nerror number is "
+                                 "53 and error message is:\nFile not found"));
+    }
+}
+
+// Data sets that stop or skip a file before any library call.
+TEST(BatchProcessing, NonStandardUnsupportedAndUnknownDataSets) {
+    struct Case {
+        const char* name;
+        std::string data;
+        QStringList expected;  // with PATH for the data file's path
+    };
+    const QStringList notStandard = {
+        QStringLiteral(" "),
+        QStringLiteral("Data found in file PATH which did not follow KALVENO 4 input standard."),
+        QStringLiteral("For cases when the selected file contains multiple input data, "
+                       "remember to check if"),
+        QStringLiteral("the data before the error message has too many or too few lines."),
+        QStringLiteral(" ")};
+    const QStringList cenct = {
+        QStringLiteral(" "),
+        QStringLiteral("The data for application CENCT was found in file PATH."),
+        QStringLiteral("This application is not supported for batch processing."),
+        QStringLiteral("Batch processing is stopped for this input file."), QStringLiteral(" ")};
+    const Case cases[] = {
+        {"empty file", "", {}},
+        {"version 3", dataSetHeader("ICM", "KALVENO 3.0"), notStandard},
+        {"no version value", "Version\r\n", notStandard},
+        {"unsupported", dataSetHeader("CENCT") + "Title=  x\r\n", cenct},
+        // A lower-case name is none of the twenty: its key lines become line 1 of a data set.
+        {"lower case", dataSetHeader("icm") + "Title=  x\r\n", notStandard},
+        // A name that is none of the twenty: the next line starts a new data set.
+        {"unknown name", dataSetHeader("XYZ") + dataSetHeader("CENCT"), cenct},
+    };
+    for (const Case& c : cases) {
+        BatchEnvironment env;
+        env.write(QStringLiteral("d.kvl"), c.data);
+        env.dialogs.choose({env.path("d.kvl")});
+        env.answerExtender(QStringLiteral("KVL"));
+        runCommand(Command::mnuRunBatch);
+        QStringList expected = c.expected;
+        expected.replaceInStrings(QStringLiteral("PATH"), env.path("d.kvl"));
+        EXPECT_EQ(env.lines(QStringLiteral("d_KVL1.csv")), expected) << c.name;
+        EXPECT_EQ(env.boxes.prompts().size(), 1u) << c.name;  // the closing message only
+    }
+}
+
+TEST(BatchProcessing, VersionWithoutDigitStopsTheFileThroughTheHandler) {
+    BatchEnvironment env;
+    env.write(QStringLiteral("d.kvl"), dataSetHeader("ICM", "KALVENO 4.x"));
+    env.dialogs.choose({env.path("d.kvl")});
+    env.answerExtender(QStringLiteral("KVL"));
+    runCommand(Command::mnuRunBatch);
+    ASSERT_EQ(env.boxes.prompts().size(), 2u);
+    EXPECT_EQ(env.boxes.prompts()[0],
+              QStringLiteral("Error handler was activated by batch processing subroutine while "
+                             "reading file ") +
+                  env.path("d.kvl") +
+                  QStringLiteral("\nerror number is 13 and error message is:\nType mismatch"));
+    EXPECT_EQ(env.read(QStringLiteral("d_KVL1.csv")), "");
+}
+
+}  // namespace
+}  // namespace kalv::app

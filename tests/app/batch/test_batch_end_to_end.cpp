@@ -1,0 +1,264 @@
+// Batch runs with the real library: the built Kalvlib4.so is registered into a temporary
+// registry and created by class id, as the program does. ICM and LIFTB data files run into
+// separate and merged CSV files; the values are checked against what the life table must
+// reproduce of its own input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "batch_test_support.h"
+#include "common/numbers.h"
+#include "shell/commands.h"
+
+namespace kalv::app {
+namespace {
+
+using test::BatchEnvironment;
+using test::dataSetHeader;
+using test::icmDataSet;
+
+const std::string kBin = KALV_BIN_DIR;
+
+struct BatchEndToEnd : ::testing::Test {
+    BatchEndToEnd() {
+        const std::string registry = env.folder().toStdString() + "/registry";
+        ::setenv("KALVENO_REGISTRY", registry.c_str(), 1);
+        const std::string command = kBin + "/kalv-regsvr " + kBin + "/Kalvlib4.so >/dev/null";
+        registered = std::system(command.c_str()) == 0;
+    }
+    void runSeparate(const QStringList& files) {
+        QStringList paths;
+        for (const QString& f : files) paths << env.path(f);
+        env.dialogs.choose(paths);
+        env.answerExtender(QStringLiteral("KVL"));
+        runCommand(Command::mnuRunBatch);
+    }
+    void runMerged(const QStringList& files, const QString& output) {
+        QStringList paths;
+        for (const QString& f : files) paths << env.path(f);
+        env.dialogs.choose(paths);
+        env.dialogs.choose({env.path(output)});
+        runCommand(Command::mnuRunBatchMerge);
+    }
+
+    BatchEnvironment env;
+    bool registered = false;
+};
+
+std::string liftbDataSet(const std::string& title, int type, int sex, int oag,
+                         const std::string& data) {
+    return dataSetHeader("LIFTB") + "Title=              " + title + "\r\n" +
+           "Type of data=       " + std::to_string(type) + "\r\n" +
+           "Gender Code=        " + std::to_string(sex) + "\r\n" +
+           "Output open age grp=" + std::to_string(oag) + "\r\n" + "Data=               " + data +
+           "\r\n";
+}
+
+// Male q(x,n) of the groups 0, 1-4, 5-9, ..., 95-99.
+const char* const kMaleQ =
+    ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438,"
+    ".06807,.10457,.15976,.24069,.35375,.50005,.66776,.82665";
+
+const QString kIcmHeader = QStringLiteral(
+    "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_q(0,1)\",\"Input_q(1,4)\","
+    "\"Input_q(5,5)\",\"l(0)\",\"l(1)\",\"l(2)\",\"l(3)\",\"l(4)\",\"l(5)\",\"q(0,1)\","
+    "\"q(1,1)\",\"q(2,1)\",\" q(3,1)\",\" q(4,1)\",\"Parameter_A\",\"Parameter_B\","
+    "\"Parameter_C\"");
+const QString kIcmError =
+    QStringLiteral("Error: Input value(s) outside the range of 0 and 1\ror\rvalues are missing.");
+
+TEST_F(BatchEndToEnd, IcmRowsIntoSeparateFilesEachWithItsHeader) {
+    ASSERT_TRUE(registered);
+    env.write(QStringLiteral("a.kvl"),
+              icmDataSet("First", ".045,.011,.0034") + icmDataSet("Bad", "1.5,.011,.0034"));
+    env.write(QStringLiteral("b.kvl"), icmDataSet("  Second  ", ".05,.02,.005"));
+    runSeparate({QStringLiteral("a.kvl"), QStringLiteral("b.kvl")});
+
+    const QStringList a = env.lines(QStringLiteral("a_KVL1.csv"));
+    ASSERT_EQ(a.size(), 4);
+    EXPECT_EQ(a[0], kIcmHeader);
+    const QStringList row = a[1].split(u',');
+    ASSERT_EQ(row.size(), 20);
+    EXPECT_EQ(row.mid(0, 6),
+              (QStringList{QStringLiteral("\"ICM\""), u'"' + env.path("a.kvl") + u'"',
+                           QStringLiteral("\"First\""), QStringLiteral(" .045"),
+                           QStringLiteral(" .011"), QStringLiteral(" .0034")}));
+    // The fitted table reproduces its input: l(1) = l(0) (1 - q(0,1)), l(5) = l(1) (1 - q(1,4))
+    // and q(0,1) itself.
+    const double l0 = Val(row[6]);
+    EXPECT_GT(l0, 0);
+    EXPECT_EQ(row[7], NumberText(l0 * (1 - 0.045), 0));
+    EXPECT_EQ(row[11], NumberText(l0 * (1 - 0.045) * (1 - 0.011), 0));
+    EXPECT_EQ(row[12], QStringLiteral(" .045"));
+    // A refused data set still writes its row, of zeros, and then the error line.
+    const QStringList bad = a[2].split(u',');
+    EXPECT_EQ(bad[3], QStringLiteral(" 1.5"));
+    for (int i = 6; i < 20; ++i) EXPECT_EQ(bad[i], QStringLiteral(" 0")) << i;
+    EXPECT_EQ(a[3], kIcmError);
+
+    const QStringList b = env.lines(QStringLiteral("b_KVL2.csv"));
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_EQ(b[0], kIcmHeader);
+    EXPECT_TRUE(b[1].startsWith(QStringLiteral("\"ICM\",\"") + env.path("b.kvl") +
+                                QStringLiteral("\",\"Second\", .05, .02, .005,")));
+    // The library's report lands beside the output files.
+    EXPECT_TRUE(env.exists(QStringLiteral("output.res")));
+}
+
+TEST_F(BatchEndToEnd, MergedFileHasAHeaderWhereTheApplicationChanges) {
+    ASSERT_TRUE(registered);
+    env.write(QStringLiteral("a.kvl"),
+              icmDataSet("One", ".045,.011,.0034") + icmDataSet("Two", ".05,.02,.005"));
+    env.write(QStringLiteral("b.kvl"), icmDataSet("Three", ".04,.01,.003"));
+    env.write(QStringLiteral("c.kvl"), liftbDataSet("Males", 1, 1, 0, kMaleQ));
+    // The merged file carries the library's own table file name.
+    runMerged({QStringLiteral("a.kvl"), QStringLiteral("b.kvl"), QStringLiteral("c.kvl")},
+              QStringLiteral("output.csv"));
+
+    const QStringList lines = env.lines(QStringLiteral("output.csv"));
+    ASSERT_EQ(lines.size(), 1 + 3 + 1 + 22);
+    EXPECT_EQ(lines[0], kIcmHeader);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"ICM\",\"") + env.path("a.kvl") +
+                                    QStringLiteral("\",\"One\",")));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("\"ICM\",\"") + env.path("b.kvl") +
+                                    QStringLiteral("\",\"Three\",")));
+    EXPECT_TRUE(
+        lines[4].startsWith(QStringLiteral("\"Procedure\",\"Input_file_name\",\"Label\","
+                                           "\"Input_gender\",\"Input_data_type\"")));
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("\"LIFTB\",\"") + env.path("c.kvl") +
+                                    QStringLiteral("\",\"Males\",\"Males\",\"q(x,n)\",\" .045\","
+                                                   "\"Same as input data\", 0,")));
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{
+                  QStringLiteral("The results have been sent to your selected output file.")});
+}
+
+// Rows of a LIFTB CSV file, split into fields.
+std::vector<QStringList> liftbRows(const QStringList& lines) {
+    std::vector<QStringList> rows;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("\"LIFTB\""))) rows.push_back(line.split(u','));
+    }
+    return rows;
+}
+
+TEST_F(BatchEndToEnd, LiftbTableOfProbabilitiesToTheOpenAgeGroupAsked) {
+    ASSERT_TRUE(registered);
+    struct Case {
+        int oag;
+        int rows;
+        const char* oagText;
+    };
+    const Case cases[] = {{0, 22, "Same as input data"},
+                          {-1, 22, ""},
+                          {85, 19, " 85+"},
+                          {75, 17, " 75+"},
+                          {65, 15, " 65+"}};
+    std::string data;
+    for (const Case& c : cases) data += liftbDataSet("M", 1, 1, c.oag, kMaleQ);
+    env.write(QStringLiteral("q.kvl"), data);
+    runSeparate({QStringLiteral("q.kvl")});
+
+    const QStringList lines = env.lines(QStringLiteral("q_KVL1.csv"));
+    const std::vector<QStringList> rows = liftbRows(lines);
+    ASSERT_EQ(lines.size(), 1 + 22 + 22 + 19 + 17 + 15);
+    std::size_t at = 0;
+    for (const Case& c : cases) {
+        for (int j = 1; j <= c.rows; ++j, ++at) {
+            const QStringList& f = rows[at];
+            ASSERT_EQ(f.size(), 19) << c.oag << " row " << j;
+            EXPECT_EQ(f[6], u'"' + QString::fromUtf8(c.oagText) + u'"');
+            const int age = j == 1 ? 0 : (j == 2 ? 1 : 5 * j - 10);
+            EXPECT_EQ(f[7], Str(age));
+            // The closed groups keep the probabilities given.
+            if (j < c.rows) EXPECT_EQ(f[9], f[5].mid(1, f[5].size() - 2)) << c.oag << " " << age;
+            EXPECT_EQ(f[13].isEmpty(), j == c.rows);
+            if (j > 6) EXPECT_EQ(f[17] + u',' + f[18], QStringLiteral("\"\",")) << j;
+        }
+        const QStringList& first = rows[at - std::size_t(c.rows)];
+        const QStringList& fifth = rows[at - std::size_t(c.rows) + 4];
+        const QStringList& sixth = rows[at - std::size_t(c.rows) + 5];
+        EXPECT_EQ(first[17], QStringLiteral("\"q(0,5)=\""));
+        EXPECT_EQ(fifth[18] == QStringLiteral("N.A."), c.rows < 16) << c.oag;
+        EXPECT_EQ(sixth[18] == QStringLiteral("N.A."), c.rows < 18) << c.oag;
+    }
+}
+
+TEST_F(BatchEndToEnd, LiftbSurvivorsBecomeProbabilitiesAndComeBackInTheTable) {
+    ASSERT_TRUE(registered);
+    // Survivors to age 85 of the male probabilities above.
+    std::string data = "100000";
+    double l = 100000;
+    const QStringList q = QString::fromUtf8(kMaleQ).split(u',');
+    std::vector<double> survivors = {l};
+    for (int i = 0; i < 18; ++i) {
+        l *= 1 - Val(q[i]);
+        survivors.push_back(l);
+        data += "," + std::to_string(l);
+    }
+    env.write(QStringLiteral("l.kvl"), liftbDataSet("Survivors", 3, 1, 0, data));
+    runSeparate({QStringLiteral("l.kvl")});
+
+    const std::vector<QStringList> rows = liftbRows(env.lines(QStringLiteral("l_KVL1.csv")));
+    ASSERT_EQ(rows.size(), 19u);  // ages 0, 1, 5, ..., 85
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        EXPECT_EQ(rows[j][4], QStringLiteral("\"l(x)\""));
+        EXPECT_EQ(rows[j][5], u'"' + NumberText(survivors[j], 0) + u'"') << j;
+        // l(x) of the table within one of the value given.
+        EXPECT_NEAR(Val(rows[j][10]), survivors[j], 1.0) << j;
+    }
+}
+
+TEST_F(BatchEndToEnd, LiftbErrorsWriteTheirLineAndARefusedFirstDataSetLeavesNoHeader) {
+    ASSERT_TRUE(registered);
+    env.write(QStringLiteral("e.kvl"), liftbDataSet("Bad q", 1, 1, 0, "1.5,.011,.0034") +
+                                           liftbDataSet("Bad l", 3, 1, 0, "100000,0,90000,80000") +
+                                           liftbDataSet("No sex", 1, 0, 0, kMaleQ) +
+                                           liftbDataSet("Good", 1, 1, 85, kMaleQ));
+    runSeparate({QStringLiteral("e.kvl")});
+
+    const QStringList lines = env.lines(QStringLiteral("e_KVL1.csv"));
+    ASSERT_EQ(lines.size(), 3 + 19);
+    EXPECT_EQ(lines[0], QStringLiteral("Error: Input value(s) outside the range of 0 and "
+                                       "1\ror\rvalues are missing."));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("\"LIFTB\",\"") + env.path("e.kvl") +
+                  QStringLiteral("\",\"Bad l\",Error: Check that input l(x) values are withing "
+                                 "the range of 0 and 100000, all values are decreasing and that "
+                                 "no values are missing."));
+    EXPECT_EQ(lines[2], QStringLiteral("Error: Missing or invalid gender selection was entered"));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("\"LIFTB\",")));
+}
+
+TEST_F(BatchEndToEnd, ABlankLineAfterTheLastDataSetIsReportedAsNonStandard) {
+    ASSERT_TRUE(registered);
+    env.write(QStringLiteral("d.kvl"), icmDataSet("One", ".045,.011,.0034") + "\r\n");
+    runSeparate({QStringLiteral("d.kvl")});
+    const QStringList lines = env.lines(QStringLiteral("d_KVL1.csv"));
+    ASSERT_EQ(lines.size(), 2 + 5);
+    EXPECT_EQ(lines[3], QStringLiteral("Data found in file ") + env.path("d.kvl") +
+                            QStringLiteral(" which did not follow KALVENO 4 input standard."));
+}
+
+TEST_F(BatchEndToEnd, ADataSetCutShortStopsTheFileThroughTheHandler) {
+    ASSERT_TRUE(registered);
+    env.write(QStringLiteral("d.kvl"),
+              icmDataSet("One", ".045,.011,.0034") + dataSetHeader("ICM") + "Title= cut\r\n");
+    env.write(QStringLiteral("e.kvl"), icmDataSet("Next", ".045,.011,.0034"));
+    runMerged({QStringLiteral("d.kvl"), QStringLiteral("e.kvl")}, QStringLiteral("out.csv"));
+    const QStringList lines = env.lines(QStringLiteral("out.csv"));
+    // The rows before the error stay and the next file goes on under the same header.
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("\"Next\"")));
+    ASSERT_EQ(env.boxes.prompts().size(), 2u);
+    EXPECT_EQ(env.boxes.prompts()[0],
+              QStringLiteral("Error handler was activated by batch processing subroutine while "
+                             "reading file ") +
+                  env.path("d.kvl") +
+                  QStringLiteral("\nerror number is 62 and error message is:\nInput past end of "
+                                 "file"));
+}
+
+}  // namespace
+}  // namespace kalv::app
