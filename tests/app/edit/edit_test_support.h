@@ -48,17 +48,23 @@ class EditTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetComboRebuildHandler(nullptr);
-        ws.SS.SetRows(50);
-        ws.SS.SetCols(10);
+        globals().flagSelectionBlock = 0;
+        resize(50, 10);
         ws.SS.SetCellBackColor(0, 0, 49, 9, kInput);
         ws.SS.SetCellBackColor(0, 0, 0, 9, kProtected);
         ws.SS.SetCellBackColor(0, 0, 49, 0, kProtected);
-        for (int r = 0; r < ws.SS.Rows(); ++r) {
-            for (int c = 0; c < ws.SS.Cols(); ++c) ws.SS.SetText(r, c, original(r, c));
-        }
         ws.ComboCode = 10;
         ws.EditFlag = false;
         ws.SS.Select(1, 1);
+    }
+
+    // A grid of this size, every cell holding its original text.
+    void resize(int rows, int cols) {
+        ws.SS.SetRows(rows);
+        ws.SS.SetCols(cols);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) ws.SS.SetText(r, c, original(r, c));
+        }
     }
 
     static QString original(int r, int c) { return QStringLiteral("%1,%2").arg(r).arg(c); }
