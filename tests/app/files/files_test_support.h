@@ -43,6 +43,7 @@ class FilesTest : public ::testing::Test {
     }
     void TearDown() override { window.reset(); }
 
+  public:
     QString path(const QString& name) const { return window->env.root() + name; }
 
     // A new worksheet of the application in the main window, the active one.
