@@ -1,0 +1,351 @@
+// File Open's frame, readers and error report on damaged files; Save, Save As, Close and the
+// save on closing of a worksheet.
+#include <QFile>
+
+#include "common/numbers.h"
+#include "files_test_support.h"
+
+namespace kalv::app::test {
+namespace {
+
+QStringList header(const char* app, const char* version = "4.3") {
+    return {QStringLiteral("Version=            KALVENO ") + QString::fromLatin1(version),
+            QStringLiteral("Application name=   ") + QString::fromLatin1(app),
+            QStringLiteral("When last updated=  05 March 2024"),
+            QStringLiteral("Comments =          a comment"),
+            QStringLiteral("Grid Cells=         ")};
+}
+
+QStringList stableFile() {
+    return header("STABLE") + QStringList{QStringLiteral("Title=              Stable"),
+                                          QStringLiteral("Type of data=       1"),
+                                          QStringLiteral("Gender Code=        2"),
+                                          QStringLiteral("Rate Natural Incr=  .02"),
+                                          QStringLiteral("Output open age grp=0"),
+                                          QStringLiteral("Data=               .1,0,abc,.3")};
+}
+
+const QString kGeneral = QStringLiteral("Error handler was activated when opening new file,\n");
+
+using Open = FilesTest;
+
+TEST_F(Open, FillsTheWorksheetAndItsFrame) {
+    const QString file = path(QStringLiteral("s.kvl"));
+    writeLines(file, stableFile());
+    frmSS* ws = open(file);
+    ASSERT_NE(ws, nullptr);
+    EXPECT_TRUE(boxes.prompts().empty());
+    EXPECT_EQ(ws->SS.Text(1, 1), QStringLiteral("Stable"));
+    EXPECT_EQ(ws->SS.Text(4, 2), QStringLiteral("q(x,n)"));
+    EXPECT_EQ(ws->SS.Text(3, 2), QStringLiteral("Females"));
+    EXPECT_EQ(ws->SS.Text(6, 2), QStringLiteral("Same as input data"));
+    EXPECT_EQ(ws->SS.Text(9, 0), QStringLiteral("      0 -   1"));
+    // Zeros and texts that are no number leave their cells empty.
+    EXPECT_EQ(Val(ws->SS.Text(9, 1)), 0.1);
+    EXPECT_EQ(ws->SS.Text(10, 1), QString());
+    EXPECT_EQ(ws->SS.Text(11, 1), QString());
+    EXPECT_EQ(Val(ws->SS.Text(12, 1)), 0.3);
+    EXPECT_EQ(ws->lblFileDate.Get(), QStringLiteral("05 March 2024"));
+    EXPECT_EQ(globals().CommentTexts[std::size_t(ws->FormCommentIndex)],
+              QStringLiteral("a comment"));
+    EXPECT_EQ(ws->ComboCode, 15);
+    EXPECT_FALSE(ws->EditFlag);
+    EXPECT_EQ(globals().ActiveFileList[1], file);
+    EXPECT_EQ(globals().RecentFiles[1], file);
+
+    // The same file again: a second worksheet, untitled.
+    frmSS* copy = open(file);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_TRUE(
+        boxes.prompts()[0].startsWith(QStringLiteral("The selected file is already open.")));
+    EXPECT_TRUE(IsUntitledName(copy->lblInputString.Get()));
+}
+
+TEST_F(Open, DamagedFilesEndInTheErrorReport) {
+    struct Case {
+        const char* what;
+        QStringList lines;
+        QString message;  // the start of the one message
+        bool worksheet;   // a worksheet was created
+    };
+    QStringList truncated = stableFile();
+    truncated.removeLast();
+    QStringList badMonth = header("BENHR") + QStringList{QStringLiteral("Title=x"),
+                                                         QStringLiteral("Open Age Group=80"),
+                                                         QStringLiteral("Month of Census 1=13")};
+    QStringList tooMany =
+        header("UNABR") +
+        QStringList{QStringLiteral("Title=x"), QStringLiteral("Q(x,n)=") + QString(130, u',')};
+    const std::vector<Case> cases = {
+        {"truncated", truncated, kGeneral + QStringLiteral("error number is 62"), true},
+        {"month 13", badMonth, kGeneral + QStringLiteral("error number is 9"), true},
+        {"126 values", tooMany, kGeneral + QStringLiteral("error number is 9"), true},
+        {"minor not a digit", header("UNABR", "4.x"),
+         kGeneral + QStringLiteral("error number is 13"), false},
+        {"lower-case name", header("unabr"),
+         QStringLiteral("Error:  Application name within file not valid."), false},
+        {"header only", QStringList{QStringLiteral("Version=            KALVENO 4.3")},
+         kGeneral + QStringLiteral("error number is 62"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        const QString file = path(QString::fromLatin1(c.what) + QStringLiteral(".kvl"));
+        writeLines(file, c.lines);
+        const bool opened = open(file) != nullptr;
+        EXPECT_EQ(opened, c.worksheet);
+        ASSERT_EQ(boxes.prompts().size(), 1u);
+        EXPECT_TRUE(boxes.prompts()[0].startsWith(c.message)) << boxes.prompts()[0].toStdString();
+        if (c.worksheet) {
+            frmSS* ws = ActiveWorksheet();
+            EXPECT_EQ(ws->ComboCode, 0);  // the tail did not run
+        }
+    }
+}
+
+TEST_F(Open, MissingFileAndFolder) {
+    open(path(QStringLiteral("gone.kvl")));
+    open(path(QStringLiteral("nofolder/gone.kvl")));
+    const std::vector<QString> expected = {
+        QStringLiteral("The selected file does not exist. Please select another name."),
+        QStringLiteral("The selected file was not opened because its path name was not found on "
+                       "drive /:.  If the file is located on a removable disk, please check that "
+                       "the correct disk was inserted.")};
+    EXPECT_EQ(boxes.prompts(), expected);
+    EXPECT_EQ(globals().RecentFiles[1], path(QStringLiteral("nofolder/gone.kvl")));
+}
+
+TEST_F(Open, CancelledDialogShowsNothing) {
+    globals().DataFolder = QStringLiteral("/kept/");
+    dialogs.cancel();
+    OpenDataFile();
+    EXPECT_TRUE(boxes.prompts().empty());
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Select KALVENO data file"));
+    EXPECT_EQ(globals().DataFolder, QStringLiteral("/kept/"));
+    EXPECT_EQ(ActiveWorksheet(), nullptr);
+}
+
+TEST_F(Open, OlderMinorVersionsLackTheirLastLines) {
+    const QString file = path(QStringLiteral("c.kvl"));
+    writeLines(file, header("COMBIN", "4.2") +
+                         QStringList{QStringLiteral("Title=old"), QStringLiteral("Gender Code=1"),
+                                     QStringLiteral("Region Code=6"), QStringLiteral("e20=50"),
+                                     QStringLiteral("l1=90000"), QStringLiteral("l5=88000")});
+    frmSS* ws = open(file);
+    ASSERT_NE(ws, nullptr);
+    EXPECT_TRUE(boxes.prompts().empty());
+    EXPECT_EQ(ws->ComboVariableE20, 1);
+    EXPECT_EQ(ws->ComboVariableSLX, 1);
+    EXPECT_EQ(ws->SS.Text(5, 2), QStringLiteral("e(20)"));
+    EXPECT_EQ(ws->SS.Text(6, 2), QStringLiteral("l(1) and l(5)"));
+    EXPECT_EQ(ws->SS.Text(8, 0), QStringLiteral("Life expectancy at age 20:"));
+    EXPECT_EQ(ws->SS.Text(9, 2), QString());
+}
+
+TEST_F(Open, ReadersDrawWhatChoicesDraw) {
+    // PRESTO with open age 70; PROJCT's migration series keeps zeros apart from blanks.
+    QStringList presto = header("PRESTO");
+    for (const char* l :
+         {"Title=p", "Gender Code=3", "Region Code=5", "Title of User Model=u",
+          "Model Q(x,n)=.1,.2", "Matched Value=60", "Column Code=4", "Selected Age=0",
+          "Survivors to age 1=", "Survivors to age 5=", "Open Age Group=70", "Month of Census 1=1",
+          "Year of Census 1=1990", "Population Census 1=1", "Month of Census 2=0",
+          "Year of Census 2=2000", "Population Census 2=2"})
+        presto << QString::fromLatin1(l);
+    writeLines(path(QStringLiteral("p.kvl")), presto);
+    frmSS* ws = open(path(QStringLiteral("p.kvl")));
+    ASSERT_NE(ws, nullptr);
+    EXPECT_EQ(ws->SS.Text(3, 2), QStringLiteral("Both Sexes"));
+    EXPECT_EQ(ws->SS.Text(5, 2), QString());  // family 5 drops the user model
+    EXPECT_EQ(ws->SS.Text(22, 2), QStringLiteral("70+"));
+    EXPECT_EQ(ws->SS.Text(21, 4), QStringLiteral("   60 - 65"));
+    EXPECT_EQ(ws->SS.Text(22, 4), QStringLiteral("   65 - 70"));
+    EXPECT_EQ(ws->SS.Text(23, 4), QStringLiteral("     70+"));
+    EXPECT_EQ(ws->SS.Text(24, 4), QString());
+    EXPECT_EQ(ws->SS.Text(20, 2), QString());
+
+    QStringList projct = header("PROJCT");
+    for (int i = 6; i <= 38; ++i) projct << QStringLiteral("k=");
+    projct[6] = QStringLiteral("Base Year=2010");
+    projct[9] = QStringLiteral("End Year of Proj=2020");
+    projct[21] = QStringLiteral("TFR series=1200,,0,-300");
+    projct[34] = QStringLiteral("Migration series,M= 1200,,0,-300");
+    projct[11] = QStringLiteral("Open Age Group=-1");
+    projct[7] = QStringLiteral("Month at Base Year=-1");
+    projct[13] = QStringLiteral("Region Code=-1");
+    writeLines(path(QStringLiteral("j.kvl")), projct);
+    ws = open(path(QStringLiteral("j.kvl")));
+    ASSERT_NE(ws, nullptr);
+    EXPECT_TRUE(boxes.prompts().empty());
+    EXPECT_EQ(ws->SS.Text(14, 15), ws->SS.Text(14, 12));
+    EXPECT_EQ(ws->SS.Text(15, 15), QString());
+    EXPECT_EQ(Val(ws->SS.Text(16, 15)), 0);
+    EXPECT_TRUE(ws->SS.IsNumber(16, 15));
+    EXPECT_EQ(ws->SS.Text(16, 12), QString());
+    EXPECT_EQ(Val(ws->SS.Text(17, 15)), -300);
+    EXPECT_EQ(ws->SS.Text(7, 11), QStringLiteral("  2010-2011"));
+    EXPECT_EQ(ws->SS.Text(21, 11), QStringLiteral("  2018-2019"));
+    EXPECT_EQ(ws->SS.Text(22, 11), QString());
+    EXPECT_EQ(ws->SS.Text(10, 11), QStringLiteral("  2019-2020"));
+}
+
+// --- saving and closing ----------------------------------------------------------------------
+
+using Save = FilesTest;
+
+TEST_F(Save, UntitledWorksheetGoesToSaveAs) {
+    frmSS* ws = sheet(QStringLiteral("UNABR"));
+    ws->SS.SetText(1, 1, QStringLiteral("t"));
+    const QString file = path(QStringLiteral("new.kvl"));
+    dialogs.choose({file});
+    SaveWorksheet();
+    ASSERT_FALSE(boxes.prompts().empty());
+    EXPECT_TRUE(boxes.prompts()[0].startsWith(
+        QStringLiteral("The file name \"Untitled.KVL\" is reserved")));
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].title,
+              QStringLiteral("Please select a file name for your worksheet."));
+    EXPECT_EQ(dialogs.requests[0].flags, 2050);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(ws->lblInputString.Get(), file);
+    EXPECT_EQ(ws->Caption.Get(), QStringLiteral("Selected application is UNABR  (new.kvl)"));
+    EXPECT_EQ(globals().ActiveFileList[1], file);
+    EXPECT_EQ(globals().RecentFiles[1], file);
+    EXPECT_FALSE(ws->EditFlag);
+    EXPECT_EQ(globals().SaveAllFlag, 0);
+
+    // Save of a named worksheet asks first; No writes nothing.
+    ws->SS.SetText(1, 1, QStringLiteral("changed"));
+    boxes.shown.clear();
+    boxes.answers.push_back(Answer::No);
+    SaveWorksheet();
+    EXPECT_EQ(boxes.prompts(),
+              std::vector<QString>{QStringLiteral("Are you sure you want the file ") + file +
+                                   QStringLiteral(" to be updated with the contents of the "
+                                                  "current worksheet?")});
+    EXPECT_TRUE(ws->EditFlag);
+    SaveWorksheet();
+    EXPECT_FALSE(ws->EditFlag);
+    EXPECT_TRUE(
+        fromFileText(readWholeFile(file)).contains(QStringLiteral("Title=              changed")));
+}
+
+TEST_F(Save, SaveAsRefusesReservedAndOpenNames) {
+    frmSS* first = sheet(QStringLiteral("ICM"));
+    dialogs.choose({path(QStringLiteral("a.kvl"))});
+    SaveWorksheetAs();
+    frmSS* second = sheet(QStringLiteral("ICM"));
+    ASSERT_NE(first, second);
+    dialogs.choose({path(QStringLiteral("a.kvl"))});
+    dialogs.choose({path(QStringLiteral("untitled.kvl"))});
+    dialogs.cancel();
+    boxes.shown.clear();
+    SaveWorksheetAs();
+    SaveWorksheetAs();
+    SaveWorksheetAs();
+    ASSERT_EQ(boxes.prompts().size(), 2u);
+    EXPECT_TRUE(boxes.prompts()[0].startsWith(QStringLiteral("A worksheet with the file name ")));
+    EXPECT_TRUE(
+        boxes.prompts()[1].startsWith(QStringLiteral("The name \"Untitled.KVL\" is reserved")));
+    EXPECT_TRUE(IsUntitledName(second->lblInputString.Get()));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("untitled.kvl"))));
+    EXPECT_EQ(globals().SaveAllFlag, 1);
+}
+
+using Closing = FilesTest;
+
+TEST_F(Closing, UnchangedWorksheetClosesWithoutAQuestion) {
+    const QString file = path(QStringLiteral("s.kvl"));
+    writeLines(file, stableFile());
+    frmSS* ws = open(file);
+    ASSERT_NE(ws, nullptr);
+    const int slot = ws->FormCommentIndex;
+    EXPECT_FALSE(QueryUnloadWorksheet(*ws));
+    EXPECT_TRUE(boxes.prompts().empty());
+    EXPECT_FALSE(globals().CommentSlotUsed[std::size_t(slot)]);
+    EXPECT_EQ(globals().ActiveFileList[1], QString());
+}
+
+TEST_F(Closing, ChangedCommentAsksAndCancelKeepsItOpen) {
+    const QString file = path(QStringLiteral("s.kvl"));
+    writeLines(file, stableFile());
+    frmSS* ws = open(file);
+    ASSERT_NE(ws, nullptr);
+    globals().CommentTexts[std::size_t(ws->FormCommentIndex)] = QStringLiteral("new comment");
+    boxes.answers.push_back(Answer::Cancel);
+    EXPECT_TRUE(QueryUnloadWorksheet(*ws));
+    EXPECT_EQ(boxes.prompts(),
+              std::vector<QString>{QStringLiteral("Do you want to save changes to ") + file});
+    EXPECT_EQ(boxes.shown[0].buttons, Buttons::YesNoCancel);
+    EXPECT_TRUE(ws->EditFlag);
+    EXPECT_TRUE(globals().CommentSlotUsed[std::size_t(ws->FormCommentIndex)]);
+    EXPECT_EQ(globals().ActiveFileList[1], file);
+
+    // Yes writes the file with the closing spellings, and the window may go.
+    boxes.answers.push_back(Answer::Yes);
+    EXPECT_FALSE(QueryUnloadWorksheet(*ws));
+    EXPECT_TRUE(fromFileText(readWholeFile(file))
+                    .contains(QStringLiteral("Comments =          new comment")));
+}
+
+TEST_F(Closing, UntitledYesAsksForANameAndRefusals) {
+    frmSS* ws = sheet(QStringLiteral("QFIVE"));
+    ws->EditFlag = true;
+    dialogs.cancel();
+    dialogs.choose({path(QStringLiteral("UNTITLED.KVL"))});
+    boxes.answers = {Answer::Yes, Answer::Yes, Answer::OK};
+    EXPECT_TRUE(QueryUnloadWorksheet(*ws));  // cancelled dialog: nothing shown
+    EXPECT_TRUE(QueryUnloadWorksheet(*ws));  // reserved name
+    ASSERT_EQ(boxes.prompts().size(), 3u);
+    EXPECT_EQ(boxes.prompts()[0],
+              QStringLiteral("Do you want to save changes to your QFIVE worksheet"));
+    EXPECT_TRUE(
+        boxes.prompts()[2].startsWith(QStringLiteral("The name \"Untitled.KVL\" is reserved")));
+    EXPECT_TRUE(globals().CommentSlotUsed[std::size_t(ws->FormCommentIndex)]);
+
+    const QString file = path(QStringLiteral("q.kvl"));
+    dialogs.choose({file});
+    boxes.answers = {Answer::Yes};
+    EXPECT_FALSE(QueryUnloadWorksheet(*ws));
+    EXPECT_TRUE(
+        fromFileText(readWholeFile(file)).contains(QStringLiteral("\r\nData definition=    ")));
+    EXPECT_EQ(globals().RecentFiles[1], file);
+}
+
+TEST_F(Closing, ReadOnlyFileKeepsTheWindowAndItsEntry) {
+    const QString file = path(QStringLiteral("ro.kvl"));
+    writeLines(file, stableFile());
+    frmSS* ws = open(file);
+    ASSERT_NE(ws, nullptr);
+    QFile::setPermissions(file, QFileDevice::ReadOwner);
+    ws->EditFlag = true;
+    boxes.answers = {Answer::Yes};
+    EXPECT_TRUE(QueryUnloadWorksheet(*ws));
+    ASSERT_EQ(boxes.prompts().size(), 2u);
+    EXPECT_EQ(boxes.prompts()[1], kReadOnlyMessage);
+    EXPECT_EQ(globals().ActiveFileList[1], file);
+    EXPECT_EQ(globals().RecentFiles[1], file);
+    EXPECT_TRUE(globals().CommentSlotUsed[std::size_t(ws->FormCommentIndex)]);
+
+    // No closes without writing.
+    boxes.answers = {Answer::No};
+    EXPECT_FALSE(QueryUnloadWorksheet(*ws));
+}
+
+TEST_F(Closing, CloseCommandRunsTheQuestion) {
+    frmSS* ws = sheet(QStringLiteral("ICM"));
+    ws->EditFlag = true;
+    boxes.answers = {Answer::Cancel};
+    CloseWorksheet();
+    EXPECT_EQ(ActiveWorksheet(), ws);
+    boxes.answers = {Answer::No};
+    CloseWorksheet();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.prompts().size(), 2u);
+    EXPECT_NE(ActiveWorksheet(), ws);
+}
+
+}  // namespace
+}  // namespace kalv::app::test
