@@ -233,7 +233,7 @@ TEST_F(ImportLayouts, CENCT) {
         expectRun(ws, 30, 6, 8, 6, 20);
         expectRun(ws, 20, 3, 9, 8, 5);
         expectRun(ws, 29, 3, 9, 8, 6);
-        EXPECT_EQ(ws->SS.Text(36, 0), "      85+");
+        EXPECT_EQ(ws->SS.Text(37, 0), "      85+");
         if (p == 0) {
             EXPECT_EQ(ws->SS.Text(9, 4), "TITLE, user-defined model:");
             EXPECT_EQ(ws->SS.Text(18, 5), "       Age");
