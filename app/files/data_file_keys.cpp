@@ -97,7 +97,9 @@ std::vector<KeyLine> bestft() {
             minor3(code("Input Q or M code=  ", &W::ComboVariableDataType))};
 }
 
-std::vector<KeyLine> unabr() { return {kTitle, zeros(column("Q(x,n)=             ", 6, 1, 18))}; }
+std::vector<KeyLine> unabr() {
+    return {kTitle, zeros(column("Q(x,n)=             ", 6, 1, 18, 0, N))};
+}
 
 std::vector<KeyLine> liftb() {
     return {kTitle, code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, 4, 2),
@@ -146,7 +148,7 @@ std::vector<KeyLine> cormor() {
             text("Matched Value=      ", 8, 2),
             code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
             text("Selected Age=       ", 10, 2),
-            closing(text("Selected Interval N=", 10, 3), "Selected Interval=  ")};
+            closing(text("Selected Interval N=", 10, 3, N), "Selected Interval=  ")};
 }
 
 std::vector<KeyLine> timser() {
@@ -158,7 +160,7 @@ std::vector<KeyLine> timser() {
         column("Model Q(x,n)=       ", 18, 1, 18, 0, N),
         code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
         text("Selected Age=       ", 10, 2),
-        text("Selected Interval=  ", 10, 3),
+        text("Selected Interval=  ", 10, 3, N),
         kind(column("Time Series Label=  ", 5, 7, 100), KeyKind::TextColumn),
         column("Time Series value=  ", 5, 8, 100),
         code("Display Output Col= ", &W::ComboVariableOutputColumn, LT::LifeTableColumn, 12, 2)};

@@ -98,21 +98,62 @@ void drawBESTFT(Worksheet& ws, const KeyLineRead& read) {
     }
 }
 
+// The interval cell (10, 3) of MATCH, TIMSER and CORMOR: an input only where the matched
+// column is given over an age interval.
+void intervalRule(Worksheet& ws, const QString& interval, bool byInterval) {
+    ws.SS.SetText(10, 3, interval);
+    if (byInterval) {
+        ws.SS.SetText(10, 1, QStringLiteral("at ages (x,n):"));
+        MakeInput(ws, 10, 3);
+    } else {
+        ws.SS.SetText(10, 1, QStringLiteral("at age x:"));
+        ws.SS.SetText(10, 3, QString());
+        Shade(ws, 10, 3);
+    }
+}
+
+bool newFamilyByInterval(const Worksheet& ws) {
+    return ws.ComboVariableRegion >= 10 && ws.ComboVariableDataType <= 2;
+}
+
 void drawMATCH(Worksheet& ws, const KeyLineRead& read) {
     if (read.line == 9) {
         userModelTitle(ws, 5, 0, 2, read.text);
     } else if (read.line == 10) {
         matchUserModel(ws, read);
     } else if (read.line == 16) {
-        ws.SS.SetText(10, 3, read.text);
-        if (ws.ComboVariableRegion >= 10 && ws.ComboVariableDataType <= 2) {
-            ws.SS.SetText(10, 1, QStringLiteral("at ages (x,n):"));
-            MakeInput(ws, 10, 3);
-        } else {
-            ws.SS.SetText(10, 1, QStringLiteral("at age x:"));
-            ws.SS.SetText(10, 3, QString());
-            Shade(ws, 10, 3);
+        intervalRule(ws, read.text, newFamilyByInterval(ws));
+    }
+}
+
+void drawCORMOR(Worksheet& ws, const KeyLineRead& read) {
+    if (read.line == 11) intervalRule(ws, read.text, ws.ComboVariableDataType <= 2);
+}
+
+// UNABR writes its values up to the last one that is not 0, zeros before it included.
+void drawUNABR(Worksheet& ws, const KeyLineRead& read) {
+    if (read.line != 7) return;
+    const Globals& g = globals();
+    int n = read.count;
+    for (int k = 18; k >= 1; --k) {
+        if (g.KeyNumbers[std::size_t(k)] != 0) {
+            n = k;
+            break;
         }
+    }
+    for (int k = 1; k <= std::min(n, 18); ++k)
+        if (5 + k < ws.SS.Rows()) ws.SS.SetNumber(5 + k, 1, g.KeyNumbers[std::size_t(k)]);
+}
+
+// PROJCT's open age group in column 6: the base population's and the migration pattern's.
+void projctOpenAge(Worksheet& ws) {
+    const std::int32_t o = ws.ComboVariableOAG;
+    if (o < 65) return;
+    const QString label = QStringLiteral("      ") + QString::number(o) + QStringLiteral("+");
+    for (int last : {22, 60}) {
+        const int r = CLng(o / 5.0 + (last == 22 ? 5 : 43));
+        for (int row = r; row <= last; ++row) ws.SS.SetText(row, 6, QString());
+        if (r < ws.SS.Rows()) ws.SS.SetText(r, 6, label);
     }
 }
 
@@ -121,6 +162,10 @@ void drawTIMSER(Worksheet& ws, const KeyLineRead& read) {
         userModelTitle(ws, 5, 0, 2, read.text);
     } else if (read.line == 10) {
         matchUserModel(ws, read);
+    } else if (read.line == 13) {
+        intervalRule(ws, read.text, newFamilyByInterval(ws));
+    } else if (read.line == 16) {
+        ws.SS.SetNumber(17, 2, 100);
     }
 }
 
@@ -295,6 +340,12 @@ void DrawAfterKeyLine(Worksheet& ws, const QString& application, const KeyLineRe
         drawCENCT(ws, read);
     } else if (application == QStringLiteral("BENHR")) {
         drawBENHR(ws, read);
+    } else if (application == QStringLiteral("CORMOR")) {
+        drawCORMOR(ws, read);
+    } else if (application == QStringLiteral("UNABR")) {
+        drawUNABR(ws, read);
+    } else if (application == QStringLiteral("PROJCT")) {
+        if (read.line == 12) projctOpenAge(ws);
     }
 }
 

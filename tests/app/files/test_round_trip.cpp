@@ -31,7 +31,8 @@ int valuesOf(const Worksheet& ws, const KeyLine& line) {
 
 // MATCH's interval cell shows only for the New families; the family 0 of this test hides it.
 bool comesBack(const QString& app, const KeyLine& line) {
-    return !(app == QStringLiteral("MATCH") && line.row == 10 && line.col == 3);
+    return !((app == QStringLiteral("MATCH") || app == QStringLiteral("TIMSER")) &&
+             line.row == 10 && line.col == 3);
 }
 
 void fill(Worksheet& ws, const QString& app) {
@@ -138,10 +139,13 @@ TEST_P(RoundTrip, EveryInputComesBack) {
     ASSERT_EQ(result, 0);
     QStringList second = fileLines(again);
     QStringList first = lines;
-    if (app == QStringLiteral("MATCH")) {
-        // The interval of a family-0 worksheet is not shown, so it is not saved again.
-        first.removeAt(15);
-        second.removeAt(15);
+    // The interval of a family-0 worksheet is not shown, so it is not saved again.
+    const int interval = app == QStringLiteral("MATCH")    ? 15
+                         : app == QStringLiteral("TIMSER") ? 12
+                                                           : -1;
+    if (interval > 0) {
+        first.removeAt(interval);
+        second.removeAt(interval);
     }
     EXPECT_EQ(second, first);
 }
