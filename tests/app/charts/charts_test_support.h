@@ -1,0 +1,95 @@
+// What the chart tests share: one offscreen application, a worksheet without a window whose
+// cells a test fills, the message boxes recorded and the row-or-column question answered from
+// a script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QString>
+#include <deque>
+#include <ostream>
+
+#include "charts/chart_component.h"
+#include "charts/chart_frame.h"
+#include "charts/frm_tgraph_display.h"
+#include "common/message_box.h"
+#include "shell/commands.h"
+#include "worksheet/worksheet.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace kalv::app::test {
+
+inline QApplication& application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kalveno-chart-test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing it down among the other statics at exit crashes in Qt.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+enum class Answer { Columns, Rows, CloseBox };
+
+class ChartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        application();
+        ws.SS.SetRows(50);
+        ws.SS.SetCols(20);
+        SetRowColQuestion([this] {
+            ++questions;
+            const Answer a = answers.empty() ? Answer::Columns : answers.front();
+            if (!answers.empty()) answers.pop_front();
+            if (a == Answer::Rows) chartState().SeriesByColumns = false;
+            if (a == Answer::Columns) chartState().SeriesByColumns = true;
+        });
+    }
+    void TearDown() override {
+        SetRowColQuestion(nullptr);
+        unloadForm(Form::frmTGraphDisplay);
+    }
+
+    // A selection made from (row, col) to (rowSel, colSel).
+    void select(int row, int col, int rowSel, int colSel) {
+        ws.SS.Select(row, col);
+        ws.SS.ExtendSelection(rowSel, colSel);
+    }
+    // Fills rows r0.. and columns c0.. with the texts, row by row.
+    void fill(int r0, int c0, std::initializer_list<std::initializer_list<const char*>> rows) {
+        int r = r0;
+        for (const auto& row : rows) {
+            int c = c0;
+            for (const char* text : row) ws.SS.SetText(r, c++, QString::fromUtf8(text));
+            ++r;
+        }
+    }
+    EditTarget target() { return TargetOf(ws); }
+
+    static TChart* chart() {
+        frmTGraphDisplay* w = LoadedChartWindow();
+        return w ? w->TChart1 : nullptr;
+    }
+    static std::vector<double> ys(const ChartSeries& s) {
+        std::vector<double> out;
+        for (const ChartPoint& p : s.points) out.push_back(p.y);
+        return out;
+    }
+    static std::vector<double> xs(const ChartSeries& s) {
+        std::vector<double> out;
+        for (const ChartPoint& p : s.points) out.push_back(p.x);
+        return out;
+    }
+
+    Worksheet ws;
+    RecordedMessageBoxes boxes;
+    std::deque<Answer> answers;
+    int questions = 0;
+};
+
+inline const QString kBlanks17 = QString(17, u' ');
+
+}  // namespace kalv::app::test

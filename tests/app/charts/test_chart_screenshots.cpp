@@ -1,0 +1,93 @@
+// Pictures of the chart window with each kind of chart, saved into the build folder
+// (screenshots/charts_*.png) for a person to look at. Each picture must show the series'
+// own colour somewhere in the plot.
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include "charts_test_support.h"
+#include "run/presto_regression_chart.h"
+
+namespace kalv::app {
+namespace {
+
+using test::Answer;
+
+class ChartScreenshots : public test::ChartTest {
+  protected:
+    void SetUp() override {
+        test::ChartTest::SetUp();
+        QDir().mkpath(folder());
+        // A small population by age: ages in column 1, males and females in 2 and 3.
+        const int males[] = {520, 480, 450, 430, 400, 360, 320, 280, 240, 200, 160, 120, 80, 50};
+        const int females[] = {500, 470, 445, 425, 405, 370, 330, 295, 260, 220, 185, 140, 100, 70};
+        for (int i = 0; i < 14; ++i) {
+            ws.SS.SetText(2 + i, 1, QString::number(5 * i));
+            ws.SS.SetText(2 + i, 2, QString::number(males[i]));
+            ws.SS.SetText(2 + i, 3, QString::number(females[i]));
+            ws.SS.SetText(2 + i, 4, QString::number(0.004 * std::exp(0.09 * 5 * i), 'g', 6));
+        }
+        ws.SS.SetText(3, 4, QStringLiteral("0"));
+    }
+    static QString folder() { return QStringLiteral(KALV_BIN_DIR "/../screenshots/"); }
+
+    static void save(const QString& name) {
+        frmTGraphDisplay* w = LoadedChartWindow();
+        ASSERT_NE(w, nullptr);
+        w->resize(900, 600);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        w->TChart1->Refresh();
+        QApplication::processEvents();
+        const QImage image = w->grab().toImage();
+        ASSERT_TRUE(image.save(folder() + QStringLiteral("charts_") + name + ".png"));
+        const QColor colour = w->TChart1->Series(0).colour;
+        bool found = false;
+        for (int y = 0; y < image.height() && !found; ++y) {
+            for (int x = 0; x < image.width() && !found; ++x) {
+                const QColor p = image.pixelColor(x, y);
+                found = std::abs(p.red() - colour.red()) < 12 &&
+                        std::abs(p.green() - colour.green()) < 12 &&
+                        std::abs(p.blue() - colour.blue()) < 12;
+            }
+        }
+        EXPECT_TRUE(found) << name.toStdString() << " shows no point of its first series";
+    }
+};
+
+TEST_F(ChartScreenshots, EveryKind) {
+    select(2, 2, 15, 3);
+    DrawLineChart(target());
+    save(QStringLiteral("line"));
+    select(2, 2, 8, 3);
+    DrawBarChart(target());
+    save(QStringLiteral("bar"));
+    select(2, 4, 15, 4);
+    DrawLogChart(target());
+    save(QStringLiteral("log"));
+    select(2, 1, 15, 3);
+    DrawXYChart(target());
+    save(QStringLiteral("xy"));
+    DrawXYScatterChart(target());
+    save(QStringLiteral("xy_scatter"));
+    select(2, 2, 15, 3);
+    DrawBoxPlotChart(target());
+    save(QStringLiteral("box_plot"));
+    DrawPyramidChart(target());
+    save(QStringLiteral("pyramid"));
+
+    PrestoRegressionChart presto;
+    presto.Header = QStringLiteral("Regression Points (PRESTO)");
+    presto.BottomTitle = QStringLiteral("Independent Variable");
+    presto.LeftTitle = QStringLiteral("Dependent Variable");
+    presto.SeriesTitle = QStringLiteral("Series  1");
+    presto.BottomMax = 1.05 * 0.9;
+    presto.LeftMax = 1.05 * 1.6;
+    for (int i = 1; i <= 9; ++i)
+        presto.Points.push_back({0.1 * i, 0.2 + 0.15 * i, QString::number(5 * i)});
+    DrawPrestoRegressionChart(presto);
+    save(QStringLiteral("regression"));
+}
+
+}  // namespace
+}  // namespace kalv::app
