@@ -89,7 +89,21 @@ QAbstractAxis* valueAxis(const ChartAxis& a, Range data, Qt::Orientation) {
         }
     }
     axis->setRange(lo, hi);
-    if (a.automatic) axis->applyNiceNumbers();
+    if (a.automatic) {
+        axis->applyNiceNumbers();
+    } else if (hi > lo) {
+        // A range set by hand: ticks at round steps from the minimum, about five of them.
+        const double raw = (hi - lo) / 5;
+        const double power = std::pow(10.0, std::floor(std::log10(raw)));
+        double step = power;
+        for (double m : {1.0, 2.0, 5.0, 10.0}) {
+            step = m * power;
+            if (step >= raw) break;
+        }
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(lo);
+        axis->setTickInterval(step);
+    }
     axis->setLabelFormat(QStringLiteral("%g"));
     axis->setReverse(a.inverted);
     return axis;

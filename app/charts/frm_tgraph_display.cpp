@@ -66,6 +66,9 @@ frmTGraphDisplay::frmTGraphDisplay(QWidget* owner) : QWidget(owner, Qt::Window) 
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         place(b, 4560, t, 1335, 375);
+        QFont f = b->font();
+        f.setPointSizeF(8);
+        b->setFont(f);
         return b;
     };
 
