@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "run/run_command.h"
@@ -349,6 +350,139 @@ TEST_F(PopulationEndToEnd, PrestoLibraryErrorReachesTheUserAfterTheResults) {
     EXPECT_EQ(ws->SS.DisplayText(9, 7), QStringLiteral("0.02701"));
     EXPECT_EQ(ws->SS.DisplayText(26, 7), QStringLiteral("0.02402"));
     EXPECT_TRUE(ws->DocStyleOutput.Text.Get().contains(QStringLiteral("PSTAR1 AND PSTAR5 MUST")));
+}
+
+// Bad input of every kind reaches the user as the message of its code, whatever the library
+// then finds; nothing else is shown and the run ends normally.
+TEST_F(PopulationEndToEnd, BadInputGetsTheMessageOfItsCode) {
+    ASSERT_TRUE(registered);
+    struct Case {
+        const char* what;
+        int application;
+        std::function<void(Worksheet&)> spoil;
+        QString message;
+    };
+    auto benhr = [](Worksheet& ws) {
+        Choose(ws, 3, 2, QStringLiteral("70+"));
+        Choose(ws, 7, 1, QStringLiteral("March"));
+        Choose(ws, 7, 2, QStringLiteral("March"));
+        ws.SS.SetText(8, 1, QStringLiteral("1980"));
+        ws.SS.SetText(8, 2, QStringLiteral("1990"));
+        for (int k = 1; k <= 18; ++k) {
+            ws.SS.SetText(11 + k, 1, QString::number(kCensus1[std::size_t(k - 1)]));
+            ws.SS.SetText(11 + k, 2, QString::number(kCensus2[std::size_t(k - 1)]));
+            ws.SS.SetText(11 + k, 3, QStringLiteral("500"));
+        }
+    };
+    auto stable = [](Worksheet& ws) {
+        Choose(ws, 3, 2, QStringLiteral("Females"));
+        Choose(ws, 4, 2, QStringLiteral("q(x,n)"));
+        ws.SS.SetText(5, 2, QStringLiteral("0.02"));
+        for (std::size_t i = 0; i < kFemaleQ.size(); ++i)
+            ws.SS.SetText(9 + int(i), 1, QString::number(kFemaleQ[i], 'f', 5));
+    };
+    auto presto = [](Worksheet& ws) {
+        Choose(ws, 3, 2, QStringLiteral("Females"));
+        Choose(ws, 4, 2, QStringLiteral("Coale-Demeny West"));
+        ws.SS.SetText(8, 2, QStringLiteral("52"));
+        Choose(ws, 9, 2, QStringLiteral("e(x)"));
+        ws.SS.SetText(10, 2, QStringLiteral("10"));
+        ws.SS.SetText(14, 2, QStringLiteral("90000"));
+        ws.SS.SetText(15, 2, QStringLiteral("85000"));
+        Choose(ws, 18, 2, QStringLiteral("July"));
+        ws.SS.SetText(19, 2, QStringLiteral("1960"));
+        Choose(ws, 20, 2, QStringLiteral("October"));
+        ws.SS.SetText(21, 2, QStringLiteral("1970"));
+        Choose(ws, 22, 2, QStringLiteral("85+"));
+        for (int k = 1; k <= 18; ++k) {
+            ws.SS.SetText(8 + k, 5, QString::number(kCensus1[std::size_t(k - 1)]));
+            ws.SS.SetText(8 + k, 6, QString::number(kCensus2[std::size_t(k - 1)]));
+        }
+    };
+    const QString months =
+        QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".");
+    const QString years = QStringLiteral(
+        "Error: The year of the first enumeration cannot be greater than the second year.");
+    const Case cases[] = {
+        {"BENHR: a month outside 1 to 12", 1,
+         [&](Worksheet& ws) {
+             benhr(ws);
+             ws.ComboVariableMonth2 = 13;
+         },
+         months},
+        {"BENHR: years the wrong way round", 1,
+         [&](Worksheet& ws) {
+             benhr(ws);
+             ws.SS.SetText(8, 2, QStringLiteral("1970"));
+         },
+         years},
+        {"BENHR: no open age group", 1,
+         [&](Worksheet& ws) {
+             benhr(ws);
+             ws.ComboVariableOAG = -1;
+         },
+         QStringLiteral("Error: Open age group must have a value between 60+ and 85+.")},
+        {"STABLE: a rate above one", 15,
+         [&](Worksheet& ws) {
+             stable(ws);
+             ws.SS.SetText(5, 2, QStringLiteral("1.5"));
+         },
+         QStringLiteral("Error:  Rate of natural increase is either missing or greater than one, "
+                        "indicating a growth rate over 100%.  Enter value as a proportion less "
+                        "than one.")},
+        {"STABLE: text among the probabilities", 15,
+         [&](Worksheet& ws) {
+             stable(ws);
+             ws.SS.SetText(15, 1, QStringLiteral("high"));
+         },
+         QStringLiteral("Error: Input value(s) outside the range of 0 and 1") + u'\r' +
+             QStringLiteral("or") + u'\r' + QStringLiteral("values are missing.")},
+        {"STABLE: no sex chosen", 15,
+         [&](Worksheet& ws) {
+             stable(ws);
+             ws.ComboVariableSex = -1;
+         },
+         QStringLiteral("Error: Missing or invalid gender selection was entered")},
+        {"PRESTO: a month outside 1 to 12", 13,
+         [&](Worksheet& ws) {
+             presto(ws);
+             ws.ComboVariableMonth1 = 0;
+         },
+         months},
+        {"PRESTO: survivorship to 5 above that to 1", 13,
+         [&](Worksheet& ws) {
+             presto(ws);
+             ws.SS.SetText(15, 2, QStringLiteral("95000"));
+         },
+         QStringLiteral("Error: Invalid or blank entry chosen for survivorship to age 1 and/or "
+                        "age 5.  Values must be between 1 and 100000 and survivorship to age 1 "
+                        "must be greater than age 5.")},
+        {"PRESTO: an age of 7", 13,
+         [&](Worksheet& ws) {
+             presto(ws);
+             ws.SS.SetText(10, 2, QStringLiteral("7"));
+         },
+         QStringLiteral("Error: After age 5, the selected age must be an interval of 5.")},
+        {"PRESTO: no sex chosen", 13,
+         [&](Worksheet& ws) {
+             presto(ws);
+             ws.ComboVariableSex = -1;
+         },
+         QStringLiteral("Error: One or more of the following is missing or invalid. Please check "
+                        "gender selection, model pattern or data type (i.e. life table column "
+                        "name)")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto ws = test::TemplateWorksheet(k.application);
+        ws->SS.SetText(1, 1, QStringLiteral("Bad input"));
+        k.spoil(*ws);
+        env.boxes.shown.clear();
+        RunWorksheetCommand(*ws);
+        EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{k.message});
+        // The library's own error text is the report.
+        EXPECT_TRUE(ws->DocStyleOutput.Text.Get().contains(QStringLiteral("ERROR")));
+    }
 }
 
 }  // namespace
