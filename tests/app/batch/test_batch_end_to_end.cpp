@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "batch/batch_output.h"
 #include "batch_test_support.h"
 #include "common/numbers.h"
 #include "shell/commands.h"
@@ -60,6 +61,21 @@ const char* const kMaleQ =
     ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438,"
     ".06807,.10457,.15976,.24069,.35375,.50005,.66776,.82665";
 
+// The fields of a CSV line: commas inside double quotes (as in "q(0,5)=") split nothing.
+QStringList csvFields(const QString& line) {
+    QStringList fields(1);
+    bool quoted = false;
+    for (QChar ch : line) {
+        if (ch == u'"') quoted = !quoted;
+        if (ch == u',' && !quoted) {
+            fields.append(QString());
+        } else {
+            fields.back() += ch;
+        }
+    }
+    return fields;
+}
+
 const QString kIcmHeader = QStringLiteral(
     "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_q(0,1)\",\"Input_q(1,4)\","
     "\"Input_q(5,5)\",\"l(0)\",\"l(1)\",\"l(2)\",\"l(3)\",\"l(4)\",\"l(5)\",\"q(0,1)\","
@@ -78,7 +94,7 @@ TEST_F(BatchEndToEnd, IcmRowsIntoSeparateFilesEachWithItsHeader) {
     const QStringList a = env.lines(QStringLiteral("a_KVL1.csv"));
     ASSERT_EQ(a.size(), 4);
     EXPECT_EQ(a[0], kIcmHeader);
-    const QStringList row = a[1].split(u',');
+    const QStringList row = csvFields(a[1]);
     ASSERT_EQ(row.size(), 20);
     EXPECT_EQ(row.mid(0, 6),
               (QStringList{QStringLiteral("\"ICM\""), u'"' + env.path("a.kvl") + u'"',
@@ -92,7 +108,7 @@ TEST_F(BatchEndToEnd, IcmRowsIntoSeparateFilesEachWithItsHeader) {
     EXPECT_EQ(row[11], NumberText(l0 * (1 - 0.045) * (1 - 0.011), 0));
     EXPECT_EQ(row[12], QStringLiteral(" .045"));
     // A refused data set still writes its row, of zeros, and then the error line.
-    const QStringList bad = a[2].split(u',');
+    const QStringList bad = csvFields(a[2]);
     EXPECT_EQ(bad[3], QStringLiteral(" 1.5"));
     for (int i = 6; i < 20; ++i) EXPECT_EQ(bad[i], QStringLiteral(" 0")) << i;
     EXPECT_EQ(a[3], kIcmError);
@@ -138,7 +154,7 @@ TEST_F(BatchEndToEnd, MergedFileHasAHeaderWhereTheApplicationChanges) {
 std::vector<QStringList> liftbRows(const QStringList& lines) {
     std::vector<QStringList> rows;
     for (const QString& line : lines) {
-        if (line.startsWith(QStringLiteral("\"LIFTB\""))) rows.push_back(line.split(u','));
+        if (line.startsWith(QStringLiteral("\"LIFTB\""))) rows.push_back(csvFields(line));
     }
     return rows;
 }
@@ -172,9 +188,13 @@ TEST_F(BatchEndToEnd, LiftbTableOfProbabilitiesToTheOpenAgeGroupAsked) {
             const int age = j == 1 ? 0 : (j == 2 ? 1 : 5 * j - 10);
             EXPECT_EQ(f[7], Str(age));
             // The closed groups keep the probabilities given.
-            if (j < c.rows) EXPECT_EQ(f[9], f[5].mid(1, f[5].size() - 2)) << c.oag << " " << age;
+            if (j < c.rows) {
+                EXPECT_EQ(f[9], f[5].mid(1, f[5].size() - 2)) << c.oag << " " << age;
+            }
             EXPECT_EQ(f[13].isEmpty(), j == c.rows);
-            if (j > 6) EXPECT_EQ(f[17] + u',' + f[18], QStringLiteral("\"\",")) << j;
+            if (j > 6) {
+                EXPECT_EQ(f[17] + u',' + f[18], QStringLiteral("\"\",")) << j;
+            }
         }
         const QStringList& first = rows[at - std::size_t(c.rows)];
         const QStringList& fifth = rows[at - std::size_t(c.rows) + 4];
@@ -212,10 +232,10 @@ TEST_F(BatchEndToEnd, LiftbSurvivorsBecomeProbabilitiesAndComeBackInTheTable) {
 
 TEST_F(BatchEndToEnd, LiftbErrorsWriteTheirLineAndARefusedFirstDataSetLeavesNoHeader) {
     ASSERT_TRUE(registered);
-    env.write(QStringLiteral("e.kvl"), liftbDataSet("Bad q", 1, 1, 0, "1.5,.011,.0034") +
-                                           liftbDataSet("Bad l", 3, 1, 0, "100000,0,90000,80000") +
-                                           liftbDataSet("No sex", 1, 0, 0, kMaleQ) +
-                                           liftbDataSet("Good", 1, 1, 85, kMaleQ));
+    env.write(QStringLiteral("e.kvl"),
+              liftbDataSet("Bad q", 1, 1, 0, "1.5" + std::string(kMaleQ).substr(4)) +
+                  liftbDataSet("Bad l", 3, 1, 0, "100000,0,90000,80000") +
+                  liftbDataSet("No sex", 1, 0, 0, kMaleQ) + liftbDataSet("Good", 1, 1, 85, kMaleQ));
     runSeparate({QStringLiteral("e.kvl")});
 
     const QStringList lines = env.lines(QStringLiteral("e_KVL1.csv"));
@@ -258,6 +278,120 @@ TEST_F(BatchEndToEnd, ADataSetCutShortStopsTheFileThroughTheHandler) {
                   env.path("d.kvl") +
                   QStringLiteral("\nerror number is 62 and error message is:\nInput past end of "
                                  "file"));
+}
+
+// A data set of the given application: the header lines, then one line per key value (the
+// key texts play no part in reading).
+std::string dataSet(const std::string& application, const std::vector<std::string>& values) {
+    std::string text = dataSetHeader(application);
+    for (const std::string& v : values) text += "Key=                " + v + "\r\n";
+    return text;
+}
+
+TEST_F(BatchEndToEnd, EveryLibraryApplicationWritesItsHeaderAndRows) {
+    ASSERT_TRUE(registered);
+    const std::string q18 =
+        ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438,"
+        ".06807,.10457,.15976,.24069,.35375";
+    struct Case {
+        const char* application;
+        std::string data;
+        int lines;  // header included
+        const char* headerStart;
+    };
+    const Case cases[] = {
+        {"UNABR", dataSet("UNABR", {"U", q18}), 1 + 101,
+         "\"Procedure\",\"Input_file_name\",\"Label\",\"Age_group\""},
+        {"BESTFT", dataSet("BESTFT", {"B", "1", q18, "1", "", "", "0"}), 1 + 66,
+         "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\",\"Model_life_table\""},
+        {"MATCH", dataSet("MATCH", {"M", "1", "1", "", "", "60", "4", "0", "70", "5", "0"}),
+         1 + 3 * 19,
+         "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\",\"Input_regional_pattern\""},
+        {"FERTCB",
+         dataSet("FERTCB", {"F", "6", "1990", ".2,1.2,2.5,3.6,4.5,5.1,5.4", "3", "1995",
+                            ".25,1.3,2.6,3.7,4.6,5.2,5.5"}),
+         1 + 2, "\"Procedure\",\"Input_file_name\",\"Label\",\"Enumeration\""},
+        {"CEBCS",
+         dataSet("CEBCS", {"C", "6", "1990", "27", "2", ".6,1.9,3.2,4.4,5.3,5.9,6.3",
+                           ".55,1.7,2.8,3.8,4.5,4.9,5.1"}),
+         1 + 28, "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Tabulation\""},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.application) + QStringLiteral(".kvl");
+        env.write(name, c.data);
+        env.boxes.shown.clear();
+        runSeparate({name});
+        const QStringList lines = env.lines(QString::fromUtf8(c.application) + "_KVL1.csv");
+        EXPECT_EQ(lines.size(), c.lines) << c.application << "\n"
+                                         << lines.join(u'\n').left(2000).toStdString();
+        ASSERT_FALSE(lines.isEmpty()) << c.application;
+        EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8(c.headerStart))) << c.application;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].startsWith(u'"' + QString::fromUtf8(c.application) + u'"'))
+                << c.application << " line " << i << ": " << lines[i].toStdString();
+        }
+        EXPECT_EQ(env.boxes.prompts().size(), 1u) << c.application;
+    }
+}
+
+TEST_F(BatchEndToEnd, MergedOutputNamedLikeTheLibrarysTableFileKeepsTheBatchRows) {
+    ASSERT_TRUE(registered);
+    // MATCH writes the library's table file "output.csv" into the output's folder.
+    env.write(QStringLiteral("m.kvl"),
+              dataSet("MATCH", {"M", "1", "1", "", "", "60", "4", "0", "0", "0", "0"}) +
+                  icmDataSet("After", ".045,.011,.0034"));
+    runMerged({QStringLiteral("m.kvl")}, QStringLiteral("output.csv"));
+    const QStringList lines = env.lines(QStringLiteral("output.csv"));
+    ASSERT_EQ(lines.size(), 1 + 19 + 2);
+    EXPECT_TRUE(
+        lines[0].startsWith(QStringLiteral("\"Procedure\",\"Input_file_name\",\"Label\",\"Input_"
+                                           "gender\",\"Input_regional_pattern\"")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"MATCH\",")));
+    // A single table: the last value and the increment read "Single table".
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(",Single table,Single table,\"n.a.\",n.a.,")));
+    EXPECT_EQ(lines[20], kIcmHeader);
+}
+
+TEST_F(BatchEndToEnd, NewFamiliesAndQfiveThroughTheModelCalculationComponent) {
+    ASSERT_TRUE(registered);
+    const std::string command = kBin + "/kalv-regsvr " + kBin + "/KalvModelCalc.so >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string data = std::string(KALV_SOURCE_DIR) + "/data/";
+    for (const char* file : {"MLTQMA.csv", "qtables.txt"}) {
+        test::writeFile(env.path(QString::fromUtf8(file)).toStdString(),
+                        test::readFile(data + file));
+    }
+    const std::string q18 =
+        ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438,"
+        ".06807,.10457,.15976,.24069,.35375";
+    struct Case {
+        const char* application;
+        std::string data;
+        int lines;  // header included
+    };
+    const Case cases[] = {
+        {"QFIVE",
+         dataSet("QFIVE", {"Q", "6", "1990", "1", "27", "1.05", "5", ".6,1.9,3.2,4.4,5.3,5.9,6.3",
+                           ".55,1.7,2.8,3.8,4.5,4.9,5.1", ""}),
+         1 + 28},
+        {"BESTFT", dataSet("BESTFT", {"B", "1", q18, "10", "", "", "0"}), 1 + 66},
+        {"MATCH", dataSet("MATCH", {"M", "2", "12", "", "", "60", "4", "0", "0", "0", "0"}),
+         1 + 22},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.application) + QStringLiteral(".kvl");
+        env.write(name, c.data);
+        env.boxes.shown.clear();
+        runSeparate({name});
+        const QStringList lines = env.lines(QString::fromUtf8(c.application) + "_KVL1.csv");
+        EXPECT_EQ(lines.size(), c.lines) << c.application << "\n"
+                                         << lines.join(u'\n').left(3000).toStdString();
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].startsWith(u'"' + QString::fromUtf8(c.application) + u'"'))
+                << c.application << " line " << i << ": " << lines[i].toStdString();
+        }
+        EXPECT_EQ(env.boxes.prompts().size(), 1u) << c.application;
+    }
 }
 
 }  // namespace
