@@ -227,5 +227,82 @@ TEST(BatchProcessing, VersionWithoutDigitStopsTheFileThroughTheHandler) {
     EXPECT_EQ(env.read(QStringLiteral("d_KVL1.csv")), "");
 }
 
+// A data set of the given application: the header lines, then one line per key value.
+std::string dataSet(const std::string& application, const std::vector<std::string>& values) {
+    std::string text = dataSetHeader(application);
+    for (const std::string& v : values) text += "Key=                " + v + "\r\n";
+    return text;
+}
+
+// Data sets that their procedure answers before any library or component call.
+TEST(BatchProcessing, DataSetsRefusedBeforeAnyCall) {
+    const std::string seven = "1,1,1,1,1,1,1";
+    auto qfive = [&](const std::string& definition, const std::string& c1, const std::string& c2,
+                     const std::string& c3) {
+        return dataSet("QFIVE", {"Q", "6", "1990", "1", "27", "1.05", definition, c1, c2, c3});
+    };
+    struct Case {
+        const char* name;
+        std::string data;
+        const char* line;  // the one line written
+    };
+    const Case cases[] = {
+        {"QFIVE definition", qfive("6", seven, seven, seven),
+         "Q  Error: Invalid or missing entry for Data Definiton Code."},
+        {"QFIVE women, last group named", qfive("1", seven, seven, "0,1,1,1,1,0,1"),
+         "Q   Error: Number of women for age group 40 - 45 is less than or equal to Zero."},
+        {"QFIVE column 3 unused by code 5", qfive("5", "2,2,2,2,2,2,2", seven, ""), nullptr},
+        {"QFIVE zero proportion dead", qfive("4", seven, "0,.1,.1,.1,.1,.1,.1", ""),
+         "Q   Error: Data for age group 15 - 20 contains a value which is less than or equal to "
+         "Zero."},
+        {"QFIVE proportion above 1", qfive("4", seven, ".1,1.5,.1,.1,.1,.1,.1", ""),
+         "Q   Error: Data detected for age group 20 - 25.  The proportion dead cannot be greater "
+         "than 1."},
+        {"QFIVE surviving above ever born", qfive("1", seven, "1,1,2,1,1,1,1", seven),
+         "Q   Error: Data detected for age group 25 - 30.  The children ever born cannot be less "
+         "than children surviving or children dead."},
+        {"CEBCS by age of mother", dataSet("CEBCS", {"C", "6", "1990", "27", "1", seven, seven}),
+         "C  Notice:  Input data by age group of mother is no longer supported by CEBCS because "
+         "it was replaced by QFIVE.  Data not printed."},
+        {"MATCH without a family",
+         dataSet("MATCH", {"M", "1", "-1", "", "", "60", "4", "0", "0", "0", "0"}),
+         "   Error: One or more of the following is missing or invalid. Please check gender "
+         "selection, model pattern or data type (i.e. life table column name)"},
+    };
+    for (const Case& c : cases) {
+        BatchEnvironment env;
+        // Each data set is followed by a CENCT one: the file goes on at the right line.
+        env.write(QStringLiteral("d.kvl"), c.data + dataSetHeader("CENCT"));
+        env.dialogs.choose({env.path("d.kvl")});
+        env.answerExtender(QStringLiteral("KVL"));
+        runCommand(Command::mnuRunBatch);
+        const QStringList lines = env.lines(QStringLiteral("d_KVL1.csv"));
+        if (c.line == nullptr) {
+            // Passes the checks and needs the coefficient file, which this folder lacks.
+            ASSERT_EQ(env.boxes.prompts().size(), 2u) << c.name;
+            EXPECT_TRUE(env.boxes.prompts()[0].contains(QStringLiteral("error number is 53")))
+                << c.name;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1 + 5) << c.name;
+        EXPECT_EQ(lines[0], QString::fromUtf8(c.line)) << c.name;
+        EXPECT_EQ(lines[2], QStringLiteral("The data for application CENCT was found in file ") +
+                                env.path("d.kvl") + u'.')
+            << c.name;
+    }
+}
+
+TEST(BatchProcessing, FertcbFirstYearMustBeANumber) {
+    BatchEnvironment env;
+    env.write(QStringLiteral("d.kvl"),
+              dataSet("FERTCB", {"F", "6", "", "1,1,1,1,1,1,1", "3", "", "1,1,1,1,1,1,1"}));
+    env.dialogs.choose({env.path("d.kvl")});
+    env.answerExtender(QStringLiteral("KVL"));
+    runCommand(Command::mnuRunBatch);
+    ASSERT_EQ(env.boxes.prompts().size(), 2u);
+    EXPECT_TRUE(env.boxes.prompts()[0].endsWith(
+        QStringLiteral("\nerror number is 13 and error message is:\nType mismatch")));
+}
+
 }  // namespace
 }  // namespace kalv::app
