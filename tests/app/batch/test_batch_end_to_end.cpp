@@ -394,5 +394,46 @@ TEST_F(BatchEndToEnd, NewFamiliesAndQfiveThroughTheModelCalculationComponent) {
     }
 }
 
+TEST_F(BatchEndToEnd, UnabrAndBestftEdgesOfTheirDataSets) {
+    ASSERT_TRUE(registered);
+    const std::string q13 =
+        ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438";
+    const std::string q16 = q13 + ",.06807,.10457,.15976";
+    // A version 4.2 BESTFT data set has no data-type line: the ICM data set follows at once.
+    std::string bestft42 = dataSet("BESTFT", {"B", "2", q16.substr(0, 4), "1", "", ""});
+    bestft42.replace(bestft42.find("KALVENO 4.3"), 11, "KALVENO 4.2");
+    env.write(QStringLiteral("u.kvl"), dataSet("UNABR", {"Short", q13 + ",0,0,0,0,0"}) +
+                                           dataSet("UNABR", {"Long", q16}) + bestft42 +
+                                           icmDataSet("After", ".045,.011,.0034"));
+    runSeparate({QStringLiteral("u.kvl")});
+
+    const QStringList lines = env.lines(QStringLiteral("u_KVL1.csv"));
+    // No UNABR header: the refused data set had the count 1.
+    ASSERT_EQ(lines.size(), 101 + 1 + 22 + 2);
+    EXPECT_EQ(env.boxes.prompts()[0],
+              QStringLiteral("User defined model must have valid entries for all ages groups up "
+                             "to a minimum of 60-65."));
+    const QStringList row16 = csvFields(lines[15]);
+    const QStringList row17 = csvFields(lines[16]);
+    EXPECT_EQ(row16[3], QStringLiteral("\" 70 -  75\""));
+    EXPECT_EQ(row17[3], QStringLiteral("\"\""));
+    EXPECT_EQ(row17[7], QStringLiteral("\"\""));
+    EXPECT_EQ(csvFields(lines[7])[8].size() > 2, true);         // parameter 8
+    EXPECT_EQ(csvFields(lines[8])[8], QStringLiteral("\"\""));  // no parameter 9
+    EXPECT_EQ(csvFields(lines[100])[9], QStringLiteral("\" 100\""));
+
+    // One non-zero value: one component of 22 rows, "N.A." after age 80.
+    EXPECT_TRUE(lines[101].startsWith(QStringLiteral("\"Procedure\",\"Input_file_name\"")));
+    const QStringList last = csvFields(lines[123]);
+    EXPECT_EQ(last[0], QStringLiteral("\"BESTFT\""));
+    EXPECT_EQ(last[3], QStringLiteral("\"Females\""));
+    EXPECT_EQ(last[8], QStringLiteral("\"N.A.\""));
+    EXPECT_EQ(last[9], QStringLiteral("\"One component fit\""));
+    EXPECT_EQ(last[10], QStringLiteral(" 100"));
+    EXPECT_EQ(csvFields(lines[102])[8], QStringLiteral("\"0.045\""));
+    EXPECT_EQ(csvFields(lines[103])[8], QStringLiteral("\"0\""));
+    EXPECT_EQ(lines[124], kIcmHeader);
+}
+
 }  // namespace
 }  // namespace kalv::app
