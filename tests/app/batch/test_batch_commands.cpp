@@ -2,6 +2,13 @@
 // dialogs' requests, cancelling, and the data sets that never reach a batch procedure.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include "batch/batch_output.h"
 #include "batch_test_support.h"
 #include "shell/commands.h"
@@ -302,6 +309,30 @@ TEST(BatchProcessing, FertcbFirstYearMustBeANumber) {
     ASSERT_EQ(env.boxes.prompts().size(), 2u);
     EXPECT_TRUE(env.boxes.prompts()[0].endsWith(
         QStringLiteral("\nerror number is 13 and error message is:\nType mismatch")));
+}
+
+TEST(BatchExtenderForm, TheWindowShowsTheExampleAndTakesTheTypedExtender) {
+    BatchEnvironment env;
+    env.write(QStringLiteral("w.kvl"), "");
+    env.dialogs.choose({env.path("w.kvl")});
+    QString caption, example;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        dialog->findChild<QLineEdit*>()->setText(QStringLiteral("run"));
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("Example: "))) example = label->text();
+        }
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("OK")) button->click();
+        }
+    });
+    runCommand(Command::mnuRunBatch);
+    EXPECT_EQ(caption, QStringLiteral("Select File Name Extender"));
+    EXPECT_EQ(example, QStringLiteral("Example: ") + env.path("w") + QStringLiteral("_run1.csv"));
+    EXPECT_EQ(batchState().FileNameExtender, QStringLiteral("run"));
+    EXPECT_TRUE(env.exists(QStringLiteral("w_run1.csv")));
 }
 
 }  // namespace
