@@ -1,7 +1,5 @@
 #include "batch/batch_output.h"
 
-#include <QFile>
-
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "common/text_file.h"
@@ -12,20 +10,13 @@ namespace kalv::app {
 
 namespace {
 
-void writeFile(const QString& path, const QString& text) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        raiseFileError(errno, path);
-    }
-    const QByteArray bytes = toFileText(text);
-    if (file.write(bytes) != bytes.size()) raiseError(err::PathFileAccess);
-}
+// Through a temporary file beside the target, so a failed write leaves the last good copy.
+void writeFile(const QString& path, const QString& text) { writeWholeFile(path, toFileText(text)); }
 
 }  // namespace
 
 void BatchOutput::open(const QString& path) {
     close();
-    errno = 0;
     writeFile(path, QString());
     path_ = path;
     text_.clear();
