@@ -1,5 +1,9 @@
 #include "batch/batch_output.h"
 
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "common/text_file.h"
@@ -10,32 +14,50 @@ namespace kalv::app {
 
 namespace {
 
-// Through a temporary file beside the target, so a failed write leaves the last good copy.
-void writeFile(const QString& path, const QString& text) { writeWholeFile(path, toFileText(text)); }
+// A name the library gives its own report files in the folder it runs in.
+bool libraryFileName(const QString& path) {
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1).toLower();
+    return name == QStringLiteral("output.csv") || name == QStringLiteral("output.res");
+}
+
+void appendToFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    std::FILE* file = std::fopen(name.constData(), "ab");
+    if (file == nullptr) raiseFileError(errno, path);
+    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file) ==
+                         std::size_t(bytes.size());
+    const int error = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) raiseFileError(written ? errno : error, path);
+}
 
 }  // namespace
 
 void BatchOutput::open(const QString& path) {
     close();
-    writeFile(path, QString());
+    writeWholeFile(path, QByteArray());
     path_ = path;
     text_.clear();
+    onDisk_ = 0;
     open_ = true;
-    dirty_ = false;
 }
 
 void BatchOutput::flush() {
-    if (!open_ || !dirty_) return;
-    // Written whole, so a table file of the library written in between is replaced.
-    writeFile(path_, text_);
-    dirty_ = false;
+    if (!open_ || onDisk_ == text_.size()) return;
+    if (libraryFileName(path_)) {
+        // The library may have written its own file of this name in between: written whole.
+        writeWholeFile(path_, toFileText(text_));
+    } else {
+        appendToFile(path_, toFileText(text_.mid(onDisk_)));
+    }
+    onDisk_ = text_.size();
 }
 
 void BatchOutput::close() {
     if (!open_) return;
     // The file's contents matter more than a second failure while closing.
     try {
-        dirty_ = true;
+        if (libraryFileName(path_)) onDisk_ = -1;
         flush();
     } catch (const RunError&) {
     }
@@ -47,7 +69,6 @@ void BatchOutput::print(const QString& line) {
     if (!open_) raiseError(err::BadFileName);
     text_ += line;
     text_ += QStringLiteral("\r\n");
-    dirty_ = true;
 }
 
 BatchOutput& batchOutput() {

@@ -8,9 +8,10 @@
 
 namespace kalv::app {
 
-// The CSV file of a batch run. Its lines are kept and written whole to the file after every
-// data set, so the library's own table file, written into the same folder during a call, never
-// leaves the batch output cut short, even when both carry the name "output.csv".
+// The CSV file of a batch run. Its lines reach the file after every data set. An output named
+// like one of the library's own report files ("output.csv", "output.res"), which the library
+// writes into the same folder during its calls, is written whole each time, so it always ends
+// as the batch output.
 class BatchOutput {
   public:
     // Opens the path for output: an existing file is replaced. Raises the file errors.
@@ -27,9 +28,9 @@ class BatchOutput {
 
   private:
     bool open_ = false;
-    bool dirty_ = false;
     QString path_;
     QString text_;
+    qsizetype onDisk_ = 0;  // characters of text_ in the file
 };
 
 // The CSV file of the running batch command.
