@@ -4,7 +4,9 @@
 // reproduce of its own input.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "batch/batch_output.h"
@@ -433,6 +435,19 @@ TEST_F(BatchEndToEnd, UnabrAndBestftEdgesOfTheirDataSets) {
     EXPECT_EQ(csvFields(lines[102])[8], QStringLiteral("\"0.045\""));
     EXPECT_EQ(csvFields(lines[103])[8], QStringLiteral("\"0\""));
     EXPECT_EQ(lines[124], kIcmHeader);
+}
+
+TEST_F(BatchEndToEnd, LibraryReportLandsInTheOutputFolderAndTheCurrentFolderStays) {
+    ASSERT_TRUE(registered);
+    std::filesystem::create_directory(env.path("out").toStdString());
+    env.write(QStringLiteral("a.kvl"), icmDataSet("One", ".045,.011,.0034"));
+    const QString before = QDir::currentPath();
+    runMerged({QStringLiteral("a.kvl")}, QStringLiteral("out/result.csv"));
+    EXPECT_EQ(QDir::currentPath(), before);
+    EXPECT_TRUE(env.exists(QStringLiteral("out/output.res")));
+    EXPECT_FALSE(env.exists(QStringLiteral("output.res")));
+    EXPECT_EQ(env.lines(QStringLiteral("out/result.csv")).size(), 2);
+    EXPECT_EQ(globals().DataFolder, env.path("out/"));
 }
 
 }  // namespace
