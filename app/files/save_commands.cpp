@@ -38,6 +38,7 @@ QString alreadyOpen(const QString& path) {
 
 // Ends a cell edit in progress.
 void commitEdit(Worksheet& ws) {
+    if (ws.SS.Rows() < 1 || ws.SS.Cols() < 2) return;
     ws.SS.SetRow(0);
     ws.SS.SetCol(1);
 }
@@ -256,7 +257,13 @@ bool QueryUnloadWorksheet(Worksheet& ws) {
 
 namespace {
 const bool kQueryUnloadInstalled = [] {
-    frmSS::SetQueryUnload([](frmSS& ws) { return QueryUnloadWorksheet(ws); });
+    // Only the program's own worksheets, open in the main window with a comment slot of their
+    // own, have anything to save; a bare worksheet window (tools, tests) just closes.
+    frmSS::SetQueryUnload([](frmSS& ws) {
+        if (!globals().MainForm || ws.FormCommentIndex < 1 || ws.FormCommentIndex > kCommentSlots)
+            return false;
+        return QueryUnloadWorksheet(ws);
+    });
     return true;
 }();
 }  // namespace
