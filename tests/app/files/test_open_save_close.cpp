@@ -116,6 +116,16 @@ TEST_F(Open, MissingFileAndFolder) {
     EXPECT_EQ(globals().RecentFiles[1], path(QStringLiteral("nofolder/gone.kvl")));
 }
 
+TEST_F(Open, RefusedWorksheetIsNotFilledAndLeavesNoEntry) {
+    const QString file = path(QStringLiteral("s.kvl"));
+    writeLines(file, stableFile());
+    Globals& g = globals();
+    for (int i = 1; i <= kCommentSlots; ++i) g.CommentSlotUsed[std::size_t(i)] = true;
+    EXPECT_EQ(open(file), nullptr);
+    EXPECT_EQ(boxes.prompts().size(), 1u);  // the slot table's own message
+    EXPECT_EQ(g.ActiveFileList[1], QString());
+}
+
 TEST_F(Open, CancelledDialogShowsNothing) {
     globals().DataFolder = QStringLiteral("/kept/");
     dialogs.cancel();
@@ -252,6 +262,20 @@ TEST_F(Save, SaveAsRefusesReservedAndOpenNames) {
     EXPECT_TRUE(IsUntitledName(second->lblInputString.Get()));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("untitled.kvl"))));
     EXPECT_EQ(globals().SaveAllFlag, 1);
+}
+
+TEST_F(Save, SaveAsToItsOwnNameKeepsOneEntry) {
+    frmSS* ws = sheet(QStringLiteral("CEBCS"));
+    const QString file = path(QStringLiteral("c.kvl"));
+    dialogs.choose({file});
+    dialogs.choose({file});
+    SaveWorksheetAs();
+    SaveWorksheetAs();
+    EXPECT_TRUE(boxes.prompts().empty());
+    EXPECT_EQ(dialogs.requests[1].fileName, QStringLiteral("c.kvl"));
+    EXPECT_EQ(globals().ActiveFileList[1], file);
+    EXPECT_EQ(globals().ActiveFileList[2], QString());
+    EXPECT_EQ(ws->Caption.Get(), QStringLiteral("Selected application is CEBCS  (c.kvl)"));
 }
 
 using Closing = FilesTest;
