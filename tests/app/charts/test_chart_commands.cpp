@@ -6,7 +6,13 @@
 #include <cmath>
 #include <vector>
 
+#include <QAction>
+#include <QMdiSubWindow>
+
 #include "charts_test_support.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "worksheet/frm_ss.h"
 
 namespace kalv::app {
 namespace {
@@ -465,6 +471,46 @@ TEST_F(ChartCommands, MenuAndToolbarRunTheCommandsOnTheActiveWorksheet) {
     }
     EXPECT_EQ(LoadedChartWindow(), nullptr);
     EXPECT_EQ(questions, 0);
+}
+
+}  // namespace
+}  // namespace kalv::app
+
+namespace kalv::app {
+namespace {
+
+TEST_F(ChartCommands, ToolbarButtonDrawsTheChosenKindOnTheActiveWorksheet) {
+    auto* main = new frmMain;
+    globals().MainForm = main;
+    auto* sheet = new frmSS;
+    QMdiSubWindow* frame = main->addChildWindow(sheet);
+    frame->show();
+    main->mdiArea()->setActiveSubWindow(frame);
+    sheet->SS.SetRows(50);
+    sheet->SS.SetCols(10);
+    sheet->SS.SetText(2, 1, QStringLiteral("3"));
+    sheet->SS.SetText(3, 1, QStringLiteral("4"));
+    sheet->SS.Select(2, 1);
+    sheet->SS.ExtendSelection(3, 1);
+
+    globals().ChartKindForIcon = 2;
+    main->DispatchToolbarButton(QStringLiteral("Graph Display"));
+    ASSERT_NE(chart(), nullptr);
+    EXPECT_EQ(chart()->HeaderFirstLine(), QStringLiteral("Bar Graph"));
+    EXPECT_EQ(chart()->Series(0).kind, SeriesKind::Bar);
+    EXPECT_EQ(ys(chart()->Series(0)), (std::vector<double>{3, 4}));
+    // Owned by the main window, but a window of its own.
+    EXPECT_EQ(LoadedChartWindow()->parentWidget(), main);
+    EXPECT_TRUE(LoadedChartWindow()->isWindow());
+
+    // The menu item runs the same command.
+    main->menuItem(QStringLiteral("mnuTGraphPyramid"))->trigger();
+    EXPECT_EQ(chart()->HeaderFirstLine(), QStringLiteral("Pyramid Chart"));
+    EXPECT_TRUE(boxes.prompts().empty());
+
+    unloadForm(Form::frmTGraphDisplay);
+    globals().MainForm = nullptr;
+    delete main;
 }
 
 }  // namespace
