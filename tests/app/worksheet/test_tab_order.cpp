@@ -156,13 +156,5 @@ TEST(InputCellsOutsideTabList, NamesTheInputCellsThatTabCannotReach) {
               (std::vector<std::int32_t>{cell(3, 4), cell(12, 1)}));
 }
 
-// Enable when the application templates exist: lay out each application's worksheet (and each
-// state a combo choice reaches) and require InputCellsOutsideTabList to be empty, apart from
-// TIMSER's point-count cell (17,2) and its series cells in columns 7 and 8, which are reached
-// only with the mouse or the arrow keys.
-TEST(InputCellsOutsideTabList, DISABLED_EveryTemplateInputCellIsInItsTabList) {
-    GTEST_SKIP() << "needs the application templates";
-}
-
 }  // namespace
 }  // namespace kalv::app
