@@ -30,7 +30,10 @@ MatchStores::MatchStores(const Worksheet& ws, bool newFamily)
 }
 
 MatchStores::~MatchStores() {
-    if (!Called) return;
+    if (Called) Store();
+}
+
+void MatchStores::Store() const {
     MatchRunResults& stored = MatchResultsOf(ws_);
     const std::span<double> tables = QRES.elements();
     if (newFamily_) {

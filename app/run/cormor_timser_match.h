@@ -1,6 +1,7 @@
-// What the CORMOR and TIMSER runs share: the stored match tables passed to every MATCH or
-// MATCHX call (kept with the worksheet that ran them), the scroll and message for each error
-// code of those calls, and the notice that replaces the report at the end of a run.
+// What the MATCH, CORMOR and TIMSER runs share: the stored match tables passed to every MATCH
+// or MATCHX call (kept with the worksheet that ran them) and the scroll and message for each
+// error code of those calls; CORMOR and TIMSER also share the notice that replaces the report at
+// the end of a run.
 #pragma once
 
 #include <QString>
@@ -14,7 +15,8 @@ namespace kalv::app {
 // The stored match tables of a worksheet as call arguments: QRES (19 age rows for the library's
 // MATCH, 22 for MATCHX), CMPVAL and IQFLAG, holding what the worksheet's last run left. What the
 // calls leave goes back into the worksheet's store when this goes, also when a run-time error
-// ends the run, provided a call was made (Called).
+// ends the run, provided a call was made (Called). A run that reads the store back before it ends
+// puts them there itself with Store().
 class MatchStores {
   public:
     MatchStores(const Worksheet& ws, bool newFamily);
@@ -24,6 +26,11 @@ class MatchStores {
 
     // Element (r, c, 1): age row r (age 0, 1, 5, 10, ...), life-table column c of table 1.
     double table1(int r, int c) const { return QRES(r, c, 1); }
+
+    // Puts QRES, CMPVAL and IQFLAG into the worksheet's store now, whether or not Called is set;
+    // a run of families 0 to 9 leaves the New families' tables as they were, and the other way
+    // round.
+    void Store() const;
 
     RealArray QRES;
     RealArray CMPVAL{50};

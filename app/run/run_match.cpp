@@ -3,12 +3,12 @@
 // Families 0 to 9 go to the library's MATCH, the New families 10 to 18 to MATCHX of the
 // model-calculation component. Every table of the series stays with the worksheet for its
 // table selector; table 1 is written beside the input.
-#include <algorithm>
 #include <optional>
 
 #include "applications/match_results.h"
 #include "common/colour.h"
 #include "common/numbers.h"
+#include "run/cormor_timser_match.h"
 #include "run/library_object.h"
 #include "run/life_table_block.h"
 #include "run/model_calc_object.h"
@@ -22,37 +22,6 @@ namespace kalv::app {
 namespace {
 
 constexpr int kTables = MatchRunResults::kTables;
-constexpr int kColumns = MatchRunResults::kColumns;
-
-// The worksheet's stored match tables as call arguments: what its last run left goes in, and
-// what the call leaves comes back. A run of families 0 to 9 passes QRES of 19 age rows and
-// leaves the 22-row tables of the New families as they were, and the other way round.
-struct StoredTables {
-    StoredTables(const MatchRunResults& stored, bool newFamily)
-        : rows(newFamily ? MatchRunResults::kRowsX : MatchRunResults::kRows),
-          QRES(rows, kColumns, kTables) {
-        const double* tables = newFamily ? stored.MatchTablesX.data() : stored.MatchTables.data();
-        std::copy(tables, tables + QRES.elements().size(), QRES.elements().begin());
-        for (int k = 1; k <= kTables; ++k) {
-            CMPVAL(k) = stored.MatchCompareValues[k];
-            IQFLAG(k) = stored.MatchTableFlags[k];
-        }
-    }
-    void storeInto(MatchRunResults& stored, bool newFamily) const {
-        double* tables = newFamily ? stored.MatchTablesX.data() : stored.MatchTables.data();
-        std::copy(QRES.elements().begin(), QRES.elements().end(), tables);
-        for (int k = 1; k <= kTables; ++k) {
-            stored.MatchCompareValues[k] = CMPVAL(k);
-            stored.MatchTableFlags[k] = IQFLAG(k);
-        }
-        stored.LastFilledX = newFamily;
-    }
-
-    int rows;
-    RealArray QRES;
-    RealArray CMPVAL{kTables};
-    IntegerArray IQFLAG{kTables};
-};
 
 // The open age group of the tables: where the family's tables end, for the user-defined
 // pattern five years before its last non-zero value.
@@ -87,85 +56,6 @@ QString selectorList(std::int32_t NPARM, const MatchRunResults& stored) {
     return list;
 }
 
-QString withoutLeadingBlank(const QString& text) {
-    return text.startsWith(u' ') ? text.mid(1) : text;
-}
-
-void reportError(Worksheet& ws, std::int32_t IERROR, int F, double CMP) {
-    if (IERROR == 1) {
-        DisplayCell(ws, 3, 0, 999, 999);
-        if (F == 0) DisplayCell(ws, 17, 0, 35, 1);
-    }
-    if (IERROR == 2) DisplayCell(ws, 8, 0, 14, 2);
-    if (IERROR == 3) DisplayCell(ws, 3, 0, 9, 2);
-    if (IERROR == 4) DisplayCell(ws, 17, 0, 35, 1);
-    if (IERROR == 5) DisplayCell(ws, 29, 0, 35, 1);
-    if (IERROR == 6) DisplayCell(ws, 10, 1, 10, 2);
-    if (IERROR == 7) DisplayCell(ws, 7, 0, 10, 2);
-    if (IERROR == 8) DisplayCell(ws, 10, 1, 10, 2);
-    if (IERROR == 9) DisplayCell(ws, 3, 0, 999, 999);
-    if (IERROR == 10) DisplayCell(ws, 9, 1, 10, 2);
-
-    if (IERROR == 1) {
-        ShowRunMessage(
-            QStringLiteral("Error: Interpolation limit exceeded while attempting to set level of "
-                           "model pattern to match ") +
-            withoutLeadingBlank(Str(CMP)) +
-            QStringLiteral(" on table.  If a user-defined pattern was selected, please check "
-                           "input data.  Table calculation stopped."));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(QStringLiteral(
-            "Error: The selected increment between life tables together with its final value "
-            "produces more than 50 model life tables.  Only the first 50 are printed."));
-    }
-    if (IERROR == 3) {
-        ShowRunMessage(QStringLiteral(
-            "Error: One or more of the following is missing or invalid. Please check gender "
-            "selection, model pattern or data type (i.e. life table column name)"));
-    }
-    if (IERROR == 4) {
-        ShowRunMessage(QStringLiteral("Error: Input model q(x,n) value(s) outside the range of 0 "
-                                      "and 1") +
-                       kMessageBreak + QStringLiteral("or") + kMessageBreak +
-                       QStringLiteral("values are missing."));
-    }
-    if (IERROR == 5) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Input data must be consistent with an open age group within the range of 65+ "
-            "and 85+.  Remember that the open age group for q(x,n) are not entered."));
-    }
-    if (IERROR == 6) {
-        ShowRunMessage(QStringLiteral(
-            "Error: The selected age is outside the range of the model life table."));
-    }
-    if (IERROR == 7) {
-        const int limit = F == 0 ? 90 : (F >= 10 && F <= 18) ? 100 : 80;
-        ShowRunMessage(QStringLiteral("Error: The input produced an output with a life expectancy "
-                                      "outside the range of 20 and ") +
-                       QString::number(limit) +
-                       QStringLiteral(" years.  Table calculations stopped."));
-    }
-    if (IERROR == 8) {
-        ShowRunMessage(
-            QStringLiteral("Error: After age 5, the selected age must be an interval of 5."));
-    }
-    if (IERROR == 9) {
-        ShowRunMessage(QStringLiteral("Error: Could not set model life table to requested level."));
-    }
-    if (IERROR == 10) {
-        ShowRunMessage(
-            QStringLiteral("Error: When matching on age group 2, 3 or 4, only l(x) may be "
-                           "selected, not m(x,n), q(x,n) or e(x)."));
-    }
-    if (IERROR == 11) {
-        ShowRunMessage(QStringLiteral(
-            "Error: The input age group interval for q(x,n) or m(x,n) is not valid (i.e. starting "
-            "at age x and ending at age x+n).  The end of the interval must be a multiple of 5 "
-            "and not over 100."));
-    }
-}
-
 }  // namespace
 
 void RunMATCH(Worksheet& ws) {
@@ -191,7 +81,7 @@ void RunMATCH(Worksheet& ws) {
     // component is made, so a missing or damaged file leaves the worksheet as it was.
     const bool newFamily = F >= 10 && F <= 18;
     MatchRunResults& stored = MatchResultsOf(ws);
-    StoredTables tables(stored, newFamily);
+    MatchStores tables(ws, newFamily);
     RealArray ARRAY(101, 9);
     std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
     std::optional<Kalvlib4Object> lib;
@@ -222,7 +112,7 @@ void RunMATCH(Worksheet& ws) {
         }
         IERROR = 3;
     }
-    tables.storeInto(stored, newFamily);
+    tables.Store();
 
     // 3 to 5. The selector starts blank and lists every table of this run.
     ws.SS.SetText(3, 7, QString());
@@ -258,7 +148,7 @@ void RunMATCH(Worksheet& ws) {
     SetLifeTableFormats(ws, C);
 
     // 9.
-    reportError(ws, IERROR, F, CMP);
+    ReportMatchError(ws, IERROR, CMP, F == 0, F == 0 ? 90 : newFamily ? 100 : 80);
     if (lib) lib->Release();
     if (calc) calc->Release();
 }
