@@ -60,6 +60,14 @@ class FakeComponent {
     app::ModelCalcFactory previous_;
 };
 
+// The library object and the component faked together, for the runs that use both.
+struct FakeObjects {
+    FakeLibrary fakeLibrary;
+    FakeComponent fakeComponent;
+    CallLog& library = fakeLibrary.log;
+    CallLog& component = fakeComponent.log;
+};
+
 // The text of a file of the layout of "MLTQMA.csv" with value(b, s, f, L, k) in each place,
 // for `blocks` blocks; lines end with CR LF.
 inline std::string ModelTableFileText(int blocks,
@@ -83,6 +91,17 @@ inline std::string ModelTableFileText(int blocks,
 // A value that tells its place: the digits b, s, f, L (two) and k (two).
 inline double PlaceValue(int b, int s, int f, int L, int k) {
     return b * 1e7 + s * 1e6 + f * 1e5 + L * 1e2 + k;
+}
+
+// A value of block 1 that tells its place: the digits s, f, L (two) and k (two).
+inline double ModelTableValue(int s, int f, int L, int k) {
+    return s * 1000000 + f * 100000 + L * 100 + k;
+}
+
+// A file of the layout of "MLTQMA.csv" holding block 1 only, each value its ModelTableValue.
+inline std::string ModelTableBlock1() {
+    return ModelTableFileText(
+        1, [](int, int s, int f, int L, int k) { return ModelTableValue(s, f, L, k); });
 }
 
 }  // namespace kalv::test

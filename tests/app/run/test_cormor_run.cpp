@@ -12,20 +12,21 @@
 #include <optional>
 
 #include "applications/match_results.h"
-#include "cormor_timser_fakes.h"
+#include "fake_component.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "view_at_message.h"
 
 namespace kalv::app {
 namespace {
 
+using test::CallArgs;
 using test::Choose;
+using test::FakeObjects;
+using test::ModelTableBlock1;
+using test::ModelTableValue;
 using test::RunEnvironment;
-using test::cormor_timser::FakeObjects;
-using test::cormor_timser::MessagesInView;
-using test::cormor_timser::ModelTableBlock1;
-using test::cormor_timser::ModelTableValue;
-using test::cormor_timser::ScriptArgs;
+using test::ViewAtMessage;
 
 constexpr int kRows = 22;
 
@@ -62,7 +63,7 @@ struct CormorRun : ::testing::Test {
         writeModelTable();
         // As the component: every flag and value cleared first; a failing family leaves QRES as
         // it was.
-        calc.scripts["MATCHX"] = [this](ScriptArgs& a) {
+        calc.scripts["MATCHX"] = [this](CallArgs& a) {
             const int NREG = a.integer("NREG");
             std::span<std::int32_t> flags = a.integers("IQFLAG");
             std::span<double> values = a.reals("CMPVAL");
@@ -102,7 +103,7 @@ struct CormorRun : ::testing::Test {
 
     RunEnvironment env;
     FakeObjects objects;
-    test::cormor_timser::CallLog& calc = objects.component;
+    test::CallLog& calc = objects.component;
     std::unique_ptr<Worksheet> ws;
     std::map<int, int> codes;  // IERROR of the failing families
 };
@@ -144,7 +145,7 @@ TEST_F(CormorRun, PassesTheInputsToEachNewFamilyOnOneObject) {
                                                          "MATCHX", "MATCHX", "release"}));
         ASSERT_EQ(calc.calls.size(), 9u);
         for (int k = 0; k < 9; ++k) {
-            const test::cormor_timser::RecordedCall& call = calc.calls[std::size_t(k)];
+            const test::RecordedCall& call = calc.calls[std::size_t(k)];
             EXPECT_EQ(call.arg("NREG").integer, k + 1);
             EXPECT_EQ(call.arg("LABEL").text, u"Corresponding" + std::u16string(80, u' '));
             EXPECT_EQ(call.arg("NSEX").integer, c.NSEX);
@@ -159,7 +160,7 @@ TEST_F(CormorRun, PassesTheInputsToEachNewFamilyOnOneObject) {
             EXPECT_EQ(call.arg("IOPENF").integer, 1);
         }
         // MODTAB is block 1 of the file, levels 82 to 100 empty.
-        const test::cormor_timser::RecordedArg& modtab = calc.calls[0].arg("MODTAB");
+        const test::RecordedArg& modtab = calc.calls[0].arg("MODTAB");
         auto at = [&modtab](int s, int f, int L, int k) {
             return modtab.reals[std::size_t((s - 1) + 2 * (f - 1) + 18 * (L - 1) + 1800 * (k - 1))];
         };
@@ -268,7 +269,7 @@ TEST_F(CormorRun, ReportsTheCodeOfTheNinthCallOnly) {
         fillIn();
         codes = c.codes;
         ws->SS.SetTopRow(30);
-        MessagesInView view(*ws);
+        ViewAtMessage view(*ws);
         run();
         EXPECT_EQ(view.prompts,
                   c.message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.message});

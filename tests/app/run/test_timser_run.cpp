@@ -11,21 +11,22 @@
 #include <optional>
 
 #include "applications/match_results.h"
-#include "cormor_timser_fakes.h"
+#include "fake_component.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "view_at_message.h"
 
 namespace kalv::app {
 namespace {
 
+using test::CallArgs;
 using test::Choose;
+using test::FakeObjects;
+using test::ModelTableBlock1;
+using test::ModelTableValue;
+using test::RecordedCall;
 using test::RunEnvironment;
-using test::cormor_timser::FakeObjects;
-using test::cormor_timser::MessagesInView;
-using test::cormor_timser::ModelTableBlock1;
-using test::cormor_timser::ModelTableValue;
-using test::cormor_timser::RecordedCall;
-using test::cormor_timser::ScriptArgs;
+using test::ViewAtMessage;
 
 const QString kNotAvailable = QStringLiteral("          N.A.");
 const QString kNotice = QStringLiteral(
@@ -54,12 +55,12 @@ struct TimserRun : ::testing::Test {
     TimserRun() {
         newWorksheet();
         writeModelTable();
-        objects.library.scripts["MATCH"] = [this](ScriptArgs& a) { answer(a, 19); };
-        objects.component.scripts["MATCHX"] = [this](ScriptArgs& a) { answer(a, 22); };
+        objects.library.scripts["MATCH"] = [this](CallArgs& a) { answer(a, 19); };
+        objects.component.scripts["MATCHX"] = [this](CallArgs& a) { answer(a, 22); };
     }
     // As the library and the component: flags and values cleared first; a failing point leaves
     // QRES as it was.
-    void answer(ScriptArgs& a, int storeRows) {
+    void answer(CallArgs& a, int storeRows) {
         std::span<std::int32_t> flags = a.integers("IQFLAG");
         std::span<double> values = a.reals("CMPVAL");
         std::fill(flags.begin(), flags.end(), 0);
@@ -163,10 +164,8 @@ TEST_F(TimserRun, CallsOnceForEachPointWithAValueOnAnObjectOfItsOwn) {
         objects.component.clear();
         run();
 
-        const test::cormor_timser::CallLog& used =
-            c.method == "MATCH" ? objects.library : objects.component;
-        const test::cormor_timser::CallLog& unused =
-            c.method == "MATCH" ? objects.component : objects.library;
+        const test::CallLog& used = c.method == "MATCH" ? objects.library : objects.component;
+        const test::CallLog& unused = c.method == "MATCH" ? objects.component : objects.library;
         EXPECT_EQ(used.events,
                   (std::vector<std::string>{"create", c.method, "release", "create", c.method,
                                             "release", "create", c.method, "release"}));
@@ -341,7 +340,7 @@ TEST_F(TimserRun, AFailingPointKeepsAnEmptyRowAndOnlyTheLastCodeIsReported) {
                 {4, QStringLiteral("65")}});
         codes = c.codes;
         ws->SS.SetTopRow(60);
-        MessagesInView view(*ws);
+        ViewAtMessage view(*ws);
         run();
         for (int j = 1; j <= 4; ++j) {
             const bool failed = c.codes.count(45.0 + 5 * j) > 0;
