@@ -7,16 +7,6 @@
 
 namespace kalv::app {
 
-EnumerationDates ReadEnumerationDates(const Worksheet& ws, int yearRow1, int yearCol1, int yearRow2,
-                                      int yearCol2) {
-    EnumerationDates dates;
-    dates.MONTH1 = ws.ComboVariableMonth1;
-    dates.MONTH2 = ws.ComboVariableMonth2;
-    dates.IYEAR1 = CLng(CellValue(ws, yearRow1, yearCol1));
-    dates.IYEAR2 = CLng(CellValue(ws, yearRow2, yearCol2));
-    return dates;
-}
-
 std::int32_t AgeGroupCount(std::int32_t openAge) {
     // The whole number not above openAge / 5: no choice (-1) thus gives no group at all.
     return CLng(std::floor(openAge / 5.0) + 1);

@@ -1,5 +1,5 @@
-// What the runs of the applications built on two enumerations (BENHR, PRESTO, CENCT) read alike:
-// the dates of the two enumerations, the number of five-year age groups up to the chosen open
+// What the runs of the applications built on two enumerations (BENHR, PRESTO, CENCT) read alike
+// besides their dates (run_dates.h): the number of five-year age groups up to the chosen open
 // age group, and the populations by age group with the one check the program makes on them.
 #pragma once
 
@@ -10,20 +10,6 @@
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {
-
-// The months and years of the two enumerations as the library takes them.
-struct EnumerationDates {
-    std::int32_t MONTH1 = 0;
-    std::int32_t IYEAR1 = 0;
-    std::int32_t MONTH2 = 0;
-    std::int32_t IYEAR2 = 0;
-};
-
-// The months from the worksheet's two month choices (-1 for no choice), the years from two
-// cells, each rounded to a whole number with halves going to the even neighbour. A year beyond
-// a 4-byte integer raises 6.
-EnumerationDates ReadEnumerationDates(const Worksheet& ws, int yearRow1, int yearCol1, int yearRow2,
-                                      int yearCol2);
 
 // The number of five-year age groups 0-5, 5-10, ... up to the open group that starts at
 // openAge, the open group included: 13 for 60+, 18 for 85+, and 0 when no open age group is

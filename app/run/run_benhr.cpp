@@ -6,6 +6,7 @@
 #include "run/enumeration_input.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
+#include "run/run_dates.h"
 #include "run/run_frame.h"
 #include "run/run_procedures.h"
 

@@ -13,6 +13,16 @@ std::int32_t WholeNumberCell(const Worksheet& ws, int row, int col) {
     return CLng(CellValue(ws, row, col));
 }
 
+EnumerationDates ReadEnumerationDates(const Worksheet& ws, int yearRow1, int yearCol1, int yearRow2,
+                                      int yearCol2) {
+    EnumerationDates dates;
+    dates.MONTH1 = ws.ComboVariableMonth1;
+    dates.MONTH2 = ws.ComboVariableMonth2;
+    dates.IYEAR1 = WholeNumberCell(ws, yearRow1, yearCol1);
+    dates.IYEAR2 = WholeNumberCell(ws, yearRow2, yearCol2);
+    return dates;
+}
+
 std::int32_t AddToYear(std::int32_t year, std::int64_t years) {
     const std::int64_t sum = static_cast<std::int64_t>(year) + years;
     if (sum < std::numeric_limits<std::int32_t>::min() ||

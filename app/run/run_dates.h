@@ -1,6 +1,6 @@
-// Whole numbers and dates as the CENCT and PROJCT runs read and show them: a year, day or age
-// cell read as a 4-byte whole number, year arithmetic that stays within that type, and the
-// month-and-year texts of their headings.
+// Whole numbers and dates as the runs read and show them: a year, day or age cell read as a
+// 4-byte whole number, the dates of two enumerations (BENHR, PRESTO, CENCT), year arithmetic
+// that stays within that type, and the month-and-year texts of the headings.
 #pragma once
 
 #include <QString>
@@ -14,6 +14,19 @@ namespace kalv::app {
 // even neighbour (an empty or non-numeric text gives 0). Raises 6 (Overflow) when the number
 // does not fit.
 std::int32_t WholeNumberCell(const Worksheet& ws, int row, int col);
+
+// The months and years of the two enumerations as the library takes them.
+struct EnumerationDates {
+    std::int32_t MONTH1 = 0;
+    std::int32_t IYEAR1 = 0;
+    std::int32_t MONTH2 = 0;
+    std::int32_t IYEAR2 = 0;
+};
+
+// The months from the worksheet's two month choices (-1 for no choice), the years from two
+// cells as WholeNumberCell reads them.
+EnumerationDates ReadEnumerationDates(const Worksheet& ws, int yearRow1, int yearCol1, int yearRow2,
+                                      int yearCol2);
 
 // year + years as a 4-byte whole number; raises 6 (Overflow) when the sum does not fit, as the
 // year arithmetic of the runs did, instead of wrapping round.

@@ -12,6 +12,7 @@
 #include "run/library_object.h"
 #include "run/presto_regression_chart.h"
 #include "run/run_command.h"
+#include "run/run_dates.h"
 #include "run/run_frame.h"
 #include "run/run_procedures.h"
 
