@@ -2,6 +2,7 @@
 
 #include "applications/match_results.h"
 #include "common/numbers.h"
+#include "run/run_dates.h"
 #include "run/run_frame.h"
 #include "shell/globals.h"
 
@@ -20,7 +21,7 @@ void border(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int
 QString ageLabel(int a) { return QStringLiteral("  ") + Str(a) + u'-' + Str(a + 5); }
 
 QString referenceDateText(int month, int year) {
-    return u' ' + ReferenceMonthAbbreviation(month) + u' ' + Str(year);
+    return u' ' + MonthAbbreviation(month) + u' ' + Str(year);
 }
 
 // Rows 4 and 5 of a table whose first column is C.
@@ -87,12 +88,6 @@ void writeBody(Worksheet& ws, const FamilyTableLayout& layout, const FamilyEstim
 }
 
 }  // namespace
-
-QString ReferenceMonthAbbreviation(int month) {
-    const auto& names = globals().MonthNames;
-    if (month < 0 || month >= int(names.size())) return {};
-    return names[std::size_t(month)].left(3);
-}
 
 FamilyProbabilities MatchFamilyLifeTables(Kalvlib4Object& lib, com::BStr& LABEL, int tableSex,
                                           int n, const RealArray& AE20, const IntegerArray& IGLNUM,

@@ -21,10 +21,6 @@
 
 namespace kalv::app {
 
-// The first three letters of a month's name ("Jan"); empty for the month 0 (no date computed)
-// and for any number that is no month.
-QString ReferenceMonthAbbreviation(int month);
-
 // Where and under which texts the two runs lay their tables out.
 struct FamilyTableLayout {
     int n = 8;         // age groups 1 to n

@@ -6,6 +6,7 @@
 #include "run/library_object.h"
 #include "run/model_family_tables.h"
 #include "run/run_command.h"
+#include "run/run_dates.h"
 #include "run/run_frame.h"
 
 namespace kalv::app {
@@ -207,8 +208,8 @@ void RunCEBCS(Worksheet& ws) {
             for (int j = 1; j <= 2; ++j) {
                 const int col = j == 1 ? 17 : 24;
                 ws.SS.SetText(r, col,
-                              QStringLiteral("   ") + ReferenceMonthAbbreviation(IMNVAL(j, i)) +
-                                  u' ' + Str(IYR(j, i)));
+                              QStringLiteral("   ") + MonthAbbreviation(IMNVAL(j, i)) + u' ' +
+                                  Str(IYR(j, i)));
                 ws.SS.SetNumber(r, col + 1, roundHalfEven(DD[j][i], 2));
             }
         };

@@ -32,7 +32,8 @@ EnumerationDates ReadEnumerationDates(const Worksheet& ws, int yearRow1, int yea
 // year arithmetic of the runs did, instead of wrapping round.
 std::int32_t AddToYear(std::int32_t year, std::int64_t years);
 
-// The first three letters of a month's name; "" for a code that names no month (none chosen).
+// The first three letters of a month's name ("Jan"); "" for a code that names no month (none
+// chosen, or the month 0 of a date not computed).
 QString MonthAbbreviation(std::int32_t month);
 
 // "  " & the month's first three letters & " " & Str(year): "  Jul  1990". A month code that
