@@ -129,7 +129,7 @@ TEST_F(BenhrRun, PopulationNotAboveZeroUpToTheOpenGroupStopsBeforeTheLibrary) {
         ws->SS.SetText(k.row, k.col, QString::fromLatin1(k.text));
         ws->SS.SetTopRow(40);
         const auto before = test::AllTexts(*ws);
-        test::ScrollAtMessage boxes(*ws);
+        test::ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         if (!k.stops) {
@@ -243,7 +243,7 @@ TEST_F(BenhrRun, EachErrorCodeWritesZerosThenScrollsToItsInputAndShowsItsMessage
         SCOPED_TRACE(k.code);
         lib.script("BENHR", [&k](test::CallArgs& a) { a.integer("IERROR") = k.code; });
         ws->SS.SetTopRow(40);
-        test::ScrollAtMessage boxes(*ws);
+        test::ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "BENHR", "release"}));

@@ -8,6 +8,7 @@
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "view_at_message.h"
 
 namespace kalv::app {
 namespace {
@@ -15,32 +16,7 @@ namespace {
 using test::Choose;
 using test::FakeLibrary;
 using test::RunEnvironment;
-
-class ScrollAtMessage : public MessageBoxes {
-  public:
-    explicit ScrollAtMessage(const Worksheet& ws) : ws_(ws), previous_(&messageBoxes()) {
-        installMessageBoxes(this);
-    }
-    ~ScrollAtMessage() override { installMessageBoxes(previous_); }
-    ScrollAtMessage(const ScrollAtMessage&) = delete;
-    ScrollAtMessage& operator=(const ScrollAtMessage&) = delete;
-    Answer show(const MessageBoxRequest& r) override {
-        prompts.push_back(r.prompt);
-        tops.push_back(ws_.SS.TopRow());
-        lefts.push_back(ws_.SS.LeftCol());
-        return Answer::OK;
-    }
-    bool cellInView(int row, int col) const {
-        return tops.size() == 1 && tops[0] <= row && row <= tops[0] + 10 && lefts[0] <= col &&
-               col <= lefts[0] + 3;
-    }
-    std::vector<QString> prompts;
-    std::vector<int> tops, lefts;
-
-  private:
-    const Worksheet& ws_;
-    MessageBoxes* previous_;
-};
+using test::ViewAtMessage;
 
 constexpr double kCEB[7] = {0.9, 2.1, 3.2, 4.1, 4.8, 5.3, 5.6};
 constexpr double kCS[7] = {0.82, 1.85, 2.75, 3.45, 3.95, 4.3, 4.45};
@@ -274,7 +250,7 @@ TEST_F(CebcsRun, EachCodeBringsItsInputIntoViewAfterZeroTables) {
         c.change(*ws);
         ws->SS.SetTopRow(40);
         ws->SS.SetLeftCol(20);
-        ScrollAtMessage boxes(*ws);
+        ViewAtMessage boxes(*ws);
         run();
         EXPECT_EQ(boxes.prompts, std::vector<QString>{c.message});
         EXPECT_TRUE(boxes.cellInView(c.row, c.col))
@@ -292,7 +268,7 @@ TEST_F(CebcsRun, EachCodeBringsItsInputIntoViewAfterZeroTables) {
 TEST_F(CebcsRun, CodeFourAndOthersFollowTheirChains) {
     fill();
     answer = 4;
-    ScrollAtMessage boxes(*ws);
+    ViewAtMessage boxes(*ws);
     run();
     EXPECT_EQ(boxes.prompts,
               std::vector<QString>{QStringLiteral(

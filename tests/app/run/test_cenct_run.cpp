@@ -267,7 +267,7 @@ TEST_F(CenctRun, PopulationNotAboveZeroUpToTheOpenGroupStopsBeforeTheLibrary) {
         ws->SS.SetText(k.row, k.col, k.text);
         ws->SS.SetTopRow(40);
         const auto before = test::AllTexts(*ws);
-        test::ScrollAtMessage boxes(*ws);
+        test::ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         if (!k.stops) {
@@ -440,7 +440,7 @@ TEST_F(CenctRun, EachErrorCodeWritesTheEmptyTablesThenScrollsAndShowsItsMessage)
         lib.script("CENCT", [&k](test::CallArgs& a) { a.integer("IERROR") = k.code; });
         ws->SS.SetTopRow(45);
         ws->SS.SetLeftCol(20);
-        test::ScrollAtMessage boxes(*ws);
+        test::ViewAtMessage boxes(*ws);
         run();
         // The tables from the library's zeros: one open group at age 0 and a total row.
         EXPECT_EQ(ws->SS.Text(15, 8), QStringLiteral("       0 +"));

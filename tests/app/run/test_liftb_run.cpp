@@ -11,6 +11,7 @@
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "view_at_message.h"
 
 namespace kalv::app {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 using test::Choose;
 using test::FakeLibrary;
 using test::RunEnvironment;
+using test::ViewAtMessage;
 
 // q(x,n) of the age groups 0-1, 1-5, 5-10, ..., 95-100 (rows 9 to 29).
 constexpr std::array<double, 21> kMaleQ = {0.04500, 0.01100, 0.00340, 0.00364, 0.00402, 0.00462,
@@ -38,26 +40,6 @@ std::array<double, 22> maleL() {
 
 // Element of QXMX for row 9 + i: ages 0, 1, 5, 10, ...
 int element(int i) { return i == 0 ? 1 : i == 1 ? 2 : 5 * i - 4; }
-
-// Records the scroll position at the moment each message is shown.
-class MessagesWithScroll : public MessageBoxes {
-  public:
-    explicit MessagesWithScroll(const Worksheet& ws) : ws_(ws), previous_(&messageBoxes()) {
-        installMessageBoxes(this);
-    }
-    ~MessagesWithScroll() override { installMessageBoxes(previous_); }
-    Answer show(const MessageBoxRequest& r) override {
-        prompts.push_back(r.prompt);
-        tops.push_back(ws_.SS.TopRow());
-        return Answer::OK;
-    }
-    std::vector<QString> prompts;
-    std::vector<int> tops;
-
-  private:
-    const Worksheet& ws_;
-    MessageBoxes* previous_;
-};
 
 struct LiftbRun : ::testing::Test {
     LiftbRun() {
@@ -265,7 +247,7 @@ TEST_F(LiftbRun, LxNotPositiveBelowTheOpenAgeStopsBeforeTheLibrary) {
         env.writeReport("an earlier run's report\n");
         ws->DocStyleOutput.Text.Set(QStringLiteral("an earlier run's report\n"));
         const auto before = test::AllTexts(*ws);
-        MessagesWithScroll boxes(*ws);
+        ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         EXPECT_TRUE(lib.log.events.empty());
@@ -327,7 +309,7 @@ TEST_F(LiftbRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
         SCOPED_TRACE(c.code);
         answer = c.code;
         ws->SS.SetTopRow(39);
-        MessagesWithScroll boxes(*ws);
+        ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         // The object is released after the message.

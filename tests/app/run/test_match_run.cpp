@@ -9,6 +9,7 @@
 #include "fake_component.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "view_at_message.h"
 
 namespace kalv::app {
 namespace {
@@ -16,26 +17,7 @@ namespace {
 using test::FakeComponent;
 using test::FakeLibrary;
 using test::RunEnvironment;
-
-// Records the top row of the grid at the moment each message is shown.
-class MessagesWithScroll : public MessageBoxes {
-  public:
-    explicit MessagesWithScroll(const Worksheet& ws) : ws_(ws), previous_(&messageBoxes()) {
-        installMessageBoxes(this);
-    }
-    ~MessagesWithScroll() override { installMessageBoxes(previous_); }
-    Answer show(const MessageBoxRequest& r) override {
-        prompts.push_back(r.prompt);
-        tops.push_back(ws_.SS.TopRow());
-        return Answer::OK;
-    }
-    std::vector<QString> prompts;
-    std::vector<int> tops;
-
-  private:
-    const Worksheet& ws_;
-    MessageBoxes* previous_;
-};
+using test::ViewAtMessage;
 
 // Element (r, c, k) of QRES with `rows` age rows, first index fastest.
 std::size_t at(int r, int c, int k, int rows) {
@@ -349,7 +331,7 @@ TEST_F(MatchRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
         rows = c.family >= 10 ? 22 : 19;
         code = c.code;
         ws->SS.SetTopRow(40);
-        MessagesWithScroll boxes(*ws);
+        ViewAtMessage boxes(*ws);
         clearLogs();
         run();
         // The object is released after the message; the tables before the failure are shown.

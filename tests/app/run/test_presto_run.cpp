@@ -284,7 +284,7 @@ TEST_F(PrestoRun, TheProgramsOwnChecksStopBeforeTheLibrary) {
         for (const auto& [row, col, text] : k.cells) ws->SS.SetText(row, col, text);
         ws->SS.SetTopRow(40);
         const auto before = test::AllTexts(*ws);
-        test::ScrollAtMessage boxes(*ws);
+        test::ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         if (k.message.isEmpty()) {
@@ -498,7 +498,7 @@ TEST_F(PrestoRun, EachErrorCodeScrollsToItsInputThenShowsItsMessageAndDrawsNoCha
         lib.script("PRESTO", [&k](test::CallArgs& a) { a.integer("IERROR") = k.code; });
         ws->SS.SetTopRow(40);
         ws->SS.SetLeftCol(30);
-        test::ScrollAtMessage boxes(*ws);
+        test::ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "PRESTO", "release"}));

@@ -284,7 +284,7 @@ TEST_F(ProjctRun, BlankMigrationOfTheFixedPeriodsStopsBeforeTheLibrary) {
             for (const auto& [r, c] : k.blanks) ws->SS.SetText(r, c, QString::fromLatin1(text));
             ws->SS.SetTopRow(60);
             const auto before = test::AllTexts(*ws);
-            test::ScrollAtMessage boxes(*ws);
+            test::ViewAtMessage boxes(*ws);
             lib.log.events.clear();
             run();
             EXPECT_TRUE(lib.log.events.empty());
@@ -642,7 +642,7 @@ TEST_F(ProjctRun, EachCodeScrollsAndShowsItsMessages) {
         });
         ws->SS.SetTopRow(60);
         ws->SS.SetLeftCol(30);
-        test::ScrollAtMessage boxes(*ws);
+        test::ViewAtMessage boxes(*ws);
         run();
         // The summary is written for every code but 23 and 24; the tables only when kept.
         EXPECT_EQ(ws->SS.Text(24, 6), QStringLiteral("     Total"));

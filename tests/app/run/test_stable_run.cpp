@@ -111,7 +111,7 @@ TEST_F(StableRun, LxNotPositiveBelowTheOpenAgeStopsBeforeTheLibrary) {
         ws->SS.SetText(row, 1, row == 20 ? QStringLiteral("none") : QString());
         ws->SS.SetTopRow(40);
         const auto before = test::AllTexts(*ws);
-        test::ScrollAtMessage boxes(*ws);
+        test::ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         EXPECT_TRUE(lib.log.events.empty());
@@ -218,7 +218,7 @@ TEST_F(StableRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
         SCOPED_TRACE(k.code);
         lib.script("STABLE", [&k](test::CallArgs& a) { a.integer("IERROR") = k.code; });
         ws->SS.SetTopRow(40);
-        test::ScrollAtMessage boxes(*ws);
+        test::ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "STABLE", "release"}));

@@ -11,6 +11,7 @@
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "view_at_message.h"
 
 namespace kalv::app {
 namespace {
@@ -18,34 +19,7 @@ namespace {
 using test::Choose;
 using test::FakeLibrary;
 using test::RunEnvironment;
-
-// Records each message box of a run with the grid's scroll position at the moment it shows.
-class ScrollAtMessage : public MessageBoxes {
-  public:
-    explicit ScrollAtMessage(const Worksheet& ws) : ws_(ws), previous_(&messageBoxes()) {
-        installMessageBoxes(this);
-    }
-    ~ScrollAtMessage() override { installMessageBoxes(previous_); }
-    ScrollAtMessage(const ScrollAtMessage&) = delete;
-    ScrollAtMessage& operator=(const ScrollAtMessage&) = delete;
-    Answer show(const MessageBoxRequest& r) override {
-        prompts.push_back(r.prompt);
-        tops.push_back(ws_.SS.TopRow());
-        lefts.push_back(ws_.SS.LeftCol());
-        return Answer::OK;
-    }
-    // Whether, at the only message, the cell lay among the first rows and columns shown.
-    bool cellInView(int row, int col) const {
-        return tops.size() == 1 && tops[0] <= row && row <= tops[0] + 10 && lefts[0] <= col &&
-               col <= lefts[0] + 3;
-    }
-    std::vector<QString> prompts;
-    std::vector<int> tops, lefts;
-
-  private:
-    const Worksheet& ws_;
-    MessageBoxes* previous_;
-};
+using test::ViewAtMessage;
 
 const QString kMale = QStringLiteral("Male Respondents (for female life table)");
 const QString kFemale = QStringLiteral("Female Respondents (for male life table)");
@@ -387,7 +361,7 @@ TEST_F(WidowRun, EachCodeBringsItsInputIntoViewAfterTheTables) {
         ws->SS.SetTopRow(40);
         ws->SS.SetLeftCol(20);
         ws->SS.SetText(8, 12, QString());
-        ScrollAtMessage boxes(*ws);
+        ViewAtMessage boxes(*ws);
         run();
         // The tables are written whatever the code.
         EXPECT_DOUBLE_EQ(ws->SS.Value(8, 12), ae20(1, 1));

@@ -25,6 +25,11 @@ class ViewAtMessage : public app::MessageBoxes {
         lefts.push_back(ws_.SS.LeftCol());
         return app::Answer::OK;
     }
+    // Whether, at the only message, the cell lay among the first rows and columns shown.
+    bool cellInView(int row, int col) const {
+        return tops.size() == 1 && tops[0] <= row && row <= tops[0] + 10 && lefts[0] <= col &&
+               col <= lefts[0] + 3;
+    }
 
     std::vector<QString> prompts;
     std::vector<int> tops, lefts;
