@@ -38,6 +38,13 @@ QString MonthAbbreviation(std::int32_t month) {
     return names[static_cast<std::size_t>(month)].left(3);
 }
 
+QString MonthName(std::int32_t month) {
+    if (month < 1 || month > 12) return QString();
+    return globals().MonthNames[static_cast<std::size_t>(month)];
+}
+
+QString YearText(std::int64_t year) { return Str(static_cast<double>(year)); }
+
 QString EnumerationHeading(std::int32_t month, std::int32_t year) {
     return QStringLiteral("  ") + MonthAbbreviation(month) + u' ' + Str(year);
 }

@@ -36,6 +36,14 @@ std::int32_t AddToYear(std::int32_t year, std::int64_t years);
 // chosen, or the month 0 of a date not computed).
 QString MonthAbbreviation(std::int32_t month);
 
+// The month's full name for a date label. No month chosen (-1) has no name; neither has a code
+// outside 1 to 12, so that the library's message on the month is what the user sees.
+QString MonthName(std::int32_t month);
+
+// A year as decimal text after one blank (a minus sign for a negative one). The year after or
+// before is reckoned beyond the 4-byte range, so the label of an extreme year is still written.
+QString YearText(std::int64_t year);
+
 // "  " & the month's first three letters & " " & Str(year): "  Jul  1990". A month code that
 // names no month shows no month ("    1990").
 QString EnumerationHeading(std::int32_t month, std::int32_t year);

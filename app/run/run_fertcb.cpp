@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
+#include "run/run_dates.h"
 #include "run/run_frame.h"
 #include "shell/globals.h"
 
@@ -20,17 +21,6 @@ const QString kConsistent[4] = {
     QStringLiteral(" with C.E.B."),
     QStringLiteral("  (A.S.F.R.)"),
 };
-
-// The month's name for a date label. No month chosen (-1) has no name; neither has a code
-// outside the list, so that the library's message on the month is what the user sees.
-QString monthName(std::int32_t month) {
-    if (month < 1 || month > 12) return QString();
-    return globals().MonthNames[static_cast<std::size_t>(month)];
-}
-
-// A year as decimal text after one blank (a minus sign for a negative one). The year after or
-// before is reckoned beyond the 4-byte range, so the label of an extreme year is still written.
-QString yearText(std::int64_t year) { return Str(static_cast<double>(year)); }
 
 // The blanks that roughly centre a date label over its column: `base` less `perCharacter` for
 // each character of the month's name, halves to even.
@@ -91,15 +81,15 @@ void RunFERTCB(Worksheet& ws) {
         ws.SS.SetText(26, 5, QStringLiteral("Total Fertility Rate:"));
         ws.SS.SetColFormat(7, QStringLiteral("0.0000"));
         // Each enumeration's rates refer to the year after the first and before the second.
-        const QString first = monthName(MONTH1);
-        const QString second = monthName(MONTH2);
+        const QString first = MonthName(MONTH1);
+        const QString second = MonthName(MONTH2);
         ws.SS.SetText(15, 0,
-                      leadingBlanks(19, 1.67, first) + first + yearText(IYEAR1) +
-                          QStringLiteral(" to ") + first + yearText(std::int64_t{IYEAR1} + 1));
+                      leadingBlanks(19, 1.67, first) + first + YearText(IYEAR1) +
+                          QStringLiteral(" to ") + first + YearText(std::int64_t{IYEAR1} + 1));
         ws.SS.SetText(15, 5,
                       leadingBlanks(19, 1.67, second) + second +
-                          yearText(std::int64_t{IYEAR2} - 1) + QStringLiteral(" to ") + second +
-                          yearText(IYEAR2));
+                          YearText(std::int64_t{IYEAR2} - 1) + QStringLiteral(" to ") + second +
+                          YearText(IYEAR2));
         for (int i = 1; i <= 7; ++i) ws.SS.SetNumber(16 + i, 7, OUTDAT(i, 2, 2));
         ws.SS.SetNumber(25, 7, OUTDAT(8, 2, 2));
         ws.SS.SetNumber(26, 7, OUTDAT(9, 2, 2));
@@ -107,8 +97,8 @@ void RunFERTCB(Worksheet& ws) {
         ws.SS.SetText(2, 0,
                       QStringLiteral("Arraiga's approach for estimation of ASFR for one point in "
                                      "time (Mortara)"));
-        const QString first = monthName(MONTH1);
-        ws.SS.SetText(15, 0, leadingBlanks(27.5, 0.83, first) + first + yearText(IYEAR1));
+        const QString first = MonthName(MONTH1);
+        ws.SS.SetText(15, 0, leadingBlanks(27.5, 0.83, first) + first + YearText(IYEAR1));
         // Nothing of an earlier run with two enumerations stays.
         ws.SS.Select(11, 7, 14, 7);
         ws.SS.CellBorder(0, 0, 0, 0, 0, 0, 0);

@@ -7,23 +7,13 @@
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
+#include "run/run_dates.h"
 #include "run/run_frame.h"
 #include "shell/globals.h"
 
 namespace kalv::app {
 
 namespace {
-
-// The month's name for a date label. No month chosen (-1) has no name; neither has a code
-// outside the list, so that the library's message on the month is what the user sees.
-QString monthName(std::int32_t month) {
-    if (month < 1 || month > 12) return QString();
-    return globals().MonthNames[static_cast<std::size_t>(month)];
-}
-
-// A year as decimal text after one blank (a minus sign for a negative one). The year after or
-// before is reckoned beyond the 4-byte range, so the label of an extreme year is still written.
-QString yearText(std::int64_t year) { return Str(static_cast<double>(year)); }
 
 void border(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
             int bottom, int vertical, int horizontal) {
@@ -139,20 +129,20 @@ void RunFERTPF(Worksheet& ws) {
     if (enumerations == 2) writeBlock(ws, OUTDAT, 2, NTAB2, 36);
 
     // 7. Each enumeration's rates refer to the year after the first and before the second.
-    const QString first = monthName(MONTH1);
+    const QString first = MonthName(MONTH1);
     if (enumerations == 1) {
-        ws.SS.SetText(15, 0, first + yearText(IYEAR1));
+        ws.SS.SetText(15, 0, first + YearText(IYEAR1));
         ws.SS.SetText(2, 0,
                       QStringLiteral("Arraiga's approach for estimation of ASFR for one point in "
                                      "time and the age pattern of fertility (Brass)"));
     } else {
-        const QString second = monthName(MONTH2);
+        const QString second = MonthName(MONTH2);
         ws.SS.SetText(15, 0,
-                      first + yearText(IYEAR1) + QStringLiteral(" to ") + first +
-                          yearText(std::int64_t{IYEAR1} + 1));
+                      first + YearText(IYEAR1) + QStringLiteral(" to ") + first +
+                          YearText(std::int64_t{IYEAR1} + 1));
         ws.SS.SetText(41, 0,
-                      second + yearText(std::int64_t{IYEAR2} - 1) + QStringLiteral(" to ") +
-                          second + yearText(IYEAR2));
+                      second + YearText(std::int64_t{IYEAR2} - 1) + QStringLiteral(" to ") +
+                          second + YearText(IYEAR2));
         ws.SS.SetText(2, 0,
                       QStringLiteral("Arraiga's approach for estimation of ASFR for two points in "
                                      "time and the age patterns of fertility (Arriaga-Brass)"));
