@@ -10,14 +10,6 @@ namespace kalv::app {
 
 namespace {
 
-constexpr Colour kBlack = 0;
-
-void border(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
-            int bottom, int vertical) {
-    ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(kBlack, left, top, right, bottom, vertical, 0);
-}
-
 QString ageLabel(int a) { return QStringLiteral("  ") + Str(a) + u'-' + Str(a + 5); }
 
 QString referenceDateText(int month, int year) {
@@ -26,24 +18,24 @@ QString referenceDateText(int month, int year) {
 
 // Rows 4 and 5 of a table whose first column is C.
 void writeHeadings(Worksheet& ws, const FamilyTableLayout& layout, int C) {
-    border(ws, 4, C, 5, C + 2, 1, 1, 1, 1, 1);
+    DrawBorders(ws, 4, C, 5, C + 2, 1, 1, 1, 1, 1);
     ws.SS.SetText(4, C, QStringLiteral("Age Group of"));
     ws.SS.SetText(5, C, QStringLiteral(" Respondent"));
     ws.SS.SetText(4, C + 1, layout.ReferenceDateHeading);
     ws.SS.SetText(5, C + 1, QStringLiteral(" Mon/Year"));
     ws.SS.SetText(5, C + 2, QStringLiteral(" Decimal"));
 
-    border(ws, 4, C + 3, 4, C + 7, 0, 1, 1, 1, 0);
+    DrawBorders(ws, 4, C + 3, 4, C + 7, 0, 1, 1, 1, 0);
     ws.SS.SetText(4, C + 4, QStringLiteral("                Orvanta Models"));
-    border(ws, 4, C + 8, 4, C + 11, 0, 1, 1, 1, 0);
+    DrawBorders(ws, 4, C + 8, 4, C + 11, 0, 1, 1, 1, 0);
     ws.SS.SetText(4, C + 9, QStringLiteral("    Coale-Demeny Models"));
 
     static const char* const kOrvanta[] = {"   Latin Am.", "   Chilean", "  So. Asian",
                                            "    Far East", "   General"};
     static const char* const kCoaleDemeny[] = {"     West", "     North", "     East", "    South"};
-    border(ws, 5, C + 3, 5, C + 7, 0, 0, 1, 1, 0);
+    DrawBorders(ws, 5, C + 3, 5, C + 7, 0, 0, 1, 1, 0);
     for (int t = 0; t < 5; ++t) ws.SS.SetText(5, C + 3 + t, QString::fromLatin1(kOrvanta[t]));
-    border(ws, 5, C + 8, 5, C + 11, 0, 0, 1, 1, 0);
+    DrawBorders(ws, 5, C + 8, 5, C + 11, 0, 0, 1, 1, 0);
     for (int t = 0; t < 4; ++t) ws.SS.SetText(5, C + 8 + t, QString::fromLatin1(kCoaleDemeny[t]));
 }
 

@@ -14,13 +14,6 @@ namespace kalv::app {
 
 namespace {
 
-// Lines of width 1 along the named edges of a range, and between its columns.
-void DrawLines(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
-               int bottom, int vertical) {
-    ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(0, left, top, right, bottom, vertical, 0);
-}
-
 const QString kNotShown = QStringLiteral("           ...");
 
 }  // namespace
@@ -70,9 +63,9 @@ void RunBENHR(Worksheet& ws) {
     ws.SS.SetText(11, 9, QStringLiteral("       e(x)"));
 
     // 6.
-    for (int c = 5; c <= 7; ++c) DrawLines(ws, 9, c, 11, c, 1, 1, 0, 1, 0);
-    DrawLines(ws, 9, 8, 9, 9, 1, 1, 1, 0, 0);
-    DrawLines(ws, 10, 8, 11, 9, 1, 1, 1, 1, 1);
+    for (int c = 5; c <= 7; ++c) DrawBorders(ws, 9, c, 11, c, 1, 1, 0, 1, 0);
+    DrawBorders(ws, 9, 8, 9, 9, 1, 1, 1, 0, 0);
+    DrawBorders(ws, 10, 8, 11, 9, 1, 1, 1, 1, 1);
     ParkCursor(ws);
 
     // 7.

@@ -43,19 +43,14 @@ constexpr int kAgeX[9] = {0, 1, 2, 3, 5, 10, 15, 20, 25};
 const char* const kGroupLabels[7] = {"      0 -   5", "      5 - 10", "    10 - 15", "    15 - 20",
                                      "    20 - 25",   "    25 - 30",  "    30 - 35"};
 
-void border(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
-            int bottom) {
-    ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(0, left, top, right, bottom, 0, 0);
-}
 void allSides(Worksheet& ws, int row1, int col1, int row2, int col2) {
-    border(ws, row1, col1, row2, col2, 1, 1, 1, 1);
+    DrawBorders(ws, row1, col1, row2, col2, 1, 1, 1, 1);
 }
 void topRightBottom(Worksheet& ws, int row1, int col1, int row2, int col2) {
-    border(ws, row1, col1, row2, col2, 0, 1, 1, 1);
+    DrawBorders(ws, row1, col1, row2, col2, 0, 1, 1, 1);
 }
 void topRight(Worksheet& ws, int row1, int col1, int row2, int col2) {
-    border(ws, row1, col1, row2, col2, 0, 1, 1, 0);
+    DrawBorders(ws, row1, col1, row2, col2, 0, 1, 1, 0);
 }
 
 // The family names under the Orvanta and Coale-Demeny headings, in row 12 from column `first`

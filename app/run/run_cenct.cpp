@@ -14,8 +14,6 @@ namespace kalv::app {
 
 namespace {
 
-constexpr Colour kBlack = 0;
-
 CenctRegressionGraphHook& graphHook() {
     static CenctRegressionGraphHook hook;
     return hook;
@@ -25,12 +23,6 @@ CenctRegressionGraphHook& graphHook() {
 // single digit (Str adds the sixth).
 QString lowerAgeText(double lower) {
     return QString(lower >= 10 ? 3 : 5, u' ') + Str(lower) + QStringLiteral(" -");
-}
-
-void border(Worksheet& ws, int r1, int c1, int r2, int c2, int left, int top, int right, int bottom,
-            int vertical) {
-    ws.SS.Select(r1, c1, r2, c2);
-    ws.SS.CellBorder(kBlack, left, top, right, bottom, vertical, 0);
 }
 
 // Steps 1 to 8 of the results: formats, the emptied result area, headings, borders, the age
@@ -102,18 +94,18 @@ int writeResultTables(Worksheet& ws, const RealArray& PRGRP1, const RealArray& P
     SS.SetText(15, 26, QStringLiteral("  to First Census"));
 
     // 4.             rows     columns  left top right bottom vertical
-    border(ws, 13, 8, 14, 8, 1, 1, 0, 1, 0);
-    border(ws, 13, 9, 13, 10, 1, 1, 0, 1, 0);
-    border(ws, 14, 9, 14, 10, 1, 1, 0, 1, 1);
-    border(ws, 13, 11, 14, 11, 1, 1, 0, 1, 0);
-    border(ws, 13, 12, 13, 13, 1, 1, 1, 1, 0);
-    border(ws, 14, 12, 14, 13, 1, 1, 1, 1, 1);
-    border(ws, 13, 15, 14, 17, 1, 1, 1, 1, 1);
-    border(ws, 12, 19, 15, 19, 1, 1, 1, 1, 0);
-    border(ws, 12, 20, 12, 23, 1, 1, 1, 0, 0);
-    border(ws, 12, 24, 12, 26, 1, 1, 1, 0, 0);
-    border(ws, 13, 20, 15, 23, 1, 1, 1, 1, 1);
-    border(ws, 13, 24, 15, 26, 1, 1, 1, 1, 1);
+    DrawBorders(ws, 13, 8, 14, 8, 1, 1, 0, 1, 0);
+    DrawBorders(ws, 13, 9, 13, 10, 1, 1, 0, 1, 0);
+    DrawBorders(ws, 14, 9, 14, 10, 1, 1, 0, 1, 1);
+    DrawBorders(ws, 13, 11, 14, 11, 1, 1, 0, 1, 0);
+    DrawBorders(ws, 13, 12, 13, 13, 1, 1, 1, 1, 0);
+    DrawBorders(ws, 14, 12, 14, 13, 1, 1, 1, 1, 1);
+    DrawBorders(ws, 13, 15, 14, 17, 1, 1, 1, 1, 1);
+    DrawBorders(ws, 12, 19, 15, 19, 1, 1, 1, 1, 0);
+    DrawBorders(ws, 12, 20, 12, 23, 1, 1, 1, 0, 0);
+    DrawBorders(ws, 12, 24, 12, 26, 1, 1, 1, 0, 0);
+    DrawBorders(ws, 13, 20, 15, 23, 1, 1, 1, 1, 1);
+    DrawBorders(ws, 13, 24, 15, 26, 1, 1, 1, 1, 1);
 
     // 5. The age groups down to the open one, whose upper age is 0; the open group's row is
     // then labelled "85 +".

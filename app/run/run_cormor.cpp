@@ -14,8 +14,6 @@ namespace kalv::app {
 
 namespace {
 
-constexpr Colour kBlack = 0;
-
 // The indicators of rows 6 to 13: a q(x,n) of table 1 (age row, 0) or 1 - l(b)/l(a) over the
 // age rows a and b.
 struct Indicator {
@@ -33,12 +31,6 @@ constexpr std::array<Indicator, 8> kIndicators{{
     {"     40q30", 8, 16},
     {"     20q60", 14, 18},
 }};
-
-void drawBorder(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
-                int bottom) {
-    ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(kBlack, left, top, right, bottom, 0, 0);
-}
 
 }  // namespace
 
@@ -65,11 +57,11 @@ void RunCORMOR(Worksheet& ws) {
     ModelCalcObject calc = ModelCalcObject::Create();
 
     // 4.
-    drawBorder(ws, 2, 5, 5, 14, 1, 1, 1, 1);
-    drawBorder(ws, 3, 5, 3, 14, 1, 1, 1, 0);
-    drawBorder(ws, 3, 6, 5, 10, 1, 1, 1, 1);
-    drawBorder(ws, 5, 6, 5, 10, 1, 1, 1, 1);
-    drawBorder(ws, 5, 11, 5, 14, 0, 1, 1, 1);
+    DrawBorders(ws, 2, 5, 5, 14, 1, 1, 1, 1);
+    DrawBorders(ws, 3, 5, 3, 14, 1, 1, 1, 0);
+    DrawBorders(ws, 3, 6, 5, 10, 1, 1, 1, 1);
+    DrawBorders(ws, 5, 6, 5, 10, 1, 1, 1, 1);
+    DrawBorders(ws, 5, 11, 5, 14, 0, 1, 1, 1);
 
     // 5.
     ws.SS.SetText(2, 8,

@@ -15,20 +15,14 @@ namespace kalv::app {
 
 namespace {
 
-void border(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
-            int bottom, int vertical, int horizontal) {
-    ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(0, left, top, right, bottom, vertical, horizontal);
-}
-
 // One enumeration's results under base row R: e is the enumeration, NTAB its tabulation code.
 void writeBlock(Worksheet& ws, const RealArray& OUTDAT, int e, std::int32_t NTAB, int R) {
-    border(ws, R + 1, 3, R + 4, 5, 0, 1, 1, 1, 1, 0);
-    border(ws, R + 1, 6, R + 1, 7, 0, 1, 1, 1, 0, 0);
-    border(ws, R + 2, 6, R + 4, 7, 0, 0, 1, 1, 1, 0);
-    border(ws, R + 1, 8, R + 4, 8, 0, 1, 1, 1, 1, 0);
-    border(ws, R + 1, 9, R + 3, 11, 0, 1, 1, 1, 0, 0);
-    border(ws, R + 4, 9, R + 4, 11, 0, 0, 1, 1, 1, 0);
+    DrawBorders(ws, R + 1, 3, R + 4, 5, 0, 1, 1, 1, 1, 0);
+    DrawBorders(ws, R + 1, 6, R + 1, 7, 0, 1, 1, 1, 0, 0);
+    DrawBorders(ws, R + 2, 6, R + 4, 7, 0, 0, 1, 1, 1, 0);
+    DrawBorders(ws, R + 1, 8, R + 4, 8, 0, 1, 1, 1, 1, 0);
+    DrawBorders(ws, R + 1, 9, R + 3, 11, 0, 1, 1, 1, 0, 0);
+    DrawBorders(ws, R + 4, 9, R + 4, 11, 0, 0, 1, 1, 1, 0);
 
     auto set = [&ws](int row, int col, const char* text) {
         ws.SS.SetText(row, col, QString::fromLatin1(text));

@@ -33,6 +33,12 @@ void DrawBox(Worksheet& ws, int row1, int col1, int row2, int col2, int horizont
     ws.SS.CellBorder(kBlack, 1, 1, 1, 1, 0, horizontalInner);
 }
 
+void DrawBorders(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top,
+                 int right, int bottom, int vertical, int horizontal) {
+    ws.SS.Select(row1, col1, row2, col2);
+    ws.SS.CellBorder(kBlack, left, top, right, bottom, vertical, horizontal);
+}
+
 void ShowRunMessage(const QString& text) { msgBox(text, Buttons::OK); }
 
 double Divide(double a, double b) {

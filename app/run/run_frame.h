@@ -23,6 +23,11 @@ void DrawHeadingLine(Worksheet& ws, int row1, int col1, int row2, int col2);
 // Selects the range and draws a 1-pixel black line around it, with `horizontalInner` pixels
 // between its rows (0 none). The selection stays.
 void DrawBox(Worksheet& ws, int row1, int col1, int row2, int col2, int horizontalInner = 0);
+// Selects the range and draws 1-pixel black lines along the edges given as 1 (0 leaves an edge
+// as it is), between its columns when `vertical` is 1 and between its rows when `horizontal` is
+// 1. The selection stays.
+void DrawBorders(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top,
+                 int right, int bottom, int vertical = 0, int horizontal = 0);
 
 // A line break inside a run procedure's message.
 inline constexpr char16_t kMessageBreak = u'\r';

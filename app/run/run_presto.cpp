@@ -30,17 +30,11 @@ struct PrestoResults {
     std::int32_t NNOAG = 0;
 };
 
-// Lines of width 1 along the named edges of a range.
-void DrawLines(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
-               int bottom) {
-    ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(0, left, top, right, bottom, 0, 0);
-}
 void LinesAboveAndBelow(Worksheet& ws, int row1, int col1, int row2, int col2) {
-    DrawLines(ws, row1, col1, row2, col2, 0, 1, 0, 1);
+    DrawBorders(ws, row1, col1, row2, col2, 0, 1, 0, 1);
 }
 void LineBelow(Worksheet& ws, int row, int col1, int col2) {
-    DrawLines(ws, row, col1, row, col2, 0, 0, 0, 1);
+    DrawBorders(ws, row, col1, row, col2, 0, 0, 0, 1);
 }
 
 void SetTexts(Worksheet& ws, std::initializer_list<std::tuple<int, int, const char*>> texts) {
@@ -131,7 +125,7 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
 
     // 1.
     ws.SS.SetText(7, 7, 29, 56, QString());
-    DrawLines(ws, 7, 7, 29, 56, 0, 0, 0, 0);
+    DrawBorders(ws, 7, 7, 29, 56, 0, 0, 0, 0);
 
     // 2. The growth rates of the groups the method left out of its points (all groups when it
     // stopped before them) come from the populations, which the run has found positive, over an
@@ -201,9 +195,9 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
     ws.SS.SetText(5, 22, QStringLiteral("Estimates of Demographic Parameters"));
     // The right edge of one range is the left edge of the next; each next range draws it as
     // well, so that it does not take away the line on the right of the range before.
-    DrawLines(ws, 6, 16, 8, 16, 0, 1, 1, 1);
-    DrawLines(ws, 6, 17, 8, 20, 1, 1, 1, 1);
-    DrawLines(ws, 6, 21, 8, 27, 1, 1, 0, 1);
+    DrawBorders(ws, 6, 16, 8, 16, 0, 1, 1, 1);
+    DrawBorders(ws, 6, 17, 8, 20, 1, 1, 1, 1);
+    DrawBorders(ws, 6, 21, 8, 27, 1, 1, 0, 1);
     LineBelow(ws, 7, 24, 25);
     SetTexts(ws, {{7, 16, "Age Range"},
                   {7, 17, "     Slope"},

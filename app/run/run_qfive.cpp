@@ -40,12 +40,6 @@ const QString kCoaleDemeny = QStringLiteral("     Coale-Demeny Model");
 const QString kTrussell = QStringLiteral("      (Trussell Equations)");
 const QString kQx = QStringLiteral("           q(x)");
 
-void border(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top, int right,
-            int bottom, int vertical) {
-    ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(0, left, top, right, bottom, vertical, 0);
-}
-
 // Brings the input to fix into view and tells the user what is wrong with it.
 void refuse(Worksheet& ws, int row1, int col1, int row2, int col2, const QString& message) {
     DisplayCell(ws, row1, col1, row2, col2);
@@ -210,10 +204,10 @@ void RunQFIVE(Worksheet& ws) {
         set(13, c, kQx);
         set(13, c + 1, QStringLiteral("           t(x)"));
     }
-    border(ws, 10, 4, 13, 7, 0, 1, 1, 1, 1);
-    border(ws, 10, 8, 11, 17, 0, 1, 1, 1, 0);
-    border(ws, 10, 18, 11, 25, 0, 1, 1, 1, 0);
-    for (int c = 8; c <= 24; c += 2) border(ws, 12, c, 13, c + 1, 0, 0, 1, 1, 0);
+    DrawBorders(ws, 10, 4, 13, 7, 0, 1, 1, 1, 1);
+    DrawBorders(ws, 10, 8, 11, 17, 0, 1, 1, 1, 0);
+    DrawBorders(ws, 10, 18, 11, 25, 0, 1, 1, 1, 0);
+    for (int c = 8; c <= 24; c += 2) DrawBorders(ws, 12, c, 13, c + 1, 0, 0, 1, 1, 0);
     for (int g = 1; g <= kGroups; ++g) {
         const int row = 14 + g;
         ws.SS.SetNumber(row, 4, CEB(g));
@@ -227,10 +221,10 @@ void RunQFIVE(Worksheet& ws) {
     }
 
     // 11. The four indicators with their reference dates, one block of rows each.
-    border(ws, 10, 27, 13, 27, 1, 1, 1, 1, 0);
-    border(ws, 10, 28, 11, 37, 0, 1, 1, 1, 0);
-    border(ws, 10, 38, 11, 45, 0, 1, 1, 1, 0);
-    for (int c = 28; c <= 44; c += 2) border(ws, 12, c, 13, c + 1, 0, 0, 1, 1, 0);
+    DrawBorders(ws, 10, 27, 13, 27, 1, 1, 1, 1, 0);
+    DrawBorders(ws, 10, 28, 11, 37, 0, 1, 1, 1, 0);
+    DrawBorders(ws, 10, 38, 11, 45, 0, 1, 1, 1, 0);
+    for (int c = 28; c <= 44; c += 2) DrawBorders(ws, 12, c, 13, c + 1, 0, 0, 1, 1, 0);
     set(10, 27, QStringLiteral("       Age"));
     set(11, 27, QStringLiteral("     Group"));
     set(12, 27, QStringLiteral("        of"));
