@@ -243,14 +243,10 @@ void RunBESTFT(Worksheet& ws) {
                            QStringLiteral("values are missing."));
         }
         if (IERROR == 5) {
-            ShowRunMessage(QStringLiteral(
-                "Error: Interpolation limit exceeded while attempting to fit a regression curve "
-                "through data points at the older ages.  Please check input data."));
+            ShowOldAgeFitMessage();
         }
         if (IERROR == 6) {
-            ShowRunMessage(
-                QStringLiteral("Error: Mortality rates at older ages do not increase "
-                               "monotonically.  Please check input data."));
+            ShowOldAgeMonotonyMessage();
         }
     }
 

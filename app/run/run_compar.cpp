@@ -117,24 +117,14 @@ void RunCOMPAR(Worksheet& ws) {
     if (IERROR == 4) DisplayCell(ws, 7, 0, 26, 1);
 
     if (IERROR == 1) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Input data must be consistent with an open age group within the range of 65+ "
-            "and 85+.  Remember that the open age group for m(x,n) and q(x,n) are not entered."));
+        ShowOpenAgeGroupMessage(QStringLiteral("85+"));
     }
-    if (IERROR == 2) ShowRunMessage(QStringLiteral("Error: Missing or invalid data type entered"));
+    if (IERROR == 2) ShowDataTypeMessage();
     if (IERROR == 3) {
-        ShowRunMessage(QStringLiteral("Error: Missing or invalid gender selection was entered"));
+        ShowGenderMessage();
     }
     if (IERROR == 4) {
-        if (dataType == 3) {
-            ShowRunMessage(QStringLiteral(
-                "Error: Check that input values are withing the range of 0 and 100000, all values "
-                "are decreasing and that no values are missing."));
-        } else {
-            ShowRunMessage(QStringLiteral("Error: Input value(s) outside the range of 0 and 1") +
-                           kMessageBreak + QStringLiteral("or") + kMessageBreak +
-                           QStringLiteral("values are missing."));
-        }
+        ShowInputRangeMessage(dataType);
     }
 
     lib.Release();

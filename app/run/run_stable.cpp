@@ -87,24 +87,14 @@ void RunSTABLE(Worksheet& ws) {
     if (IERROR == 7) DisplayCell(ws, 16, 0, 30, 1);
 
     if (IERROR == 1) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Input data must be consistent with an open age group within the range of 65+ "
-            "and 100+.  Remember that the open age group for m(x,n) and q(x,n) are not entered."));
+        ShowOpenAgeGroupMessage(QStringLiteral("100+"));
     }
-    if (IERROR == 2) ShowRunMessage(QStringLiteral("Error: Missing or invalid data type entered"));
+    if (IERROR == 2) ShowDataTypeMessage();
     if (IERROR == 3) {
-        ShowRunMessage(QStringLiteral("Error: Missing or invalid gender selection was entered"));
+        ShowGenderMessage();
     }
     if (IERROR == 4) {
-        if (input.DataType == 3) {
-            ShowRunMessage(QStringLiteral(
-                "Error: Check that input values are withing the range of 0 and 100000, all values "
-                "are decreasing and that no values are missing."));
-        } else {
-            ShowRunMessage(QStringLiteral("Error: Input value(s) outside the range of 0 and 1") +
-                           kMessageBreak + QStringLiteral("or") + kMessageBreak +
-                           QStringLiteral("values are missing."));
-        }
+        ShowInputRangeMessage(input.DataType);
     }
     if (IERROR == 5) {
         ShowRunMessage(QStringLiteral(
@@ -112,14 +102,10 @@ void RunSTABLE(Worksheet& ws) {
             "growth rate over 100%.  Enter value as a proportion less than one."));
     }
     if (IERROR == 6) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Interpolation limit exceeded while attempting to fit a regression curve "
-            "through data points at the older ages.  Please check input data."));
+        ShowOldAgeFitMessage();
     }
     if (IERROR == 7) {
-        ShowRunMessage(
-            QStringLiteral("Error: Mortality rates at older ages do not increase "
-                           "monotonically.  Please check input data."));
+        ShowOldAgeMonotonyMessage();
     }
 
     // 10.
