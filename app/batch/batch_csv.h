@@ -15,6 +15,8 @@ namespace kalv::app {
 // it whole.
 class CsvLine {
   public:
+    CsvLine() { bytes_.reserve(320); }  // room for a long row at once
+
     // A text field in double quotes.
     CsvLine& text(QStringView text);
     CsvLine& text(std::string_view bytes);

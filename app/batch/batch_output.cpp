@@ -91,6 +91,11 @@ void BatchOutput::writeAll(std::string_view bytes) {
     }
 }
 
+void BatchOutput::dataSetDone() {
+    constexpr std::size_t kPiece = 64 * 1024;
+    if (held_.size() >= kPiece) flush();
+}
+
 void BatchOutput::flush() {
     if (fd_ < 0 || held_.empty()) return;
     writeAll(held_);

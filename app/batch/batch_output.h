@@ -31,11 +31,11 @@ class BatchWriteError : public std::runtime_error {
     QString cause_;
 };
 
-// The CSV file of a batch run. Each data set's lines are held until the data set is done and
-// then appended to the file, so only one data set is ever held. A plain file is written beside
-// its place (past a symbolic link, beside the file the link names) and put in place when it is
-// closed, so a run that cannot write leaves the previous file as it was; a file that is no
-// plain file (a device) is written where it is. Failed writes raise BatchWriteError.
+// The CSV file of a batch run. The lines are appended to the file as the data sets are done,
+// in pieces of about 64 KiB, so that no more than that and one data set is ever held. A plain file
+// is written beside its place (past a symbolic link, beside the file the link names) and put in
+// place when it is closed, so a run that cannot write leaves the previous file as it was; a file
+// that is no plain file (a device) is written where it is. Failed writes raise BatchWriteError.
 class BatchOutput {
   public:
     BatchOutput() = default;
@@ -46,6 +46,8 @@ class BatchOutput {
     // Starts the output for the path: an existing file is replaced when the output is closed.
     // Raises BatchWriteError when the file cannot be made.
     void open(const QString& path);
+    // A data set is done: appends what is held once it reaches a piece's size.
+    void dataSetDone();
     // Appends what is held; nothing when no file is open.
     void flush();
     // Flushes and puts the file in place; nothing when no file is open.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "common/numbers.h"
 
@@ -11,6 +12,11 @@ namespace kalv::app {
 namespace {
 
 constexpr int kSignificant = 15;
+
+// 10 to the powers 0 to 22, all exact in a double: what std::pow(10.0, d) gives for them.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The significant digits of |value| (trailing zeros dropped, at least one) and the decimal
 // exponent of the first one.
@@ -90,35 +96,46 @@ bool scaledDigits(double whole, int decimals, Digits& d) {
     return true;
 }
 
+// The text of a number whose digits are known.
+NumberChars fromDigits(bool negative, const Digits& d) {
+    NumberChars n;
+    char* out = n.chars;
+    *out++ = negative ? '-' : ' ';
+    out = layOut(d, out);
+    n.size = int(out - n.chars);
+    return n;
+}
+
 }  // namespace
 
 NumberChars strChars(double value) {
+    Digits d;
+    // Whole numbers, the most common, without the general conversion.
+    if (value != 0 && std::nearbyint(value) == value && scaledDigits(value, 0, d)) {
+        return fromDigits(value < 0, d);
+    }
     NumberChars n;
-    char* out = n.chars_;
+    char* out = n.chars;
     *out++ = value < 0 ? '-' : ' ';
     if (value == 0 || !std::isfinite(value)) {
-        n.chars_[0] = ' ';
+        n.chars[0] = ' ';
         *out++ = '0';
     } else {
         out = layOut(significantDigits(value), out);
     }
-    n.size_ = int(out - n.chars_);
+    n.size = int(out - n.chars);
     return n;
 }
 
 NumberChars roundedStrChars(double value, int decimals) {
     const int scale = decimals > 0 ? decimals : 0;
-    const double whole =
-        scale > 0 ? std::nearbyint(value * std::pow(10.0, scale)) : std::nearbyint(value);
+    if (scale >= int(std::size(kPowersOfTen))) return strChars(roundHalfEven(value, decimals));
+    const double whole = std::nearbyint(scale > 0 ? value * kPowersOfTen[scale] : value);
     Digits d;
-    if (whole == 0 || !scaledDigits(whole, scale, d))
+    if (whole == 0 || !scaledDigits(whole, scale, d)) {
         return strChars(roundHalfEven(value, decimals));
-    NumberChars n;
-    char* out = n.chars_;
-    *out++ = whole < 0 ? '-' : ' ';
-    out = layOut(d, out);
-    n.size_ = int(out - n.chars_);
-    return n;
+    }
+    return fromDigits(whole < 0, d);
 }
 
 }  // namespace kalv::app

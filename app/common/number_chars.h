@@ -7,15 +7,11 @@
 namespace kalv::app {
 
 // A number text of at most 24 characters, held in place.
-class NumberChars {
-  public:
-    std::string_view view() const { return {chars_, std::size_t(size_)}; }
+struct NumberChars {
+    std::string_view view() const { return {chars, std::size_t(size)}; }
 
-  private:
-    friend NumberChars strChars(double value);
-    friend NumberChars roundedStrChars(double value, int decimals);
-    char chars_[32];
-    int size_ = 0;
+    char chars[32];
+    int size = 0;
 };
 
 // The text Str gives for the value: " 100", " .987", "-.5", " 1E-05".
