@@ -54,10 +54,13 @@ void BatchOutput::open(const QString& path) {
     target_ = resolvedTarget(QFile::encodeName(path));
     struct stat existing {};
     const bool exists = ::stat(target_.constData(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
-        // A device or a pipe: written where it is.
-        fd_ = ::open(target_.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd_ < 0) throw BatchWriteError(path_, errno);
+    if (exists && S_ISDIR(existing.st_mode)) raiseError(err::PathFileAccess);
+    if (exists && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe: written where it is. A pipe without a reader is refused rather
+        // than waited for.
+        fd_ = ::open(target_.constData(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) raiseFileError(errno, path_);
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
         return;
     }
     temporary_ = target_ + ".tmpXXXXXX";
@@ -65,7 +68,7 @@ void BatchOutput::open(const QString& path) {
     if (fd_ < 0) {
         const int e = errno;
         temporary_.clear();
-        throw BatchWriteError(path_, e);
+        raiseFileError(e, path_);
     }
     ::fchmod(fd_, exists ? existing.st_mode & 07777 : newFileMode());
 }

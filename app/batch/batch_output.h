@@ -44,7 +44,7 @@ class BatchOutput {
     ~BatchOutput() { abandon(); }
 
     // Starts the output for the path: an existing file is replaced when the output is closed.
-    // Raises BatchWriteError when the file cannot be made.
+    // Raises the file errors when the file cannot be made there (a folder, no write access).
     void open(const QString& path);
     // A data set is done: appends what is held once it reaches a piece's size.
     void dataSetDone();

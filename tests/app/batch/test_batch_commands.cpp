@@ -1,6 +1,7 @@
 // The batch commands without the library: names of the output files, the extender form, the
 // dialogs' requests, cancelling, and the data sets that never reach a batch procedure.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 
 #include "batch/batch_output.h"
 #include "batch_test_support.h"
@@ -199,6 +201,42 @@ TEST(BatchCommands, MissingDataFileMessageDiffersByMode) {
         EXPECT_EQ(env.boxes.prompts()[0],
                   QStringLiteral("Error handler was activated when saving file,\nerror number is "
                                  "53 and error message is:\nFile not found"));
+    }
+}
+
+// An output that is no file to write ends the run with the saving message, before any data
+// set, and stays what it was; a pipe without a reader is refused rather than waited for.
+TEST(BatchCommands, MergedOutputThatIsNoFileEndsTheRunWithTheSavingMessage) {
+    struct Case {
+        const char* name;
+        int number;
+        const char* description;
+    };
+    const Case cases[] = {{"folder", 75, "Path/File access error"},
+                          {"pipe", 68, "Device unavailable"}};
+    for (const Case& c : cases) {
+        BatchEnvironment env;
+        env.write(QStringLiteral("a.kvl"), dataSetHeader("CENCT"));
+        const std::string output = env.path(QStringLiteral("out.csv")).toStdString();
+        if (c.number == 75) {
+            std::filesystem::create_directory(output);
+        } else {
+            ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
+        }
+        env.dialogs.choose({env.path("a.kvl")});
+        env.dialogs.choose({env.path("out.csv")});
+        runCommand(Command::mnuRunBatchMerge);
+        EXPECT_EQ(env.boxes.prompts(),
+                  std::vector<QString>{
+                      QStringLiteral("Error handler was activated when saving file,\nerror number "
+                                     "is ") +
+                      QString::number(c.number) + QStringLiteral(" and error message is:\n") +
+                      QString::fromUtf8(c.description)})
+            << c.name;
+        const auto type = std::filesystem::status(output).type();
+        EXPECT_EQ(type, c.number == 75 ? std::filesystem::file_type::directory
+                                       : std::filesystem::file_type::fifo)
+            << c.name;
     }
 }
 
