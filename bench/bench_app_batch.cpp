@@ -163,8 +163,8 @@ QByteArray earlierRows(const app::RealArray& table, const QString& path) {
 std::string csvLineRows(const app::RealArray& table, const QString& path) {
     constexpr int rows = 22;
     std::string bytes;
-    app::CsvLine lead;
-    lead.text("LIFTB").text(path).text("Males").text("Males").text("q(x,n)");
+    app::CsvLine lead = app::DataRow("LIFTB", path, u"Males");
+    lead.text("Males").text("q(x,n)");
     for (int j = 1; j <= rows; ++j) {
         const int k = j <= 2 ? j : 5 * j - 9;
         app::CsvLine row;
@@ -178,25 +178,20 @@ std::string csvLineRows(const app::RealArray& table, const QString& path) {
     return bytes;
 }
 
-void BM_LiftbRowsEarlierFormatting(benchmark::State& state) {
+// The rows of the table above formatted for 1,000 data sets by one of the two paths.
+template <class Rows>
+void formatRows(benchmark::State& state, Rows rows) {
     Setting setting;
     const app::RealArray table = liftbTable();
     const QString path = setting.folder() + QStringLiteral("/liftb.kvl");
     for (auto _ : state) {
-        for (int i = 0; i < kDataSets; ++i) benchmark::DoNotOptimize(earlierRows(table, path));
+        for (int i = 0; i < kDataSets; ++i) benchmark::DoNotOptimize(rows(table, path));
     }
     state.SetItemsProcessed(state.iterations() * kDataSets);
 }
 
-void BM_LiftbRowsInFileBytes(benchmark::State& state) {
-    Setting setting;
-    const app::RealArray table = liftbTable();
-    const QString path = setting.folder() + QStringLiteral("/liftb.kvl");
-    for (auto _ : state) {
-        for (int i = 0; i < kDataSets; ++i) benchmark::DoNotOptimize(csvLineRows(table, path));
-    }
-    state.SetItemsProcessed(state.iterations() * kDataSets);
-}
+void BM_LiftbRowsEarlierFormatting(benchmark::State& state) { formatRows(state, earlierRows); }
+void BM_LiftbRowsInFileBytes(benchmark::State& state) { formatRows(state, csvLineRows); }
 
 BENCHMARK(BM_BatchMergedLiftb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiftbLibraryCallsAlone)->Unit(benchmark::kMillisecond);

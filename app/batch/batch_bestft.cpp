@@ -188,12 +188,8 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
         const int rows = NUMOUT / 5 + 2;
         for (int i = 1; i <= rows; ++i) {
             const bool given = i <= kGroups;
-            CsvLine row;
-            row.text("BESTFT")
-                .text(path)
-                .text(label)
-                .text(entry(g.SexNames, NSEX))
-                .text(entry(g.ModelFamilyNames, family));
+            CsvLine row = DataRow("BESTFT", path, label);
+            row.text(entry(g.SexNames, NSEX)).text(entry(g.ModelFamilyNames, family));
             if (family == 0 && given) {
                 row.text(patternLabel).text(strChars(pattern[std::size_t(i)]).view());
             } else {

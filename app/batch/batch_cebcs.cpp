@@ -133,11 +133,8 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
     for (const Indicator& ind : kIndicators) {
         for (int gr = 1; gr <= 7; ++gr) {
             const bool first = ind.k == 2;
-            CsvLine row;
-            row.text("CEBCS")
-                .text(path)
-                .text(label)
-                .text(entry(g.MonthNames, MONTH))
+            CsvLine row = DataRow("CEBCS", path, label);
+            row.text(entry(g.MonthNames, MONTH))
                 .str(NYEAR)
                 .text(entry(g.CebTabulationNames, NOPT))
                 .str(AGE)

@@ -101,14 +101,8 @@ void BatchFERTCB(const QString& path, std::int32_t count) {
             "\"Total_fertility\"");
     }
     for (int n = 1; n <= e.count; ++n) {
-        CsvLine row;
-        row.text("FERTCB")
-            .text(path)
-            .text(label)
-            .str(n)
-            .text(entry(g.MonthNames, e.month[n]))
-            .str(e.year[n])
-            .text(e.period[n]);
+        CsvLine row = DataRow("FERTCB", path, label);
+        row.str(n).text(entry(g.MonthNames, e.month[n])).str(e.year[n]).text(e.period[n]);
         for (int i = 1; i <= 9; ++i) row.number(OUTDAT(i, 2, n), 4);
         out.print(row);
     }
@@ -181,11 +175,8 @@ void BatchFERTPF(const QString& path, std::int32_t count) {
         }
         const RealArray& ceb = n == 1 ? CEB1 : CEB2;
         const RealArray& asfp = n == 1 ? ASFP1 : ASFP2;
-        CsvLine lead;
-        lead.text("FERTPF")
-            .text(path)
-            .text(label)
-            .str(n)
+        CsvLine lead = DataRow("FERTPF", path, label);
+        lead.str(n)
             .text(entry(g.MonthNames, e.month[n]))
             .str(e.year[n])
             .text(entry(g.FertilityTabulationNames, NTAB[n]))

@@ -32,8 +32,7 @@ void BatchICM(const QString& path, std::int32_t count) {
     }
 
     // 5, 6. The row is written whatever the code.
-    CsvLine row;
-    row.text("ICM").text(path).text(label);
+    CsvLine row = DataRow("ICM", path, label);
     for (int i = 1; i <= 3; ++i) row.str(QXMX(i));
     for (int i = 1; i <= 6; ++i) row.number(SLX(i), 0);
     for (int i = 1; i <= 5; ++i) row.number(QS(i), 5);

@@ -102,7 +102,7 @@ void BatchLIFTB(const QString& path, std::int32_t count) {
         bool valid = QXMX(1) > 0 && QXMX(2) > 0;
         for (int x = 5; x <= NFIN - 5; x += 5) valid = valid && QXMX(x + 1) > 0;
         if (!valid) {
-            out.print(CsvLine().text("LIFTB").text(path).text(label).plain(kLxError));
+            out.print(DataRow("LIFTB", path, label).plain(kLxError));
             return;
         }
         QXMX(1) = 1 - QXMX(2) / QXMX(1);
@@ -128,12 +128,8 @@ void BatchLIFTB(const QString& path, std::int32_t count) {
         }
         const std::int32_t R = CLng(NUMOUT / 5.0 + 2);
         const int inputDecimals = dataType > 2 ? 0 : 5;
-        CsvLine lead;
-        lead.text("LIFTB")
-            .text(path)
-            .text(label)
-            .text(entry(g.SexNames, gender))
-            .text(entry(g.DataTypeNames, dataType));
+        CsvLine lead = DataRow("LIFTB", path, label);
+        lead.text(entry(g.SexNames, gender)).text(entry(g.DataTypeNames, dataType));
         for (int j = 1; j <= R; ++j) {
             const int k = j <= 2 ? j : 5 * j - 9;
             CsvLine row;

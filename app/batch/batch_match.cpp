@@ -165,11 +165,8 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
 
     // 6, 7.
     const bool singleTable = CMP2 == 0 && RNGE == 0;
-    CsvLine lead;
-    lead.text("MATCH")
-        .text(path)
-        .text(label)
-        .text(entry(g.SexNames, NSEX))
+    CsvLine lead = DataRow("MATCH", path, label);
+    lead.text(entry(g.SexNames, NSEX))
         .text(entry(g.ModelFamilyNames, family))
         .text(strChars(CMP).view())
         .text(entry(g.IndicatorNames, NPARM))

@@ -140,6 +140,12 @@ constexpr SummaryItem kSummaryItems[6] = {
 
 }  // namespace
 
+CsvLine DataRow(std::string_view application, QStringView path, QStringView label) {
+    CsvLine row;
+    row.text(application).text(path).text(label);
+    return row;
+}
+
 void appendLifeTableRow(CsvLine& row, const RealArray& table, int j, int rows) {
     const int k = j <= 2 ? j : 5 * j - 9;  // the table's row of the age
     row.str(k - 1)

@@ -89,6 +89,10 @@ std::int32_t ReadBatchWhole();
 // The next list line into KeyNumbers; the number of values.
 std::int32_t ReadBatchNumbers();
 
+// The three fields every data row begins with: the application's name, the data file's path
+// as selected and the data set's label, each in double quotes.
+CsvLine DataRow(std::string_view application, QStringView path, QStringView label);
+
 // The life-table columns of row j of a table of `rows` rows, as the life-table procedures
 // write them after their own fields: the age, the nine columns of the table's row for that age
 // (S(x,n) empty in the last row) and, in rows 1 to 6, the entry of the summary table (name and

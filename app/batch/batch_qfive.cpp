@@ -170,11 +170,8 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
     for (const Indicator& ind : indicators) {
         const bool first = ind.values == &Q1Q0;
         for (int i = 1; i <= kGroups; ++i) {
-            CsvLine row;
-            row.text("QFIVE")
-                .text(path)
-                .text(label)
-                .text(entry(g.MonthNames, MONTH))
+            CsvLine row = DataRow("QFIVE", path, label);
+            row.text(entry(g.MonthNames, MONTH))
                 .str(NYEAR)
                 .text(entry(g.SexNames, NSEX))
                 .str(SRB)

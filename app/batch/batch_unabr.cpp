@@ -63,11 +63,8 @@ void BatchUNABR(const QString& path, std::int32_t count) {
             auto groupValue = [&](const RealArray& values, int decimals) {
                 return group ? DefaultTextRounded(values(i), decimals) : std::string();
             };
-            CsvLine row;
-            row.text("UNABR")
-                .text(path)
-                .text(label)
-                .text(ageGroup(i, G))
+            CsvLine row = DataRow("UNABR", path, label);
+            row.text(ageGroup(i, G))
                 .text(groupValue(QXMX, 5))
                 .text(groupValue(FYQ, 5))
                 .text(groupValue(CMPD, 5))
