@@ -1,5 +1,6 @@
 // The CSV output of a batch run (the file being written), the reading of a data set's key
-// lines, and the summary rows the life-table procedures share.
+// lines, and the fields every data row begins with and the life-table columns the life-table
+// procedures share.
 #pragma once
 
 #include <QString>
@@ -14,15 +15,14 @@
 
 namespace kalv::app {
 
-// A file of the batch run that could not be written (a full disk, a folder without write
-// access). It stops the whole command, not only the data file being read.
+// A file of the batch run that could not be written once begun (a full disk, a folder that
+// refuses the library's report files). It stops the whole command, not only the data file
+// being read.
 class BatchWriteError : public std::runtime_error {
   public:
     BatchWriteError(QString path, QString cause);
     // From the errno of the failed call.
     BatchWriteError(const QString& path, int errnoValue);
-    const QString& path() const { return path_; }
-    const QString& cause() const { return cause_; }
     // The message that names the file and the cause.
     QString message() const;
 
@@ -54,8 +54,6 @@ class BatchOutput {
     void close();
     // Drops the output: what was written goes, a previous file stays as it was.
     void abandon();
-    bool isOpen() const { return fd_ >= 0; }
-    const QString& path() const { return path_; }
 
     // One line, ending in CR LF.
     void print(const CsvLine& line) { printBytes(line.bytes()); }
