@@ -8,6 +8,7 @@
 #include "common/run_error.h"
 #include "common/text_file.h"
 #include "files/data_file_keys.h"
+#include "files/line_parsers.h"
 #include "shell/globals.h"
 
 namespace kalv::app {
@@ -166,7 +167,15 @@ bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, boo
 }
 
 void WriteDataFileText(const QString& path, const QString& text) {
-    writeWholeFile(path, toFileText(text));
+    const QByteArray bytes = toFileText(text);
+    // A file longer than File Open reads would hold a worksheet that could not be opened again.
+    if (bytes.size() > kDataFileLimit) {
+        constexpr int outOfMemory = 7;
+        throw RunError(outOfMemory, QStringLiteral("The worksheet holds more text than a KALVENO "
+                                                   "data file can (over %1 MB); it was not saved.")
+                                        .arg(kDataFileLimit >> 20));
+    }
+    writeWholeFile(path, bytes);
     if (!fitsFileText(text)) msgBox(kCharactersNotKept);
 }
 

@@ -25,8 +25,8 @@ void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& appli
                         int& result);
 
 // Writes the text to the path in Windows-1252 (raising the errors of writeWholeFile, 75 for a
-// read-only file). A character the code page lacks is written as "?", and once the file is
-// written one notice says so.
+// read-only file, and 7 for a text longer than File Open reads, kDataFileLimit). A character
+// the code page lacks is written as "?", and once the file is written one notice says so.
 void WriteDataFileText(const QString& path, const QString& text);
 
 // The messages the writers show.

@@ -394,6 +394,29 @@ TEST_F(Save, CharactersADataFileCannotKeepAreReportedOnce) {
     }
 }
 
+TEST_F(Save, AWorksheetTooLongToOpenAgainIsNotSaved) {
+    frmSS* ws = sheet(QStringLiteral("UNABR"));
+    ws->SS.SetText(ws->StartLowerGrid, 0, QString(int(kDataFileLimit), u'x'));
+    const QString file = path(QStringLiteral("long.kvl"));
+    const QString description = QStringLiteral(
+        "error number is 7 and error message is:\nThe worksheet holds more text than a KALVENO "
+        "data "
+        "file can (over 2 MB); it was not saved.");
+    dialogs.choose({file});
+    SaveWorksheetAs();
+    ws->EditFlag = true;
+    boxes.answers = {Answer::Yes};
+    dialogs.choose({file});
+    EXPECT_TRUE(QueryUnloadWorksheet(*ws));
+    const std::vector<QString> expected = {
+        QStringLiteral("Error handler was activated while saving file to disk,\n") + description,
+        QStringLiteral("Do you want to save changes to your UNABR worksheet"),
+        QStringLiteral("Error handler was activated while unloading worksheet,\n") + description};
+    EXPECT_EQ(boxes.prompts(), expected);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(ws->EditFlag);
+}
+
 TEST_F(Save, SavingThroughALinkKeepsTheLinkAndThePrivateMode) {
     const std::filesystem::path root = window->env.root().toStdString();
     std::filesystem::create_directory(root / "real");
