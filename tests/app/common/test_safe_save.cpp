@@ -11,25 +11,18 @@
 #include "child_process.h"
 #include "common/run_error.h"
 #include "common/safe_save.h"
+#include "error_of.h"
 #include "temp_dir.h"
 
 using namespace kalv::app;
 using kalv::test::ChildLimits;
+using kalv::test::errorOf;
 using kalv::test::readFile;
 using kalv::test::runInChild;
 using kalv::test::TempDir;
 using kalv::test::writeFile;
 
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QString q(const std::string& path) { return QString::fromStdString(path); }
 

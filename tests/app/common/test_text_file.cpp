@@ -10,20 +10,13 @@
 #include "child_process.h"
 #include "common/run_error.h"
 #include "common/text_file.h"
+#include "error_of.h"
 #include "temp_dir.h"
 
 using namespace kalv::app;
+using kalv::test::errorOf;
 
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
