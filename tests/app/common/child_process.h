@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <exception>
 #include <functional>
 
@@ -23,14 +24,17 @@ struct ChildLimits {
 };
 
 // What `body` returns, run in a child process: its result, the number of a RunError it raised,
-// 254 for another exception, and -1 when the child was stopped (too long, too much memory).
+// 254 for another exception, -1 when the child was stopped (too long, too much memory), and
+// -2 when no child could be started or waited for.
 inline int runInChild(const std::function<int()>& body, const ChildLimits& limits = {}) {
     const pid_t pid = ::fork();
     if (pid < 0) return -2;
     if (pid == 0) {
         ::alarm(limits.seconds);
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer maps far more than any bound for its own use
         const rlimit memory{limits.addressSpace, limits.addressSpace};
         ::setrlimit(RLIMIT_AS, &memory);
+#endif
         const rlimit file{limits.fileSize, limits.fileSize};
         ::setrlimit(RLIMIT_FSIZE, &file);
         // A write past the file size limit then fails with EFBIG instead of ending the child.
@@ -46,8 +50,8 @@ inline int runInChild(const std::function<int()>& body, const ChildLimits& limit
         ::_exit(result);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -2;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
