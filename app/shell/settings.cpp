@@ -55,7 +55,7 @@ void storeColour(std::optional<double> value, std::int32_t& setting) {
 void LoadFileLocations() {
     Globals& g = globals();
     try {
-        FieldReader file = FieldReader::open(g.SystemFolder + kFileLocFile);
+        FieldReader file = FieldReader::open(g.SystemFolder + kFileLocFile, TextEncoding::Utf8);
         const QString programFolder = file.readText();
         // A folder without the program in it leaves both folders as they are.
         checkProgramFolder(programFolder);
@@ -110,7 +110,8 @@ void LoadRecentFiles() {
         g.RecentFileLabels[n].clear();
     }
     try {
-        FieldReader file = FieldReader::open(g.ProgramFolder + kRecentFilesFile);
+        FieldReader file =
+            FieldReader::open(g.ProgramFolder + kRecentFilesFile, TextEncoding::Utf8);
         for (int n = 1; n <= 4 && !file.atEnd(); ++n) {
             g.RecentFiles[n] = file.readText();
             g.RecentFileLabels[n] = file.readText();
@@ -151,7 +152,7 @@ void UpdateRecentFiles(const QString& path) {
     g.RecentFiles[1] = path;
     g.RecentFileLabels[1] = label;
     try {
-        LineWriter out;
+        LineWriter out(TextEncoding::Utf8);
         for (int n = 1; n <= 4; ++n) {
             if (g.RecentFiles[n].isEmpty()) continue;
             out.text(g.RecentFiles[n]);
@@ -188,7 +189,7 @@ void WriteOptionSettings() {
 
 void WriteFileLocations() {
     const Globals& g = globals();
-    LineWriter out;
+    LineWriter out(TextEncoding::Utf8);
     out.text(g.ProgramFolder);
     out.text(g.DataFolder);
     out.save(g.SystemFolder + kFileLocFile);

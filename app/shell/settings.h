@@ -8,7 +8,10 @@
 // "LastFourFiles.txt" (program folder): up to four pairs of path and display label, newest
 //   first.
 // One value a line, lines ending in CR LF; numbers as " 100 ". A text that would not read back
-// whole (a path holding a comma, for one) is written in double quotes.
+// whole (a path holding a comma, for one) is written in double quotes. The two files that hold
+// paths are UTF-8 (a line that is not valid UTF-8 reads as Windows-1252, as they were once
+// written); the colour and option files are Windows-1252. A file longer than any settings file
+// can be is refused with its reader's message.
 //
 // A missing file leaves the defaults. A value that is not a usable number (text, a colour
 // outside 0 to 16777215, a number too big for its setting) leaves that setting at its default
