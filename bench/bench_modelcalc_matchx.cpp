@@ -1,0 +1,73 @@
+// MATCHX of the model-calculation component on the shipped New-family tables: one table of e(0)
+// found between two levels, and the life table of one level on its own (the unit a search is
+// paid in), with the report closed and with every table printed into it as TIMSER asks.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "family_tables.h"
+#include "matchx.h"
+#include "model_files.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace kalv;
+
+const std::vector<double>& shippedModtab() {
+    static const std::vector<double> modtab = test::loadModtab();
+    return modtab;
+}
+
+struct Call {
+    std::string label = "Series" + std::string(80, ' ');
+    std::int32_t nsex = 2, nreg = 6, nparm = 4, nage = 0, nage2 = 0, nlevel = 81, nplt = 2,
+                 iopenf = 0, ierror = 0;
+    double cmp = 60, cmp2 = 0, rnge = 0;
+    std::vector<double> modtab = shippedModtab();
+    std::vector<double> array = std::vector<double>(101 * 9, 0.0);
+    std::vector<double> qres = std::vector<double>(22 * 9 * 50, 0.0);
+    std::vector<double> cmpval = std::vector<double>(50, 0.0);
+    std::vector<std::int32_t> iqflag = std::vector<std::int32_t>(50, 0);
+
+    std::int32_t run() {
+        modelcalc::MATCHX(label, nsex, nreg, nparm, nage, cmp, cmp2, rnge, nage2, modtab, nlevel,
+                          array, nplt, qres, cmpval, iqflag, iopenf, ierror);
+        return ierror;
+    }
+};
+
+// e(0) of West females from 40 to 75 in steps of 0.5, the values of the TIMSER benchmark.
+void matchSeries(benchmark::State& state, std::int32_t nplt, std::int32_t iopenf) {
+    test::InTempDir dir;
+    Call call;
+    call.nplt = nplt;
+    call.iopenf = iopenf;
+    int step = 0;
+    for (auto _ : state) {
+        call.cmp = 40 + 0.5 * (step <= 35 ? step : 70 - step);
+        step = (step + 1) % 70;
+        if (call.run() != 0) state.SkipWithError("MATCHX refused the value");
+    }
+}
+
+void BM_MatchxOneTable(benchmark::State& state) { matchSeries(state, 2, 0); }
+void BM_MatchxOneTablePrinted(benchmark::State& state) { matchSeries(state, 0, 1); }
+BENCHMARK(BM_MatchxOneTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchxOneTablePrinted)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelLifeTable(benchmark::State& state) {
+    const modelcalc::FamilyTables tables(shippedModtab(), 2, 6, 81);
+    const modelcalc::GroupValues q = tables.level(41);
+    std::string label(80, ' ');
+    modelcalc::LifeTable table;
+    for (auto _ : state) {
+        modelcalc::buildLifeTable(q, 2, 2, label, table);
+        benchmark::DoNotOptimize(table.data().data());
+    }
+}
+BENCHMARK(BM_LevelLifeTable)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
