@@ -331,11 +331,44 @@ void increment(std::string_view& text, char* begin) {
     text = std::string_view(begin, text.size() + 1);
 }
 
+// The magnitude a rounded to `decimals` places by scaling it by 10^decimals, where that gives
+// the same digits as the exact value: the product is off by at most half a unit in its last
+// place, so it rounds like the exact value unless it lies that close to a half. Near a half,
+// and for values too large for the margin, it gives up (false).
+bool roundedByScaling(double a, int decimals, char* begin, std::string_view& text) {
+    static constexpr std::array<double, 16> kPowers = {
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals >= static_cast<int>(kPowers.size())) return false;
+    const double r = a * kPowers[static_cast<std::size_t>(decimals)];
+    if (!(r < 0x1p50)) return false;
+    const double whole = std::floor(r);
+    const double fraction = r - whole;  // exact
+    if (std::fabs(fraction - 0.5) <= r * 0x1p-51) return false;
+    const auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    // The digits, with zeros before them so that at least one stands before the point.
+    char digits[40];
+    const std::size_t least = static_cast<std::size_t>(decimals) + 1;
+    std::fill_n(digits, least, '0');
+    char* end = std::to_chars(digits + least, digits + sizeof digits, n).ptr;
+    const auto len = static_cast<std::size_t>(end - (digits + least));
+    const std::size_t count = std::max(len, least);
+    const char* first = end - count;
+    const std::size_t wholeDigits = count - static_cast<std::size_t>(decimals);
+    char* p = std::copy_n(first, wholeDigits, begin);
+    if (decimals > 0) {
+        *p++ = '.';
+        p = std::copy_n(first + wholeDigits, decimals, p);
+    }
+    text = std::string_view(begin, static_cast<std::size_t>(p - begin));
+    return true;
+}
+
 // The magnitude a rounded to `decimals` places, nearest, an exact tie away from zero; the text
 // has no point when decimals is 0.
 std::string_view roundedFixed(double a, int decimals, Buffer& buf) {
     char* begin = buf.data() + 1;  // room for a carried digit
     char* last = buf.data() + buf.size();
+    if (std::string_view text; roundedByScaling(a, decimals, begin, text)) return text;
     if (!exactTie(a, decimals)) {
         auto r = std::to_chars(begin, last, a, std::chars_format::fixed, decimals);
         return {begin, static_cast<std::size_t>(r.ptr - begin)};
@@ -528,16 +561,16 @@ struct Loop {
 
 std::string layoutError(std::string_view layout) { return compiled(layout).error; }
 
-std::string format(std::string_view layout, std::span<const Value> values) {
+void formatInto(std::string& out, std::string_view layout, std::span<const Value> values) {
     const Program& p = compiled(layout);
-    std::string out;
     if (!p.error.empty()) {
-        out = "*** LAYOUT ERROR: " + p.error + ": ";
+        out += "*** LAYOUT ERROR: ";
+        out += p.error;
+        out += ": ";
         out.append(layout);
         out += '\n';
-        return out;
+        return;
     }
-    out.reserve(layout.size() + 16);
     Line line(out);
     Values list(values);
     std::vector<Loop> loops;
@@ -578,7 +611,7 @@ std::string format(std::string_view layout, std::span<const Value> values) {
                     // The list has run out: the write ends before the field that needs a value.
                     if (!list.more()) {
                         line.end();
-                        return out;
+                        return;
                     }
                     renderField(line, item, list.next());
                 }
@@ -586,6 +619,12 @@ std::string format(std::string_view layout, std::span<const Value> values) {
         }
         ++pc;
     }
+}
+
+std::string format(std::string_view layout, std::span<const Value> values) {
+    std::string out;
+    out.reserve(layout.size() + 16);
+    formatInto(out, layout, values);
     return out;
 }
 
