@@ -68,6 +68,10 @@ class Parser {
                 std::size_t begin = open.back();
                 open.pop_back();
                 if (begin + 1 == p.items.size()) return fail(p, "empty group");
+                if (foldLiterals(p, begin)) {
+                    if (open.empty()) lastTopGroup = begin;
+                    continue;
+                }
                 Item close{Op::Close};
                 close.length = static_cast<std::uint32_t>(begin);
                 p.items[begin].length = static_cast<std::uint32_t>(p.items.size());
@@ -111,6 +115,24 @@ class Parser {
 
   private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // A group of literals alone, as a rule of K("-"), becomes one literal of its text written
+    // out K times, so a write does not walk it item by item.
+    static bool foldLiterals(Program& p, std::size_t begin) {
+        for (std::size_t i = begin + 1; i < p.items.size(); ++i)
+            if (p.items[i].op != Op::Literal) return false;
+        std::string once;
+        for (std::size_t i = begin + 1; i < p.items.size(); ++i)
+            for (int k = 0; k < p.items[i].count; ++k)
+                once.append(p.texts, p.items[i].text, p.items[i].length);
+        Item literal{Op::Literal};
+        literal.text = static_cast<std::uint32_t>(p.texts.size());
+        for (int k = 0; k < p.items[begin].count; ++k) p.texts += once;
+        literal.length = static_cast<std::uint32_t>(p.texts.size() - literal.text);
+        p.items.resize(begin);
+        p.items.push_back(literal);
+        return true;
+    }
 
     void skipSeparators() {
         while (at_ < s_.size() && (s_[at_] == ' ' || s_[at_] == ',' || s_[at_] == '\t')) ++at_;
@@ -220,18 +242,32 @@ struct TextHash {
 
 const Program& compiled(std::string_view layout) {
     thread_local std::unordered_map<std::string, Program, TextHash, std::equal_to<>> cache;
-    thread_local const Program* last = nullptr;
-    thread_local std::string_view lastText;
-    if (last && lastText == layout) return *last;
+    // Most layouts are texts of the program that stay where they are: a few recent ones are
+    // found by their place and length, checked against the text, without hashing it.
+    struct Recent {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::string_view key;  // the cache entry's own text, stable while the entry lives
+        const Program* program = nullptr;
+    };
+    thread_local std::array<Recent, 64> recent{};
+    const auto slot = static_cast<std::size_t>(
+                          (reinterpret_cast<std::uintptr_t>(layout.data()) >> 3) ^ layout.size()) %
+                      recent.size();
+    Recent& r = recent[slot];
+    if (r.program && r.data == layout.data() && r.size == layout.size() && r.key == layout)
+        return *r.program;
     auto it = cache.find(layout);
     if (it == cache.end()) {
         // Layouts put together at run time must not grow the cache without end.
-        if (cache.size() >= 4096) cache.clear();
+        if (cache.size() >= 4096) {
+            cache.clear();
+            recent.fill(Recent{});
+        }
         it = cache.emplace(std::string(layout), Parser(layout).run()).first;
     }
-    last = &it->second;
-    lastText = it->first;  // the key's own storage, stable while the entry lives
-    return *last;
+    r = Recent{layout.data(), layout.size(), it->first, &it->second};
+    return it->second;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -341,10 +377,10 @@ bool roundedByScaling(double a, int decimals, char* begin, std::string_view& tex
     if (decimals >= static_cast<int>(kPowers.size())) return false;
     const double r = a * kPowers[static_cast<std::size_t>(decimals)];
     if (!(r < 0x1p50)) return false;
-    const double whole = std::floor(r);
-    const double fraction = r - whole;  // exact
+    const auto truncated = static_cast<std::uint64_t>(r);        // the floor: r is not negative
+    const double fraction = r - static_cast<double>(truncated);  // exact
     if (std::fabs(fraction - 0.5) <= r * 0x1p-51) return false;
-    const auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    const std::uint64_t n = truncated + (fraction > 0.5 ? 1 : 0);
     // The digits, with zeros before them so that at least one stands before the point.
     char digits[40];
     const std::size_t least = static_cast<std::size_t>(decimals) + 1;
@@ -354,10 +390,12 @@ bool roundedByScaling(double a, int decimals, char* begin, std::string_view& tex
     const std::size_t count = std::max(len, least);
     const char* first = end - count;
     const std::size_t wholeDigits = count - static_cast<std::size_t>(decimals);
-    char* p = std::copy_n(first, wholeDigits, begin);
+    // Copied a character at a time: a call of the library's copy costs more for so few.
+    char* p = begin;
+    for (std::size_t i = 0; i < wholeDigits; ++i) *p++ = first[i];
     if (decimals > 0) {
         *p++ = '.';
-        p = std::copy_n(first + wholeDigits, decimals, p);
+        for (std::size_t i = wholeDigits; i < count; ++i) *p++ = first[i];
     }
     text = std::string_view(begin, static_cast<std::size_t>(p - begin));
     return true;
@@ -419,12 +457,24 @@ void stars(Line& line, int width) { line.putRepeated('*', static_cast<std::size_
 // Right-aligns text, with an optional minus sign, in width columns.
 void putNumber(Line& line, int width, bool minus, std::string_view a, std::string_view b = {},
                std::string_view c = {}) {
-    std::size_t n = (minus ? 1 : 0) + a.size() + b.size() + c.size();
-    line.putRepeated(' ', static_cast<std::size_t>(width) - n);
-    if (minus) line.put("-");
-    line.put(a);
-    line.put(b);
-    line.put(c);
+    std::array<char, 64> field;
+    const std::size_t n = (minus ? 1 : 0) + a.size() + b.size() + c.size();
+    const auto w = static_cast<std::size_t>(width);
+    if (w > field.size()) {
+        line.putRepeated(' ', w - n);
+        if (minus) line.put("-");
+        line.put(a);
+        line.put(b);
+        line.put(c);
+        return;
+    }
+    // Put together in place and written at once: most fields are narrow.
+    char* p = field.data();
+    for (std::size_t i = n; i < w; ++i) *p++ = ' ';
+    if (minus) *p++ = '-';
+    for (std::string_view part : {a, b, c})
+        for (char ch : part) *p++ = ch;
+    line.put(std::string_view(field.data(), w));
 }
 
 void renderInt(Line& line, int width, const Element& e) {
@@ -455,9 +505,13 @@ void renderFixed(Line& line, int width, int decimals, const Element& e) {
     if (!std::isfinite(x) || decimals >= width) return stars(line, width);
     Buffer buf;
     std::string_view text = roundedFixed(std::fabs(x), decimals, buf);
-    std::string_view whole = text.substr(0, text.find('.'));
-    std::string_view fraction = decimals ? text.substr(whole.size() + 1) : std::string_view{};
-    bool zero = text.find_first_not_of("0.") == std::string_view::npos;
+    // The text ends in the point and exactly `decimals` digits (no point when there are none).
+    const std::size_t point =
+        decimals ? text.size() - static_cast<std::size_t>(decimals) - 1 : text.size();
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = decimals ? text.substr(point + 1) : std::string_view{};
+    bool zero = true;
+    for (char c : text) zero = zero && (c == '0' || c == '.');
     bool minus = std::signbit(x) && !zero;  // a value that rounds to zero has no sign
     std::size_t full = (minus ? 1 : 0) + whole.size() + 1 + fraction.size();
     if (whole == "0" && full > static_cast<std::size_t>(width)) {

@@ -1,8 +1,10 @@
 // The process-wide open state of the report file and the table file.
 //
 // A report is formatted into one buffer while its file is open and written when the file is
-// closed: one open, one write, one cut and one close a call, however many lines it has.
+// closed: one open, one look at its length, one write and one close a call, however many lines
+// it has, and one cut when the previous report was longer.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +31,12 @@ class OutputFile {
     void open(const char* name) {
         fd_ = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno == EACCES) fd_ = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        // Cutting a file costs the file system an update of its own even when nothing goes, so
+        // the file is cut only when the previous run left more than this one writes.
+        struct stat st {};
+        previous_ = fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)
+                        ? static_cast<std::size_t>(st.st_size)
+                        : 0;
         pending_.clear();
         written_ = 0;
         failed_ = false;
@@ -63,15 +71,15 @@ class OutputFile {
         pending_.clear();
         written_ = 0;
         failed_ = false;
-        if (::ftruncate(fd_, 0) != 0) return;  // not a regular file: nothing to drop
+        if (::ftruncate(fd_, 0) == 0) previous_ = 0;  // else not a regular file: nothing to drop
     }
 
     // Drops what the previous run left beyond this run's text. A file that cannot be cut (not
     // a regular file) holds no such text.
     void close() {
         flush();
-        if (::ftruncate(fd_, static_cast<off_t>(written_)) != 0) {
-            // not a regular file
+        if (written_ < previous_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) {
+            // the text beyond stays; a regular file can always be cut
         }
         ::close(fd_);
         fd_ = -1;
@@ -82,7 +90,8 @@ class OutputFile {
   private:
     int fd_ = -1;
     std::string pending_;
-    std::size_t written_ = 0;  // bytes at the file's beginning that hold this run's text
+    std::size_t written_ = 0;   // bytes at the file's beginning that hold this run's text
+    std::size_t previous_ = 0;  // the file's length at the open
     bool failed_ = false;
 };
 
