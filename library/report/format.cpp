@@ -627,7 +627,9 @@ void formatInto(std::string& out, std::string_view layout, std::span<const Value
     }
     Line line(out);
     Values list(values);
-    std::vector<Loop> loops;
+    // The open repeated groups; kept from write to write so that a write allocates nothing.
+    thread_local std::vector<Loop> loops;
+    loops.clear();
     const std::size_t n = p.items.size();
     std::size_t pc = 0;
     for (;;) {
