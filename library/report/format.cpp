@@ -377,10 +377,10 @@ bool roundedByScaling(double a, int decimals, char* begin, std::string_view& tex
     if (decimals >= static_cast<int>(kPowers.size())) return false;
     const double r = a * kPowers[static_cast<std::size_t>(decimals)];
     if (!(r < 0x1p50)) return false;
-    const auto truncated = static_cast<std::uint64_t>(r);        // the floor: r is not negative
+    const auto truncated = static_cast<std::int64_t>(r);         // the floor: r is not negative
     const double fraction = r - static_cast<double>(truncated);  // exact
     if (std::fabs(fraction - 0.5) <= r * 0x1p-51) return false;
-    const std::uint64_t n = truncated + (fraction > 0.5 ? 1 : 0);
+    const std::int64_t n = truncated + (fraction > 0.5 ? 1 : 0);
     // The digits, with zeros before them so that at least one stands before the point.
     char digits[40];
     const std::size_t least = static_cast<std::size_t>(decimals) + 1;
