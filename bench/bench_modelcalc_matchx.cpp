@@ -9,41 +9,19 @@
 #include <vector>
 
 #include "family_tables.h"
-#include "matchx.h"
-#include "model_files.h"
+#include "matchx_call.h"
 #include "temp_dir.h"
 
 namespace {
 
 using namespace kalv;
-
-const std::vector<double>& shippedModtab() {
-    static const std::vector<double> modtab = test::loadModtab();
-    return modtab;
-}
-
-struct Call {
-    std::string label = "Series" + std::string(80, ' ');
-    std::int32_t nsex = 2, nreg = 6, nparm = 4, nage = 0, nage2 = 0, nlevel = 81, nplt = 2,
-                 iopenf = 0, ierror = 0;
-    double cmp = 60, cmp2 = 0, rnge = 0;
-    std::vector<double> modtab = shippedModtab();
-    std::vector<double> array = std::vector<double>(101 * 9, 0.0);
-    std::vector<double> qres = std::vector<double>(22 * 9 * 50, 0.0);
-    std::vector<double> cmpval = std::vector<double>(50, 0.0);
-    std::vector<std::int32_t> iqflag = std::vector<std::int32_t>(50, 0);
-
-    std::int32_t run() {
-        modelcalc::MATCHX(label, nsex, nreg, nparm, nage, cmp, cmp2, rnge, nage2, modtab, nlevel,
-                          array, nplt, qres, cmpval, iqflag, iopenf, ierror);
-        return ierror;
-    }
-};
+using test::Matchx;
+using test::shippedModtab;
 
 // e(0) of West females from 40 to 75 in steps of 0.5, the values of the TIMSER benchmark.
 void matchSeries(benchmark::State& state, std::int32_t nplt, std::int32_t iopenf) {
     test::InTempDir dir;
-    Call call;
+    Matchx call;
     call.nplt = nplt;
     call.iopenf = iopenf;
     int step = 0;

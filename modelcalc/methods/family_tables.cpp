@@ -198,34 +198,23 @@ LevelMatcher::Place LevelMatcher::bisectLevels(double value) {
     // below(level lo) holds, below(level hi) does not; 0 and levels + 1 stand outside the ends.
     int lo = 0, hi = levels + 1;
     double vlo = -direction * HUGE_VAL, vhi = direction * HUGE_VAL;
-    if (below(first)) {
-        lo = 1;
-        vlo = first;
-    } else {
-        hi = 1;
-        vhi = first;
-    }
-    if (lo == 1) {
-        if (below(last)) {
-            lo = levels;
-            vlo = last;
+    auto narrow = [&](int L, double v) {
+        if (below(v)) {
+            lo = L;
+            vlo = v;
         } else {
-            hi = levels;
-            vhi = last;
+            hi = L;
+            vhi = v;
         }
-    }
+    };
+    narrow(1, first);
+    if (lo == 1) narrow(levels, last);
     while (hi - lo > 1) {
         const int mid = lo + (hi - lo) / 2;
         const double v = levelValue(mid);
         const bool inOrder = direction * (v - vlo) > 0 && direction * (vhi - v) > 0;
         if (!std::isfinite(v) || !inOrder) return scanLevels(value);
-        if (below(v)) {
-            lo = mid;
-            vlo = v;
-        } else {
-            hi = mid;
-            vhi = v;
-        }
+        narrow(mid, v);
     }
     // The levels that meet the value: the lowest of those next to the crossing.
     int meets = 0;

@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "family_tables.h"
-#include "model_files.h"
+#include "matchx_call.h"
 
 namespace {
 
 using namespace kalv::modelcalc;
-
-const std::vector<double>& shippedModtab() {
-    static const std::vector<double> modtab = kalv::test::loadModtab();
-    return modtab;
-}
+using kalv::test::shippedModtab;
 
 struct IndicatorCase {
     const char* what;
