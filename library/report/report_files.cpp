@@ -18,6 +18,7 @@ namespace {
 
 // Beyond this much text the buffer is written out, so a long report needs no more memory.
 constexpr std::size_t kMaxPending = std::size_t{1} << 20;
+constexpr std::size_t kInitialRoom = std::size_t{1} << 14;
 
 class OutputFile {
   public:
@@ -38,6 +39,7 @@ class OutputFile {
                         ? static_cast<std::size_t>(st.st_size)
                         : 0;
         pending_.clear();
+        pending_.reserve(kInitialRoom);
         written_ = 0;
         failed_ = false;
     }
@@ -83,8 +85,9 @@ class OutputFile {
         }
         ::close(fd_);
         fd_ = -1;
+        // The buffer's room is kept for the next report, so a report of the usual size
+        // allocates nothing.
         pending_.clear();
-        pending_.shrink_to_fit();
     }
 
   private:
