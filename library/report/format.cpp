@@ -367,11 +367,12 @@ void increment(std::string_view& text, char* begin) {
     text = std::string_view(begin, text.size() + 1);
 }
 
-// The magnitude a rounded to `decimals` places by scaling it by 10^decimals, where that gives
-// the same digits as the exact value: the product is off by at most half a unit in its last
-// place, so it rounds like the exact value unless it lies that close to a half. Near a half,
-// and for values too large for the margin, it gives up (false).
-bool roundedByScaling(double a, int decimals, char* begin, std::string_view& text) {
+// The magnitude a rounded to `decimals` places by scaling it by 10^decimals, as the whole
+// number n of units of the last place, where that gives the same digits as the exact value: the
+// product is off by at most half a unit in its last place, so it rounds like the exact value
+// unless it lies that close to a half. Near a half, and for values too large for the margin, it
+// gives up (false).
+bool scaledRounding(double a, int decimals, std::uint64_t& n) {
     static constexpr std::array<double, 16> kPowers = {
         1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (decimals >= static_cast<int>(kPowers.size())) return false;
@@ -380,24 +381,7 @@ bool roundedByScaling(double a, int decimals, char* begin, std::string_view& tex
     const auto truncated = static_cast<std::int64_t>(r);         // the floor: r is not negative
     const double fraction = r - static_cast<double>(truncated);  // exact
     if (std::fabs(fraction - 0.5) <= r * 0x1p-51) return false;
-    const std::int64_t n = truncated + (fraction > 0.5 ? 1 : 0);
-    // The digits, with zeros before them so that at least one stands before the point.
-    char digits[40];
-    const std::size_t least = static_cast<std::size_t>(decimals) + 1;
-    std::fill_n(digits, least, '0');
-    char* end = std::to_chars(digits + least, digits + sizeof digits, n).ptr;
-    const auto len = static_cast<std::size_t>(end - (digits + least));
-    const std::size_t count = std::max(len, least);
-    const char* first = end - count;
-    const std::size_t wholeDigits = count - static_cast<std::size_t>(decimals);
-    // Copied a character at a time: a call of the library's copy costs more for so few.
-    char* p = begin;
-    for (std::size_t i = 0; i < wholeDigits; ++i) *p++ = first[i];
-    if (decimals > 0) {
-        *p++ = '.';
-        for (std::size_t i = wholeDigits; i < count; ++i) *p++ = first[i];
-    }
-    text = std::string_view(begin, static_cast<std::size_t>(p - begin));
+    n = static_cast<std::uint64_t>(truncated + (fraction > 0.5 ? 1 : 0));
     return true;
 }
 
@@ -406,7 +390,6 @@ bool roundedByScaling(double a, int decimals, char* begin, std::string_view& tex
 std::string_view roundedFixed(double a, int decimals, Buffer& buf) {
     char* begin = buf.data() + 1;  // room for a carried digit
     char* last = buf.data() + buf.size();
-    if (std::string_view text; roundedByScaling(a, decimals, begin, text)) return text;
     if (!exactTie(a, decimals)) {
         auto r = std::to_chars(begin, last, a, std::chars_format::fixed, decimals);
         return {begin, static_cast<std::size_t>(r.ptr - begin)};
@@ -498,11 +481,37 @@ double realOf(const Element& e) {
     return e.kind == Element::Integer ? static_cast<double>(e.i) : e.d;
 }
 
+// n units of the last of `decimals` places, right-aligned in width columns with the point and
+// a minus sign when negative and not zero; the zero before the point goes when room is short.
+void putScaled(Line& line, int width, int decimals, std::uint64_t n, bool negative) {
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    const bool zero = n == 0;
+    do {
+        *--first = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0 || end - first <= decimals);  // at least one digit before the point
+    const auto d = static_cast<std::size_t>(decimals);
+    std::string_view whole(first, static_cast<std::size_t>(end - first) - d);
+    const std::string_view fraction(end - d, d);
+    const bool minus = negative && !zero;  // a value that rounds to zero has no sign
+    std::size_t full = (minus ? 1 : 0) + whole.size() + 1 + d;
+    if (whole == "0" && full > static_cast<std::size_t>(width)) {
+        whole = {};
+        --full;
+    }
+    if (full > static_cast<std::size_t>(width)) return stars(line, width);
+    putNumber(line, width, minus, whole, ".", fraction);
+}
+
 void renderFixed(Line& line, int width, int decimals, const Element& e) {
     if (e.kind == Element::Text) return stars(line, width);
     double x = realOf(e);
     // The point and the decimals alone must leave the field a column.
     if (!std::isfinite(x) || decimals >= width) return stars(line, width);
+    if (std::uint64_t n = 0; scaledRounding(std::fabs(x), decimals, n))
+        return putScaled(line, width, decimals, n, std::signbit(x));
     Buffer buf;
     std::string_view text = roundedFixed(std::fabs(x), decimals, buf);
     // The text ends in the point and exactly `decimals` digits (no point when there are none).
