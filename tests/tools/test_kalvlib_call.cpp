@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,20 @@ TEST_F(KalvlibCall, SeveralCallsRunInOrderOnOneObject) {
     EXPECT_NE(report.find("Males, national life table"), std::string::npos);
 }
 
+// Every number of the output is the text "%.17g" writes for it.
+void expectPrintfNumbers(const std::string& out, const std::string& what) {
+    std::istringstream words(out);
+    std::string word;
+    while (words >> word) {
+        double v = 0;
+        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+        if (ec != std::errc() || end != word.data() + word.size()) continue;
+        char printed[40];
+        std::snprintf(printed, sizeof printed, "%.17g", v);
+        ASSERT_EQ(word, printed) << what;
+    }
+}
+
 TEST_F(KalvlibCall, RunsEveryBenchmarkCase) {
     for (const auto& entry :
          std::filesystem::directory_iterator(std::string(KALV_SOURCE_DIR) + "/bench/cases")) {
@@ -140,6 +157,7 @@ TEST_F(KalvlibCall, RunsEveryBenchmarkCase) {
         EXPECT_EQ(r.status, 0) << entry.path() << ": " << r.err;
         EXPECT_EQ(r.out.rfind("HRESULT = 0x00000000\n", 0), 0u) << entry.path();
         EXPECT_EQ(r.out.find("\nIERROR = "), r.out.find("\nIERROR = 0\n")) << entry.path();
+        expectPrintfNumbers(r.out, entry.path().string());
     }
 }
 
