@@ -282,19 +282,15 @@ struct Element {
 
 class Values {
   public:
-    explicit Values(std::span<const Value> values) : v_(values) {}
+    explicit Values(std::span<const Value> values) : v_(values) { enter(); }
 
     bool more() {
-        while (at_ < v_.size()) {
-            const auto& v = v_[at_].get();
-            std::size_t n = 1;
-            if (auto* r = std::get_if<std::span<const double>>(&v)) n = r->size();
-            if (auto* r = std::get_if<std::span<const std::int32_t>>(&v)) n = r->size();
-            if (element_ < n) return true;
+        while (element_ == count_) {
+            if (at_ >= v_.size()) return false;
             ++at_;
-            element_ = 0;
+            enter();
         }
-        return false;
+        return true;
     }
 
     // Only after more() said yes.
@@ -303,36 +299,45 @@ class Values {
         Element e{};
         switch (v.index()) {
             case 0:
-                e.i = std::get<0>(v);
+                e.i = *std::get_if<0>(&v);
                 break;
             case 1:
                 e.kind = Element::Real;
-                e.d = std::get<1>(v);
+                e.d = *std::get_if<1>(&v);
                 break;
             case 2:
                 e.kind = Element::Text;
-                e.s = std::get<2>(v);
+                e.s = *std::get_if<2>(&v);
                 break;
             case 3:
                 e.kind = Element::Real;
-                e.d = std::get<3>(v)[element_];
+                e.d = (*std::get_if<3>(&v))[element_];
                 break;
             default:
-                e.i = std::get<4>(v)[element_];
+                e.i = (*std::get_if<4>(&v))[element_];
                 break;
         }
-        if (v.index() >= 3) {
-            ++element_;
-        } else {
-            ++at_;
-        }
+        ++element_;
         return e;
     }
 
   private:
+    // Takes up the entry at at_: the number of its elements (one for a single value, none past
+    // the list's end).
+    void enter() {
+        element_ = 0;
+        count_ = 0;
+        if (at_ >= v_.size()) return;
+        const auto& v = v_[at_].get();
+        count_ = 1;
+        if (auto* r = std::get_if<std::span<const double>>(&v)) count_ = r->size();
+        if (auto* r = std::get_if<std::span<const std::int32_t>>(&v)) count_ = r->size();
+    }
+
     std::span<const Value> v_;
     std::size_t at_ = 0;
     std::size_t element_ = 0;
+    std::size_t count_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
