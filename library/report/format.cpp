@@ -68,6 +68,10 @@ class Parser {
                 std::size_t begin = open.back();
                 open.pop_back();
                 if (begin + 1 == p.items.size()) return fail(p, "empty group");
+                if (foldLiterals(p, begin)) {
+                    if (open.empty()) lastTopGroup = begin;
+                    continue;
+                }
                 Item close{Op::Close};
                 close.length = static_cast<std::uint32_t>(begin);
                 p.items[begin].length = static_cast<std::uint32_t>(p.items.size());
@@ -111,6 +115,24 @@ class Parser {
 
   private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // A group of literals alone, as a rule of K("-"), becomes one literal of its text written
+    // out K times, so a write does not walk it item by item.
+    static bool foldLiterals(Program& p, std::size_t begin) {
+        for (std::size_t i = begin + 1; i < p.items.size(); ++i)
+            if (p.items[i].op != Op::Literal) return false;
+        std::string once;
+        for (std::size_t i = begin + 1; i < p.items.size(); ++i)
+            for (int k = 0; k < p.items[i].count; ++k)
+                once.append(p.texts, p.items[i].text, p.items[i].length);
+        Item literal{Op::Literal};
+        literal.text = static_cast<std::uint32_t>(p.texts.size());
+        for (int k = 0; k < p.items[begin].count; ++k) p.texts += once;
+        literal.length = static_cast<std::uint32_t>(p.texts.size() - literal.text);
+        p.items.resize(begin);
+        p.items.push_back(literal);
+        return true;
+    }
 
     void skipSeparators() {
         while (at_ < s_.size() && (s_[at_] == ' ' || s_[at_] == ',' || s_[at_] == '\t')) ++at_;
@@ -220,18 +242,32 @@ struct TextHash {
 
 const Program& compiled(std::string_view layout) {
     thread_local std::unordered_map<std::string, Program, TextHash, std::equal_to<>> cache;
-    thread_local const Program* last = nullptr;
-    thread_local std::string_view lastText;
-    if (last && lastText == layout) return *last;
+    // Most layouts are texts of the program that stay where they are: a few recent ones are
+    // found by their place and length, checked against the text, without hashing it.
+    struct Recent {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::string_view key;  // the cache entry's own text, stable while the entry lives
+        const Program* program = nullptr;
+    };
+    thread_local std::array<Recent, 64> recent{};
+    const auto slot = static_cast<std::size_t>(
+                          (reinterpret_cast<std::uintptr_t>(layout.data()) >> 3) ^ layout.size()) %
+                      recent.size();
+    Recent& r = recent[slot];
+    if (r.program && r.data == layout.data() && r.size == layout.size() && r.key == layout)
+        return *r.program;
     auto it = cache.find(layout);
     if (it == cache.end()) {
         // Layouts put together at run time must not grow the cache without end.
-        if (cache.size() >= 4096) cache.clear();
+        if (cache.size() >= 4096) {
+            cache.clear();
+            recent.fill(Recent{});
+        }
         it = cache.emplace(std::string(layout), Parser(layout).run()).first;
     }
-    last = &it->second;
-    lastText = it->first;  // the key's own storage, stable while the entry lives
-    return *last;
+    r = Recent{layout.data(), layout.size(), it->first, &it->second};
+    return it->second;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,19 +282,15 @@ struct Element {
 
 class Values {
   public:
-    explicit Values(std::span<const Value> values) : v_(values) {}
+    explicit Values(std::span<const Value> values) : v_(values) { enter(); }
 
     bool more() {
-        while (at_ < v_.size()) {
-            const auto& v = v_[at_].get();
-            std::size_t n = 1;
-            if (auto* r = std::get_if<std::span<const double>>(&v)) n = r->size();
-            if (auto* r = std::get_if<std::span<const std::int32_t>>(&v)) n = r->size();
-            if (element_ < n) return true;
+        while (element_ == count_) {
+            if (at_ >= v_.size()) return false;
             ++at_;
-            element_ = 0;
+            enter();
         }
-        return false;
+        return true;
     }
 
     // Only after more() said yes.
@@ -267,36 +299,45 @@ class Values {
         Element e{};
         switch (v.index()) {
             case 0:
-                e.i = std::get<0>(v);
+                e.i = *std::get_if<0>(&v);
                 break;
             case 1:
                 e.kind = Element::Real;
-                e.d = std::get<1>(v);
+                e.d = *std::get_if<1>(&v);
                 break;
             case 2:
                 e.kind = Element::Text;
-                e.s = std::get<2>(v);
+                e.s = *std::get_if<2>(&v);
                 break;
             case 3:
                 e.kind = Element::Real;
-                e.d = std::get<3>(v)[element_];
+                e.d = (*std::get_if<3>(&v))[element_];
                 break;
             default:
-                e.i = std::get<4>(v)[element_];
+                e.i = (*std::get_if<4>(&v))[element_];
                 break;
         }
-        if (v.index() >= 3) {
-            ++element_;
-        } else {
-            ++at_;
-        }
+        ++element_;
         return e;
     }
 
   private:
+    // Takes up the entry at at_: the number of its elements (one for a single value, none past
+    // the list's end).
+    void enter() {
+        element_ = 0;
+        count_ = 0;
+        if (at_ >= v_.size()) return;
+        const auto& v = v_[at_].get();
+        count_ = 1;
+        if (auto* r = std::get_if<std::span<const double>>(&v)) count_ = r->size();
+        if (auto* r = std::get_if<std::span<const std::int32_t>>(&v)) count_ = r->size();
+    }
+
     std::span<const Value> v_;
     std::size_t at_ = 0;
     std::size_t element_ = 0;
+    std::size_t count_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -329,6 +370,24 @@ void increment(std::string_view& text, char* begin) {
     }
     *--begin = '1';
     text = std::string_view(begin, text.size() + 1);
+}
+
+// The magnitude a rounded to `decimals` places by scaling it by 10^decimals, as the whole
+// number n of units of the last place, where that gives the same digits as the exact value: the
+// product is off by at most half a unit in its last place, so it rounds like the exact value
+// unless it lies that close to a half. Near a half, and for values too large for the margin, it
+// gives up (false).
+bool scaledRounding(double a, int decimals, std::uint64_t& n) {
+    static constexpr std::array<double, 16> kPowers = {
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals >= static_cast<int>(kPowers.size())) return false;
+    const double r = a * kPowers[static_cast<std::size_t>(decimals)];
+    if (!(r < 0x1p50)) return false;
+    const auto truncated = static_cast<std::int64_t>(r);         // the floor: r is not negative
+    const double fraction = r - static_cast<double>(truncated);  // exact
+    if (std::fabs(fraction - 0.5) <= r * 0x1p-51) return false;
+    n = static_cast<std::uint64_t>(truncated + (fraction > 0.5 ? 1 : 0));
+    return true;
 }
 
 // The magnitude a rounded to `decimals` places, nearest, an exact tie away from zero; the text
@@ -386,12 +445,24 @@ void stars(Line& line, int width) { line.putRepeated('*', static_cast<std::size_
 // Right-aligns text, with an optional minus sign, in width columns.
 void putNumber(Line& line, int width, bool minus, std::string_view a, std::string_view b = {},
                std::string_view c = {}) {
-    std::size_t n = (minus ? 1 : 0) + a.size() + b.size() + c.size();
-    line.putRepeated(' ', static_cast<std::size_t>(width) - n);
-    if (minus) line.put("-");
-    line.put(a);
-    line.put(b);
-    line.put(c);
+    std::array<char, 64> field;
+    const std::size_t n = (minus ? 1 : 0) + a.size() + b.size() + c.size();
+    const auto w = static_cast<std::size_t>(width);
+    if (w > field.size()) {
+        line.putRepeated(' ', w - n);
+        if (minus) line.put("-");
+        line.put(a);
+        line.put(b);
+        line.put(c);
+        return;
+    }
+    // Put together in place and written at once: most fields are narrow.
+    char* p = field.data();
+    for (std::size_t i = n; i < w; ++i) *p++ = ' ';
+    if (minus) *p++ = '-';
+    for (std::string_view part : {a, b, c})
+        for (char ch : part) *p++ = ch;
+    line.put(std::string_view(field.data(), w));
 }
 
 void renderInt(Line& line, int width, const Element& e) {
@@ -415,16 +486,46 @@ double realOf(const Element& e) {
     return e.kind == Element::Integer ? static_cast<double>(e.i) : e.d;
 }
 
+// n units of the last of `decimals` places, right-aligned in width columns with the point and
+// a minus sign when negative and not zero; the zero before the point goes when room is short.
+void putScaled(Line& line, int width, int decimals, std::uint64_t n, bool negative) {
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    const bool zero = n == 0;
+    do {
+        *--first = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0 || end - first <= decimals);  // at least one digit before the point
+    const auto d = static_cast<std::size_t>(decimals);
+    std::string_view whole(first, static_cast<std::size_t>(end - first) - d);
+    const std::string_view fraction(end - d, d);
+    const bool minus = negative && !zero;  // a value that rounds to zero has no sign
+    std::size_t full = (minus ? 1 : 0) + whole.size() + 1 + d;
+    if (whole == "0" && full > static_cast<std::size_t>(width)) {
+        whole = {};
+        --full;
+    }
+    if (full > static_cast<std::size_t>(width)) return stars(line, width);
+    putNumber(line, width, minus, whole, ".", fraction);
+}
+
 void renderFixed(Line& line, int width, int decimals, const Element& e) {
     if (e.kind == Element::Text) return stars(line, width);
     double x = realOf(e);
     // The point and the decimals alone must leave the field a column.
     if (!std::isfinite(x) || decimals >= width) return stars(line, width);
+    if (std::uint64_t n = 0; scaledRounding(std::fabs(x), decimals, n))
+        return putScaled(line, width, decimals, n, std::signbit(x));
     Buffer buf;
     std::string_view text = roundedFixed(std::fabs(x), decimals, buf);
-    std::string_view whole = text.substr(0, text.find('.'));
-    std::string_view fraction = decimals ? text.substr(whole.size() + 1) : std::string_view{};
-    bool zero = text.find_first_not_of("0.") == std::string_view::npos;
+    // The text ends in the point and exactly `decimals` digits (no point when there are none).
+    const std::size_t point =
+        decimals ? text.size() - static_cast<std::size_t>(decimals) - 1 : text.size();
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = decimals ? text.substr(point + 1) : std::string_view{};
+    bool zero = true;
+    for (char c : text) zero = zero && (c == '0' || c == '.');
     bool minus = std::signbit(x) && !zero;  // a value that rounds to zero has no sign
     std::size_t full = (minus ? 1 : 0) + whole.size() + 1 + fraction.size();
     if (whole == "0" && full > static_cast<std::size_t>(width)) {
@@ -528,19 +629,21 @@ struct Loop {
 
 std::string layoutError(std::string_view layout) { return compiled(layout).error; }
 
-std::string format(std::string_view layout, std::span<const Value> values) {
+void formatInto(std::string& out, std::string_view layout, std::span<const Value> values) {
     const Program& p = compiled(layout);
-    std::string out;
     if (!p.error.empty()) {
-        out = "*** LAYOUT ERROR: " + p.error + ": ";
+        out += "*** LAYOUT ERROR: ";
+        out += p.error;
+        out += ": ";
         out.append(layout);
         out += '\n';
-        return out;
+        return;
     }
-    out.reserve(layout.size() + 16);
     Line line(out);
     Values list(values);
-    std::vector<Loop> loops;
+    // The open repeated groups; kept from write to write so that a write allocates nothing.
+    thread_local std::vector<Loop> loops;
+    loops.clear();
     const std::size_t n = p.items.size();
     std::size_t pc = 0;
     for (;;) {
@@ -578,7 +681,7 @@ std::string format(std::string_view layout, std::span<const Value> values) {
                     // The list has run out: the write ends before the field that needs a value.
                     if (!list.more()) {
                         line.end();
-                        return out;
+                        return;
                     }
                     renderField(line, item, list.next());
                 }
@@ -586,6 +689,12 @@ std::string format(std::string_view layout, std::span<const Value> values) {
         }
         ++pc;
     }
+}
+
+std::string format(std::string_view layout, std::span<const Value> values) {
+    std::string out;
+    out.reserve(layout.size() + 16);
+    formatInto(out, layout, values);
     return out;
 }
 

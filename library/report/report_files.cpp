@@ -1,8 +1,14 @@
 // The process-wide open state of the report file and the table file.
+//
+// A report is formatted into one buffer while its file is open and written when the file is
+// closed: one open, one look at its length, one write and one close a call, however many lines
+// it has, and one cut when the previous report was longer.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
+#include <string>
 
 #include "report.h"
 
@@ -10,85 +16,137 @@ namespace kalv::report {
 
 namespace {
 
-// A run's report replaces the previous one. Truncating the old file at the open would make the
-// file system write it to the drive at the close (its guard for files rewritten in place),
-// which costs a millisecond a call; so the file is written over from its beginning and cut to
-// what this run wrote when it is closed.
-std::FILE* openForWriting(const char* name) {
-    if (std::FILE* f = std::fopen(name, "r+b")) return f;
-    return std::fopen(name, "wb");
-}
+// Beyond this much text the buffer is written out, so a long report needs no more memory.
+constexpr std::size_t kMaxPending = std::size_t{1} << 20;
+constexpr std::size_t kInitialRoom = std::size_t{1} << 14;
 
-// Drops what the previous run left beyond this run's text. A file that cannot be cut (not a
-// regular file) holds no such text.
-void cutAtPosition(std::FILE* f) {
-    if (std::fflush(f) != 0) return;
-    const off_t end = ftello(f);
-    if (end < 0 || ftruncate(fileno(f), end) != 0) return;
-}
+class OutputFile {
+  public:
+    bool isOpen() const { return fd_ >= 0; }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        cutAtPosition(f);
-        std::fclose(f);
+    // A run's report replaces the previous one. Truncating the old file at the open would make
+    // the file system write it to the drive at the close (its guard for files rewritten in
+    // place), which costs a millisecond a call; so the file is written over from its beginning
+    // and cut to what this run wrote when it is closed. A file that cannot be opened takes
+    // nothing.
+    void open(const char* name) {
+        fd_ = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno == EACCES) fd_ = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        // Cutting a file costs the file system an update of its own even when nothing goes, so
+        // the file is cut only when the previous run left more than this one writes.
+        struct stat st {};
+        previous_ = fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)
+                        ? static_cast<std::size_t>(st.st_size)
+                        : 0;
+        pending_.clear();
+        pending_.reserve(kInitialRoom);
+        written_ = 0;
+        failed_ = false;
     }
+
+    // The text of one write, formatted in place at the end of what is waiting.
+    std::string& pending() { return pending_; }
+    void wrote() {
+        if (pending_.size() >= kMaxPending) flush();
+    }
+
+    // Writes what is waiting; false when a write has failed since the open.
+    bool flush() {
+        std::size_t done = 0;
+        while (!failed_ && done < pending_.size()) {
+            const ssize_t n = ::pwrite(fd_, pending_.data() + done, pending_.size() - done,
+                                       static_cast<off_t>(written_ + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed_ = true;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        written_ += done;
+        pending_.clear();
+        return !failed_;
+    }
+
+    // Drops what was written and what waits, so the next text stands at the file's beginning.
+    void restart() {
+        pending_.clear();
+        written_ = 0;
+        failed_ = false;
+        if (::ftruncate(fd_, 0) == 0) previous_ = 0;  // else not a regular file: nothing to drop
+    }
+
+    // Drops what the previous run left beyond this run's text. A file that cannot be cut (not
+    // a regular file) holds no such text.
+    void close() {
+        flush();
+        if (written_ < previous_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) {
+            // the text beyond stays; a regular file can always be cut
+        }
+        ::close(fd_);
+        fd_ = -1;
+        // The buffer's room is kept for the next report, so a report of the usual size
+        // allocates nothing.
+        pending_.clear();
+    }
+
+  private:
+    int fd_ = -1;
+    std::string pending_;
+    std::size_t written_ = 0;   // bytes at the file's beginning that hold this run's text
+    std::size_t previous_ = 0;  // the file's length at the open
+    bool failed_ = false;
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File& reportFile() {
-    static File file;
+OutputFile& reportFile() {
+    static OutputFile file;
     return file;
 }
-File& tableFile() {
-    static File file;
+OutputFile& tableFile() {
+    static OutputFile file;
     return file;
 }
 
-void put(File& file, const std::string& text) {
-    if (file) std::fwrite(text.data(), 1, text.size(), file.get());
+void put(OutputFile& file, std::string_view layout, std::span<const Value> values) {
+    if (!file.isOpen()) return;
+    formatInto(file.pending(), layout, values);
+    file.wrote();
 }
 
 }  // namespace
 
 ReportFiles::ReportFiles(std::int32_t IOPENF, Files files) {
     if (IOPENF == 0) return;
-    if (!reportFile()) {
-        reportFile().reset(openForWriting("output.res"));
-        openedReport_ = true;
+    if (!reportFile().isOpen()) {
+        reportFile().open("output.res");
+        openedReport_ = reportFile().isOpen();
     }
-    if (files == Files::ReportAndTable && !tableFile()) {
-        tableFile().reset(openForWriting("output.csv"));
-        openedTable_ = true;
+    if (files == Files::ReportAndTable && !tableFile().isOpen()) {
+        tableFile().open("output.csv");
+        openedTable_ = tableFile().isOpen();
     }
 }
 
 ReportFiles::~ReportFiles() {
-    if (openedReport_) reportFile().reset();
-    if (openedTable_) tableFile().reset();
+    if (openedReport_) reportFile().close();
+    if (openedTable_) tableFile().close();
 }
 
-bool reportIsOpen() { return reportFile() != nullptr; }
-bool tableIsOpen() { return tableFile() != nullptr; }
+bool reportIsOpen() { return reportFile().isOpen(); }
+bool tableIsOpen() { return tableFile().isOpen(); }
 
-bool reportWritesSucceeded() {
-    std::FILE* f = reportFile().get();
-    return !f || (std::fflush(f) == 0 && !std::ferror(f));
-}
+bool reportWritesSucceeded() { return !reportFile().isOpen() || reportFile().flush(); }
 
 void restartReport() {
-    std::FILE* f = reportFile().get();
-    if (!f) return;
-    // Reopening truncates the file and drops what a failed write left in the buffer; a failed
-    // reopen has closed the stream already.
-    if (!std::freopen(nullptr, "wb", f)) reportFile().release();
+    if (reportFile().isOpen()) reportFile().restart();
 }
 
 void write(std::string_view layout, std::span<const Value> values) {
-    if (reportFile()) put(reportFile(), format(layout, values));
+    put(reportFile(), layout, values);
 }
 
 void writeTable(std::string_view layout, std::span<const Value> values) {
-    if (tableFile()) put(tableFile(), format(layout, values));
+    put(tableFile(), layout, values);
 }
 
 }  // namespace kalv::report

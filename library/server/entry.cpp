@@ -43,6 +43,19 @@ bool shapeMatches(const SAFEARRAY* a, const ParamSpec& p) {
     return a->cbElements == elementSize(p.kind);
 }
 
+// The caller may leave the upper halves of the vector registers in use (a string or memory
+// routine of the C library chosen for the processor, in the program's process): every scalar
+// floating-point instruction of the computations then waits on them, and a method runs six to
+// thirteen times slower. Clearing them before the computation costs nothing.
+void clearUpperVectorHalves() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (__builtin_cpu_supports("avx"))
+        asm volatile("vzeroupper" ::
+                         : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",
+                           "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+#endif
+}
+
 // The arrays whose data the entry has gained access to; every exit gives the access back.
 class ArrayAccess {
   public:
@@ -117,6 +130,7 @@ HRESULT runEntry(std::span<const ParamSpec> params, ComputationThunk computation
     }
 
     if (!computation) return com::E_NOTIMPL;
+    clearUpperVectorHalves();
     if (HRESULT hr = callComputation(computation, resolved.data()); com::FAILED(hr)) return hr;
 
     for (std::size_t i = 0; i < n; ++i) {

@@ -79,8 +79,9 @@ enum class Found { Table, NoTable, Unusable };
 Found matchTable(const FamilyTables& tables, const Indicator& indicator, double value,
                  std::span<char> label, GroupValues& q, LifeTable& table) {
     LevelMatcher matcher(tables, indicator, label);
-    if (!matcher.ready()) return Found::Unusable;
-    if (matcher.match(value, q) != Match::Found) return Found::NoTable;
+    const Match found = matcher.match(value, q);
+    if (found == Match::Unbuildable) return Found::Unusable;
+    if (found != Match::Found) return Found::NoTable;
     if (!buildLifeTable(q, tables.sex(), 2, label, table)) return Found::NoTable;
     const double e0 = table(0, kColE);
     return e0 >= kLowestE0 && e0 <= kHighestE0 ? Found::Table : Found::NoTable;

@@ -125,18 +125,41 @@ double indicatorValue(const Indicator& indicator, const GroupValues& q, int sex,
 }
 
 LevelMatcher::LevelMatcher(const FamilyTables& tables, const Indicator& indicator,
-                           std::span<char> label)
-    : tables_(tables), indicator_(indicator), label_(label) {
+                           std::span<char> label, LevelSearch search)
+    : tables_(tables), indicator_(indicator), label_(label), search_(search) {
     values_.resize(static_cast<std::size_t>(tables.levels()) + 1);
-    for (int L = 1; L <= tables.levels(); ++L) {
-        const double v = valueOf(tables.level(L));
-        if (!std::isfinite(v)) ready_ = false;
-        values_[static_cast<std::size_t>(L)] = v;
-    }
+    known_.resize(values_.size());
+    // Only an indicator that needs a whole life table at each level is worth a search of its
+    // own; the others cost little more than reading the family's values. The open group's
+    // values at 100 follow the old-age closure of each table and need not move with the level.
+    const bool needsTable = indicator.column == 1 || indicator.column == 4;
+    if (!needsTable || indicator.age >= 100 || !levelsRiseOrFall()) search_ = LevelSearch::Scan;
 }
 
 double LevelMatcher::valueOf(const GroupValues& q) {
     return indicatorValue(indicator_, q, tables_.sex(), label_, work_);
+}
+
+double LevelMatcher::levelValue(int L) {
+    const auto i = static_cast<std::size_t>(L);
+    if (!known_[i]) {
+        values_[i] = valueOf(tables_.level(L));
+        known_[i] = 1;
+    }
+    return values_[i];
+}
+
+// Whether every q(x,n) of each level lies below the one of the level before: lower mortality at
+// every age, so that survivors and expectations of life rise and death rates fall with the level.
+bool LevelMatcher::levelsRiseOrFall() const {
+    GroupValues previous = tables_.level(1);
+    for (int L = 2; L <= tables_.levels(); ++L) {
+        const GroupValues q = tables_.level(L);
+        for (std::size_t k = 0; k < q.size(); ++k)
+            if (!(q[k] < previous[k])) return false;
+        previous = q;
+    }
+    return true;
 }
 
 GroupValues LevelMatcher::mixture(int L, double share) const {
@@ -147,31 +170,86 @@ GroupValues LevelMatcher::mixture(int L, double share) const {
     return q;
 }
 
-Match LevelMatcher::match(double value, GroupValues& q) {
-    if (!ready_) return Match::Unbuildable;
-    // A value that is not a number can never be met.
-    if (!std::isfinite(value)) return Match::Stalled;
+// Every level's value in order: the first level that meets the value, else the first pair of
+// neighbours on either side of it. A level whose table cannot be built spoils the family.
+LevelMatcher::Place LevelMatcher::scanLevels(double value) {
     const int levels = tables_.levels();
-    for (int L = 1; L <= levels; ++L) {
-        if (distance(values_[static_cast<std::size_t>(L)], value) <= kLevelTolerance) {
-            q = tables_.level(L);
-            return Match::Found;
-        }
+    for (int L = 1; L <= levels; ++L)
+        if (!std::isfinite(levelValue(L))) return {Match::Unbuildable};
+    for (int L = 1; L <= levels; ++L)
+        if (distance(levelValue(L), value) <= kLevelTolerance) return {Match::Found, L, true};
+    for (int L = 1; L < levels; ++L) {
+        const double a = levelValue(L) - value;
+        const double b = levelValue(L + 1) - value;
+        if ((a < 0 && b > 0) || (a > 0 && b < 0)) return {Match::Found, L, false};
     }
-    int L = 1;
-    while (L < levels) {
-        const double a = values_[static_cast<std::size_t>(L)] - value;
-        const double b = values_[static_cast<std::size_t>(L + 1)] - value;
-        if ((a < 0 && b > 0) || (a > 0 && b < 0)) break;
-        ++L;
-    }
-    if (L == levels) return Match::OutOfRange;
+    return {Match::OutOfRange};
+}
 
+// The same place by halving the range of levels, for values that rise or fall with the level:
+// the last level on the near side of the value and the next one bracket it, and the levels that
+// meet it lie next to them. Probed values out of order (or not numbers) leave it to the scan.
+LevelMatcher::Place LevelMatcher::bisectLevels(double value) {
+    const int levels = tables_.levels();
+    const double first = levelValue(1), last = levelValue(levels);
+    if (!std::isfinite(first) || !std::isfinite(last) || first == last) return scanLevels(value);
+    const double direction = last > first ? 1 : -1;
+    auto below = [&](double v) { return direction * (v - value) < 0; };
+    // below(level lo) holds, below(level hi) does not; 0 and levels + 1 stand outside the ends.
+    int lo = 0, hi = levels + 1;
+    double vlo = -direction * HUGE_VAL, vhi = direction * HUGE_VAL;
+    auto narrow = [&](int L, double v) {
+        if (below(v)) {
+            lo = L;
+            vlo = v;
+        } else {
+            hi = L;
+            vhi = v;
+        }
+    };
+    narrow(1, first);
+    if (lo == 1) narrow(levels, last);
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        const double v = levelValue(mid);
+        const bool inOrder = direction * (v - vlo) > 0 && direction * (vhi - v) > 0;
+        if (!std::isfinite(v) || !inOrder) return scanLevels(value);
+        narrow(mid, v);
+    }
+    // The levels that meet the value: the lowest of those next to the crossing.
+    int meets = 0;
+    for (int L = lo; L >= 1 && distance(levelValue(L), value) <= kLevelTolerance; --L) meets = L;
+    if (meets == 0 && hi <= levels && distance(levelValue(hi), value) <= kLevelTolerance)
+        meets = hi;
+    if (meets != 0) return {Match::Found, meets, true};
+    if (lo >= 1 && hi <= levels) return {Match::Found, lo, false};
+    return {Match::OutOfRange};
+}
+
+Match LevelMatcher::match(double value, GroupValues& q) {
+    // A value that is not a number can never be met.
+    if (!std::isfinite(value)) {
+        // The scan looks at every level first, so a family that cannot be built says so.
+        if (search_ == LevelSearch::Scan && scanLevels(0).outcome == Match::Unbuildable)
+            return Match::Unbuildable;
+        return Match::Stalled;
+    }
+    const Place place = search_ == LevelSearch::Scan ? scanLevels(value) : bisectLevels(value);
+    if (place.outcome != Match::Found) return place.outcome;
+    if (place.meets) {
+        q = tables_.level(place.level);
+        return Match::Found;
+    }
+    return betweenLevels(place.level, value, q);
+}
+
+// The table between levels L and L + 1 whose value meets the value.
+Match LevelMatcher::betweenLevels(int L, double value, GroupValues& q) {
     // False position on the share of the upper level (the Illinois form), the bracket kept;
     // after kFalsePositionTrials halving steps alone, so the search always comes to an end.
     double lo = 0, hi = 1;
-    double flo = values_[static_cast<std::size_t>(L)] - value;
-    double fhi = values_[static_cast<std::size_t>(L + 1)] - value;
+    double flo = levelValue(L) - value;
+    double fhi = levelValue(L + 1) - value;
     int side = 0;
     double best = std::fabs(flo) < std::fabs(fhi) ? flo : fhi;
     double bestShare = std::fabs(flo) < std::fabs(fhi) ? 0 : 1;

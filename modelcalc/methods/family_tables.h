@@ -84,28 +84,48 @@ double indicatorValue(const Indicator& indicator, const GroupValues& q, int sex,
 // Unbuildable: a table cannot be built from the family's values.
 enum class Match { Found, Stalled, OutOfRange, Unbuildable };
 
+// How the levels that bracket a value are found. Scan: the value of every level, in order.
+// Bisection: a few levels, halving the range; it finds what the scan finds wherever the values
+// rise (or fall) with the level, and the matcher uses it only where the family's q(x,n) fall
+// with the level at every age and the indicator, below the open group at 100, needs a whole
+// life table at each level.
+enum class LevelSearch { Bisection, Scan };
+
 // Finds the table of a family in which an indicator takes given values: a level whose own value
-// meets the value is taken as it stands; otherwise the two neighbouring levels whose values
-// bracket it (the first such pair) are mixed linearly in the logits of q(x,n), the share of the
-// upper level found so that the mixture meets the value.
+// meets the value is taken as it stands (the lowest such level); otherwise the two neighbouring
+// levels whose values bracket it (the first such pair) are mixed linearly in the logits of
+// q(x,n), the share of the upper level found so that the mixture meets the value. A level's
+// value is computed when the search first needs it and kept for the matcher's later values.
 class LevelMatcher {
   public:
-    LevelMatcher(const FamilyTables& tables, const Indicator& indicator, std::span<char> label);
+    LevelMatcher(const FamilyTables& tables, const Indicator& indicator, std::span<char> label,
+                 LevelSearch search = LevelSearch::Bisection);
 
-    // False when a level's table cannot be built.
-    bool ready() const { return ready_; }
     Match match(double value, GroupValues& q);
 
   private:
+    // Where a value lies among the levels: a level that meets it, or the lower of two
+    // neighbouring levels that bracket it.
+    struct Place {
+        Match outcome = Match::OutOfRange;
+        int level = 0;
+        bool meets = false;
+    };
+    Place scanLevels(double value);
+    Place bisectLevels(double value);
+    Match betweenLevels(int L, double value, GroupValues& q);
+    bool levelsRiseOrFall() const;
+    double levelValue(int L);
     GroupValues mixture(int L, double share) const;
     double valueOf(const GroupValues& q);
 
     const FamilyTables& tables_;
     Indicator indicator_;
     std::span<char> label_;
+    LevelSearch search_;
     LifeTable work_;
     std::vector<double> values_;  // by level, from 1
-    bool ready_ = true;
+    std::vector<char> known_;     // whether values_[L] has been computed
 };
 
 }  // namespace kalv::modelcalc

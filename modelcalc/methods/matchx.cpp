@@ -96,7 +96,6 @@ void MATCHX(std::span<char> LABEL, std::int32_t& NSEX, std::int32_t& NREG, std::
     const std::string_view sex = kSexName[static_cast<std::size_t>(NSEX)];
     if (!tables.usable()) return fail(4, kTablesError, {family, sex, NLEVEL});
     LevelMatcher matcher(tables, indicator, LABEL);
-    if (!matcher.ready()) return fail(4, kTablesError, {family, sex, NLEVEL});
 
     const std::string name = indicatorText(NPARM, NAGE, indicator.width);
     double step = std::fabs(RNGE);

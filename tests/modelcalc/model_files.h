@@ -55,6 +55,12 @@ inline std::vector<double> loadModtab() {
     return modtab;
 }
 
+// MODTAB of the shipped files, loaded once.
+inline const std::vector<double>& shippedModtab() {
+    static const std::vector<double> modtab = loadModtab();
+    return modtab;
+}
+
 // The number at the start of a text, blanks ignored (0 when there is none).
 inline double leadingNumber(const std::string& text) {
     std::string packed;

@@ -13,10 +13,7 @@
 
 namespace {
 
-const std::vector<double>& shippedModtab() {
-    static const std::vector<double> modtab = kalv::test::loadModtab();
-    return modtab;
-}
+using kalv::test::shippedModtab;
 
 constexpr int kColQ = 2, kColL = 3, kColE = 8;
 

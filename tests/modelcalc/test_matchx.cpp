@@ -7,52 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "matchx.h"
-#include "model_files.h"
+#include "matchx_call.h"
 #include "temp_dir.h"
 
+using kalv::test::Matchx;
 using kalv::test::mltqmaLines;
 using kalv::test::mltqmaTable;
+using kalv::test::shippedModtab;
 
 namespace {
-
-const std::vector<double>& shippedModtab() {
-    static const std::vector<double> modtab = kalv::test::loadModtab();
-    return modtab;
-}
 
 const std::vector<std::vector<double>>& shippedLines() {
     static const auto lines = mltqmaLines();
     return lines;
 }
-
-// One call's arguments, as the program passes them.
-struct Matchx {
-    std::string label = "Test data set" + std::string(80, ' ');
-    std::int32_t nsex = 2, nreg = 6, nparm = 4, nage = 0, nage2 = 0, nlevel = 81, nplt = 0,
-                 iopenf = 0, ierror = -1;
-    double cmp = 60, cmp2 = 0, rnge = 0;
-    std::vector<double> modtab = shippedModtab();
-    std::vector<double> array = std::vector<double>(101 * 9, 0.0);
-    std::vector<double> qres = std::vector<double>(22 * 9 * 50, 0.0);
-    std::vector<double> cmpval = std::vector<double>(50, 0.0);
-    std::vector<std::int32_t> iqflag = std::vector<std::int32_t>(50, 0);
-
-    std::int32_t run() {
-        kalv::modelcalc::MATCHX(label, nsex, nreg, nparm, nage, cmp, cmp2, rnge, nage2, modtab,
-                                nlevel, array, nplt, qres, cmpval, iqflag, iopenf, ierror);
-        return ierror;
-    }
-    // QRES(r, c, k), all from 1.
-    double res(int r, int c, int k) const {
-        return qres[static_cast<std::size_t>((r - 1) + 22 * ((c - 1) + 9 * (k - 1)))];
-    }
-    int tables() const {
-        int n = 0;
-        while (n < 50 && iqflag[static_cast<std::size_t>(n)] != 0) ++n;
-        return n;
-    }
-};
 
 constexpr int kColM = 1, kColQ = 2, kColL = 3, kColS = 6, kColE = 8, kColA = 9;
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -94,6 +98,69 @@ TEST_F(KalvlibCall, TextsRoundTripAndTheReportLandsInTheCurrentDirectory) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("output.res")));
 }
 
+std::string benchCase(const std::string& name) {
+    return readFile(std::string(KALV_SOURCE_DIR) + "/bench/cases/" + name + ".case");
+}
+
+// The output blocks of the calls, each beginning with its HRESULT line.
+std::vector<std::string> blocks(const std::string& out) {
+    std::vector<std::string> found;
+    for (std::size_t at = 0; at < out.size();) {
+        std::size_t next = out.find("\nHRESULT = ", at);
+        next = next == std::string::npos ? out.size() : next + 1;
+        found.push_back(out.substr(at, next - at));
+        at = next;
+    }
+    return found;
+}
+
+TEST_F(KalvlibCall, SeveralCallsRunInOrderOnOneObject) {
+    const std::string liftb = benchCase("LIFTB"), split = benchCase("SPLIT");
+    const Outcome once = run(liftb);
+    ASSERT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(readFile(dir.file("output.res")).rfind("$ ", 0), 0u);
+    const Outcome alone = run(split);
+    ASSERT_EQ(alone.status, 0) << alone.err;
+
+    // LIFTB on a new page twice, then SPLIT: the second LIFTB counts the first one's run and
+    // puts its title on an even page; SPLIT writes no report, so the second LIFTB's stays.
+    const Outcome r = run(liftb + liftb + split);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> b = blocks(r.out);
+    ASSERT_EQ(b.size(), 3u) << r.out;
+    EXPECT_EQ(b[0], once.out);
+    EXPECT_EQ(b[1], once.out);
+    EXPECT_EQ(b[2], alone.out);
+    const std::string report = readFile(dir.file("output.res"));
+    EXPECT_EQ(report.rfind("\n\n\n ", 0), 0u);
+    EXPECT_NE(report.find("Males, national life table"), std::string::npos);
+}
+
+// Every number of the output is the text "%.17g" writes for it.
+void expectPrintfNumbers(const std::string& out, const std::string& what) {
+    std::istringstream words(out);
+    std::string word;
+    while (words >> word) {
+        double v = 0;
+        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+        if (ec != std::errc() || end != word.data() + word.size()) continue;
+        char printed[40];
+        std::snprintf(printed, sizeof printed, "%.17g", v);
+        ASSERT_EQ(word, printed) << what;
+    }
+}
+
+TEST_F(KalvlibCall, RunsEveryBenchmarkCase) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(KALV_SOURCE_DIR) + "/bench/cases")) {
+        const Outcome r = run(readFile(entry.path().string()));
+        EXPECT_EQ(r.status, 0) << entry.path() << ": " << r.err;
+        EXPECT_EQ(r.out.rfind("HRESULT = 0x00000000\n", 0), 0u) << entry.path();
+        EXPECT_EQ(r.out.find("\nIERROR = "), r.out.find("\nIERROR = 0\n")) << entry.path();
+        expectPrintfNumbers(r.out, entry.path().string());
+    }
+}
+
 struct BadCase {
     const char* name;
     const char* text;
@@ -126,7 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ArrayTooLong", "SPLIT\nP = 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19\n",
                 "P has 18 elements, but 19 values are given"},
         BadCase{"GivenTwice", "MULT\nNR = 1\nNR = 2\n", "NR is given twice"},
-        BadCase{"NoEqualsSign", "MULT\nNR 1\n", "expected NAME = values"}),
+        BadCase{"NoEqualsSign", "MULT\nNR 1\n", "expected NAME = values"},
+        BadCase{"UnknownSecondMethod", "MULT\nNR = 1\nMULTIPLY\n",
+                "in.case:3: no method is called \"MULTIPLY\""},
+        BadCase{"FaultInTheSecondCall", "# two calls\nMULT\nNR = 1\nINVER\nN = x\n",
+                "in.case:5: \"x\" is not a 4-byte integer"},
+        BadCase{"OnlyNotes", "# nothing but a note\n", "names no method"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KalvlibCallUsage, WithoutRegistrationOrCaseFile) {

@@ -1,15 +1,18 @@
 // kalvlib-call CASEFILE
 //
-// Calls one method of the library, or of the model-calculation component (QFIVEX, MATCHX,
+// Calls methods of the library, or of the model-calculation component (QFIVEX, MATCHX,
 // COMBINX), created by class id through the registry, in the current directory (where the
-// method writes its report). The case file's first line names the method;
-// every other line is NAME = v1 v2 ... for one parameter (array elements in storage order,
-// first index fastest; a string is the rest of the line after "= "). A parameter not given is
-// zero, all zeros or the empty string; an array given fewer values has zeros after them.
+// methods write their reports). A case file holds one call or several: each begins with a line
+// naming its method, and every other line is NAME = v1 v2 ... for one parameter of that call
+// (array elements in storage order, first index fastest; a string is the rest of the line after
+// "= "). A parameter not given is zero, all zeros or the empty string; an array given fewer
+// values has zeros after them. Lines that begin with "#" are notes. The calls are made in order
+// in one process, each kind of object created once, so a call sees what the calls before it
+// left in the library's working storage.
 //
-// The output is "HRESULT = 0x........" and then every parameter after the call in the same
-// NAME = ... form (reals with %.17g), so under a line naming the method it is again a case; an
-// HRESULT line in a case is passed over.
+// The output of each call is "HRESULT = 0x........" and then every parameter after the call in
+// the same NAME = ... form (reals with 17 significant digits, as "%.17g" writes them), so under
+// a line naming the method it is again a case; an HRESULT line in a case is passed over.
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -31,6 +34,7 @@
 #include "modelcalc/imodelcalc.h"
 #include "modelcalc/invoke.h"
 #include "modelcalc/method_table.h"
+#include "real_text.h"
 
 using namespace kalv;
 using lib::ParamKind;
@@ -145,35 +149,180 @@ void setValue(const ParamSpec& p, Argument& a, std::string_view rest, const std:
     }
 }
 
-std::string realText(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+void appendInteger(std::string& out, std::int32_t v) {
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
 }
 
-std::string valueText(const ParamSpec& p, const Argument& a) {
+// The parameter's line without its end: NAME = and its values.
+void appendParameter(std::string& out, const ParamSpec& p, const Argument& a) {
+    out.append(p.name);
+    out += " =";
     switch (p.kind) {
         case ParamKind::String: {
             std::u16string_view t(a.text ? a.text : u"", com::SysStringLen(a.text));
             std::string s = text::cp1252ToUtf8(text::utf16ToCp1252(t));
-            return s.empty() ? "" : " " + s;
+            if (!s.empty()) out += ' ';
+            out += s;
+            return;
         }
         case ParamKind::Integer:
-            return " " + std::to_string(a.integer);
+            out += ' ';
+            return appendInteger(out, a.integer);
         case ParamKind::Real:
-            return " " + realText(a.real);
+            out += ' ';
+            return tools::appendRealText(out, a.real);
         default:
             break;
     }
-    std::string out;
     for (std::size_t i = 0; i < p.elementCount(); ++i) {
         out += ' ';
         if (p.kind == ParamKind::RealArray)
-            out += realText(static_cast<const double*>(a.array->pvData)[i]);
+            tools::appendRealText(out, static_cast<const double*>(a.array->pvData)[i]);
         else
-            out += std::to_string(static_cast<const std::int32_t*>(a.array->pvData)[i]);
+            appendInteger(out, static_cast<const std::int32_t*>(a.array->pvData)[i]);
     }
-    return out;
+}
+
+// One call of the case file: its method and its arguments.
+struct Call {
+    Method method;
+    std::vector<Argument> args;
+
+    explicit Call(Method m) : method(m), args(m.params().size()) {
+        for (std::size_t i = 0; i < args.size(); ++i)
+            if (method.params()[i].isArray()) args[i].array = newArray(method.params()[i]);
+    }
+    Call(Call&& other) noexcept : method(other.method), args(std::move(other.args)) {
+        other.args.clear();
+    }
+    Call(const Call&) = delete;
+    ~Call() {
+        for (Argument& a : args) {
+            com::SysFreeString(a.text);
+            if (a.array) {
+                a.array->cLocks = 0;
+                com::SafeArrayDestroy(a.array);
+            }
+        }
+    }
+
+    // Every parameter's address as the interface takes it.
+    std::vector<void*> addresses() {
+        std::vector<void*> out;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            switch (method.params()[i].kind) {
+                case ParamKind::String:
+                    out.push_back(&args[i].text);
+                    break;
+                case ParamKind::Integer:
+                    out.push_back(&args[i].integer);
+                    break;
+                case ParamKind::Real:
+                    out.push_back(&args[i].real);
+                    break;
+                default:
+                    out.push_back(&args[i].array);
+                    break;
+            }
+        }
+        return out;
+    }
+};
+
+bool isMethodLine(std::string_view line) {
+    return line.find('=') == std::string_view::npos && words(line).size() == 1;
+}
+
+// Reads every call of the case file; throws CaseError naming the line of the first fault.
+std::vector<Call> readCalls(const char* casePath, const std::string& content) {
+    std::vector<Call> calls;
+    std::istringstream lines(content);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string where = std::string(casePath) + ":" + std::to_string(number);
+        const std::string_view text = trim(line);
+        if (text.empty() || text.front() == '#') continue;
+        if (calls.empty() || isMethodLine(text)) {
+            const std::string name = upper(text);
+            const Method method = Method::find(name);
+            if (!method) throw CaseError{where + ": no method is called \"" + name + "\""};
+            calls.emplace_back(method);
+            continue;
+        }
+        Call& call = calls.back();
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            throw CaseError{where + ": expected NAME = values, found \"" + line + "\""};
+        const std::string name = upper(trim(std::string_view(line).substr(0, eq)));
+        if (name == "HRESULT") continue;  // a previous call's result
+        const int index = call.method.indexOf(name);
+        if (index < 0)
+            throw CaseError{where + ": " + std::string(call.method.name()) +
+                            " has no parameter called \"" + name + "\""};
+        Argument& a = call.args[static_cast<std::size_t>(index)];
+        if (a.given) throw CaseError{where + ": " + name + " is given twice"};
+        a.given = true;
+        setValue(call.method.params()[static_cast<std::size_t>(index)], a,
+                 std::string_view(line).substr(eq + 1), where);
+    }
+    if (calls.empty()) throw CaseError{std::string(casePath) + ": the case names no method"};
+    return calls;
+}
+
+void sayNotCreated(bool library, com::HRESULT created) {
+    std::fprintf(
+        stderr, "kalvlib-call: cannot create the %s object (0x%08X); is %s registered in %s?\n",
+        library ? "library" : "model-calculation component", static_cast<unsigned>(created),
+        library ? "Kalvlib4.so" : "KalvModelCalc.so", reg::defaultRegistryPath().c_str());
+}
+
+// Creates the object by class id into `kept` unless it holds one already; false, after saying
+// why, when it cannot be created.
+template <class I>
+bool ensureObject(com::ComPtr<I>& kept, const com::CLSID& clsid, const com::IID& iid,
+                  bool library) {
+    if (kept) return true;
+    const com::HRESULT created = com::CoCreateInstance(clsid, iid, kept.put());
+    if (com::SUCCEEDED(created) && kept) return true;
+    sayNotCreated(library, created);
+    return false;
+}
+
+// The library object and the component object, each created when a call first needs it and
+// kept for the calls after.
+struct Objects {
+    com::ComPtr<lib::IKalvlib4> library;
+    com::ComPtr<modelcalc::IModelCalcLib> component;
+};
+
+// Makes the call and prints its block: the result and every parameter after the call.
+bool runCall(Call& call, Objects& objects) {
+    std::vector<void*> addresses = call.addresses();
+    com::HRESULT hr;
+    if (call.method.library) {
+        if (!ensureObject(objects.library, lib::CLSID_Kalvlib4, lib::IID_IKalvlib4, true))
+            return false;
+        hr = lib::invokeMethod(*objects.library.get(), call.method.library->id, addresses.data());
+    } else {
+        if (!ensureObject(objects.component, modelcalc::CLSID_ModelCalcLib,
+                          modelcalc::IID_IModelCalcLib, false))
+            return false;
+        hr = modelcalc::invokeMethod(*objects.component.get(), call.method.component->id,
+                                     addresses.data());
+    }
+    char result[40];
+    std::snprintf(result, sizeof result, "HRESULT = 0x%08X\n", static_cast<unsigned>(hr));
+    std::string out = result;
+    for (std::size_t i = 0; i < call.args.size(); ++i) {
+        appendParameter(out, call.method.params()[i], call.args[i]);
+        out += '\n';
+    }
+    return std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
 }
 
 int run(const char* casePath) {
@@ -184,110 +333,17 @@ int run(const char* casePath) {
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    std::string content = buffer.str();
 
-    Method method;
-    std::vector<Argument> args;
-    struct Cleanup {
-        std::vector<Argument>& args;
-        ~Cleanup() {
-            for (std::size_t i = 0; i < args.size(); ++i) {
-                com::SysFreeString(args[i].text);
-                if (args[i].array) {
-                    args[i].array->cLocks = 0;
-                    com::SafeArrayDestroy(args[i].array);
-                }
-            }
-        }
-    } cleanup{args};
-
+    std::vector<Call> calls;
     try {
-        std::istringstream lines(content);
-        std::string line;
-        int number = 0;
-        while (std::getline(lines, line)) {
-            ++number;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            std::string where = std::string(casePath) + ":" + std::to_string(number);
-            if (trim(line).empty()) continue;
-            if (!method) {
-                std::string name = upper(trim(line));
-                method = Method::find(name);
-                if (!method) throw CaseError{where + ": no method is called \"" + name + "\""};
-                args.resize(method.params().size());
-                for (std::size_t i = 0; i < args.size(); ++i)
-                    if (method.params()[i].isArray()) args[i].array = newArray(method.params()[i]);
-                continue;
-            }
-            std::size_t eq = line.find('=');
-            if (eq == std::string::npos)
-                throw CaseError{where + ": expected NAME = values, found \"" + line + "\""};
-            std::string name = upper(trim(std::string_view(line).substr(0, eq)));
-            if (name == "HRESULT") continue;  // a previous call's result
-            int index = method.indexOf(name);
-            if (index < 0)
-                throw CaseError{where + ": " + std::string(method.name()) +
-                                " has no parameter called \"" + name + "\""};
-            Argument& a = args[static_cast<std::size_t>(index)];
-            if (a.given) throw CaseError{where + ": " + name + " is given twice"};
-            a.given = true;
-            setValue(method.params()[static_cast<std::size_t>(index)], a,
-                     std::string_view(line).substr(eq + 1), where);
-        }
-        if (!method) throw CaseError{std::string(casePath) + ": the case names no method"};
+        calls = readCalls(casePath, buffer.str());
     } catch (const CaseError& e) {
         std::fprintf(stderr, "kalvlib-call: %s\n", e.message.c_str());
         return 1;
     }
-
-    void* p = nullptr;
-    com::HRESULT created = method.library
-                               ? com::CoCreateInstance(lib::CLSID_Kalvlib4, lib::IID_IKalvlib4, &p)
-                               : com::CoCreateInstance(modelcalc::CLSID_ModelCalcLib,
-                                                       modelcalc::IID_IModelCalcLib, &p);
-    if (com::FAILED(created) || !p) {
-        std::fprintf(stderr,
-                     "kalvlib-call: cannot create the %s object (0x%08X); is %s registered in "
-                     "%s?\n",
-                     method.library ? "library" : "model-calculation component",
-                     static_cast<unsigned>(created),
-                     method.library ? "Kalvlib4.so" : "KalvModelCalc.so",
-                     reg::defaultRegistryPath().c_str());
-        return 1;
-    }
-
-    std::vector<void*> addresses;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        switch (method.params()[i].kind) {
-            case ParamKind::String:
-                addresses.push_back(&args[i].text);
-                break;
-            case ParamKind::Integer:
-                addresses.push_back(&args[i].integer);
-                break;
-            case ParamKind::Real:
-                addresses.push_back(&args[i].real);
-                break;
-            default:
-                addresses.push_back(&args[i].array);
-                break;
-        }
-    }
-    com::HRESULT hr;
-    if (method.library) {
-        com::ComPtr<lib::IKalvlib4> object(static_cast<lib::IKalvlib4*>(p));
-        hr = lib::invokeMethod(*object.get(), method.library->id, addresses.data());
-    } else {
-        com::ComPtr<modelcalc::IModelCalcLib> object(static_cast<modelcalc::IModelCalcLib*>(p));
-        hr = modelcalc::invokeMethod(*object.get(), method.component->id, addresses.data());
-    }
-
-    std::printf("HRESULT = 0x%08X\n", static_cast<unsigned>(hr));
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const ParamSpec& spec = method.params()[i];
-        std::printf("%.*s =%s\n", static_cast<int>(spec.name.size()), spec.name.data(),
-                    valueText(spec, args[i]).c_str());
-    }
+    Objects objects;
+    for (Call& call : calls)
+        if (!runCall(call, objects)) return 1;
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

@@ -121,6 +121,31 @@ void writeRow(int i, double input, const Array2<std::int32_t>& msgnum, const Arr
     report::write(layout, values);
 }
 
+// The two summary blocks; a statistic without values behind it shows "N.A." in its field.
+void writeSummaries(const Array2<double>& gof, std::span<const double> difmed) {
+    std::string layout =
+        "/ b2 \"AVERAGE ABSOLUTE DEVIATION FROM MEDIAN\" / b5 \"AGES 0 TO 10    :\"";
+    std::vector<report::Value> values;
+    auto field = [&](double v) {
+        if (std::isnan(v)) {
+            layout += " b6 \" N.A.\"";
+            return;
+        }
+        layout += " b6 f5.1";
+        values.emplace_back(v);
+    };
+    const char* rows[3] = {"", " / b5 \"AGES 10 AND OVER:\"", " / b5 \"AGES  0 AND OVER:\""};
+    for (int p = 1; p <= 3; ++p) {
+        layout += rows[p - 1];
+        for (int j = 1; j <= kFamilies; ++j) field(gof(p, j));
+    }
+    report::write(layout, values);
+    layout = "/ b2 \"MEDN(0-10)-MEDN(10+)\"";
+    values.clear();
+    for (double d : difmed) field(d);
+    report::write(layout, values);
+}
+
 }  // namespace
 
 void COMPAR(std::span<char> LABEL, std::int32_t& NFIN, std::int32_t& NTYPE, std::int32_t& NSEX,
@@ -203,30 +228,26 @@ void COMPAR(std::span<char> LABEL, std::int32_t& NFIN, std::int32_t& NTYPE, std:
     Array2<double> gof(GOF, 3);
     const int ranges[3][2] = {{1, 3}, {4, compared}, {1, compared}};
     for (int j = 1; j <= kFamilies; ++j) {
-        DIFMED[j - 1] = 0.0;
+        std::array<double, 3> medians{};
         for (int p = 1; p <= 3; ++p) {
             std::vector<double> values;
             for (int i = ranges[p - 1][0]; i <= ranges[p - 1][1]; ++i)
                 if (msgnum(i, j) != kComparNotAvailable) values.push_back(exab(i, j));
+            // A range without one implied e(0) has neither median nor deviation.
+            if (values.empty()) {
+                medians[p - 1] = gof(p, j) = kComparNoStatistic;
+                continue;
+            }
             const double med = median(values);
             double deviation = 0.0;
             for (double v : values) deviation += std::fabs(med - v);
-            gof(p, j) = values.empty() ? 0.0 : deviation / double(values.size());
-            if (p == 1) DIFMED[j - 1] += med;
-            if (p == 2) DIFMED[j - 1] -= med;
+            gof(p, j) = deviation / double(values.size());
+            medians[p - 1] = med;
         }
+        DIFMED[j - 1] = medians[0] - medians[1];
     }
 
-    report::write(
-        "/ b2 \"AVERAGE ABSOLUTE DEVIATION FROM MEDIAN\" / b5 \"AGES 0 TO 10    :\" 5(b6 f5.1) "
-        "4(b6 f5.1) / b5 \"AGES 10 AND OVER:\" 5(b6 f5.1) 4(b6 f5.1) / b5 \"AGES  0 AND OVER:\" "
-        "5(b6 f5.1) 4(b6 f5.1)",
-        {gof(1, 1), gof(1, 2), gof(1, 3), gof(1, 4), gof(1, 5), gof(1, 6), gof(1, 7),
-         gof(1, 8), gof(1, 9), gof(2, 1), gof(2, 2), gof(2, 3), gof(2, 4), gof(2, 5),
-         gof(2, 6), gof(2, 7), gof(2, 8), gof(2, 9), gof(3, 1), gof(3, 2), gof(3, 3),
-         gof(3, 4), gof(3, 5), gof(3, 6), gof(3, 7), gof(3, 8), gof(3, 9)});
-    report::write("/ b2 \"MEDN(0-10)-MEDN(10+)\" 5(b6 f5.1) 4(b6 f5.1)",
-                  {std::span<const double>(DIFMED.data(), kFamilies)});
+    writeSummaries(gof, DIFMED.first(kFamilies));
 }
 
 }  // namespace kalv::lib

@@ -186,3 +186,50 @@ TEST(Compar, AFamilyWithoutAMatchingTableIsMarkedNotAvailable) {
     for (double g : c.gof) EXPECT_TRUE(std::isfinite(g));
     EXPECT_NE(test::readFile("output.res").find("N.A."), std::string::npos);
 }
+
+// The report's line that begins with `start`.
+std::string lineStarting(const std::string& report, const std::string& start) {
+    const std::size_t at = report.find("\n" + start);
+    if (at == std::string::npos) return {};
+    return report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Women with extremely low child mortality: no Latin American or South Asian table has so low a
+// q(x,n) at ages 0 to 10, so those families' statistics of the young ages have no values behind
+// them and are not available, while the other families' are numbers.
+TEST(Compar, AStatisticWithoutValuesIsNotAvailable) {
+    test::InTempDir dir;
+    ComparCall c;
+    c.nsex = 2;
+    c.input(test::kFemaleQ);
+    for (int x : {0, 1, 5}) c.qxmx[x] *= 0.005;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    for (int j = 1; j <= 9; ++j) {
+        const bool none = j == 1 || j == 3;
+        int unavailable = 0;
+        for (int i = 1; i <= 3; ++i) unavailable += c.MSGNUM(i, j) == lib::kComparNotAvailable;
+        EXPECT_EQ(unavailable == 3, none) << j;
+        EXPECT_EQ(std::isnan(c.GOF(1, j)), none) << j;
+        EXPECT_EQ(std::isnan(c.difmed[j - 1]), none) << j;
+        EXPECT_TRUE(std::isfinite(c.GOF(2, j))) << j;
+        EXPECT_TRUE(std::isfinite(c.GOF(3, j))) << j;
+    }
+    const std::string report = test::readFile("output.res");
+    const std::string young = lineStarting(report, "     AGES 0 TO 10    :");
+    EXPECT_EQ(young.rfind("     AGES 0 TO 10    :       N.A.", 0), 0u) << young;
+    EXPECT_EQ(young.substr(22 + 2 * 11, 11), "       N.A.") << young;
+    EXPECT_EQ(count(young, "N.A."), 2) << young;
+    EXPECT_EQ(young.size(), 22u + 9 * 11);
+    EXPECT_EQ(count(lineStarting(report, "     AGES 10 AND OVER:"), "N.A."), 0);
+    const std::string difference = lineStarting(report, "  MEDN(0-10)-MEDN(10+)");
+    EXPECT_EQ(difference.rfind("  MEDN(0-10)-MEDN(10+)       N.A.", 0), 0u) << difference;
+    EXPECT_EQ(count(difference, "N.A."), 2) << difference;
+}

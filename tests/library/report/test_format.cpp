@@ -2,8 +2,11 @@
 // its layout when the value list runs out or outlasts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,44 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"f8.3", 42, "  42.000"}, FieldCase{"f8.3", kNaN, "********"},
         FieldCase{"f8.3", -kInf, "********"}, FieldCase{"f8.3", "TEXT", "********"},
         FieldCase{"f5.5", 0.0, "*****"}));
+
+// Whether x lies exactly halfway between two multiples of 10^-d (the C library rounds those to
+// even, the report away from zero; the table above holds such ties).
+bool exactTie(double x, int d) {
+    char digits[1200];
+    std::snprintf(digits, sizeof digits, "%.1100f", std::fabs(x));
+    const std::string rest = std::string(digits).substr(std::string(digits).find('.') + 1 + d);
+    return rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
+}
+
+// Random values of every size, and values a hair from a half, against the C library's exact
+// rounding.
+TEST(Fixed, AgreesWithExactRoundingOnRandomValues) {
+    std::mt19937_64 random(20261212);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 16), decimals(0, 12);
+    for (int i = 0; i < 50000; ++i) {
+        const int d = decimals(random);
+        double x = mantissa(random) * std::pow(10.0, exponent(random));
+        if (i % 3 == 0) {
+            // Just beside a half of the last decimal place.
+            const double half = (std::floor(x * std::pow(10.0, d)) + 0.5) / std::pow(10.0, d);
+            x = std::nextafter(half, i % 2 ? 0.0 : kInf);
+            if (std::fabs(x * std::pow(10.0, d)) >= 0x1p60) continue;
+        }
+        if (i % 5 == 0) x = -x;
+        if (exactTie(x, d)) continue;
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%40.*f", d, x);
+        std::string want = expected;
+        // A value that rounds to zero has no sign.
+        if (want.find_first_not_of(" -0.") == std::string::npos)
+            std::replace(want.begin(), want.end(), '-', ' ');
+        if (d == 0) want = want.substr(1) + ".";
+        const std::string layout = "f40." + std::to_string(d);
+        ASSERT_EQ(format(layout, {x}), want + "\n") << x << " in " << layout;
+    }
+}
 
 TEST(Fixed, HugeValuesInWideFields) {
     EXPECT_EQ(format("f300.1", {1e300}), std::string(300, '*') + "\n");

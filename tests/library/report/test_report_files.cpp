@@ -89,3 +89,32 @@ TEST(ReportFiles, WithoutAnOpeningCallerNothingIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A method that must notice a full drive: the writes so far are pushed out and checked, and on
+// failure the report starts again with only its message.
+TEST(ReportFiles, AFullDriveIsNoticedAndTheReportRestarted) {
+    InTempDir dir;
+    writeFile("output.res", "A PREVIOUS RUN'S REPORT, LONGER THAN THE NEW ONE\n");
+    {
+        ReportFiles files(1, Files::Report);
+        write(R"(b1 "YEAR " i1)", {1});
+        EXPECT_TRUE(reportWritesSucceeded());
+        write(R"(b1 "YEAR " i1)", {2});
+        restartReport();
+        write(R"(b1 "STOPPED")");
+    }
+    EXPECT_EQ(readFile("output.res"), " STOPPED\n");
+
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::remove("output.res");
+    std::filesystem::create_symlink("/dev/full", "output.res");
+    ReportFiles files(1, Files::Report);
+    write(R"(b1 "YEAR " i1)", {1});
+    EXPECT_FALSE(reportWritesSucceeded());
+    restartReport();
+    EXPECT_TRUE(reportWritesSucceeded());  // nothing written since
+}
+
+}  // namespace

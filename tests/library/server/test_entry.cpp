@@ -370,3 +370,38 @@ TEST(LiftbEntry, ArrayOfTheWrongShapeIsRefused) {
 }
 
 }  // namespace
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+
+#include "entry.h"
+
+namespace {
+
+// Whether the upper halves of the vector registers are in use (XINUSE bit 2), or -1 when the
+// processor cannot say.
+int upperHalvesInUse() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__builtin_cpu_supports("avx") || !__get_cpuid_count(0xD, 1, &a, &b, &c, &d) || !(a & 4u))
+        return -1;
+    unsigned lo = 0, hi = 0;
+    asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    return (lo >> 2) & 1u;
+}
+
+int seenByComputation = -1;
+void recordVectorState(const kalv::lib::ResolvedArg*) { seenByComputation = upperHalvesInUse(); }
+
+// A caller that leaves the upper halves in use would slow every scalar floating-point
+// instruction of the computation; the entry clears them first.
+TEST(Entry, TheComputationStartsWithTheUpperVectorHalvesClear) {
+    if (upperHalvesInUse() < 0) GTEST_SKIP() << "the processor does not report the state";
+    asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
+    ASSERT_EQ(upperHalvesInUse(), 1);
+    asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
+    ASSERT_EQ(kalv::lib::runEntry({}, &recordVectorState, nullptr), kalv::com::S_OK);
+    EXPECT_EQ(seenByComputation, 0);
+}
+
+}  // namespace
+#endif
