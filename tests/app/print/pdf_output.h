@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "print/print_dialogs.h"
 #include "temp_dir.h"
@@ -61,15 +62,19 @@ inline bool hasPixel(const QImage& image, QRgb colour) {
 }
 
 // The printer dialog answered as a user who prints to a PDF file in a temporary folder; it
-// counts its calls and can be told to cancel.
+// counts its calls, notes the page range it opened with, and can be told to cancel, to switch
+// the range, or to name a file that cannot be written.
 class PdfDialogs {
   public:
     PdfDialogs() {
         SetPrintDialog([this](QPrinter& printer, QWidget*) {
             ++printerDialogs;
+            offered = printer.printRange();
             if (cancel) return false;
+            if (chosenRange) printer.setPrintRange(*chosenRange);
             printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
+            printer.setOutputFileName(unwritable ? QStringLiteral("/nonexistent-folder/out.pdf")
+                                                 : pdf);
             return true;
         });
     }
@@ -86,7 +91,10 @@ class PdfDialogs {
     kalv::test::TempDir dir;
     QString pdf = QString::fromStdString(dir.file("out.pdf"));
     int printerDialogs = 0;
+    QPrinter::PrintRange offered = QPrinter::AllPages;
     bool cancel = false;
+    std::optional<QPrinter::PrintRange> chosenRange;
+    bool unwritable = false;
 };
 
 }  // namespace kalv::app::test

@@ -84,15 +84,8 @@ class DocumentOutput : public PrintCommands {
 
 TEST_F(DocumentOutput, TheSelectionIsPrintedWhenChosen) {
     select(24, 10);  // "SECONDLINE"
-    QPrinter::PrintRange offered = QPrinter::AllPages;
-    SetPrintDialog([&](QPrinter& printer, QWidget*) {
-        offered = printer.printRange();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dialogs.pdf);
-        return true;
-    });
     fx.main->menuItem(QStringLiteral("mnuPrintOutput"))->trigger();
-    EXPECT_EQ(offered, QPrinter::Selection) << "the selection is preselected";
+    EXPECT_EQ(dialogs.offered, QPrinter::Selection) << "the selection is preselected";
     EXPECT_EQ(test::pdfText(dialogs.pdf).trimmed(), "SECONDLINE");
     EXPECT_TRUE(test::pdfInfo(dialogs.pdf, QStringLiteral("Page size")).startsWith("595"))
         << "the page set-up of the print document does not apply";
@@ -100,12 +93,7 @@ TEST_F(DocumentOutput, TheSelectionIsPrintedWhenChosen) {
 
 TEST_F(DocumentOutput, AllPrintsTheWholeTextAlsoWithASelection) {
     select(24, 10);
-    SetPrintDialog([&](QPrinter& printer, QWidget*) {
-        printer.setPrintRange(QPrinter::AllPages);  // the user switches to all
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dialogs.pdf);
-        return true;
-    });
+    dialogs.chosenRange = QPrinter::AllPages;  // the user switches to all
     fx.main->DispatchToolbarButton(QStringLiteral("PrintDoc"));
     const QString text = test::pdfText(dialogs.pdf);
     EXPECT_TRUE(text.contains("FIRSTLINE"));
@@ -113,30 +101,20 @@ TEST_F(DocumentOutput, AllPrintsTheWholeTextAlsoWithASelection) {
 }
 
 TEST_F(DocumentOutput, WithoutASelectionTheWholeTextAndFailuresAreShown) {
-    QPrinter::PrintRange offered = QPrinter::Selection;
-    SetPrintDialog([&](QPrinter& printer, QWidget*) {
-        offered = printer.printRange();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dialogs.pdf);
-        return true;
-    });
+    dialogs.offered = QPrinter::Selection;
     fx.main->menuItem(QStringLiteral("mnuPrintOutput"))->trigger();
-    EXPECT_EQ(offered, QPrinter::AllPages);
+    EXPECT_EQ(dialogs.offered, QPrinter::AllPages);
     EXPECT_TRUE(test::pdfText(dialogs.pdf).contains("SECONDLINE"));
     EXPECT_TRUE(boxes.shown.empty());
 
     dialogs.cancel = true;
     dialogs.removePdf();
-    SetPrintDialog([&](QPrinter&, QWidget*) -> bool { return false; });
     fx.main->menuItem(QStringLiteral("mnuPrintOutput"))->trigger();
     EXPECT_FALSE(dialogs.printed());
     EXPECT_TRUE(boxes.shown.empty()) << "Cancel says nothing";
 
-    SetPrintDialog([](QPrinter& printer, QWidget*) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QStringLiteral("/nonexistent-folder/out.pdf"));
-        return true;
-    });
+    dialogs.cancel = false;
+    dialogs.unwritable = true;
     fx.main->menuItem(QStringLiteral("mnuPrintOutput"))->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].prompt.startsWith("Error handler was activated while printing,"));

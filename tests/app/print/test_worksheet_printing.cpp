@@ -156,11 +156,7 @@ TEST_F(WorksheetPrinting, AFailingPrinterIsReportedAndTheWorksheetLeftAsItWas) {
     auto ws = markedLiftb();
     globals().PrintWithoutShading = 1;
     const SheetState before = stateOf(ws->SS);
-    SetPrintDialog([](QPrinter& printer, QWidget*) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QStringLiteral("/nonexistent-folder/out.pdf"));
-        return true;
-    });
+    dialogs.unwritable = true;
     PrintWorksheetOf(*ws);
     EXPECT_EQ(boxes.prompts(),
               std::vector<QString>{"Error handler was activated while printing,\r\nerror number "
