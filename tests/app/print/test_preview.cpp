@@ -91,17 +91,6 @@ TEST(PreviewLayout, ButtonsCentredAboveThePreviewButNeverLeftOf100) {
     }
 }
 
-// A document of `pages` pages, one paragraph each.
-void pagedDocument(PrintDocument& vp, int pages) {
-    vp.StartDoc();
-    vp.SetHeader(QStringLiteral("Header text"));
-    for (int p = 1; p <= pages; ++p) {
-        vp.Paragraph(QStringLiteral("Body of page %1").arg(p));
-        while (p < pages && vp.Pages().size() == std::size_t(p)) vp.Paragraph(QString());
-    }
-    vp.EndDoc();
-}
-
 class PreviewWindow : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -127,20 +127,6 @@ TEST(PagesToPrint, WholePagesWithinTheDocument) {
     }
 }
 
-// A document of `pages` pages, each page one paragraph under the header.
-void pagedDocument(PrintDocument& vp, int pages) {
-    vp.StartDoc();
-    vp.SetHeader(QStringLiteral("Header text"));
-    for (int p = 1; p <= pages; ++p) {
-        vp.Paragraph(QStringLiteral("Body of page %1").arg(p));
-        const QSize paint = vp.PaintSize();
-        // Blank lines up to the page's end.
-        for (int i = 0; i < paint.height() / 200 && vp.Pages().size() == std::size_t(p); ++i)
-            vp.Paragraph(QString());
-    }
-    vp.EndDoc();
-}
-
 TEST_F(PrintDocumentTest, PrintsAPageRangeIntoAPdf) {
     PdfDialogs dialogs;
     pagedDocument(vp, 3);
