@@ -14,6 +14,7 @@
 #include "print/frm_print_preview.h"
 #include "print/frm_select_pages.h"
 #include "print/vp_nav_bar.h"
+#include "shell/commands.h"
 #include "print_test_support.h"
 
 namespace kalv::app {
@@ -148,6 +149,15 @@ TEST_F(PreviewWindow, ScrollBarPagesAndTheCloseBoxHides) {
     EXPECT_EQ(preview->VPNav->lblPage->text(), "Page 3 of 10");
     preview->cmdClose->click();
     EXPECT_FALSE(preview->isVisible());
+}
+
+TEST_F(PreviewWindow, TheProgramsEndUnloadsItEvenWhileShown) {
+    const QPointer<frmPrintPreview> shown = preview;
+    preview = nullptr;
+    unloadForm(Form::frmPrintPreview);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(loadedForm(Form::frmPrintPreview), nullptr);
 }
 
 TEST_F(PreviewWindow, PrintPageOffersThePreviewedPage) {
