@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <tuple>
 
 #include "common/message_box.h"
 #include "common/numbers.h"
@@ -134,7 +135,25 @@ void frmSelectPages::reject() {
     QDialog::reject();
 }
 
+namespace {
+
+PageRangeAnswer& pageRangeAnswer() {
+    static PageRangeAnswer answer;
+    return answer;
+}
+
+}  // namespace
+
+void SetPageRangeAnswer(PageRangeAnswer answer) { pageRangeAnswer() = std::move(answer); }
+
 bool AskPageRange(int totalPages, int defaultFirst, int defaultLast, QWidget* parent) {
+    if (pageRangeAnswer()) {
+        Globals& g = globals();
+        const auto range = pageRangeAnswer()(totalPages, defaultFirst, defaultLast);
+        g.PageSelectionOK = range ? 1 : 0;
+        if (range) std::tie(g.FirstPageToPrint, g.LastPageToPrint) = *range;
+        return g.PageSelectionOK == 1;
+    }
     frmSelectPages dialog(parent);
     dialog.lblMaxPages->setText(QString::number(totalPages));
     dialog.txtFirstPage->setText(QString::number(defaultFirst));

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -46,5 +49,11 @@ class frmSelectPages : public QDialog {
 // Fills the dialog with the total and the default range, shows it modally and returns whether
 // the user chose OK; the range is then in FirstPageToPrint and LastPageToPrint.
 bool AskPageRange(int totalPages, int defaultFirst, int defaultLast, QWidget* parent);
+
+// Answers the page selection in place of the dialog, for tools that run without a user: the
+// range chosen, or nothing for Cancel. nullptr shows the dialog again.
+using PageRangeAnswer =
+    std::function<std::optional<std::pair<double, double>>(int total, int first, int last)>;
+void SetPageRangeAnswer(PageRangeAnswer answer);
 
 }  // namespace kalv::app
