@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the program need (clang with its
-# runtime libraries for the fuzz harnesses; llvm for the symbolizer of their reports).
+# runtime libraries for the fuzz harnesses; llvm for the symbolizer of their reports; git, whose
+# list of the repository's files the format check reads).
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(git cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6svg6 xvfb xauth fonts-dejavu-core
     clang-format clang libclang-rt-14-dev llvm poppler-utils)
 missing=()

@@ -177,49 +177,33 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
             continue;
         }
         if (count == 1 && !headerWritten) {
-            out.print(QStringLiteral(
+            out.printHeader(
                 "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\","
                 "\"Model_life_table\",\"Label_for_user_pattern\",\"User_defined_pattern\","
                 "\"Input_data_type\",\"Input_data\",\"Component_fit\",\"Age\",\"m(x,n)\","
                 "\"q(x,n)\",\"l(x)\",\"d(x,n)\",\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\","
-                "\"a(x,n)\",\"Summary_table_variable\",\"Summary_table_value\""));
+                "\"a(x,n)\",\"Summary_table_variable\",\"Summary_table_value\"");
             headerWritten = true;
         }
         const int rows = NUMOUT / 5 + 2;
-        auto l = [&](int age) { return ARRAY(age + 1, 3); };
         for (int i = 1; i <= rows; ++i) {
-            const int r = i <= 2 ? i : 5 * i - 9;
             const bool given = i <= kGroups;
-            QStringList row = {
-                Quoted(QStringLiteral("BESTFT")),
-                Quoted(path),
-                Quoted(label),
-                Quoted(entry(g.SexNames, NSEX)),
-                Quoted(entry(g.ModelFamilyNames, family)),
-                Quoted(family == 0 && given ? patternLabel : QStringLiteral("N.A.")),
-                Quoted(family == 0 && given ? Str(pattern[std::size_t(i)])
-                                            : QStringLiteral("N.A.")),
-                Quoted(entry(g.QOrMNames, dataType)),
-                Quoted(given ? DefaultText(input[std::size_t(i)]) : QStringLiteral("N.A.")),
-                Quoted(componentLabel),
-                Str(r - 1),
-                NumberText(ARRAY(r, 1), 5),
-                NumberText(ARRAY(r, 2), 5),
-                NumberText(ARRAY(r, 3), 0),
-                NumberText(ARRAY(r, 4), 0),
-                NumberText(ARRAY(r, 5), 0),
-                i == rows ? QString() : NumberText(ARRAY(r, 6), 5),
-                NumberText(ARRAY(r, 7), 0),
-                NumberText(ARRAY(r, 8), 3),
-                NumberText(ARRAY(r, 9), 3),
-            };
-            if (i <= 6) {
-                const SummaryItem& item = kSummaryItems[i - 1];
-                row << Quoted(QLatin1String(item.name)) << NumberText(1 - l(item.b) / l(item.a), 5);
+            CsvLine row = DataRow("BESTFT", path, label);
+            row.text(entry(g.SexNames, NSEX)).text(entry(g.ModelFamilyNames, family));
+            if (family == 0 && given) {
+                row.text(patternLabel).text(strChars(pattern[std::size_t(i)]).view());
             } else {
-                row << QStringLiteral("\"\"") << QString();
+                row.text("N.A.").text("N.A.");
             }
-            out.print(row.join(u','));
+            row.text(entry(g.QOrMNames, dataType));
+            if (given) {
+                row.text(DefaultText(input[std::size_t(i)]));
+            } else {
+                row.text("N.A.");
+            }
+            row.text(componentLabel);
+            appendLifeTableRow(row, ARRAY, i, rows);
+            out.print(row);
         }
     }
 }

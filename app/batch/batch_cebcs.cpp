@@ -113,13 +113,13 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
 
     // 5.5.
     if (count == 1) {
-        out.print(QStringLiteral(
+        out.printHeader(
             "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Tabulation\","
             "\"Mean_age_at_childbearing\",\"Marital_duration_of_woman\",\"Avg_CEB\",\"Avg_CS\","
             "\"Proportion_dead\",\"Child_age_x\",\"q_OVLA\",\"q_OVC\",\"q_OVSA\",\"q_OVFE\","
             "\"q_OVG\",\"q_CDW\",\"q_CDN\",\"q_CDE\",\"q_CDS\",\"Indicator\",\"Date_OV\","
             "\"Value_OVLA\",\"Value_OVC\",\"Value_OVSA\",\"Value_OVFE\",\"Value_OVG\","
-            "\"Date_CD\",\"Value_CDW\",\"Value_CDN\",\"Value_CDE\",\"Value_CDS\""));
+            "\"Date_CD\",\"Value_CDW\",\"Value_CDN\",\"Value_CDE\",\"Value_CDS\"");
     }
 
     // 5.6 to 5.8.
@@ -133,31 +133,34 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
     for (const Indicator& ind : kIndicators) {
         for (int gr = 1; gr <= 7; ++gr) {
             const bool first = ind.k == 2;
-            QStringList row = {Quoted(QStringLiteral("CEBCS")),
-                               Quoted(path),
-                               Quoted(label),
-                               Quoted(entry(g.MonthNames, MONTH)),
-                               Str(NYEAR),
-                               Quoted(entry(g.CebTabulationNames, NOPT)),
-                               Str(AGE),
-                               Quoted(kDurations[gr - 1]),
-                               NumberText(CEB(gr), 3),
-                               NumberText(CS(gr), 3),
-                               first ? NumberText(D(gr), 3) : QString(),
-                               first ? Str(kChildAge[gr - 1]) : QString()};
-            for (int f = 1; f <= 9; ++f)
-                row << (first ? NumberText(OUTARR(1, gr, f), 3) : QString());
-            row << Quoted(QLatin1String(ind.name));
-            auto value = [&](int f) -> QString {
-                if (LTGTOK(gr, f) != 0) return QStringLiteral("\"Out of range\"");
-                const double v = ind.k == 0 ? Q5[gr][f] : OUTARR(ind.k, gr, f);
-                return DefaultText(roundHalfEven(roundHalfEven(v, ind.decimals), 3));
+            CsvLine row = DataRow("CEBCS", path, label);
+            row.text(entry(g.MonthNames, MONTH))
+                .str(NYEAR)
+                .text(entry(g.CebTabulationNames, NOPT))
+                .str(AGE)
+                .text(kDurations[gr - 1])
+                .number(CEB(gr), 3)
+                .number(CS(gr), 3);
+            if (first) {
+                row.number(D(gr), 3).str(kChildAge[gr - 1]);
+                for (int f = 1; f <= 9; ++f) row.number(OUTARR(1, gr, f), 3);
+            } else {
+                for (int f = 0; f < 11; ++f) row.empty();
+            }
+            row.text(ind.name);
+            auto value = [&](int f) {
+                if (LTGTOK(gr, f) != 0) {
+                    row.text("Out of range");
+                } else {
+                    const double v = ind.k == 0 ? Q5[gr][f] : OUTARR(ind.k, gr, f);
+                    row.raw(DefaultText(roundHalfEven(roundHalfEven(v, ind.decimals), 3)));
+                }
             };
-            row << Str(date[0][gr]);
-            for (int f = 1; f <= 5; ++f) row << value(f);
-            row << Str(date[1][gr]);
-            for (int f = 6; f <= 9; ++f) row << value(f);
-            out.print(row.join(u','));
+            row.str(date[0][gr]);
+            for (int f = 1; f <= 5; ++f) value(f);
+            row.str(date[1][gr]);
+            for (int f = 6; f <= 9; ++f) value(f);
+            out.print(row);
         }
     }
     lib.Release();

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "batch/batch_output.h"
 #include "batch/batch_procedures.h"
+#include "batch/batch_run_folder.h"
 #include "common/file_dialog.h"
 #include "common/message_box.h"
 #include "common/run_error.h"
@@ -181,20 +183,17 @@ void chooseDataFiles() {
     g.DataFolder = folderOf(s.BatchInputFiles[1]);
 }
 
-// The library writes its report files into the current directory: during a batch run that is
-// the folder of the output CSV file.
-class InOutputFolder {
-  public:
-    explicit InOutputFolder(const QString& outputPath) : previous_(QDir::currentPath()) {
-        QDir::setCurrent(folderOf(outputPath));
-    }
-    ~InOutputFolder() { QDir::setCurrent(previous_); }
-    InOutputFolder(const InOutputFolder&) = delete;
-    InOutputFolder& operator=(const InOutputFolder&) = delete;
+// The end of a merged run: the output put in place and the library's reports beside it.
+void finishMerged(BatchRunFolder& runFolder, const QString& outputPath) {
+    batchOutput().close();
+    runFolder.deliverReports(folderOf(outputPath), outputPath);
+}
 
-  private:
-    QString previous_;
-};
+// The files of this run that were kept in place of a library report file, said once.
+void reportKeptFiles(const BatchRunFolder& runFolder) {
+    const QString message = KeptFilesMessage(runFolder.keptFiles());
+    if (!message.isEmpty()) msgBox(message);
+}
 
 QString driveOf(const QString& path) { return path.left(1); }
 
@@ -248,23 +247,31 @@ void RunBatchSeparate() {
         showExtensionForm();
         if (s.FileNameExtender.isEmpty()) return;
         CloseDataInput();
-        out.close();
+        out.abandon();
+        BatchRunFolder runFolder;
         for (std::size_t i = 1; i < s.BatchInputFiles.size(); ++i) {
             OpenDataInput(s.BatchInputFiles[i]);
             out.open(s.BatchOutputFiles[i]);
             QString lastApplication;
             std::int32_t count = 0;
-            {
-                InOutputFolder folder(s.BatchOutputFiles[i]);
-                BatchProcessFile(s.BatchInputFiles[i], lastApplication, count);
-            }
+            BatchProcessFile(s.BatchInputFiles[i], lastApplication, count);
             CloseDataInput();
             out.close();
+            runFolder.deliverReports(folderOf(s.BatchOutputFiles[i]), s.BatchOutputFiles[i]);
         }
+        reportKeptFiles(runFolder);
         msgBox(QStringLiteral("The results have been sent to your selected output file(s)."));
+    } catch (const BatchWriteError& e) {
+        out.abandon();
+        CloseDataInput();
+        msgBox(e.message());
     } catch (const RunError& e) {
         // What was written stays; the output is closed so that nothing is held open.
-        out.close();
+        try {
+            out.close();
+        } catch (const BatchWriteError& w) {
+            msgBox(w.message());
+        }
         reportOpeningError(e);
     }
 }
@@ -279,6 +286,8 @@ void RunBatchMerged() {
         reportOpeningError(e);
         return;
     }
+    std::optional<BatchRunFolder> runFolder;
+    QString outputPath;
     try {
         FileDialogRequest request;
         request.kind = FileDialogRequest::Kind::Save;
@@ -290,7 +299,7 @@ void RunBatchMerged() {
             QStringLiteral("Comma Separated Values files (*.csv)|*.csv|All Files (*.*)|*.*");
         request.fileName = QStringLiteral("*.CSV");
         request.filterIndex = 1;
-        const QString outputPath = showFileDialog(request).fileName();
+        outputPath = showFileDialog(request).fileName();
         g.DataFolder = folderOf(outputPath);
         if (IsUntitledName(outputPath)) {
             msgBox(
@@ -299,23 +308,36 @@ void RunBatchMerged() {
             return;
         }
         CloseDataInput();
-        out.close();
+        out.abandon();
         out.open(outputPath);
+        runFolder.emplace();
         QString lastApplication;
         std::int32_t count = 0;
         for (std::size_t i = 1; i < s.BatchInputFiles.size(); ++i) {
             OpenDataInput(s.BatchInputFiles[i]);
-            {
-                InOutputFolder folder(outputPath);
-                BatchProcessFile(s.BatchInputFiles[i], lastApplication, count);
-            }
+            BatchProcessFile(s.BatchInputFiles[i], lastApplication, count);
             CloseDataInput();
         }
-        out.close();
+        finishMerged(*runFolder, outputPath);
+        reportKeptFiles(*runFolder);
         msgBox(QStringLiteral("The results have been sent to your selected output file."));
-    } catch (const RunError& e) {
-        out.close();
+    } catch (const BatchWriteError& e) {
+        out.abandon();
         CloseDataInput();
+        msgBox(e.message());
+    } catch (const RunError& e) {
+        CloseDataInput();
+        // What was written stays, and the reports of the calls made go beside it.
+        try {
+            if (runFolder) {
+                finishMerged(*runFolder, outputPath);
+                reportKeptFiles(*runFolder);
+            }
+            out.close();
+        } catch (const BatchWriteError& w) {
+            out.abandon();
+            msgBox(w.message());
+        }
         if (e.number() == err::DialogCancelled) return;
         msgBox(trapMessage(QStringLiteral("Error handler was activated when saving file,"), e));
     }

@@ -94,18 +94,17 @@ void BatchFERTCB(const QString& path, std::int32_t count) {
     // 6, 7.
     BatchOutput& out = batchOutput();
     if (count == 1) {
-        out.print(QStringLiteral(
+        out.printHeader(
             "\"Procedure\",\"Input_file_name\",\"Label\",\"Enumeration\",\"Month\",\"Year\","
             "\"Time_period\",\"ASFR_15_20\",\"ASFR_20_25\",\"ASFR_25_30\",\"ASFR_30_35\","
             "\"ASFR_35_40\",\"ASFR_40_45\",\"ASFR_45_50\",\"Mean_age_childbearing\","
-            "\"Total_fertility\""));
+            "\"Total_fertility\"");
     }
     for (int n = 1; n <= e.count; ++n) {
-        QStringList row = {
-            Quoted(QStringLiteral("FERTCB")),        Quoted(path),   Quoted(label),      Str(n),
-            Quoted(entry(g.MonthNames, e.month[n])), Str(e.year[n]), Quoted(e.period[n])};
-        for (int i = 1; i <= 9; ++i) row << NumberText(OUTDAT(i, 2, n), 4);
-        out.print(row.join(u','));
+        CsvLine row = DataRow("FERTCB", path, label);
+        row.str(n).text(entry(g.MonthNames, e.month[n])).str(e.year[n]).text(e.period[n]);
+        for (int i = 1; i <= 9; ++i) row.number(OUTDAT(i, 2, n), 4);
+        out.print(row);
     }
     lib.Release();
 }
@@ -162,13 +161,13 @@ void BatchFERTPF(const QString& path, std::int32_t count) {
 
     // 4, 5.
     if (count == 1) {
-        out.print(QStringLiteral(
+        out.printHeader(
             "\"Procedure\",\"Input_file_name\",\"Label\",\"Enumeration\",\"Month\",\"Year\","
             "\"Fertility_pattern_Tabulated_at\",\"Time_period\",\"Age_group_woman\",\"CEB\","
             "\"ASFP\",\"ASFR_consistent_with_CEB\",\"Fertility_pattern_at_survey_date\","
             "\"Fertility_pattern_at_birth_child\",\"Cumulation_ASFR\","
             "\"Cumulation_fertility_pattern_age_birth\",\"Adjustment_factors\",\"ASFR_20_25\","
-            "\"ASFR_25_30\",\"ASFR_30_35\""));
+            "\"ASFR_25_30\",\"ASFR_30_35\"");
     }
     for (int n = 1; n <= e.count; ++n) {
         for (int j = 1; j <= 9; ++j) {
@@ -176,32 +175,43 @@ void BatchFERTPF(const QString& path, std::int32_t count) {
         }
         const RealArray& ceb = n == 1 ? CEB1 : CEB2;
         const RealArray& asfp = n == 1 ? ASFP1 : ASFP2;
-        const QString lead = QStringList{Quoted(QStringLiteral("FERTPF")),
-                                         Quoted(path),
-                                         Quoted(label),
-                                         Str(n),
-                                         Quoted(entry(g.MonthNames, e.month[n])),
-                                         Str(e.year[n]),
-                                         Quoted(entry(g.FertilityTabulationNames, NTAB[n])),
-                                         Quoted(e.period[n])}
-                                 .join(u',');
+        CsvLine lead = DataRow("FERTPF", path, label);
+        lead.str(n)
+            .text(entry(g.MonthNames, e.month[n]))
+            .str(e.year[n])
+            .text(entry(g.FertilityTabulationNames, NTAB[n]))
+            .text(e.period[n]);
         for (int i = 1; i <= 7; ++i) {
-            QStringList row = {
-                lead,
-                Quoted(kAgeGroups[i - 1]),
-                Str(ceb(i)),
-                Str(asfp(i)),
-                Str(OUTDAT(i, 2, n)),
-                NTAB[n] == 1 ? QStringLiteral("xxxxx") : DefaultText(OUTDAT(i, 3, n))};
-            for (int k = 4; k <= 10; ++k) row << Str(OUTDAT(i, k, n));
-            out.print(row.join(u','));
+            CsvLine row;
+            row.fields(lead).text(kAgeGroups[i - 1]).str(ceb(i)).str(asfp(i)).str(OUTDAT(i, 2, n));
+            if (NTAB[n] == 1) {
+                row.raw("xxxxx");
+            } else {
+                row.raw(DefaultText(OUTDAT(i, 3, n)));
+            }
+            for (int k = 4; k <= 10; ++k) row.str(OUTDAT(i, k, n));
+            out.print(row);
         }
-        out.print(lead + QStringLiteral(",\"Mean age childbearing\",,,") + Str(OUTDAT(8, 2, n)) +
-                  QStringLiteral(",, ") + Str(OUTDAT(8, 4, n)));
-        out.print(lead + QStringLiteral(",\"Total fertility\",,,") + Str(OUTDAT(9, 2, n)) +
-                  QStringLiteral(",, ") + Str(OUTDAT(9, 4, n)) + QStringLiteral(",,,, ") +
-                  Str(OUTDAT(9, 8, n)) + QStringLiteral(", ") + Str(OUTDAT(9, 9, n)) +
-                  QStringLiteral(", ") + Str(OUTDAT(9, 10, n)));
+        // The two summary rows: the columns without a value empty, and a blank before the
+        // number text of every value after the first.
+        auto spaced = [&](CsvLine& row, double value) {
+            row.raw(' ' + std::string(strChars(value).view()));
+        };
+        CsvLine mean;
+        mean.fields(lead)
+            .text("Mean age childbearing")
+            .empty()
+            .empty()
+            .str(OUTDAT(8, 2, n))
+            .empty();
+        spaced(mean, OUTDAT(8, 4, n));
+        out.print(mean);
+        CsvLine total;
+        total.fields(lead).text("Total fertility").empty().empty().str(OUTDAT(9, 2, n)).empty();
+        spaced(total, OUTDAT(9, 4, n));
+        total.empty().empty().empty();
+        for (int k = 8; k <= 10; ++k) spaced(total, OUTDAT(9, k, n));
+        out.print(total);
     }
     lib.Release();
 }

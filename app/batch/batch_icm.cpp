@@ -24,20 +24,20 @@ void BatchICM(const QString& path, std::int32_t count) {
     // 4.
     BatchOutput& out = batchOutput();
     if (count == 1) {
-        out.print(QStringLiteral(
+        out.printHeader(
             "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_q(0,1)\",\"Input_q(1,4)\","
             "\"Input_q(5,5)\",\"l(0)\",\"l(1)\",\"l(2)\",\"l(3)\",\"l(4)\",\"l(5)\",\"q(0,1)\","
             "\"q(1,1)\",\"q(2,1)\",\" q(3,1)\",\" q(4,1)\",\"Parameter_A\",\"Parameter_B\","
-            "\"Parameter_C\""));
+            "\"Parameter_C\"");
     }
 
     // 5, 6. The row is written whatever the code.
-    QStringList row = {Quoted(QStringLiteral("ICM")), Quoted(path), Quoted(label)};
-    for (int i = 1; i <= 3; ++i) row << Str(QXMX(i));
-    for (int i = 1; i <= 6; ++i) row << NumberText(SLX(i), 0);
-    for (int i = 1; i <= 5; ++i) row << NumberText(QS(i), 5);
-    for (int i = 1; i <= 3; ++i) row << NumberText(T(i), 5);
-    out.print(row.join(u','));
+    CsvLine row = DataRow("ICM", path, label);
+    for (int i = 1; i <= 3; ++i) row.str(QXMX(i));
+    for (int i = 1; i <= 6; ++i) row.number(SLX(i), 0);
+    for (int i = 1; i <= 5; ++i) row.number(QS(i), 5);
+    for (int i = 1; i <= 3; ++i) row.number(T(i), 5);
+    out.print(row);
 
     // 7, 8.
     if (IERROR == 1) {

@@ -102,8 +102,7 @@ void BatchLIFTB(const QString& path, std::int32_t count) {
         bool valid = QXMX(1) > 0 && QXMX(2) > 0;
         for (int x = 5; x <= NFIN - 5; x += 5) valid = valid && QXMX(x + 1) > 0;
         if (!valid) {
-            out.print(Quoted(QStringLiteral("LIFTB")) + u',' + Quoted(path) + u',' + Quoted(label) +
-                      u',' + kLxError);
+            out.print(DataRow("LIFTB", path, label).plain(kLxError));
             return;
         }
         QXMX(1) = 1 - QXMX(2) / QXMX(1);
@@ -121,46 +120,24 @@ void BatchLIFTB(const QString& path, std::int32_t count) {
 
     if (IERROR == 0) {
         if (count == 1) {
-            out.print(QStringLiteral(
+            out.printHeader(
                 "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\",\"Input_data_type\","
                 "\"Input_data\",\"Output_open_age_group\",\"Age\",\"m(x,n)\",\"q(x,n)\",\"l(x)\","
                 "\"d(x,n)\",\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\",\"a(x,n)\","
-                "\"Summary_table_variable\",\"Summary_table_value\""));
+                "\"Summary_table_variable\",\"Summary_table_value\"");
         }
         const std::int32_t R = CLng(NUMOUT / 5.0 + 2);
         const int inputDecimals = dataType > 2 ? 0 : 5;
-        const QString sexName = entry(g.SexNames, gender);
-        const QString typeName = entry(g.DataTypeNames, dataType);
-        auto l = [&](int age) { return ARRAY(age + 1, 3); };
+        CsvLine lead = DataRow("LIFTB", path, label);
+        lead.text(entry(g.SexNames, gender)).text(entry(g.DataTypeNames, dataType));
         for (int j = 1; j <= R; ++j) {
             const int k = j <= 2 ? j : 5 * j - 9;
-            QStringList row = {Quoted(QStringLiteral("LIFTB")),
-                               Quoted(path),
-                               Quoted(label),
-                               Quoted(sexName),
-                               Quoted(typeName),
-                               Quoted(NumberText(input[std::size_t(k)], inputDecimals)),
-                               Quoted(oagText),
-                               Str(k - 1),
-                               NumberText(ARRAY(k, 1), 5),
-                               NumberText(ARRAY(k, 2), 5),
-                               NumberText(ARRAY(k, 3), 0),
-                               NumberText(ARRAY(k, 4), 0),
-                               NumberText(ARRAY(k, 5), 0),
-                               j == R ? QString() : NumberText(ARRAY(k, 6), 5),
-                               NumberText(ARRAY(k, 7), 0),
-                               NumberText(ARRAY(k, 8), 3),
-                               NumberText(ARRAY(k, 9), 3)};
-            if (j <= 6) {
-                const SummaryItem& item = kSummaryItems[j - 1];
-                const bool missing = (j == 5 && R < 16) || (j == 6 && R < 18);
-                row << Quoted(QLatin1String(item.name))
-                    << (missing ? QStringLiteral("N.A.")
-                                : NumberText(1 - l(item.b) / l(item.a), 5));
-            } else {
-                row << QStringLiteral("\"\"") << QString();
-            }
-            out.print(row.join(u','));
+            CsvLine row;
+            row.fields(lead)
+                .text(roundedStrChars(input[std::size_t(k)], inputDecimals).view())
+                .text(oagText);
+            appendLifeTableRow(row, ARRAY, j, R);
+            out.print(row);
         }
     } else {
         const QString line = errorLine(IERROR, dataType);

@@ -153,72 +153,61 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
 
     // 5.
     if (count == 1) {
-        out.print(QStringLiteral(
+        out.printHeader(
             "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\","
             "\"Input_regional_pattern\",\"Input_value\",\"Input_data_column\",\"Input_age_x\","
             "\"Input_interval_n\",\"Input_last_value\",\"Input_value_increment\" ,"
             "\"Input_user_defined_label\",\"Input_user_defined_pattern\","
             "\"Value_being_matched\",\"Age\",\"m(x,n)\",\"q(x,n)\",\"l(x)\",\"d(x,n)\","
             "\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\",\"a(x,n)\",\"Summary_table_variable\","
-            "\"Summary_table_value\""));
+            "\"Summary_table_value\"");
     }
 
     // 6, 7.
     const bool singleTable = CMP2 == 0 && RNGE == 0;
-    const QString lead =
-        QStringList{
-            Quoted(QStringLiteral("MATCH")),
-            Quoted(path),
-            Quoted(label),
-            Quoted(entry(g.SexNames, NSEX)),
-            Quoted(entry(g.ModelFamilyNames, family)),
-            Quoted(Str(CMP)),
-            Quoted(entry(g.IndicatorNames, NPARM)),
-            Str(NAGE),
-            NPARM >= 3 ? QStringLiteral("n.a.")
-                       : (interval == 0 ? QStringLiteral("Single age group") : Str(interval)),
-            singleTable ? QStringLiteral("Single table") : Str(CMP2),
-            singleTable ? QStringLiteral("Single table") : Str(RNGE),
-            Quoted(family == 0 ? patternLabel : QStringLiteral("n.a.")),
+    CsvLine lead = DataRow("MATCH", path, label);
+    lead.text(entry(g.SexNames, NSEX))
+        .text(entry(g.ModelFamilyNames, family))
+        .text(strChars(CMP).view())
+        .text(entry(g.IndicatorNames, NPARM))
+        .str(NAGE);
+    if (NPARM >= 3) {
+        lead.raw("n.a.");
+    } else if (interval == 0) {
+        lead.raw("Single age group");
+    } else {
+        lead.str(interval);
+    }
+    for (double value : {CMP2, RNGE}) {
+        if (singleTable) {
+            lead.raw("Single table");
+        } else {
+            lead.str(value);
         }
-            .join(u',');
+    }
+    if (family == 0) {
+        lead.text(patternLabel);
+    } else {
+        lead.text("n.a.");
+    }
     const int n = IQFLAG(1);
     for (int t = 1; t <= kTables && IQFLAG(t) != 0; ++t) {
         for (int r = 1; r <= n; ++r) {
             for (int c = 1; c <= 9; ++c) ARRAY(tableRow(r), c) = (*QRES)(r, c, t);
         }
-        auto l = [&](int age) { return ARRAY(age + 1, 3); };
         for (int r = 1; r <= n; ++r) {
-            const int k = tableRow(r);
-            QString patternField = QStringLiteral("n.a.");
-            if (family == 0) {
-                patternField = r <= 18 && pattern[std::size_t(r)] != 0
-                                   ? Str(pattern[std::size_t(r)])
-                                   : QString();
-            }
-            QStringList row = {lead,
-                               patternField,
-                               Str(CMPVAL(t)),
-                               Str(k - 1),
-                               NumberText(ARRAY(k, 1), 5),
-                               NumberText(ARRAY(k, 2), 5),
-                               NumberText(ARRAY(k, 3), 0),
-                               NumberText(ARRAY(k, 4), 0),
-                               NumberText(ARRAY(k, 5), 0),
-                               r == n ? QString() : NumberText(ARRAY(k, 6), 5),
-                               NumberText(ARRAY(k, 7), 0),
-                               NumberText(ARRAY(k, 8), 3),
-                               NumberText(ARRAY(k, 9), 3)};
-            if (r <= 6) {
-                const SummaryItem& item = kSummaryItems[r - 1];
-                const bool missing = (r == 5 && n < 16) || (r == 6 && n < 18);
-                row << Quoted(QLatin1String(item.name))
-                    << (missing ? QStringLiteral("N.A.")
-                                : NumberText(1 - l(item.b) / l(item.a), 5));
+            CsvLine row;
+            row.fields(lead);
+            if (family != 0) {
+                row.raw("n.a.");
+            } else if (r <= 18 && pattern[std::size_t(r)] != 0) {
+                row.str(pattern[std::size_t(r)]);
             } else {
-                row << QStringLiteral("\"\"") << QString();
+                row.empty();
             }
-            out.print(row.join(u','));
+            row.str(CMPVAL(t));
+            appendLifeTableRow(row, ARRAY, r, n);
+            out.print(row);
         }
     }
 

@@ -1,12 +1,17 @@
 #include "batch/batch_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include "common/numbers.h"
 #include "common/run_error.h"
-#include "common/text_file.h"
 #include "files/line_parsers.h"
 #include "shell/globals.h"
 
@@ -14,82 +19,165 @@ namespace kalv::app {
 
 namespace {
 
-// A name the library gives its own report files in the folder it runs in.
-bool libraryFileName(const QString& path) {
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1).toLower();
-    return name == QStringLiteral("output.csv") || name == QStringLiteral("output.res");
+// The mode a new file gets from the umask.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
-void appendToFile(const QString& path, const QByteArray& bytes) {
-    const QByteArray name = QFile::encodeName(path);
-    std::FILE* file = std::fopen(name.constData(), "ab");
-    if (file == nullptr) raiseFileError(errno, path);
-    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file) ==
-                         std::size_t(bytes.size());
-    const int error = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) raiseFileError(written ? errno : error, path);
+// The file a path names, past any symbolic links; the path itself when it names no file yet.
+QByteArray resolvedTarget(const QByteArray& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.constData(), resolved) != nullptr) return QByteArray(resolved);
+    return path;
 }
 
 }  // namespace
 
+BatchWriteError::BatchWriteError(QString path, QString cause)
+    : std::runtime_error(path.toStdString() + ": " + cause.toStdString()),
+      path_(std::move(path)),
+      cause_(std::move(cause)) {}
+
+BatchWriteError::BatchWriteError(const QString& path, int errnoValue)
+    : BatchWriteError(path, QString::fromLocal8Bit(std::strerror(errnoValue))) {}
+
+QString BatchWriteError::message() const {
+    return QStringLiteral("The file ") + path_ + QStringLiteral(" could not be written: ") +
+           cause_ + QStringLiteral(". The batch run was stopped.");
+}
+
 void BatchOutput::open(const QString& path) {
-    close();
-    writeWholeFile(path, QByteArray());
+    abandon();
     path_ = path;
-    text_.clear();
-    onDisk_ = 0;
-    open_ = true;
+    target_ = resolvedTarget(QFile::encodeName(path));
+    struct stat existing {};
+    const bool exists = ::stat(target_.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) raiseError(err::PathFileAccess);
+    if (exists && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe: written where it is. A pipe without a reader is refused rather
+        // than waited for.
+        fd_ = ::open(target_.constData(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) raiseFileError(errno, path_);
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        return;
+    }
+    temporary_ = target_ + ".tmpXXXXXX";
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        const int e = errno;
+        temporary_.clear();
+        raiseFileError(e, path_);
+    }
+    ::fchmod(fd_, exists ? existing.st_mode & 07777 : newFileMode());
+}
+
+void BatchOutput::printBytes(std::string_view line) {
+    if (fd_ < 0) raiseError(err::BadFileName);
+    held_ += line;
+    held_ += "\r\n";
+}
+
+void BatchOutput::print(QStringView text) { print(CsvLine().plain(text)); }
+
+void BatchOutput::writeAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            abandon();
+            throw BatchWriteError(path_, e);
+        }
+        bytes.remove_prefix(std::size_t(n));
+    }
+}
+
+void BatchOutput::dataSetDone() {
+    constexpr std::size_t kPiece = 64 * 1024;
+    if (held_.size() >= kPiece) flush();
 }
 
 void BatchOutput::flush() {
-    if (!open_ || onDisk_ == text_.size()) return;
-    if (libraryFileName(path_)) {
-        // The library may have written its own file of this name in between: written whole.
-        writeWholeFile(path_, toFileText(text_));
-    } else {
-        appendToFile(path_, toFileText(text_.mid(onDisk_)));
-    }
-    onDisk_ = text_.size();
+    if (fd_ < 0 || held_.empty()) return;
+    writeAll(held_);
+    held_.clear();
 }
 
 void BatchOutput::close() {
-    if (!open_) return;
-    // The file's contents matter more than a second failure while closing.
-    try {
-        if (libraryFileName(path_)) onDisk_ = -1;
-        flush();
-    } catch (const RunError&) {
+    if (fd_ < 0) return;
+    flush();
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 ||
+        (!temporary_.isEmpty() && ::rename(temporary_.constData(), target_.constData()) != 0)) {
+        const int e = errno;
+        if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
+        temporary_.clear();
+        throw BatchWriteError(path_, e);
     }
-    open_ = false;
-    text_.clear();
+    temporary_.clear();
 }
 
-void BatchOutput::print(const QString& line) {
-    if (!open_) raiseError(err::BadFileName);
-    text_ += line;
-    text_ += QStringLiteral("\r\n");
+void BatchOutput::abandon() {
+    held_.clear();
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
+    temporary_.clear();
+}
+
+namespace {
+
+// The summary rows: name and bounds a and b of 1 - l(b)/l(a), in the order of rows 1 to 6.
+struct SummaryItem {
+    const char* name;
+    int a, b;
+};
+constexpr SummaryItem kSummaryItems[6] = {
+    {"q(0,5)=", 0, 5},     {"q(15,20)=", 15, 35}, {"q(15,35)=", 15, 50},
+    {"q(15,45)=", 15, 60}, {"q(30,40)=", 30, 70}, {"q(60,20)=", 60, 80},
+};
+
+}  // namespace
+
+CsvLine DataRow(std::string_view application, QStringView path, QStringView label) {
+    CsvLine row;
+    row.text(application).text(path).text(label);
+    return row;
+}
+
+void appendLifeTableRow(CsvLine& row, const RealArray& table, int j, int rows) {
+    const int k = j <= 2 ? j : 5 * j - 9;  // the table's row of the age
+    row.str(k - 1)
+        .number(table(k, 1), 5)
+        .number(table(k, 2), 5)
+        .number(table(k, 3), 0)
+        .number(table(k, 4), 0)
+        .number(table(k, 5), 0);
+    if (j == rows) {
+        row.empty();
+    } else {
+        row.number(table(k, 6), 5);
+    }
+    row.number(table(k, 7), 0).number(table(k, 8), 3).number(table(k, 9), 3);
+    if (j > 6) {
+        row.text("").empty();
+        return;
+    }
+    const SummaryItem& item = kSummaryItems[j - 1];
+    row.text(item.name);
+    const bool missing = (j == 5 && rows < 16) || (j == 6 && rows < 18);
+    if (missing) {
+        row.raw("N.A.");
+    } else {
+        auto l = [&](int age) { return table(age + 1, 3); };
+        row.number(1 - l(item.b) / l(item.a), 5);
+    }
 }
 
 BatchOutput& batchOutput() {
     static BatchOutput output;
     return output;
-}
-
-QString Quoted(const QString& text) { return u'"' + text + u'"'; }
-
-QString NumberText(double value, int decimals) { return Str(roundHalfEven(value, decimals)); }
-
-QString DefaultText(double value) {
-    QString s = Str(value);
-    if (s.startsWith(u' ')) s.remove(0, 1);
-    if (s.startsWith(u'.')) s.prepend(u'0');
-    if (s.startsWith(QStringLiteral("-."))) s.insert(1, u'0');
-    return s;
-}
-
-QString DefaultTextRounded(double value, int decimals) {
-    return DefaultText(roundHalfEven(Val(Str(value)), decimals));
 }
 
 QString ReadBatchText() {

@@ -1,50 +1,81 @@
 // The CSV output of a batch run (the file being written), the reading of a data set's key
-// lines, and the field forms the batch procedures write.
+// lines, and the fields every data row begins with and the life-table columns the life-table
+// procedures share.
 #pragma once
 
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "batch/batch_csv.h"
+#include "run/library_object.h"
 
 namespace kalv::app {
 
-// The CSV file of a batch run. Its lines reach the file after every data set. An output named
-// like one of the library's own report files ("output.csv", "output.res"), which the library
-// writes into the same folder during its calls, is written whole each time, so it always ends
-// as the batch output.
-class BatchOutput {
+// A file of the batch run that could not be written once begun (a full disk, a folder that
+// refuses the library's report files). It stops the whole command, not only the data file
+// being read.
+class BatchWriteError : public std::runtime_error {
   public:
-    // Opens the path for output: an existing file is replaced. Raises the file errors.
-    void open(const QString& path);
-    // Writes what is held; nothing when no file is open.
-    void flush();
-    // Flushes and closes; nothing when no file is open.
-    void close();
-    bool isOpen() const { return open_; }
-    const QString& path() const { return path_; }
-
-    // One line, ending in CR LF.
-    void print(const QString& line);
+    BatchWriteError(QString path, QString cause);
+    // From the errno of the failed call.
+    BatchWriteError(const QString& path, int errnoValue);
+    // The message that names the file and the cause.
+    QString message() const;
 
   private:
-    bool open_ = false;
     QString path_;
-    QString text_;
-    qsizetype onDisk_ = 0;  // characters of text_ in the file
+    QString cause_;
+};
+
+// The CSV file of a batch run. The lines are appended to the file as the data sets are done,
+// in pieces of about 64 KiB, so that no more than that and one data set is ever held. A plain file
+// is written beside its place (past a symbolic link, beside the file the link names) and put in
+// place when it is closed, so a run that cannot write leaves the previous file as it was; a file
+// that is no plain file (a device) is written where it is. Failed writes raise BatchWriteError.
+class BatchOutput {
+  public:
+    BatchOutput() = default;
+    BatchOutput(const BatchOutput&) = delete;
+    BatchOutput& operator=(const BatchOutput&) = delete;
+    ~BatchOutput() { abandon(); }
+
+    // Starts the output for the path: an existing file is replaced when the output is closed.
+    // Raises the file errors when the file cannot be made there (a folder, no write access).
+    void open(const QString& path);
+    // A data set is done: appends what is held once it reaches a piece's size.
+    void dataSetDone();
+    // Appends what is held; nothing when no file is open.
+    void flush();
+    // Flushes and puts the file in place; nothing when no file is open.
+    void close();
+    // Drops the output: what was written goes, a previous file stays as it was.
+    void abandon();
+
+    // One line, ending in CR LF.
+    void print(const CsvLine& line) { printBytes(line.bytes()); }
+    // A line of one text field (a message or an error text), quoted only where it holds a
+    // comma or a double quote.
+    void print(QStringView text);
+    // A fixed line written as it stands (the header lines).
+    void printHeader(std::string_view line) { printBytes(line); }
+
+  private:
+    void printBytes(std::string_view line);
+    void writeAll(std::string_view bytes);
+
+    QString path_;
+    QByteArray target_;     // the file put in place at the close
+    QByteArray temporary_;  // the file being written, when not the target itself
+    int fd_ = -1;
+    std::string held_;  // the lines not yet in the file
 };
 
 // The CSV file of the running batch command.
 BatchOutput& batchOutput();
-
-// A text field: the text in double quotes, unescaped.
-QString Quoted(const QString& text);
-// The number text of the value rounded to d decimals, halves to even.
-QString NumberText(double value, int decimals);
-// The default text of a value: no leading blank, a 0 before the point of values between -1
-// and 1, at most 15 significant digits ("0.05123", "-0.5", "12", "1E-05").
-QString DefaultText(double value);
-// The default text of the value's number text read back and rounded to d decimals.
-QString DefaultTextRounded(double value, int decimals);
 
 // The next key line of the data file into TmpStr: the text after its first "=", trimmed of
 // blanks; a line without "=" as read.
@@ -56,15 +87,14 @@ std::int32_t ReadBatchWhole();
 // The next list line into KeyNumbers; the number of values.
 std::int32_t ReadBatchNumbers();
 
-// The summary rows that the life-table procedures write after the table columns: name and
-// bounds a and b of 1 - l(b)/l(a), in the order of rows 1 to 6.
-struct SummaryItem {
-    const char* name;
-    int a, b;
-};
-inline constexpr SummaryItem kSummaryItems[6] = {
-    {"q(0,5)=", 0, 5},     {"q(15,20)=", 15, 35}, {"q(15,35)=", 15, 50},
-    {"q(15,45)=", 15, 60}, {"q(30,40)=", 30, 70}, {"q(60,20)=", 60, 80},
-};
+// The three fields every data row begins with: the application's name, the data file's path
+// as selected and the data set's label, each in double quotes.
+CsvLine DataRow(std::string_view application, QStringView path, QStringView label);
+
+// The life-table columns of row j of a table of `rows` rows, as the life-table procedures
+// write them after their own fields: the age, the nine columns of the table's row for that age
+// (S(x,n) empty in the last row) and, in rows 1 to 6, the entry of the summary table (name and
+// value, "N.A." where the table ends too early); the later rows end in "" and an empty field.
+void appendLifeTableRow(CsvLine& row, const RealArray& table, int j, int rows);
 
 }  // namespace kalv::app

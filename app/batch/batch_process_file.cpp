@@ -121,7 +121,7 @@ void processDataSets(const QString& path, QString& lastApplication, std::int32_t
             }
             // Any other name: the next line starts a new data set.
         }
-        batchOutput().flush();
+        batchOutput().dataSetDone();
     }
 }
 

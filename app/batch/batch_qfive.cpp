@@ -146,7 +146,7 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
 
     // 6.1.
     if (count == 1) {
-        out.print(QStringLiteral(
+        out.printHeader(
             "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Gender\","
             "\"Sex_ratio_at_birth\",\"Mean_age_at_marriage\",\"Age_of_woman\","
             "\"Input_Column_definition\",\"Column_1\",\"Column_2\",\"Column_3\",\"Avg_CEB\","
@@ -156,7 +156,7 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
             "\"Date_OVLA\",\"Value_OVLA\",\"Date_OVC\",\"Value_OVC\",\"Date_OVSA\","
             "\"Value_OVSA\",\"Date_OVFE\",\"Value_OVFE\",\"Date_OVG\",\"Value_OVG\","
             "\"Date_CDW\",\"Value_CDW\",\"Date_CDN\",\"Value_CDN\",\"Date_CDE\",\"Value_CDE\","
-            "\"Date_CDS\",\"Value_CDS\""));
+            "\"Date_CDS\",\"Value_CDS\"");
     }
 
     // 6.2 to 6.4.
@@ -170,36 +170,38 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
     for (const Indicator& ind : indicators) {
         const bool first = ind.values == &Q1Q0;
         for (int i = 1; i <= kGroups; ++i) {
-            QStringList row = {Quoted(QStringLiteral("QFIVE")),
-                               Quoted(path),
-                               Quoted(label),
-                               Quoted(entry(g.MonthNames, MONTH)),
-                               Str(NYEAR),
-                               Quoted(entry(g.SexNames, NSEX)),
-                               Str(SRB),
-                               Str(AGE),
-                               Quoted(kGroupLabels[i - 1]),
-                               Quoted(entry(g.DataDefinitionNames, definition)),
-                               Str(c[1][i]),
-                               Str(c[2][i]),
-                               definition <= 3 ? DefaultText(c[3][i]) : QStringLiteral("\"n.a.\"")};
-            if (first) {
-                row << NumberText(CEB(i), 3) << NumberText(CS(i), 3) << NumberText(PDEAD(i), 3)
-                    << Str(kChildAge[i - 1]);
-                for (int f = 1; f <= kFamilies; ++f) {
-                    row << NumberText(QX(i, f), 3) << NumberText(TX(i, f), 1);
-                }
+            CsvLine row = DataRow("QFIVE", path, label);
+            row.text(entry(g.MonthNames, MONTH))
+                .str(NYEAR)
+                .text(entry(g.SexNames, NSEX))
+                .str(SRB)
+                .str(AGE)
+                .text(kGroupLabels[i - 1])
+                .text(entry(g.DataDefinitionNames, definition))
+                .str(c[1][i])
+                .str(c[2][i]);
+            if (definition <= 3) {
+                row.raw(DefaultText(c[3][i]));
             } else {
-                for (int k = 0; k < 4 + 2 * kFamilies; ++k) row << QString();
+                row.text("n.a.");
             }
-            row << Quoted(QLatin1String(ind.name));
+            if (first) {
+                row.number(CEB(i), 3).number(CS(i), 3).number(PDEAD(i), 3).str(kChildAge[i - 1]);
+                for (int f = 1; f <= kFamilies; ++f) row.number(QX(i, f), 3).number(TX(i, f), 1);
+            } else {
+                for (int k = 0; k < 4 + 2 * kFamilies; ++k) row.empty();
+            }
+            row.text(ind.name);
             for (int f = 1; f <= kFamilies; ++f) {
                 const double v = (*ind.values)(i, f);
-                row << NumberText(REFDAT(i, f), 1)
-                    << (v > 0 && v < ind.limit ? NumberText(v, 3)
-                                               : QStringLiteral("\"Out of range\""));
+                row.number(REFDAT(i, f), 1);
+                if (v > 0 && v < ind.limit) {
+                    row.number(v, 3);
+                } else {
+                    row.text("Out of range");
+                }
             }
-            out.print(row.join(u','));
+            out.print(row);
         }
     }
 }

@@ -52,30 +52,30 @@ void BatchUNABR(const QString& path, std::int32_t count) {
         // 5.
         BatchOutput& out = batchOutput();
         if (count == 1) {
-            out.print(QStringLiteral(
+            out.printHeader(
                 "\"Procedure\",\"Input_file_name\",\"Label\",\"Age_group\",\"Observed_Q(x,n)\","
                 "\"Fitted_q(x,n)\",\"Difference\",\"Ratio\",\"Parameters\",\"Age\",\"m(x,n)\","
-                "\"q(x,n)\",\"l(x)\",\"e(x)\""));
+                "\"q(x,n)\",\"l(x)\",\"e(x)\"");
         }
         for (int i = 1; i <= 101; ++i) {
             const bool group = i <= G;
-            QStringList row = {
-                Quoted(QStringLiteral("UNABR")),
-                Quoted(path),
-                Quoted(label),
-                Quoted(ageGroup(i, G)),
-                Quoted(group ? DefaultTextRounded(QXMX(i), 5) : QString()),
-                Quoted(group ? DefaultTextRounded(FYQ(i), 5) : QString()),
-                Quoted(group ? DefaultTextRounded(CMPD(i), 5) : QString()),
-                Quoted(group ? DefaultTextRounded(CMPR(i), 2) : QString()),
-                Quoted(i <= 8 ? DefaultTextRounded(PARMS(i), 5) : QString()),
-                Quoted(Str(i - 1)),
-                Quoted(NumberText(AM(i), 5)),
-                Quoted(NumberText(Q(i), 5)),
-                Quoted(NumberText(SLX(i), 0)),
-                NumberText(E0(i), 2),
+            // The arrays of the age groups end at the last group.
+            auto groupValue = [&](const RealArray& values, int decimals) {
+                return group ? DefaultTextRounded(values(i), decimals) : std::string();
             };
-            out.print(row.join(u','));
+            CsvLine row = DataRow("UNABR", path, label);
+            row.text(ageGroup(i, G))
+                .text(groupValue(QXMX, 5))
+                .text(groupValue(FYQ, 5))
+                .text(groupValue(CMPD, 5))
+                .text(groupValue(CMPR, 2))
+                .text(i <= 8 ? DefaultTextRounded(PARMS(i), 5) : std::string())
+                .text(strChars(i - 1).view())
+                .text(roundedStrChars(AM(i), 5).view())
+                .text(roundedStrChars(Q(i), 5).view())
+                .text(roundedStrChars(SLX(i), 0).view())
+                .number(E0(i), 2);
+            out.print(row);
         }
     } else if (IERROR == 1) {
         // 6.

@@ -16,12 +16,12 @@
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QHorizontalStackedBarSeries>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QLogValueAxis>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
@@ -59,24 +59,59 @@ struct Range {
     bool empty() const { return lo > hi; }
 };
 
-// An axis of values, linear or logarithmic, laid out from the settings and, where it scales
-// itself, from the data it carries.
-QAbstractAxis* valueAxis(const ChartAxis& a, Range data, Qt::Orientation) {
-    if (a.logarithmic) {
-        auto* axis = new QLogValueAxis;
-        axis->setBase(10);
-        axis->setLabelFormat(QStringLiteral("%g"));
-        double lo = a.minimum, hi = a.maximum;
-        if (a.automatic) {
-            if (data.empty() || data.lo <= 0) data = Range{1, 10};
-            lo = std::pow(10.0, std::floor(std::log10(data.lo)));
-            hi = std::pow(10.0, std::ceil(std::log10(data.hi)));
-            if (hi <= lo) hi = lo * 10;
-        }
-        if (lo > 0 && hi > lo) axis->setRange(lo, hi);
-        axis->setReverse(a.inverted);
-        return axis;
+// The decade 10^e as the scale writes it, in full decimals: "0.001", "1", "1000".
+QString decadeLabel(int e) {
+    if (e >= 0) return QStringLiteral("1") + QString(e, u'0');
+    return QStringLiteral("0.") + QString(-e - 1, u'0') + u'1';
+}
+
+// The exponent of the decade at or below a positive value, and of the one at or above it,
+// mended where the logarithm of an exact power of ten comes out a hair off.
+int decadeAtOrBelow(double v) {
+    int e = int(std::floor(std::log10(v)));
+    if (std::pow(10.0, e) > v) --e;
+    if (std::pow(10.0, e + 1) <= v) ++e;
+    return e;
+}
+int decadeAtOrAbove(double v) {
+    const int e = decadeAtOrBelow(v);
+    return std::pow(10.0, e) < v ? e + 1 : e;
+}
+
+// Whether the values of an axis are drawn as their decimal logarithms, and the place of a value
+// on it.
+double onAxis(const ChartAxis& a, double v) { return a.logarithmic ? std::log10(v) : v; }
+// A logarithmic axis cannot show a value of 0 or below.
+bool showable(const ChartAxis& a, double v) { return !a.logarithmic || v > 0; }
+
+// A logarithmic axis: a linear axis over the decimal logarithms of the values, with a grid
+// line and a label at every decade it spans, so that none is left out and each is written in
+// full decimals. Scaling itself, it runs from the decade at or below the smallest value to the
+// one at or above the largest.
+QAbstractAxis* logAxis(const ChartAxis& a, Range data) {
+    double lo = 0, hi = 1;
+    if (a.automatic) {
+        if (data.empty() || data.lo <= 0) data = Range{1, 10};
+        lo = decadeAtOrBelow(data.lo);
+        hi = decadeAtOrAbove(data.hi);
+        if (hi <= lo) hi = lo + 1;
+    } else if (a.minimum > 0 && a.maximum > a.minimum) {
+        lo = std::log10(a.minimum);
+        hi = std::log10(a.maximum);
     }
+    auto* axis = new QCategoryAxis;
+    axis->setRange(lo, hi);
+    axis->setStartValue(lo);
+    for (int e = int(std::ceil(lo)); e <= int(std::floor(hi)); ++e) axis->append(decadeLabel(e), e);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setReverse(a.inverted);
+    return axis;
+}
+
+// An axis of values, linear or logarithmic, laid out from the settings and, where it scales
+// itself, from the data it carries (the values themselves, not their logarithms).
+QAbstractAxis* valueAxis(const ChartAxis& a, Range data, Qt::Orientation) {
+    if (a.logarithmic) return logAxis(a, data);
     auto* axis = new QValueAxis;
     double lo = a.minimum, hi = a.maximum;
     if (a.automatic) {
@@ -162,6 +197,16 @@ void applyMarker(QScatterSeries* s, const ChartSeries& src, int hSize, int vSize
             s->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
             break;
     }
+}
+
+// Ticks of the bottom axis of box plots: one at every whole number from the first box on, so
+// that each box stands over its own number rather than between two labels.
+void tickEachBox(QAbstractAxis* axis, double firstPosition) {
+    auto* values = qobject_cast<QValueAxis*>(axis);
+    if (!values) return;
+    values->setTickType(QValueAxis::TicksDynamic);
+    values->setTickAnchor(firstPosition);
+    values->setTickInterval(1);
 }
 
 double median(const std::vector<double>& v, std::size_t from, std::size_t to) {
@@ -418,19 +463,26 @@ void TChart::rebuild() {
         decorate(categories, BottomAxis);
         chart->addAxis(categories, Qt::AlignBottom);
         bars->attachAxis(categories);
-        QAbstractAxis* axis = valueAxis(LeftAxis, values, Qt::Vertical);
+        // Bars stand on 0, which a logarithmic axis has no place for: theirs stays linear.
+        ChartAxis linear = LeftAxis;
+        linear.logarithmic = false;
+        QAbstractAxis* axis = valueAxis(linear, values, Qt::Vertical);
         decorate(axis, LeftAxis);
         chart->addAxis(axis, Qt::AlignLeft);
         bars->attachAxis(axis);
     } else {
         // Lines, points and box plots share two value axes.
-        Range xs, ys;
+        Range xs, ys, boxPositions;
         std::vector<QAbstractSeries*> drawn;
         auto add = [&](QAbstractSeries* s, bool inLegend) {
             chart->addSeries(s);
             drawn.push_back(s);
-            if (!inLegend) {
-                for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
+            for (QLegendMarker* m : chart->legend()->markers(s)) {
+                m->setVisible(inLegend);
+                // A point series shows its own marker in the legend, so that series can be told
+                // apart without colour.
+                if (s->type() == QAbstractSeries::SeriesTypeScatter)
+                    m->setShape(QLegend::MarkerShapeFromSeries);
             }
         };
         auto line = [&](const QColor& colour, std::initializer_list<QPointF> pts) {
@@ -453,6 +505,10 @@ void TChart::rebuild() {
                 lower->append(x - half, b.lowerQuartile);
                 lower->append(x + half, b.lowerQuartile);
                 auto* box = new QAreaSeries(upper, lower);
+                // The area series does not own its boundary lines: it takes them along so that
+                // they go with it when the chart is drawn anew.
+                upper->setParent(box);
+                lower->setParent(box);
                 box->setName(s.title);
                 box->setBrush(fill);
                 box->setPen(QPen(fill.darker(160), 1));
@@ -473,6 +529,7 @@ void TChart::rebuild() {
                 }
                 xs.take(x - 0.5);
                 xs.take(x + 0.5);
+                boxPositions.take(x);
                 for (double v : values) ys.take(v);
                 continue;
             }
@@ -489,35 +546,41 @@ void TChart::rebuild() {
                 xy = sc;
             }
             xy->setName(s.title);
+            // The points an axis can show, placed as the axes draw them.
             bool labelled = false;
+            std::vector<std::pair<const ChartPoint*, QPointF>> shown;
             for (const ChartPoint& p : s.points) {
-                xy->append(p.x, p.y);
+                if (!showable(BottomAxis, p.x) || !showable(LeftAxis, p.y)) continue;
+                const QPointF at(onAxis(BottomAxis, p.x), onAxis(LeftAxis, p.y));
+                xy->append(at);
+                if (p.colour != kAutomaticColour)
+                    xy->setPointConfiguration(xy->count() - 1, QXYSeries::PointConfiguration::Color,
+                                              pointColour(s, p));
                 xs.take(p.x);
-                if (!LeftAxis.logarithmic || p.y > 0) ys.take(p.y);
+                ys.take(p.y);
                 labelled |= !p.label.isEmpty();
-            }
-            for (std::size_t i = 0; i < s.points.size(); ++i) {
-                if (s.points[i].colour != kAutomaticColour)
-                    xy->setPointConfiguration(int(i), QXYSeries::PointConfiguration::Color,
-                                              pointColour(s, s.points[i]));
+                shown.emplace_back(&p, at);
             }
             add(xy, true);
-            if (s.marksVisible && !labelled) {
+            // The series' own value labels would show the logarithms on a logarithmic axis.
+            const bool logarithms = BottomAxis.logarithmic || LeftAxis.logarithmic;
+            if (s.marksVisible && !labelled && !logarithms) {
                 xy->setPointLabelsFormat(QStringLiteral("@yPoint"));
                 xy->setPointLabelsVisible(true);
                 xy->setPointLabelsClipping(false);
             } else if (s.marksVisible) {
-                for (const ChartPoint& p : s.points) {
-                    auto* item = new QGraphicsSimpleTextItem(markText(p), chart);
+                for (const auto& [p, at] : shown) {
+                    auto* item = new QGraphicsSimpleTextItem(markText(*p), chart);
                     QFont f = item->font();
                     f.setPointSize(std::max(6, s.marksFontSize));
                     item->setFont(f);
                     item->setBrush(s.colour.darker(130));
-                    labels.push_back({item, QPointF(p.x, p.y), xy});
+                    labels.push_back({item, at, xy});
                 }
             }
         }
         QAbstractAxis* x = valueAxis(BottomAxis, xs, Qt::Horizontal);
+        if (!boxPositions.empty()) tickEachBox(x, std::floor(boxPositions.lo));
         QAbstractAxis* y = valueAxis(LeftAxis, ys, Qt::Vertical);
         decorate(x, BottomAxis);
         decorate(y, LeftAxis);

@@ -1,8 +1,10 @@
 #include "common/numbers.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "common/run_error.h"
@@ -79,6 +81,25 @@ double parseNumberPrefix(const std::string& s, std::size_t& used) {
     return value;
 }
 
+// The value of a number written after "&H" (hexadecimal) or "&O" (octal), either letter in
+// either case; the digits run to the first character that is not one of the radix. Nothing
+// when the text does not begin with one of the prefixes; 0 for a prefix without digits.
+std::optional<double> parseRadixPrefix(const std::string& s) {
+    if (s.size() < 2 || s[0] != '&') return std::nullopt;
+    const char prefix = char(std::toupper(static_cast<unsigned char>(s[1])));
+    const int radix = prefix == 'H' ? 16 : prefix == 'O' ? 8 : 0;
+    if (radix == 0) return std::nullopt;
+    double value = 0;
+    for (std::size_t i = 2; i < s.size(); ++i) {
+        const char c = char(std::toupper(static_cast<unsigned char>(s[i])));
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0 || digit >= radix) break;
+        value = value * radix + digit;
+    }
+    if (!std::isfinite(value)) raiseError(err::Overflow);
+    return value;
+}
+
 std::string toAscii(const QString& text) {
     std::string s;
     s.reserve(text.size());
@@ -128,8 +149,10 @@ double Val(const QString& text) {
     compact.reserve(text.size());
     for (QChar c : text)
         if (!isBlank(c)) compact += c;
+    const std::string s = toAscii(compact);
+    if (const std::optional<double> radixValue = parseRadixPrefix(s)) return *radixValue;
     std::size_t used = 0;
-    return parseNumberPrefix(toAscii(compact), used);
+    return parseNumberPrefix(s, used);
 }
 
 double CDbl(const QString& text) {

@@ -15,7 +15,8 @@ QString Str(double value);
 
 // The value of the number with which the text begins, 0 when it begins with none. Blanks, tabs
 // and line feeds anywhere in the text are ignored ("1 000" is 1000); the exponent may be
-// written with E or D. Raises 6 when the number does not fit a double.
+// written with E or D; "&H" and "&O" begin a hexadecimal and an octal number ("&H1F" is 31,
+// "&O17" is 15). Raises 6 when the number does not fit a double.
 double Val(const QString& text);
 
 // Strict conversions: the whole text, blanks around it aside, must be one number, else error

@@ -54,8 +54,10 @@ QString pasteTrapMessage(const RunError& e) {
     }
 }
 
-// One value into every unprotected, non-combo cell of the selection.
+// One value into every unprotected, non-combo cell of the selection. A clipboard without text
+// (a picture copied since, or emptied by another program) has no value: nothing is changed.
 void pasteBlock(Worksheet& ws, const CellRange& s) {
+    if (clipboard().text().isEmpty()) return;
     for (int r = s.Row1; r <= s.Row2; ++r) {
         for (int c = s.Col1; c <= s.Col2; ++c) {
             if (IsProtectedCell(ws, r, c)) {

@@ -162,6 +162,8 @@ void WriteSummaryTable(Worksheet& ws, int H, int C, int n, const QString& notAva
     }
 }
 
+void EmptySummaryTable(Worksheet& ws, int H, int C) { EmptyCells(ws, {H, C + 11, H + 6, C + 12}); }
+
 void SetLifeTableFormats(Worksheet& ws, int C) {
     static const std::array<QString, 9> formats = {
         QStringLiteral("0.00000"), QStringLiteral("0.00000"), QStringLiteral("0."),
@@ -187,7 +189,10 @@ void WriteLifeTableBlock(Worksheet& ws, const RealArray& LT, const LifeTableLayo
     WriteOpenAgeMarks(ws, H, C, n);
     WriteSurvivorshipNotes(ws, H, C, n, layout.A);
     // 8, 9.
-    if (layout.Summary) WriteSummaryTable(ws, H, C, n, layout.NotAvailable);
+    if (layout.Summary)
+        WriteSummaryTable(ws, H, C, n, layout.NotAvailable);
+    else
+        EmptySummaryTable(ws, H, C);
     SetLifeTableFormats(ws, C);
 }
 

@@ -45,7 +45,7 @@ struct LifeTableLayout {
     int A = 0;  // open age group of the table
     // Cells emptied before anything is written; none when Row2 < Row1.
     CellRange Clear{0, 0, -1, -1};
-    bool Summary = true;   // the summary table in columns C + 11 and C + 12
+    bool Summary = true;   // the summary table in columns C + 11 and C + 12; else emptied
     QString NotAvailable;  // a summary value that needs a row the table lacks
 };
 
@@ -70,6 +70,9 @@ void WriteOpenAgeMarks(Worksheet& ws, int H, int C, int n);
 void WriteSurvivorshipNotes(Worksheet& ws, int H, int C, int n, int A);
 // From the l(x) values as they stand in column C + 3 of the n age rows.
 void WriteSummaryTable(Worksheet& ws, int H, int C, int n, const QString& notAvailable);
+// Empties the summary table's cells (rows H to H + 6 of columns C + 11 and C + 12): a run that
+// writes no summary leaves none of an earlier run beside its own table.
+void EmptySummaryTable(Worksheet& ws, int H, int C);
 void SetLifeTableFormats(Worksheet& ws, int C);
 
 // The messages the life-table runs (LIFTB, STABLE, COMPAR, BESTFT) show for the library's codes.

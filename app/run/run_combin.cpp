@@ -103,7 +103,7 @@ void RunCOMBIN(Worksheet& ws) {
                             &IERROR));
 
     // 4, 5. The emptied table and its headings whatever the code; the table itself, to age
-    // 100, and its summary only without error.
+    // 100, and its summary only without error (else the summary cells are emptied too).
     const int H = 7, C = 4, A = 100;
     EmptyCells(ws, {8, 4, 35, 13});
     WriteLifeTableHeadingLine(ws, H, C);
@@ -115,6 +115,8 @@ void RunCOMBIN(Worksheet& ws) {
         WriteOpenAgeMarks(ws, H, C, n);
         WriteSurvivorshipNotes(ws, H, C, n, A);
         WriteSummaryTable(ws, H, C, n, QStringLiteral("     N.A."));
+    } else {
+        EmptySummaryTable(ws, H, C);
     }
     SetLifeTableFormats(ws, C);
 

@@ -25,7 +25,8 @@ void RunLIFTB(Worksheet& ws) {
     CheckCall(lib->LIFTB(LABEL.slot(), &NPG, &input.NFIN, &input.NUMOUT, &input.NTYPE, &NSEX, &NPLT,
                          input.QXMX.ref(), ARRAY.ref(), &IOPENF, &IERROR));
 
-    // 9. The table whatever the error code; the summary only for a table without error.
+    // 9. The table whatever the error code; the summary only for a table without error (else
+    // its cells are emptied).
     LifeTableLayout layout;
     layout.H = 8;
     layout.C = 3;

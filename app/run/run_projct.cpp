@@ -57,6 +57,7 @@ struct Series {
 struct RunFacts {
     std::int32_t code = 0;
     std::int32_t NFIN = 0;
+    std::int32_t NREG = 0;
     std::int32_t G = 0;
     std::int32_t IDAY = 0;
     std::int32_t MONTH = 0;
@@ -96,9 +97,16 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
         SS.SetCellForeColor(39, 6, kRed);
         SS.SetText(39, 6, QStringLiteral(" Warning: ASFR prorated to match given TFR."));
     }
+    // The library derives e(0) only from a user-defined pattern; for a model family the
+    // entries hold nothing of this run, and a 0 or an earlier pattern's value would read as one.
     SS.SetText(39, 0, QStringLiteral("Derived e(0)"));
-    SS.SetNumber(39, 1, roundHalfEven(entry(22), 2));
-    SS.SetNumber(39, 2, roundHalfEven(entry(23), 2));
+    if (f.NREG == 0) {
+        SS.SetNumber(39, 1, roundHalfEven(entry(22), 2));
+        SS.SetNumber(39, 2, roundHalfEven(entry(23), 2));
+    } else {
+        SS.SetText(39, 1, QString());
+        SS.SetText(39, 2, QString());
+    }
 
     // 2. Migration pattern check: proportions (any entry below 1 other than 0) should add to 1.
     SS.SetText(61, 6, QStringLiteral("     Total"));
@@ -581,6 +589,7 @@ void RunPROJCT(Worksheet& ws) {
         RunFacts facts;
         facts.code = IERROR;
         facts.NFIN = NFIN;
+        facts.NREG = NREG;
         facts.G = G;
         facts.IDAY = IDAY;
         facts.MONTH = MONTH;

@@ -295,6 +295,15 @@ void RunQFIVE(Worksheet& ws) {
         ShowRunMessage(
             QStringLiteral("Error: Invalid or blank entry chosen for \"Sex ratio at birth\"."));
     }
+    // The table file is damaged: no input of the worksheet is to blame, so nothing is brought
+    // into view, and the families it names read "Out of range".
+    if (IERROR == 6) {
+        ShowRunMessage(QStringLiteral(
+            "Error: The model tables of \"qtables.txt\" cannot be used for one or more "
+            "families: each family block must have 2 to 100 lines, with e(0) rising from line to "
+            "line and every q(x) strictly between 0 and 1.  The indicators of those families "
+            "read \"Out of range\"; see the document output."));
+    }
 
     // 13.
     ParkCursor(ws);

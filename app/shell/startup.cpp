@@ -48,7 +48,7 @@ void registerLibrariesBeside(const QString& folder) {
     }
 }
 
-frmMain* Main() {
+frmMain* LoadProgram() {
     Globals& g = globals();
     // 1 and 4: every value at its starting value, the lists and comment slots empty.
     g = Globals{};
@@ -66,6 +66,11 @@ frmMain* Main() {
     auto* main = new frmMain;
     g.MainForm = main;
     main->Form_Load();
+    return main;
+}
+
+frmMain* Main() {
+    frmMain* main = LoadProgram();
     main->showMaximized();
     // 7: the welcome screen, without waiting for it.
     runCommand(Command::ShowWelcomeScreen);

@@ -11,6 +11,10 @@ class frmMain;
 
 // The program's entry point; returns the main window, shown maximised.
 frmMain* Main();
+// Start-up up to the main window's load, without showing anything: every program-wide value at
+// its starting value, the folders, the label tables, the registered libraries and the loaded
+// main window. For the tools that work as the program does without a screen.
+frmMain* LoadProgram();
 
 // Registers the library classes that are not registered yet (or whose registered library no
 // longer exists) from the libraries lying in the folder, by calling their own registration

@@ -1,5 +1,6 @@
 #include "entry.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,39 @@ bool shapeMatches(const SAFEARRAY* a, const ParamSpec& p) {
     return a->cbElements == elementSize(p.kind);
 }
 
+// The arrays whose data the entry has gained access to; every exit gives the access back.
+class ArrayAccess {
+  public:
+    ArrayAccess() = default;
+    ArrayAccess(const ArrayAccess&) = delete;
+    ArrayAccess& operator=(const ArrayAccess&) = delete;
+    ~ArrayAccess() {
+        for (SAFEARRAY* a : accessed_) com::SafeArrayUnaccessData(a);
+    }
+    HRESULT gain(SAFEARRAY* a, void** data) {
+        HRESULT hr = com::SafeArrayAccessData(a, data);
+        if (com::SUCCEEDED(hr)) accessed_.push_back(a);
+        return hr;
+    }
+
+  private:
+    std::vector<SAFEARRAY*> accessed_;
+};
+
+// Runs the computation; nothing thrown inside may cross the component boundary, so a failure
+// the computation did not foresee becomes a failure code for the caller. The report files are
+// closed by their owners on the way out.
+HRESULT callComputation(ComputationThunk computation, const ResolvedArg* args) {
+    try {
+        computation(args);
+        return com::S_OK;
+    } catch (const std::bad_alloc&) {
+        return com::E_OUTOFMEMORY;
+    } catch (...) {
+        return com::E_FAIL;
+    }
+}
+
 }  // namespace
 
 HRESULT runEntry(MethodId id, void* const* args) {
@@ -53,19 +87,13 @@ HRESULT runEntry(std::span<const ParamSpec> params, ComputationThunk computation
     const std::size_t n = params.size();
     std::vector<ResolvedArg> resolved(n);
     std::vector<std::string> texts(n);
-    std::vector<SAFEARRAY*> accessed;
-    auto releaseAccess = [&] {
-        for (SAFEARRAY* a : accessed) com::SafeArrayUnaccessData(a);
-    };
+    ArrayAccess access;
 
     for (std::size_t i = 0; i < n; ++i) {
         const ParamSpec& p = params[i];
         // A reference that points nowhere is refused at its place, like an array of the wrong
         // shape, rather than followed.
-        if (!args[i]) {
-            releaseAccess();
-            return com::E_INVALIDARG;
-        }
+        if (!args[i]) return com::E_INVALIDARG;
         switch (p.kind) {
             case ParamKind::String:
                 texts[i] = toFixedText(*static_cast<BSTR*>(args[i]));
@@ -78,31 +106,18 @@ HRESULT runEntry(std::span<const ParamSpec> params, ComputationThunk computation
             case ParamKind::RealArray:
             case ParamKind::IntegerArray: {
                 SAFEARRAY* a = *static_cast<SAFEARRAY**>(args[i]);
-                if (!shapeMatches(a, p)) {
-                    releaseAccess();
-                    return com::E_INVALIDARG;
-                }
+                if (!shapeMatches(a, p)) return com::E_INVALIDARG;
                 void* data = nullptr;
-                if (HRESULT hr = com::SafeArrayAccessData(a, &data); com::FAILED(hr)) {
-                    releaseAccess();
-                    return hr;
-                }
-                accessed.push_back(a);
-                if (!data) {
-                    releaseAccess();
-                    return com::E_INVALIDARG;
-                }
+                if (HRESULT hr = access.gain(a, &data); com::FAILED(hr)) return hr;
+                if (!data) return com::E_INVALIDARG;
                 resolved[i] = {data, p.elementCount()};
                 break;
             }
         }
     }
 
-    if (!computation) {
-        releaseAccess();
-        return com::E_NOTIMPL;
-    }
-    computation(resolved.data());
+    if (!computation) return com::E_NOTIMPL;
+    if (HRESULT hr = callComputation(computation, resolved.data()); com::FAILED(hr)) return hr;
 
     for (std::size_t i = 0; i < n; ++i) {
         if (params[i].kind != ParamKind::String) continue;
@@ -110,7 +125,6 @@ HRESULT runEntry(std::span<const ParamSpec> params, ComputationThunk computation
         com::SysFreeString(*ref);
         *ref = fromFixedText(texts[i]);
     }
-    releaseAccess();
     return com::S_OK;
 }
 

@@ -124,178 +124,184 @@ int patternLength(std::span<const double> AVE) {
 // Lower bound of mortality group j (0, 1, 5, 10, ..., 85 for j = 0..18).
 int mortalityAge(int j) { return j == 0 ? 0 : j == 1 ? 1 : 5 * (j - 1); }
 
-}  // namespace
+// The method's arguments, as the phases below read and fill them.
+struct Args {
+    std::span<char> LABEL;
+    std::int32_t &MONTH1, &IYEAR1, &MONTH2, &IYEAR2, &NVAL, &NOPT, &NSEX, &NREG, &NPARM, &NAGE;
+    double& CMP;
+    std::span<double> POP1, POP2, AVE, DEATHS, DTHCMP, CENCMP;
+    std::span<char> LBLAVE;
+    std::span<double> PRGRP1, PRGRP2;
+};
 
-void CENCT(std::span<char> LABEL, std::int32_t& MONTH1, std::int32_t& IYEAR1, std::int32_t& MONTH2,
-           std::int32_t& IYEAR2, std::int32_t& NVAL, std::int32_t& NOPT, std::int32_t& NSEX,
-           std::int32_t& NREG, std::int32_t& NPARM, std::int32_t& NAGE, double& CMP,
-           std::span<double> POP1, std::span<double> POP2, std::span<double> AVE,
-           std::span<double> DEATHS, std::span<double> DTHCMP, std::span<double> CENCMP,
-           std::span<char> LBLAVE, std::span<double> PRGRP1, std::span<double> PRGRP2,
-           std::int32_t& IOPENF, std::int32_t& IERROR) {
-    std::fill(PRGRP1.begin(), PRGRP1.end(), 0.0);
-    std::fill(PRGRP2.begin(), PRGRP2.end(), 0.0);
-    IERROR = 0;
-    report::ReportFiles files(IOPENF, report::Files::ReportAndTable);
+// The censuses' totals and the growth rate between them.
+struct Totals {
+    double first = 0, second = 0, growth = 0;
+};
 
-    if (NVAL < 14 || NVAL > 18) {
-        report::write(kOpenGroupError, {LABEL, 5LL * NVAL - 5});
-        IERROR = 1;
-        return;
+double p1(int k) { return ws.pop1[k - 1]; }
+double p2(int k) { return ws.pop2[k - 1]; }
+double& rate(int k) { return ws.rate[k - 1]; }
+
+// The checks of the open group, the dates, the caller's own pattern and the model's parameters,
+// in the order their texts are written; leaves the length of the period in T. Returns the
+// error code, 0 when all pass.
+std::int32_t checkDatesAndModel(const Args& a, double& T) {
+    if (a.NVAL < 14 || a.NVAL > 18) {
+        report::write(kOpenGroupError, {a.LABEL, 5LL * a.NVAL - 5});
+        return 1;
     }
-    if (MONTH1 < 1 || MONTH1 > 12 || MONTH2 < 1 || MONTH2 > 12) {
-        report::write(kMonthError, {LABEL, MONTH1, MONTH2});
-        IERROR = 7;
-        return;
+    if (a.MONTH1 < 1 || a.MONTH1 > 12 || a.MONTH2 < 1 || a.MONTH2 > 12) {
+        report::write(kMonthError, {a.LABEL, a.MONTH1, a.MONTH2});
+        return 7;
     }
-    if (IYEAR2 < IYEAR1) {
-        report::write(kYearError, {LABEL, IYEAR1, IYEAR2});
-        IERROR = 9;
-        return;
+    if (a.IYEAR2 < a.IYEAR1) {
+        report::write(kYearError, {a.LABEL, a.IYEAR1, a.IYEAR2});
+        return 9;
     }
-    const double T = static_cast<double>(static_cast<std::int64_t>(IYEAR2) - IYEAR1) +
-                     static_cast<double>(MONTH2 - MONTH1) / 12;
+    T = static_cast<double>(static_cast<std::int64_t>(a.IYEAR2) - a.IYEAR1) +
+        static_cast<double>(a.MONTH2 - a.MONTH1) / 12;
     if (!(T > 0)) {
-        report::write(kPeriodError, {LABEL, intercensal::kMonthName[MONTH1], IYEAR1,
-                                     intercensal::kMonthName[MONTH2], IYEAR2});
-        IERROR = kCenctPeriodNotPositive;
-        return;
+        report::write(kPeriodError, {a.LABEL, intercensal::kMonthName[a.MONTH1], a.IYEAR1,
+                                     intercensal::kMonthName[a.MONTH2], a.IYEAR2});
+        return kCenctPeriodNotPositive;
     }
-    if (NOPT == 1 && NREG == 0) {
-        ws.patternGroups = patternLength(AVE);
+    if (a.NOPT == 1 && a.NREG == 0) {
+        ws.patternGroups = patternLength(a.AVE);
         if (ws.patternGroups < 14) {
-            report::write(kPatternLengthError, {LABEL, ws.patternGroups});
-            IERROR = 6;
-            return;
+            report::write(kPatternLengthError, {a.LABEL, ws.patternGroups});
+            return 6;
         }
         for (int i = 1; i <= ws.patternGroups; ++i) {
-            if (!(AVE[i - 1] > 0 && AVE[i - 1] < 1)) {
-                report::write(kPatternRangeError, {LABEL, AVE.first(NVAL)});
-                IERROR = 10;
-                return;
+            if (!(a.AVE[i - 1] > 0 && a.AVE[i - 1] < 1)) {
+                report::write(kPatternRangeError, {a.LABEL, a.AVE.first(a.NVAL)});
+                return 10;
             }
         }
     }
-    if (NOPT == 1) {
-        if (NSEX < 1 || NSEX > 2)
-            IERROR = 3;
-        else if (NPARM < 1 || NPARM > 4)
-            IERROR = 5;
-        else if (NREG < 0 || NREG > 9)
-            IERROR = 4;
-        if (IERROR != 0) {
-            report::write(kParameterError, {LABEL, NSEX, NREG, NPARM});
-            return;
-        }
+    if (a.NOPT == 1) {
+        std::int32_t code = 0;
+        if (a.NSEX < 1 || a.NSEX > 2)
+            code = 3;
+        else if (a.NPARM < 1 || a.NPARM > 4)
+            code = 5;
+        else if (a.NREG < 0 || a.NREG > 9)
+            code = 4;
+        if (code != 0) report::write(kParameterError, {a.LABEL, a.NSEX, a.NREG, a.NPARM});
+        return code;
     }
+    return 0;
+}
 
-    std::copy_n(POP1.begin(), kGroups, ws.pop1.begin());
-    std::copy_n(POP2.begin(), kGroups, ws.pop2.begin());
-    auto p1 = [&](int k) { return ws.pop1[k - 1]; };
-    auto p2 = [&](int k) { return ws.pop2[k - 1]; };
-    double tot1 = 0, tot2 = 0;
-    for (int k = 1; k <= NVAL; ++k) {
-        tot1 += p1(k);
-        tot2 += p2(k);
+// Takes the censuses into working storage and finds their totals over the open group NVAL.
+Totals takeCensuses(const Args& a, double T) {
+    std::copy_n(a.POP1.begin(), kGroups, ws.pop1.begin());
+    std::copy_n(a.POP2.begin(), kGroups, ws.pop2.begin());
+    Totals t;
+    for (int k = 1; k <= a.NVAL; ++k) {
+        t.first += p1(k);
+        t.second += p2(k);
     }
-    const double r = std::log(tot2 / tot1) / T;
+    t.growth = std::log(t.second / t.first) / T;
+    return t;
+}
 
-    if (NOPT != 1 && NOPT != 2) {
-        report::write(kOptionError, {LABEL, NOPT});
-        IERROR = 2;
-        return;
+// The working open group: with deaths from a model table, the census groups beyond the table's
+// open age are taken together. Returns the number of groups n; modelGroups is the table's.
+int workingGroups(const Args& a, int& modelGroups) {
+    modelGroups = 0;
+    if (a.NOPT != 1) return a.NVAL;
+    modelGroups = a.NREG == 0 ? ws.patternGroups : a.NREG <= 5 ? 18 : 17;
+    if (modelGroups >= a.NVAL) return a.NVAL;
+    for (int k = modelGroups + 1; k <= a.NVAL; ++k) {
+        ws.pop1[modelGroups - 1] += ws.pop1[k - 1];
+        ws.pop2[modelGroups - 1] += ws.pop2[k - 1];
     }
+    return modelGroups;
+}
 
-    // The working open group: with deaths from a model table, the census groups beyond the
-    // table's open age are taken together.
-    int n = NVAL;
-    int modelGroups = 0;
-    if (NOPT == 1) {
-        modelGroups = NREG == 0 ? ws.patternGroups : NREG <= 5 ? 18 : 17;
-        if (modelGroups < NVAL) {
-            for (int k = modelGroups + 1; k <= NVAL; ++k) {
-                ws.pop1[modelGroups - 1] += ws.pop1[k - 1];
-                ws.pop2[modelGroups - 1] += ws.pop2[k - 1];
-            }
-            n = modelGroups;
-        }
-    }
+// Every working group must have a finite population above zero at both censuses, and given
+// deaths must be usable. Returns the error code, 0 when all pass.
+std::int32_t checkPopulationsAndDeaths(const Args& a, int n) {
     for (int k = 1; k <= n; ++k) {
         if (!(p1(k) > 0 && p2(k) > 0 && std::isfinite(p1(k)) && std::isfinite(p2(k)))) {
             if (k < n)
-                report::write(kPopulationError, {LABEL, 5 * (k - 1), 5 * k, p1(k), p2(k)});
+                report::write(kPopulationError, {a.LABEL, 5 * (k - 1), 5 * k, p1(k), p2(k)});
             else
-                report::write(kOpenPopulationError, {LABEL, 5 * (k - 1), p1(k), p2(k)});
-            IERROR = kCenctPopulationNotPositive;
-            return;
+                report::write(kOpenPopulationError, {a.LABEL, 5 * (k - 1), p1(k), p2(k)});
+            return kCenctPopulationNotPositive;
         }
     }
-    if (NOPT == 2) {
-        bool usable = DEATHS[n - 2] + DEATHS[n - 1] > 0;
+    if (a.NOPT == 2) {
+        bool usable = a.DEATHS[n - 2] + a.DEATHS[n - 1] > 0;
         for (int k = 1; k <= n; ++k)
-            if (!(DEATHS[k - 1] >= 0 && std::isfinite(DEATHS[k - 1]))) usable = false;
+            if (!(a.DEATHS[k - 1] >= 0 && std::isfinite(a.DEATHS[k - 1]))) usable = false;
         if (!usable) {
-            report::write(kDeathsError, {LABEL, DEATHS.first(n)});
-            IERROR = kCenctDeathsUnusable;
-            return;
+            report::write(kDeathsError, {a.LABEL, a.DEATHS.first(n)});
+            return kCenctDeathsUnusable;
         }
     }
+    return 0;
+}
 
-    auto rate = [&](int k) -> double& { return ws.rate[k - 1]; };
-    if (NOPT == 2) {
-        for (int k = 1; k <= n; ++k) rate(k) = DEATHS[k - 1] / (T * std::sqrt(p1(k) * p2(k)));
-    } else {
-        std::int32_t nsex = NSEX, nreg = NREG, nparm = NPARM, nage = NAGE, nplt = 2, iopenf = 0,
-                     code = 0;
-        double cmp = CMP, cmp2 = 0, rnge = 0;
-        MATCH(LABEL, nsex, nreg, nparm, nage, cmp, cmp2, rnge, AVE, ws.model, nplt, ws.qres,
-              ws.cmpval, ws.iqflag, LBLAVE, iopenf, code);
-        if (code == 10) {
-            report::write(kAgeColumnError, {LABEL});
-            IERROR = 14;
-            return;
-        }
-        // The matching has written its own text for these.
-        if (code == 1 || code == 6 || code == 8) {
-            IERROR = code == 1 ? 11 : code == 6 ? 12 : 13;
-            return;
-        }
-        const Array2<double> model(std::span<double>(ws.model), 101);
-        auto at = [&](int age, int column) { return model(age + 1, column); };
-        if (!(at(0, kColE) >= kLowestE0 && at(0, kColE) <= kHighestE0)) {
-            report::write(kModelError, {LABEL});
-            IERROR = 8;
-            return;
-        }
-        rate(1) = (at(0, kColD) + at(1, kColD)) / (at(0, kColLL) + at(1, kColLL));
-        for (int k = 2; k <= n - 1; ++k) rate(k) = at(5 * (k - 1), kColM);
-        double deaths = 0, years = 0;
-        for (int x = 5 * (n - 1); x <= 5 * (modelGroups - 1); x += 5) {
-            deaths += at(x, kColD);
-            years += at(x, kColLL);
-        }
-        rate(n) = deaths / years;
-        for (int k = 1; k <= n; ++k) DEATHS[k - 1] = T * rate(k) * std::sqrt(p1(k) * p2(k));
+// The annual death rate of each working group from the given deaths.
+void ratesFromGivenDeaths(const Args& a, int n, double T) {
+    for (int k = 1; k <= n; ++k) rate(k) = a.DEATHS[k - 1] / (T * std::sqrt(p1(k) * p2(k)));
+}
+
+// The death rates of the matched model table, and the intercensal deaths they imply, returned
+// in DEATHS. Returns the error code, 0 when the model table was found.
+std::int32_t ratesFromModelTable(const Args& a, int n, int modelGroups, double T) {
+    std::int32_t nsex = a.NSEX, nreg = a.NREG, nparm = a.NPARM, nage = a.NAGE, nplt = 2, iopenf = 0,
+                 code = 0;
+    double cmp = a.CMP, cmp2 = 0, rnge = 0;
+    MATCH(a.LABEL, nsex, nreg, nparm, nage, cmp, cmp2, rnge, a.AVE, ws.model, nplt, ws.qres,
+          ws.cmpval, ws.iqflag, a.LBLAVE, iopenf, code);
+    if (code == 10) {
+        report::write(kAgeColumnError, {a.LABEL});
+        return 14;
     }
+    // The matching has written its own text for these.
+    if (code == 1 || code == 6 || code == 8) return code == 1 ? 11 : code == 6 ? 12 : 13;
+    const Array2<double> model(std::span<double>(ws.model), 101);
+    auto at = [&](int age, int column) { return model(age + 1, column); };
+    if (!(at(0, kColE) >= kLowestE0 && at(0, kColE) <= kHighestE0)) {
+        report::write(kModelError, {a.LABEL});
+        return 8;
+    }
+    rate(1) = (at(0, kColD) + at(1, kColD)) / (at(0, kColLL) + at(1, kColLL));
+    for (int k = 2; k <= n - 1; ++k) rate(k) = at(5 * (k - 1), kColM);
+    double deaths = 0, years = 0;
+    for (int x = 5 * (n - 1); x <= 5 * (modelGroups - 1); x += 5) {
+        deaths += at(x, kColD);
+        years += at(x, kColLL);
+    }
+    rate(n) = deaths / years;
+    for (int k = 1; k <= n; ++k) a.DEATHS[k - 1] = T * rate(k) * std::sqrt(p1(k) * p2(k));
+    return 0;
+}
 
-    report::write(kTitle, {LABEL});
-    if (NOPT == 1) {
-        const auto& family = report::tableFamilyName(NREG);
-        if (NREG == 0)
-            report::write(kModelOwn, {family[0], family[1], LBLAVE, intercensal::kSexName[NSEX],
-                                      intercensal::kColumnLetter[NPARM], NAGE, CMP});
+// The report's title and what the deaths were taken from: the model, the given deaths, or the
+// caller's own pattern.
+void writeAssumptions(const Args& a, int n) {
+    report::write(kTitle, {a.LABEL});
+    if (a.NOPT == 1) {
+        const auto& family = report::tableFamilyName(a.NREG);
+        if (a.NREG == 0)
+            report::write(kModelOwn, {family[0], family[1], a.LBLAVE, intercensal::kSexName[a.NSEX],
+                                      intercensal::kColumnLetter[a.NPARM], a.NAGE, a.CMP});
         else
-            report::write(kModel, {family[0], family[1], intercensal::kSexName[NSEX],
-                                   intercensal::kColumnLetter[NPARM], NAGE, CMP});
+            report::write(kModel, {family[0], family[1], intercensal::kSexName[a.NSEX],
+                                   intercensal::kColumnLetter[a.NPARM], a.NAGE, a.CMP});
     }
-    if (NOPT == 2) {
+    if (a.NOPT == 2) {
         std::string layout(kDeathsGiven);
         std::vector<report::Value> values;
         for (int k = 1; k <= 9; ++k) {
             values.emplace_back(5 * (k - 1));
             values.emplace_back(5 * k);
         }
-        for (int k = 1; k <= 9; ++k) values.emplace_back(DEATHS[k - 1]);
+        for (int k = 1; k <= 9; ++k) values.emplace_back(a.DEATHS[k - 1]);
         for (int k = 10; k <= n - 1; ++k) {
             layout += R"L( b5 i2 "-" i2)L";
             values.emplace_back(5 * (k - 1));
@@ -304,124 +310,144 @@ void CENCT(std::span<char> LABEL, std::int32_t& MONTH1, std::int32_t& IYEAR1, st
         layout += R"L( b5 i2 "+")L";
         values.emplace_back(5 * (n - 1));
         report::write(layout, values);
-        report::write(kDeathsGivenContinued, {DEATHS.subspan(9, n - 9)});
+        report::write(kDeathsGivenContinued, {a.DEATHS.subspan(9, n - 9)});
     }
-    if (NOPT == 1 && NREG == 0) {
+    if (a.NOPT == 1 && a.NREG == 0) {
         std::string layout(kOwnPattern);
-        std::vector<report::Value> values{LBLAVE};
+        std::vector<report::Value> values{a.LBLAVE};
         for (int k = 1; k <= ws.patternGroups; ++k) {
             layout += R"L( i4 "-" i2)L";
             values.emplace_back(mortalityAge(k - 1));
             values.emplace_back(mortalityAge(k));
         }
         report::write(layout, values);
-        report::write(kOwnPatternContinued, {AVE.first(ws.patternGroups)});
+        report::write(kOwnPatternContinued, {a.AVE.first(ws.patternGroups)});
     }
+}
 
+// Each group's growth rate, and at each exact age the regression's point: the deaths above the
+// age per person-year lived above it (X) and the entries at the age per person-year less the
+// growth above it (Y).
+void regressionPoints(const Args& a, int n, double T) {
     for (int k = 1; k <= n; ++k) ws.rw[k - 1] = std::log(p2(k) / p1(k)) / T;
-    {
-        double deaths = DEATHS[n - 1], years = std::sqrt(p1(n) * p2(n));
-        double sum1 = p1(n), sum2 = p2(n);
-        for (int k = n - 1; k >= 2; --k) {
-            deaths += DEATHS[k - 1];
-            years += std::sqrt(p1(k) * p2(k));
-            sum1 += p1(k);
-            sum2 += p2(k);
-            const double above = deaths / T;
-            const double atAge = std::pow(p1(k - 1) * p2(k - 1) * p1(k) * p2(k), 0.25) / 5;
-            const double growth = std::log(sum2 / sum1) / T;
-            ws.x[k - 1] = above / years;
-            ws.y[k - 1] = atAge / years - growth;
-        }
+    double deaths = a.DEATHS[n - 1], years = std::sqrt(p1(n) * p2(n));
+    double sum1 = p1(n), sum2 = p2(n);
+    for (int k = n - 1; k >= 2; --k) {
+        deaths += a.DEATHS[k - 1];
+        years += std::sqrt(p1(k) * p2(k));
+        sum1 += p1(k);
+        sum2 += p2(k);
+        const double above = deaths / T;
+        const double atAge = std::pow(p1(k - 1) * p2(k - 1) * p1(k) * p2(k), 0.25) / 5;
+        const double growth = std::log(sum2 / sum1) / T;
+        ws.x[k - 1] = above / years;
+        ws.y[k - 1] = atAge / years - growth;
     }
+}
 
-    const Array2<double> prgrp1(PRGRP1, 20);
-    report::write(kTableHeading, {intercensal::kMonthName[MONTH1], IYEAR1,
-                                  intercensal::kMonthName[MONTH2], IYEAR2});
+// The table of the groups and their points, in the report and in PRGRP1.
+void writePopulationTable(const Args& a, int n, const Totals& totals) {
+    const Array2<double> prgrp1(a.PRGRP1, 20);
+    report::write(kTableHeading, {intercensal::kMonthName[a.MONTH1], a.IYEAR1,
+                                  intercensal::kMonthName[a.MONTH2], a.IYEAR2});
     for (int k = 1; k <= n; ++k) {
         prgrp1(k, 1) = 5 * (k - 1);
         if (k < n) prgrp1(k, 2) = 5 * k;
         prgrp1(k, 3) = p1(k);
         prgrp1(k, 4) = p2(k);
         prgrp1(k, 5) = ws.rw[k - 1];
-        prgrp1(k, 6) = DEATHS[k - 1];
+        prgrp1(k, 6) = a.DEATHS[k - 1];
         prgrp1(k, 7) = rate(k);
         if (k <= n - 2) {
             prgrp1(k, 8) = 5 * k;
             prgrp1(k, 9) = ws.x[k];
             prgrp1(k, 10) = ws.y[k];
-            report::write(kPointRow, {5 * (k - 1), 5 * k, p1(k), p2(k), ws.rw[k - 1], DEATHS[k - 1],
-                                      rate(k), 5 * k, ws.x[k], ws.y[k]});
+            report::write(kPointRow, {5 * (k - 1), 5 * k, p1(k), p2(k), ws.rw[k - 1],
+                                      a.DEATHS[k - 1], rate(k), 5 * k, ws.x[k], ws.y[k]});
         } else if (k == n - 1) {
-            report::write(kClosedRow,
-                          {5 * (k - 1), 5 * k, p1(k), p2(k), ws.rw[k - 1], DEATHS[k - 1], rate(k)});
+            report::write(kClosedRow, {5 * (k - 1), 5 * k, p1(k), p2(k), ws.rw[k - 1],
+                                       a.DEATHS[k - 1], rate(k)});
         } else {
             report::write(kOpenRow,
-                          {5 * (k - 1), p1(k), p2(k), ws.rw[k - 1], DEATHS[k - 1], rate(k)});
+                          {5 * (k - 1), p1(k), p2(k), ws.rw[k - 1], a.DEATHS[k - 1], rate(k)});
         }
     }
-    prgrp1(20, 3) = tot1;
-    prgrp1(20, 4) = tot2;
-    prgrp1(20, 5) = r;
-    report::write(kTotals, {tot1, tot2, r});
+    prgrp1(20, 3) = totals.first;
+    prgrp1(20, 4) = totals.second;
+    prgrp1(20, 5) = totals.growth;
+    report::write(kTotals, {totals.first, totals.second, totals.growth});
+}
 
-    const int upperAges = std::min(n - 1, 15) - 12;
-    const int rows = 3 * upperAges;
-    for (int e = 13; e <= 12 + upperAges; ++e) {
-        for (int s = 2; s <= 4; ++s) {
-            Row& row = ws.rows[3 * (e - 13) + (s - 1) - 1];
-            row.lower = 5 * (s - 1);
-            row.upper = 5 * (e - 1);
-            row.s = s - 1;
-            row.e = e - 12;
-            const int c = e - s + 1;
-            double sx = 0, sy = 0, sxx = 0, sxy = 0;
-            for (int k = s; k <= e; ++k) {
-                const double X = ws.x[k - 1], Y = ws.y[k - 1];
-                sx += X;
-                sy += Y;
-                sxx += X * X;
-                sxy += X * Y;
-            }
-            const double d = c * sxx - sx * sx;
-            const double b = (c * sxy - sx * sy) / d;
-            const double a = (sy * sxx - sx * sxy) / d;
-            double squares = 0;
-            for (int k = s; k <= e; ++k) {
-                const double u = a + b * ws.x[k - 1] - ws.y[k - 1];
-                squares += u * u;
-            }
-            row.slope = b;
-            row.intercept = a;
-            row.mse = 100000 * squares / (c - 2);
-            row.signChanges = 0;
-            double previous = ws.y[1] - b * ws.x[1] - a;
-            for (int k = 3; k <= n - 1; ++k) {
-                const double u = ws.y[k - 1] - b * ws.x[k - 1] - a;
-                if (previous * u < 0) ++row.signChanges;
-                previous = u;
-            }
-            row.k = std::exp(-T * a);
-            row.c = std::sqrt(row.k) / b;
-            row.growth = std::log(tot2 / (tot1 * row.k)) / T;
-        }
+// The least-squares line of one row's range of points (exact ages 5(s-1) to 5(e-1)), with the
+// completeness of the second census and of the deaths it gives.
+void fitRow(Row& row, int s, int e, int n, double T, const Totals& totals) {
+    row.lower = 5 * (s - 1);
+    row.upper = 5 * (e - 1);
+    row.s = s - 1;
+    row.e = e - 12;
+    const int c = e - s + 1;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int k = s; k <= e; ++k) {
+        const double X = ws.x[k - 1], Y = ws.y[k - 1];
+        sx += X;
+        sy += Y;
+        sxx += X * X;
+        sxy += X * Y;
     }
-    // A slope of zero, or points that give no line, leave the completeness undefined.
+    const double d = c * sxx - sx * sx;
+    const double b = (c * sxy - sx * sy) / d;
+    const double a = (sy * sxx - sx * sxy) / d;
+    double squares = 0;
+    for (int k = s; k <= e; ++k) {
+        const double u = a + b * ws.x[k - 1] - ws.y[k - 1];
+        squares += u * u;
+    }
+    row.slope = b;
+    row.intercept = a;
+    row.mse = 100000 * squares / (c - 2);
+    row.signChanges = 0;
+    double previous = ws.y[1] - b * ws.x[1] - a;
+    for (int k = 3; k <= n - 1; ++k) {
+        const double u = ws.y[k - 1] - b * ws.x[k - 1] - a;
+        if (previous * u < 0) ++row.signChanges;
+        previous = u;
+    }
+    row.k = std::exp(-T * a);
+    row.c = std::sqrt(row.k) / b;
+    row.growth = std::log(totals.second / (totals.first * row.k)) / T;
+}
+
+// The regression rows: lower ages 5, 10 and 15 with each upper age from 60 to at most 70 the
+// working groups allow. Returns the number of rows.
+int fitRegressions(int n, double T, const Totals& totals) {
+    const int upperAges = std::min(n - 1, 15) - 12;
+    for (int e = 13; e <= 12 + upperAges; ++e)
+        for (int s = 2; s <= 4; ++s)
+            fitRow(ws.rows[3 * (e - 13) + (s - 1) - 1], s, e, n, T, totals);
+    return 3 * upperAges;
+}
+
+// A slope of zero, or points that give no line, leave the completeness undefined. Returns the
+// error code, 0 when every row has its estimates.
+std::int32_t checkEstimates(const Args& a, int rows) {
     for (int rho = 1; rho <= rows; ++rho) {
         const Row& row = ws.rows[rho - 1];
         const double values[] = {row.slope, row.intercept, row.mse, row.k, row.c, row.growth};
         if (!std::all_of(std::begin(values), std::end(values),
                          [](double v) { return std::isfinite(v); })) {
             report::write(kNoEstimateError,
-                          {LABEL, row.lower, row.upper, row.slope, row.intercept});
-            IERROR = kCenctNoEstimate;
-            return;
+                          {a.LABEL, row.lower, row.upper, row.slope, row.intercept});
+            return kCenctNoEstimate;
         }
     }
+    return 0;
+}
 
+// The regression rows in the report, in PRGRP2 and in the completeness tables.
+void writeResults(const Args& a, int rows) {
     report::write(kResultsHeading);
-    const Array2<double> prgrp2(PRGRP2, 9);
-    const Array2<double> dthcmp(DTHCMP, 3), cencmp(CENCMP, 3);
+    const Array2<double> prgrp2(a.PRGRP2, 9);
+    const Array2<double> dthcmp(a.DTHCMP, 3), cencmp(a.CENCMP, 3);
     for (int rho = 1; rho <= rows; ++rho) {
         const Row& row = ws.rows[rho - 1];
         report::write(kResultRow, {row.lower, row.upper, row.slope, row.intercept, row.mse,
@@ -439,11 +465,56 @@ void CENCT(std::span<char> LABEL, std::int32_t& MONTH1, std::int32_t& IYEAR1, st
         cencmp(row.s, row.e) = row.k;
         dthcmp(row.s, row.e) = row.c;
     }
+}
 
-    report::write(kPlotTitle, {LABEL});
+// The census comparison from the checks to the plot; returns IERROR.
+std::int32_t compareCensuses(const Args& a) {
+    double T = 0;
+    if (std::int32_t code = checkDatesAndModel(a, T); code != 0) return code;
+    const Totals totals = takeCensuses(a, T);
+    if (a.NOPT != 1 && a.NOPT != 2) {
+        report::write(kOptionError, {a.LABEL, a.NOPT});
+        return 2;
+    }
+    int modelGroups = 0;
+    const int n = workingGroups(a, modelGroups);
+    if (std::int32_t code = checkPopulationsAndDeaths(a, n); code != 0) return code;
+    if (a.NOPT == 2) {
+        ratesFromGivenDeaths(a, n, T);
+    } else if (std::int32_t code = ratesFromModelTable(a, n, modelGroups, T); code != 0) {
+        return code;
+    }
+    writeAssumptions(a, n);
+    regressionPoints(a, n, T);
+    writePopulationTable(a, n, totals);
+    const int rows = fitRegressions(n, T, totals);
+    if (std::int32_t code = checkEstimates(a, rows); code != 0) return code;
+    writeResults(a, rows);
+
+    report::write(kPlotTitle, {a.LABEL});
     if (!plotRegressionPoints(std::span<const double>(ws.x).subspan(1, n - 2),
                               std::span<const double>(ws.y).subspan(1, n - 2)))
-        IERROR = kCenctPlotWithoutScale;
+        return kCenctPlotWithoutScale;
+    return 0;
+}
+
+}  // namespace
+
+void CENCT(std::span<char> LABEL, std::int32_t& MONTH1, std::int32_t& IYEAR1, std::int32_t& MONTH2,
+           std::int32_t& IYEAR2, std::int32_t& NVAL, std::int32_t& NOPT, std::int32_t& NSEX,
+           std::int32_t& NREG, std::int32_t& NPARM, std::int32_t& NAGE, double& CMP,
+           std::span<double> POP1, std::span<double> POP2, std::span<double> AVE,
+           std::span<double> DEATHS, std::span<double> DTHCMP, std::span<double> CENCMP,
+           std::span<char> LBLAVE, std::span<double> PRGRP1, std::span<double> PRGRP2,
+           std::int32_t& IOPENF, std::int32_t& IERROR) {
+    std::fill(PRGRP1.begin(), PRGRP1.end(), 0.0);
+    std::fill(PRGRP2.begin(), PRGRP2.end(), 0.0);
+    IERROR = 0;
+    report::ReportFiles files(IOPENF, report::Files::ReportAndTable);
+    const Args args{LABEL, MONTH1, IYEAR1, MONTH2, IYEAR2, NVAL,   NOPT,
+                    NSEX,  NREG,   NPARM,  NAGE,   CMP,    POP1,   POP2,
+                    AVE,   DEATHS, DTHCMP, CENCMP, LBLAVE, PRGRP1, PRGRP2};
+    IERROR = compareCensuses(args);
 }
 
 }  // namespace kalv::lib

@@ -213,138 +213,155 @@ double parityAt(std::span<const double> ceb, double x) {
 
 }  // namespace fertil_detail
 
-void FERTIL(std::span<char> LABEL, std::int32_t& NPAT, std::int32_t& MONTH1, std::int32_t& IYEAR1,
-            std::int32_t& NTAB1, std::int32_t& MONTH2, std::int32_t& IYEAR2, std::int32_t& NTAB2,
-            std::span<double> CEB1, std::span<double> ASFP1, std::span<double> CEB2,
-            std::span<double> ASFP2, std::span<double> ASFR, std::span<double> OUTDAT,
-            std::int32_t& IOPENF, std::int32_t& IERROR) {
-    IERROR = 0;
-    report::ReportFiles files(IOPENF, report::Files::Report);
-    const int ne = IYEAR2 != 0 ? 2 : 1;
+namespace {
 
-    constexpr std::string_view kParityStatement =
-        R"~(b5 "INPUT VALUES FOR CHILDREN EVER BORN MUST BE GREATER THAN ZERO:")~";
-    constexpr std::string_view kPatternStatement =
-        R"~(b5 "INPUT AGE SPECIFIC FERTILITY PATTERN VALUES MUST BE " "GREATER THAN ZERO AND )~"
-        R"~(LESS THAN ONE:")~";
-    const auto refuse = [&](int code) {
-        IERROR = code;
-        switch (code) {
-            case 1:
-            case 2:
-                writeProcedure(NPAT);
-                writeBlockA(LABEL, ne, IYEAR1, MONTH1, IYEAR2, MONTH2);
-                break;
-            case 3:
-                writeValues(LABEL, kParityStatement, ne, CEB1, CEB2);
-                break;
-            case 4:
-                writeBlockC(LABEL,
-                            R"~( / b5 "INDICATOR FOR THE ""FERTILITY PATTERN"" OF THE FIRST " )~"
-                            R"~("ENUMERATION MUST BE A 1 OR 2, BUT WAS GIVEN AS " i3)~",
-                            NTAB1);
-                break;
-            case 5:
-                writeBlockC(LABEL,
-                            R"~( / b5 "INDICATOR FOR THE ""FERTILITY PATTERN"" OF THE SECOND " )~"
-                            R"~("ENUMERATION MUST BE A 1 OR 2, BUT IS GIVEN AS " i3)~",
-                            NTAB2);
-                break;
-            case 6:
-                writeValues(LABEL, kPatternStatement, ne, ASFP1, ASFP2);
-                break;
-        }
-    };
+// The method's arguments, as the phases below read and fill them.
+struct Args {
+    std::span<char> LABEL;
+    std::int32_t &NPAT, &MONTH1, &IYEAR1, &NTAB1, &MONTH2, &IYEAR2, &NTAB2;
+    std::span<double> CEB1, ASFP1, CEB2, ASFP2, ASFR, OUTDAT;
 
+    int enumerations() const { return IYEAR2 != 0 ? 2 : 1; }
+    bool withPattern() const { return NPAT == 1; }
+    int tabulation(int e) const { return e == 1 ? NTAB1 : NTAB2; }
+};
+
+// Columns of the single-year table.
+constexpr int kP1 = 1, kAfter1 = 2, kBefore2 = 3, kP2 = 4, kF1 = 5, kF2 = 6;
+
+constexpr std::string_view kParityStatement =
+    R"~(b5 "INPUT VALUES FOR CHILDREN EVER BORN MUST BE GREATER THAN ZERO:")~";
+constexpr std::string_view kPatternStatement =
+    R"~(b5 "INPUT AGE SPECIFIC FERTILITY PATTERN VALUES MUST BE " "GREATER THAN ZERO AND )~"
+    R"~(LESS THAN ONE:")~";
+
+// Writes the text of an input check's code and returns the code.
+std::int32_t refuse(const Args& a, std::int32_t code) {
+    const int ne = a.enumerations();
+    switch (code) {
+        case 1:
+        case 2:
+            writeProcedure(a.NPAT);
+            writeBlockA(a.LABEL, ne, a.IYEAR1, a.MONTH1, a.IYEAR2, a.MONTH2);
+            break;
+        case 3:
+            writeValues(a.LABEL, kParityStatement, ne, a.CEB1, a.CEB2);
+            break;
+        case 4:
+            writeBlockC(a.LABEL,
+                        R"~( / b5 "INDICATOR FOR THE ""FERTILITY PATTERN"" OF THE FIRST " )~"
+                        R"~("ENUMERATION MUST BE A 1 OR 2, BUT WAS GIVEN AS " i3)~",
+                        a.NTAB1);
+            break;
+        case 5:
+            writeBlockC(a.LABEL,
+                        R"~( / b5 "INDICATOR FOR THE ""FERTILITY PATTERN"" OF THE SECOND " )~"
+                        R"~("ENUMERATION MUST BE A 1 OR 2, BUT IS GIVEN AS " i3)~",
+                        a.NTAB2);
+            break;
+        case 6:
+            writeValues(a.LABEL, kPatternStatement, ne, a.ASFP1, a.ASFP2);
+            break;
+    }
+    return code;
+}
+
+// The checks of the procedure, the dates, the parities and the patterns of each enumeration,
+// in the order their texts are written. Returns the error code, 0 when all pass.
+std::int32_t checkInputs(const Args& a) {
     // Only the two procedures exist; any other code is refused rather than answered with
     // success and no results.
-    if (NPAT != 0 && NPAT != 1) {
-        IERROR = 7;
+    if (a.NPAT != 0 && a.NPAT != 1) {
         report::write(R"~(" " / b5 "UNKNOWN PROCEDURE SELECTED FOR SUBROUTINE FERTIL")~");
-        writeBlockA(LABEL, ne, IYEAR1, MONTH1, IYEAR2, MONTH2);
+        writeBlockA(a.LABEL, a.enumerations(), a.IYEAR1, a.MONTH1, a.IYEAR2, a.MONTH2);
+        return 7;
+    }
+    const bool withPattern = a.withPattern();
+    if (a.MONTH1 < 1 || a.MONTH1 > 12) return refuse(a, 2);
+    if (!allPositive(a.CEB1)) return refuse(a, 3);
+    if (withPattern && a.NTAB1 != 1 && a.NTAB1 != 2) return refuse(a, 4);
+    if (withPattern && !allFractions(a.ASFP1)) return refuse(a, 6);
+    if (a.enumerations() == 2) {
+        if (a.IYEAR2 <= a.IYEAR1) return refuse(a, 1);
+        if (a.MONTH2 < 1 || a.MONTH2 > 12) return refuse(a, 2);
+        if (!allPositive(a.CEB2)) return refuse(a, 3);
+        if (withPattern && a.NTAB2 != 1 && a.NTAB2 != 2) return refuse(a, 5);
+        if (withPattern && !allFractions(a.ASFP2)) return refuse(a, 6);
+    }
+    return 0;
+}
+
+// The parities at the exact ages from the polynomials, and the single-year rates of ages 15 to
+// 49 (row x - 14): over the year after the one enumeration, or after the first and before the
+// second of two.
+void singleYearRates(const Args& a) {
+    auto& table = storage.table;
+    parities(a.CEB1, kP1);
+    if (a.enumerations() == 1) {
+        for (int n = 1; n <= 35; ++n) table[n][kF1] = table[n + 1][kP1] - table[n][kP1];
         return;
     }
-    const bool withPattern = NPAT == 1;
-    if (MONTH1 < 1 || MONTH1 > 12) return refuse(2);
-    if (!allPositive(CEB1)) return refuse(3);
-    if (withPattern && NTAB1 != 1 && NTAB1 != 2) return refuse(4);
-    if (withPattern && !allFractions(ASFP1)) return refuse(6);
-    if (ne == 2) {
-        if (IYEAR2 <= IYEAR1) return refuse(1);
-        if (MONTH2 < 1 || MONTH2 > 12) return refuse(2);
-        if (!allPositive(CEB2)) return refuse(3);
-        if (withPattern && NTAB2 != 1 && NTAB2 != 2) return refuse(5);
-        if (withPattern && !allFractions(ASFP2)) return refuse(6);
+    parities(a.CEB2, kP2);
+    const double d = (a.MONTH2 - a.MONTH1) / 12.0 + (double(a.IYEAR2) - a.IYEAR1);
+    const double v = 1.0 / d;
+    for (int n = 1; n <= kAges; ++n) {
+        table[n][kAfter1] = v * table[n][kP2] + (1.0 - v) * table[n][kP1];
+        table[n][kBefore2] = (1.0 - v) * table[n][kP2] + v * table[n][kP1];
     }
-
-    Storage& s = storage;
-    s = Storage{};
-    auto& table = s.table;
-    constexpr int kP1 = 1, kAfter1 = 2, kBefore2 = 3, kP2 = 4, kF1 = 5, kF2 = 6;
-    parities(CEB1, kP1);
-    // Single-year rate of age x (15..49) lies in row x - 14.
-    if (ne == 1) {
-        for (int n = 1; n <= 35; ++n) table[n][kF1] = table[n + 1][kP1] - table[n][kP1];
-    } else {
-        parities(CEB2, kP2);
-        const double d = (MONTH2 - MONTH1) / 12.0 + (double(IYEAR2) - IYEAR1);
-        const double v = 1.0 / d;
-        for (int n = 1; n <= kAges; ++n) {
-            table[n][kAfter1] = v * table[n][kP2] + (1.0 - v) * table[n][kP1];
-            table[n][kBefore2] = (1.0 - v) * table[n][kP2] + v * table[n][kP1];
-        }
-        for (int n = 1; n <= 35; ++n) {
-            table[n][kF1] = table[n + 1][kAfter1] - table[n][kP1];
-            table[n][kF2] = table[n + 1][kP2] - table[n][kBefore2];
-        }
+    for (int n = 1; n <= 35; ++n) {
+        table[n][kF1] = table[n + 1][kAfter1] - table[n][kP1];
+        table[n][kF2] = table[n + 1][kP2] - table[n][kBefore2];
     }
+}
 
-    const std::span<const double> cebOf[2] = {CEB1, CEB2};
-    const std::span<const double> patternOf[2] = {ASFP1, ASFP2};
-    const int tabulationOf[2] = {NTAB1, NTAB2};
-    for (int e = 0; e < ne; ++e) {
-        const int col = e == 0 ? kF1 : kF2;
-        // The rates of ages 40 to 50 fall from the rate of age 39 to 0 at age 50; a rate above
-        // one at age 39 leaves this curve undefined.
-        const double a = std::abs(table[39 - 14][col]);
-        if (!(a <= 1.0)) {
-            IERROR = 8;
-            writeValues(LABEL,
-                        R"~(b5 "THE FERTILITY RATE ESTIMATED FOR AGE 39 IS" f9.4 ", BUT ITS )~"
-                        R"~(ABSOLUTE VALUE CANNOT EXCEED ONE." / b5 "PLEASE CHECK THE INPUT )~"
-                        R"~(VALUES FOR CHILDREN EVER BORN:")~",
-                        ne, CEB1, CEB2, {table[39 - 14][col]});
-            return;
-        }
-        for (int k = 1; k <= 11; ++k)
-            table[39 + k - 14][col] = std::pow(1.0 - a, k / 11.0) + a - 1.0;
-
-        Estimate& est = s.estimate[e];
-        for (int g = 0; g < kGroups; ++g) {
-            est.ceb[g] = cebOf[e][g];
-            double sum = 0.0;
-            for (int x = 15 + 5 * g; x <= 19 + 5 * g; ++x) sum += table[x - 14][col];
-            est.asfr[g] = sum / 5.0;
-        }
-        est.meanAge = meanAge(est.asfr);
-        est.tfr = totalRate(est.asfr);
-        if (withPattern) adjustPattern(est, patternOf[e], tabulationOf[e]);
-        if (!finite(est)) {
-            IERROR = 9;
-            writeValues(LABEL,
-                        R"~(b5 "THE FERTILITY RATES CANNOT BE ESTIMATED FROM THESE INPUT )~"
-                        R"~(VALUES:")~",
-                        ne, CEB1, CEB2);
-            return;
-        }
+// One enumeration's schedule: the rates of ages 40 to 50 falling from the rate of age 39 to 0
+// at age 50, the five-year rates and, with a pattern, its adjustment. Returns the error code
+// when the schedule cannot be estimated, else 0.
+std::int32_t estimateSchedule(const Args& a, int e) {
+    auto& table = storage.table;
+    const int col = e == 1 ? kF1 : kF2;
+    const int ne = a.enumerations();
+    // A rate above one at age 39 leaves the falling curve undefined.
+    const double r39 = std::abs(table[39 - 14][col]);
+    if (!(r39 <= 1.0)) {
+        writeValues(a.LABEL,
+                    R"~(b5 "THE FERTILITY RATE ESTIMATED FOR AGE 39 IS" f9.4 ", BUT ITS )~"
+                    R"~(ABSOLUTE VALUE CANNOT EXCEED ONE." / b5 "PLEASE CHECK THE INPUT )~"
+                    R"~(VALUES FOR CHILDREN EVER BORN:")~",
+                    ne, a.CEB1, a.CEB2, {table[39 - 14][col]});
+        return 8;
     }
+    for (int k = 1; k <= 11; ++k)
+        table[39 + k - 14][col] = std::pow(1.0 - r39, k / 11.0) + r39 - 1.0;
 
-    // Results.
-    Array2<double> asfr(ASFR, kGroups);
-    Array3<double> out(OUTDAT, 9, 10);
-    for (double& v : OUTDAT) v = 0.0;
-    for (int e = 1; e <= ne; ++e) {
-        const Estimate& est = s.estimate[e - 1];
+    Estimate& est = storage.estimate[e - 1];
+    const std::span<const double> ceb = e == 1 ? a.CEB1 : a.CEB2;
+    for (int g = 0; g < kGroups; ++g) {
+        est.ceb[g] = ceb[g];
+        double sum = 0.0;
+        for (int x = 15 + 5 * g; x <= 19 + 5 * g; ++x) sum += table[x - 14][col];
+        est.asfr[g] = sum / 5.0;
+    }
+    est.meanAge = meanAge(est.asfr);
+    est.tfr = totalRate(est.asfr);
+    if (a.withPattern()) adjustPattern(est, e == 1 ? a.ASFP1 : a.ASFP2, a.tabulation(e));
+    if (!finite(est)) {
+        writeValues(a.LABEL,
+                    R"~(b5 "THE FERTILITY RATES CANNOT BE ESTIMATED FROM THESE INPUT )~"
+                    R"~(VALUES:")~",
+                    ne, a.CEB1, a.CEB2);
+        return 9;
+    }
+    return 0;
+}
+
+// The estimates into ASFR and OUTDAT.
+void storeResults(const Args& a) {
+    Array2<double> asfr(a.ASFR, kGroups);
+    Array3<double> out(a.OUTDAT, 9, 10);
+    for (double& v : a.OUTDAT) v = 0.0;
+    for (int e = 1; e <= a.enumerations(); ++e) {
+        const Estimate& est = storage.estimate[e - 1];
         for (int g = 1; g <= kGroups; ++g) {
             asfr(g, e) = est.asfr[g - 1];
             out(g, 1, e) = est.ceb[g - 1];
@@ -352,9 +369,9 @@ void FERTIL(std::span<char> LABEL, std::int32_t& NPAT, std::int32_t& MONTH1, std
         }
         out(8, 2, e) = est.meanAge;
         out(9, 2, e) = est.tfr;
-        if (!withPattern) continue;
+        if (!a.withPattern()) continue;
         for (int g = 1; g <= kGroups; ++g) {
-            if (tabulationOf[e - 1] == 2) out(g, 3, e) = est.pattern[g - 1];
+            if (a.tabulation(e) == 2) out(g, 3, e) = est.pattern[g - 1];
             out(g, 4, e) = est.atBirth[g - 1];
             out(g, 5, e) = est.cumRates[g - 1];
             out(g, 6, e) = est.cumPattern[g - 1];
@@ -369,13 +386,16 @@ void FERTIL(std::span<char> LABEL, std::int32_t& NPAT, std::int32_t& MONTH1, std
         out(9, 9, e) = est.tfr3;
         out(9, 10, e) = est.tfrMean;
     }
+}
 
-    // The report.
+// The report's title and the heading of its table, for the procedure used.
+void writeHeading(const Args& a) {
+    const int ne = a.enumerations();
     report::write(R"~(" " b9 "APPLICATION OF ARRIAGA'S APPROACHES FOR ESTIMAT" "ION OF AGE )~"
                   R"~(SPECIFIC FERTILITY RATES FOR STUDY OF" / b15 a72)~",
-                  {LABEL});
-    const std::string_view method = kMethodName[NPAT][ne - 1];
-    if (!withPattern) {
+                  {a.LABEL});
+    const std::string_view method = kMethodName[a.NPAT][ne - 1];
+    if (!a.withPattern()) {
         report::write(
             R"~(/ / b16 "BASED ON CHILDREN EVER BORN FOR " a4 "POINT(S) IN TIME" b1 4*a4)~",
             withCells({kCount[ne - 1]}, method));
@@ -396,50 +416,79 @@ void FERTIL(std::span<char> LABEL, std::int32_t& NPAT, std::int32_t& MONTH1, std
             R"~("(A.S.F.R.)" b5 "DATE" b6 "OF CHILD" b14 "AGE AT BIRTH" b16 "20-25" b7 "25-30" )~"
             R"~(b7 "20-30" / b2 128("-"))~");
     }
+}
 
-    for (int e = 1; e <= ne; ++e) {
-        const Estimate& est = s.estimate[e - 1];
-        if (e == 2) report::write("/ / /");
-        // The estimate of enumeration 1 covers the year after it, that of enumeration 2 the
-        // year before it.
-        std::vector<report::Value> dates;
-        if (ne == 1)
-            dates = {kMonthName[MONTH1 - 1], IYEAR1};
-        else if (e == 1)
-            dates = {kMonthName[MONTH1 - 1], IYEAR1, kMonthName[MONTH1 - 1], IYEAR1 + 1};
-        else
-            dates = {kMonthName[MONTH2 - 1], IYEAR2 - 1, kMonthName[MONTH2 - 1], IYEAR2};
+// One enumeration's block of the report.
+void writeEstimate(const Args& a, int e) {
+    const int ne = a.enumerations();
+    const Estimate& est = storage.estimate[e - 1];
+    if (e == 2) report::write("/ / /");
+    // The estimate of enumeration 1 covers the year after it, that of enumeration 2 the year
+    // before it.
+    std::vector<report::Value> dates;
+    if (ne == 1)
+        dates = {kMonthName[a.MONTH1 - 1], a.IYEAR1};
+    else if (e == 1)
+        dates = {kMonthName[a.MONTH1 - 1], a.IYEAR1, kMonthName[a.MONTH1 - 1], a.IYEAR1 + 1};
+    else
+        dates = {kMonthName[a.MONTH2 - 1], a.IYEAR2 - 1, kMonthName[a.MONTH2 - 1], a.IYEAR2};
 
-        if (!withPattern) {
-            report::write(ne == 1 ? "/ b45 a3 b1 i4 /" : R"~(/ b39 a3 b1 i4 " TO " a3 b1 i4 /)~",
-                          dates);
-            for (int g = 0; g < kGroups; ++g)
-                report::write(R"~(b36 i2 "-" i2 f12.3 f12.4)~",
-                              {15 + 5 * g, 20 + 5 * g, est.ceb[g], est.asfr[g]});
-            report::write(R"~(/ b33 "MEAN AGE OF CHILDBEARING:" f7.2)~", {est.meanAge});
-            report::write(R"~(b33 "TOTAL FERTILITY RATE:  " f9.2)~", {est.tfr});
-            continue;
-        }
-        const int tabulation = tabulationOf[e - 1];
-        const auto& caption = kCaption[tabulation - 1];
-        report::write(ne == 1 ? "/ b2 a3 b1 i4 / / b37 / b38 2*a4 b3 3*a4 /"
-                              : R"~(/ b2 a3 b1 i4 " TO " a3 b1 i4 / / b37 / b38 2*a4 b3 3*a4 /)~",
-                      withCells(withCells(dates, caption[0]), caption[1]));
-        for (int g = 0; g < kGroups; ++g) {
-            std::vector<report::Value> v{15 + 5 * g, 20 + 5 * g, est.ceb[g], est.asfr[g]};
-            if (tabulation == 2) v.emplace_back(est.pattern[g]);
-            for (double x : {est.atBirth[g], est.cumRates[g], est.cumPattern[g], est.factor[g],
-                             est.adjusted2[g], est.adjusted3[g], est.adjustedMean[g]})
-                v.emplace_back(x);
-            report::write(tabulation == 1 ? R"~(b4 i2 "-" i2 f12.3 f12.4 b7 "XXXXX" 7*f12.4)~"
-                                          : R"~(b4 i2 "-" i2 f12.3 9*f12.4)~",
-                          v);
-        }
-        report::write(R"~(/ b2 "MEAN AGE OF CHILDBEARING:" f6.2 b12 f12.2)~",
-                      {est.meanAge, est.patternMeanAge});
-        report::write(R"~(b2 "TOTAL FERTILITY RATE: " f9.2 b12 f12.2 b36 3*f12.2)~",
-                      {est.tfr, est.patternTfr, est.tfr2, est.tfr3, est.tfrMean});
+    if (!a.withPattern()) {
+        report::write(ne == 1 ? "/ b45 a3 b1 i4 /" : R"~(/ b39 a3 b1 i4 " TO " a3 b1 i4 /)~",
+                      dates);
+        for (int g = 0; g < kGroups; ++g)
+            report::write(R"~(b36 i2 "-" i2 f12.3 f12.4)~",
+                          {15 + 5 * g, 20 + 5 * g, est.ceb[g], est.asfr[g]});
+        report::write(R"~(/ b33 "MEAN AGE OF CHILDBEARING:" f7.2)~", {est.meanAge});
+        report::write(R"~(b33 "TOTAL FERTILITY RATE:  " f9.2)~", {est.tfr});
+        return;
     }
+    const int tabulation = a.tabulation(e);
+    const auto& caption = kCaption[tabulation - 1];
+    report::write(ne == 1 ? "/ b2 a3 b1 i4 / / b37 / b38 2*a4 b3 3*a4 /"
+                          : R"~(/ b2 a3 b1 i4 " TO " a3 b1 i4 / / b37 / b38 2*a4 b3 3*a4 /)~",
+                  withCells(withCells(dates, caption[0]), caption[1]));
+    for (int g = 0; g < kGroups; ++g) {
+        std::vector<report::Value> v{15 + 5 * g, 20 + 5 * g, est.ceb[g], est.asfr[g]};
+        if (tabulation == 2) v.emplace_back(est.pattern[g]);
+        for (double x : {est.atBirth[g], est.cumRates[g], est.cumPattern[g], est.factor[g],
+                         est.adjusted2[g], est.adjusted3[g], est.adjustedMean[g]})
+            v.emplace_back(x);
+        report::write(tabulation == 1 ? R"~(b4 i2 "-" i2 f12.3 f12.4 b7 "XXXXX" 7*f12.4)~"
+                                      : R"~(b4 i2 "-" i2 f12.3 9*f12.4)~",
+                      v);
+    }
+    report::write(R"~(/ b2 "MEAN AGE OF CHILDBEARING:" f6.2 b12 f12.2)~",
+                  {est.meanAge, est.patternMeanAge});
+    report::write(R"~(b2 "TOTAL FERTILITY RATE: " f9.2 b12 f12.2 b36 3*f12.2)~",
+                  {est.tfr, est.patternTfr, est.tfr2, est.tfr3, est.tfrMean});
+}
+
+// The estimation from the checks to the report; returns IERROR.
+std::int32_t estimate(const Args& a) {
+    if (std::int32_t code = checkInputs(a); code != 0) return code;
+    storage = Storage{};
+    singleYearRates(a);
+    for (int e = 1; e <= a.enumerations(); ++e)
+        if (std::int32_t code = estimateSchedule(a, e); code != 0) return code;
+    storeResults(a);
+    writeHeading(a);
+    for (int e = 1; e <= a.enumerations(); ++e) writeEstimate(a, e);
+    return 0;
+}
+
+}  // namespace
+
+void FERTIL(std::span<char> LABEL, std::int32_t& NPAT, std::int32_t& MONTH1, std::int32_t& IYEAR1,
+            std::int32_t& NTAB1, std::int32_t& MONTH2, std::int32_t& IYEAR2, std::int32_t& NTAB2,
+            std::span<double> CEB1, std::span<double> ASFP1, std::span<double> CEB2,
+            std::span<double> ASFP2, std::span<double> ASFR, std::span<double> OUTDAT,
+            std::int32_t& IOPENF, std::int32_t& IERROR) {
+    IERROR = 0;
+    report::ReportFiles files(IOPENF, report::Files::Report);
+    const Args args{LABEL, NPAT, MONTH1, IYEAR1, NTAB1, MONTH2, IYEAR2,
+                    NTAB2, CEB1, ASFP1,  CEB2,   ASFP2, ASFR,   OUTDAT};
+    IERROR = estimate(args);
 }
 
 }  // namespace kalv::lib

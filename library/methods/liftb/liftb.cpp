@@ -32,6 +32,14 @@ const double kSurvivorFloor = double(0.001f);
 const double kHighInfantRate = double(0.1072f);
 const double kHighInfantProb = double(0.1f);
 
+// How often the separation factors and rates are refined, for the closed groups and for the
+// extrapolated ones; how many parabola steps the old-age curvature search may take, and how
+// close two of its steps must come (as a share of the curvature) to count as converged.
+constexpr int kClosedGroupPasses = 20;
+constexpr int kExtrapolatedGroupPasses = 10;
+constexpr int kCurvatureSearchSteps = 99;
+constexpr double kCurvatureConvergence = 500000.0;
+
 // Report layouts, in the order the report uses them.
 constexpr std::string_view kTitleOddPage = R"~("$" b1 a72 / /)~";
 constexpr std::string_view kTitleEvenPage = R"~(/ / / b1 a72 / /)~";
@@ -124,10 +132,10 @@ double separationFactor(double m, double slope) { return 2.5 - kSlopeFactor * (m
 bool strictlyBetweenZeroAndOne(double v) { return v > 0.0 && v < 1.0; }
 
 // Separation factors and death rates of the closed groups from probabilities of dying, refined
-// in 20 passes.
+// in kClosedGroupPasses passes.
 void fromProbabilities(int nfin) {
     for (int x = 5; x <= nfin - 5; x += 5) ws.a[x] = 2.5;
-    for (int pass = 1; pass <= 20; ++pass) {
+    for (int pass = 1; pass <= kClosedGroupPasses; ++pass) {
         for (int x = 10; x <= nfin - 5; x += 5)
             ws.m[x] = ws.q[x] / (5.0 - (5.0 - ws.a[x]) * ws.q[x]);
         double slope = 0.0;
@@ -224,7 +232,7 @@ FitOutcome fitOldAges(int nfin) {
     double cOld = 0, sOld = 0, cPrev = 0, sPrev = 0;  // the two previous iterations
     double next = 0;
     bool haveFinite = false;
-    for (int it = 1; it <= 99; ++it) {
+    for (int it = 1; it <= kCurvatureSearchSteps; ++it) {
         const double c = it == 1 ? c0 - kStep : it == 2 ? c0 + kStep : it == 3 ? c0 : next;
         const Fit f = fitAt(c);
         // A curvature the six points cannot pin down (all Z equal, or beyond the range of
@@ -235,7 +243,8 @@ FitOutcome fitOldAges(int nfin) {
         ws.curveC = c;
         haveFinite = true;
         if (it >= 3) {
-            if (std::fabs(c - cPrev) < c / 500000.0 || std::fabs(c - cOld) < c / 500000.0)
+            if (std::fabs(c - cPrev) < c / kCurvatureConvergence ||
+                std::fabs(c - cOld) < c / kCurvatureConvergence)
                 return FitOutcome::Converged;
             const double ca = cOld, sa = sOld, cb = cPrev, sb = sPrev, cc = c, sc = f.s;
             next = 0.5 * ((sb - sc) * (ca * ca - cb * cb) - (sa - sb) * (cb * cb - cc * cc)) /
@@ -244,7 +253,7 @@ FitOutcome fitOldAges(int nfin) {
             if (std::isnan(next)) break;
             if (next < kLowestCurvature) next = kLowestCurvature;
             if (next > kHighestCurvature) next = kHighestCurvature;
-            if (it == 99) ws.curveC = next;
+            if (it == kCurvatureSearchSteps) ws.curveC = next;
         }
         cOld = cPrev;
         sOld = sPrev;
@@ -282,7 +291,7 @@ void extrapolate(int nfin, double survivorsAtNfin) {
     };
     ws.extM[0] = ws.m[nfin - 5];
     ws.extM[kGroups + 1] = 1.0;
-    for (int pass = 1; pass <= 10; ++pass) {
+    for (int pass = 1; pass <= kExtrapolatedGroupPasses; ++pass) {
         for (int j = 1; j <= kGroups; ++j) {
             usableFactor(ws.extA[j]);
             ws.extM[j] = ws.extQ[j] / (5.0 - (5.0 - ws.extA[j]) * ws.extQ[j]);

@@ -154,6 +154,352 @@ bool allFinite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+// The method's arguments, as the phases below read and fill them.
+struct Args {
+    std::span<char> LABEL;
+    std::int32_t &MONTH1, &IYEAR1, &MONTH2, &IYEAR2, &NVAL;
+    double &PSTAR1, &PSTAR5;
+    std::int32_t &NSEX, &NREG, &NPARM, &NAGE;
+    double& CMP;
+    std::span<double> POP1, POP2, AVE;
+    std::span<char> LBLAVE;
+    std::span<double> R, C, EIRX, SLX, XVAL, YVAL, BIGARR, BIGPRM;
+    std::int32_t &NUMPRN, &NAGS, &NNOAG;
+};
+
+// The censuses' totals, their geometric mean and the growth rate between them.
+struct Totals {
+    double first = 0, second = 0, growth = 0, mean = 0;
+};
+
+double p1(int k) { return ws.pop1[k - 1]; }
+double p2(int k) { return ws.pop2[k - 1]; }
+
+// The checks of the open group, the parameters, the dates and the chosen survivorship, in the
+// order their texts are written; leaves the length of the period in T. Returns the error code,
+// 0 when all pass.
+std::int32_t checkInputs(const Args& a, double& T) {
+    if (a.NVAL < 14 || a.NVAL > 18) {
+        report::write(kOpenGroupError, {a.LABEL, 5LL * a.NVAL - 5});
+        return 1;
+    }
+    if (a.NSEX < 1 || a.NSEX > 2 || a.NPARM < 1 || a.NPARM > 4 || a.NREG < 0 || a.NREG > 9) {
+        report::write(kParameterError, {a.LABEL, a.NSEX, a.NREG, a.NPARM});
+        return 3;
+    }
+    if (a.MONTH1 < 1 || a.MONTH1 > 12 || a.MONTH2 < 1 || a.MONTH2 > 12) {
+        report::write(kMonthError, {a.LABEL, a.LBLAVE, a.MONTH1, a.MONTH2});
+        return 4;
+    }
+    if (!(a.PSTAR5 > 1 && a.PSTAR1 < 100000 && a.PSTAR1 > a.PSTAR5)) {
+        report::write(kSurvivorshipError, {a.LABEL, a.LBLAVE, a.PSTAR1, a.PSTAR5});
+        return 6;
+    }
+    if (a.IYEAR2 < a.IYEAR1) {
+        report::write(kYearError, {a.LABEL, a.LBLAVE, a.IYEAR1, a.IYEAR2});
+        return 7;
+    }
+    T = static_cast<double>(static_cast<std::int64_t>(a.IYEAR2) - a.IYEAR1) +
+        static_cast<double>(a.MONTH2 - a.MONTH1) / 12;
+    if (!(T > 0)) {
+        report::write(kPeriodError, {a.LABEL, a.LBLAVE, intercensal::kMonthName[a.MONTH1], a.IYEAR1,
+                                     intercensal::kMonthName[a.MONTH2], a.IYEAR2});
+        return kPrestoPeriodNotPositive;
+    }
+    return 0;
+}
+
+// The working open group: a caller's pattern that ends early closes the table there, and the
+// census groups beyond it are taken together. Leaves the group count in nval and the pattern's
+// length in patternGroups; returns the error code of a pattern that cannot be used, else 0.
+std::int32_t workingGroups(const Args& a, int& nval, int& patternGroups) {
+    nval = a.NVAL;
+    patternGroups = 0;
+    if (a.NREG != 0) return 0;
+    patternGroups = patternLength(a.AVE);
+    if (patternGroups < 14) {
+        report::write(kPatternLengthError, {a.LABEL, a.LBLAVE, patternGroups});
+        return 8;
+    }
+    for (int i = 1; i <= patternGroups; ++i) {
+        if (!(a.AVE[i - 1] > 0 && a.AVE[i - 1] < 1)) {
+            report::write(kPatternRangeError, {a.LABEL, a.LBLAVE, a.AVE.first(a.NVAL)});
+            return 9;
+        }
+    }
+    const int g = patternGroups + 1;
+    if (g < nval) {
+        for (int k = g + 1; k <= nval; ++k) {
+            ws.pop1[g - 1] += ws.pop1[k - 1];
+            ws.pop2[g - 1] += ws.pop2[k - 1];
+        }
+        nval = g;
+    }
+    return 0;
+}
+
+// Every working group must have a finite population above zero at both censuses.
+std::int32_t checkPopulations(const Args& a, int nval) {
+    for (int k = 1; k <= nval; ++k) {
+        if (!(p1(k) > 0 && p2(k) > 0 && std::isfinite(p1(k)) && std::isfinite(p2(k)))) {
+            if (k < nval)
+                report::write(kPopulationError,
+                              {a.LABEL, a.LBLAVE, 5 * (k - 1), 5 * k, p1(k), p2(k)});
+            else
+                report::write(kOpenPopulationError, {a.LABEL, a.LBLAVE, 5 * (k - 1), p1(k), p2(k)});
+            return kPrestoPopulationNotPositive;
+        }
+    }
+    return 0;
+}
+
+double modelAt(int age, int column) {
+    return Array2<double>(std::span<double>(ws.model), 101)(age + 1, column);
+}
+
+// The model table of the chosen family and parameter; returns the error code when none was
+// found within the accepted range of e(0), else 0.
+std::int32_t matchModel(const Args& a) {
+    std::int32_t nsex = a.NSEX, nreg = a.NREG, nparm = a.NPARM, nage = a.NAGE, nplt = 2, iopenf = 0,
+                 code = 0;
+    double cmp = a.CMP, cmp2 = 0, rnge = 0;
+    MATCH(a.LABEL, nsex, nreg, nparm, nage, cmp, cmp2, rnge, a.AVE, ws.model, nplt, ws.qres,
+          ws.cmpval, ws.iqflag, a.LBLAVE, iopenf, code);
+    if (code == 8) {
+        report::write(kAgeGridError, {a.LABEL, a.NAGE});
+        return 10;
+    }
+    if (code == 10) {
+        report::write(kAgeColumnError, {a.LABEL});
+        return 11;
+    }
+    if (!(modelAt(0, kColE) >= kLowestE0 && modelAt(0, kColE) <= kHighestE0)) {
+        report::write(kModelError, {a.LABEL, a.LBLAVE});
+        return 5;
+    }
+    return 0;
+}
+
+// The model's survivorship at the exact ages; a zero ends the model's series (its open age).
+// Returns the error code when the survivors do not fall with age, else 0.
+std::int32_t modelSurvivorship(const Args& a, int patternGroups, std::array<double, kGroups>& slx) {
+    for (int k = 1; k <= kGroups; ++k) slx[k - 1] = modelAt(5 * (k - 1), kColL);
+    if (a.NREG >= 6) slx[kGroups - 1] = 0;
+    if (a.NREG == 0 && patternGroups + 1 <= kGroups) slx[patternGroups] = 0;
+    for (int k = 2; k <= kGroups && slx[k - 1] != 0; ++k) {
+        if (!(slx[k - 1] < slx[k - 2] && slx[k - 1] > 0)) {
+            report::write(kFallingError,
+                          {a.LABEL, a.LBLAVE, 5 * (k - 1), slx[k - 1], 5 * (k - 2), slx[k - 2]});
+            return kPrestoSurvivorsNotFalling;
+        }
+    }
+    return 0;
+}
+
+// The report's title, the model and the chosen survivorship, with the model's values in BIGPRM.
+void writeAssumptions(const Args& a) {
+    report::write(kTitle, {a.LABEL});
+    if (a.NREG == 0)
+        report::write(kModelOwn, {a.LABEL, a.LBLAVE});
+    else
+        report::write(kModel,
+                      {report::tableFamilyName(a.NREG)[0], report::tableFamilyName(a.NREG)[1]});
+    report::write(kSexAndParameter, {intercensal::kSexName[a.NSEX],
+                                     intercensal::kColumnLetter[a.NPARM], a.NAGE, a.CMP});
+    a.BIGPRM[0] = modelAt(1, kColL);
+    a.BIGPRM[1] = modelAt(5, kColL);
+    a.BIGPRM[2] = modelAt(0, kColE);
+    a.BIGPRM[3] = modelAt(5, kColE);
+    report::write(kAssociated, {a.BIGPRM.first(4)});
+    report::write(kChosenSurvivorship, {a.PSTAR1, a.PSTAR5});
+}
+
+Totals censusTotals(int nval, double T) {
+    Totals t;
+    for (int k = 1; k <= nval; ++k) {
+        t.first += p1(k);
+        t.second += p2(k);
+    }
+    t.growth = std::log(t.second / t.first) / T;
+    t.mean = std::sqrt(t.first * t.second);
+    return t;
+}
+
+// Each group's growth rate, and at each exact age the regression's point: the model's
+// l(5)/l(x) - 1 (X) and the chosen survivorship carried to the age by the growth below it, over
+// the proportion at the age (Y).
+void regressionPoints(const Args& a, int nval, double T, const Totals& totals) {
+    for (int k = 1; k <= nval; ++k) a.R[k - 1] = std::log(p2(k) / p1(k)) / T;
+    double cumulative = 0;
+    for (int k = 2; k <= nval - 1; ++k) {
+        a.XVAL[k - 1] = a.SLX[1] / a.SLX[k - 1] - 1;
+        cumulative += a.R[k - 2];
+        a.EIRX[k - 1] = std::exp(-5 * cumulative);
+    }
+    for (int k = nval + 1; k <= kGroups; ++k) a.R[k - 1] = a.R[nval - 1];
+    for (int k = 2; k <= nval - 1; ++k) {
+        a.C[k - 1] = std::pow(p1(k - 1) * p2(k - 1) * p1(k) * p2(k), 0.25) / (5 * totals.mean);
+        a.YVAL[k - 1] = a.PSTAR5 * a.EIRX[k - 1] / (a.C[k - 1] * 100000);
+    }
+    a.NUMPRN = nval - 2;
+}
+
+// The table of the groups and their points, with the totals in BIGPRM.
+void writePopulationTable(const Args& a, int nval, const Totals& totals) {
+    report::write(kTableHeading, {intercensal::kMonthName[a.MONTH1], a.IYEAR1,
+                                  intercensal::kMonthName[a.MONTH2], a.IYEAR2});
+    for (int k = 1; k <= nval - 2; ++k)
+        report::write(kPointRow, {5 * (k - 1), 5 * k, p1(k), p2(k), a.R[k - 1], 5 * k, a.C[k],
+                                  a.EIRX[k], a.SLX[k], a.XVAL[k], a.YVAL[k]});
+    report::write(kClosedRow,
+                  {5 * (nval - 2), 5 * (nval - 1), p1(nval - 1), p2(nval - 1), a.R[nval - 2]});
+    report::write(kOpenRow, {5 * (nval - 1), p1(nval), p2(nval), a.R[nval - 1]});
+    a.BIGPRM[4] = totals.first;
+    a.BIGPRM[5] = totals.second;
+    a.BIGPRM[6] = totals.growth;
+    report::write(kTotals, {totals.first, totals.second, totals.growth});
+}
+
+// One regression row over the exact ages 5(s-1) to 5(e-1): the twice-weighted line, its birth
+// and death rates, and the life table of the model bent by the line's theta with its age
+// distribution. Returns 2 when the line gives no life table, else 0.
+std::int32_t fitRow(const Args& a, int rho, int s, int e, int nval, int np, const Totals& totals,
+                    const presto::ObservedDistribution& observed) {
+    Row& row = ws.rows[rho - 1];
+    row.lower = 5 * (s - 1);
+    row.upper = 5 * (e - 1);
+    const int n = e - s + 1;
+    const auto X = a.XVAL, Y = a.YVAL;
+
+    const Line first = weightedLine(X, Y, s, e, [&](int k) { return 1 / (Y[k - 1] * Y[k - 1]); });
+    const Line line = weightedLine(X, Y, s, e, [&](int k) {
+        const double fitted = first.intercept + first.slope * X[k - 1];
+        return 1 / (fitted * fitted);
+    });
+    const double b = line.slope, c = line.intercept;
+
+    double squares = 0;
+    for (int k = s; k <= e; ++k) {
+        const double relative = (c + b * X[k - 1] - Y[k - 1]) / Y[k - 1];
+        squares += relative * relative;
+    }
+    row.msre = squares / (n - 2);
+
+    row.cbr = 1 / c;
+    row.cdr = row.cbr - totals.growth;
+    row.births = row.cbr * totals.mean;
+    const double theta = b * row.cbr;
+    // A line without a positive finite theta bends the model into no life table.
+    if (!(theta > 0 && std::isfinite(theta))) {
+        report::write(kNotClosedError, {a.LABEL});
+        return 2;
+    }
+
+    row.signChanges = 0;
+    double previous = Y[1] - b * X[1] - c;
+    for (int k = 3; k <= nval - 1; ++k) {
+        const double u = Y[k - 1] - b * X[k - 1] - c;
+        if (previous * u < 0) ++row.signChanges;
+        previous = u;
+    }
+
+    ws.p[5] = a.PSTAR5 / 100000;
+    for (int k = 3; k <= np + 1; ++k) {
+        const double x = a.SLX[1] / a.SLX[k - 1] - 1;
+        ws.p[5 * (k - 1)] = ws.p[5] / (1 + std::exp(std::log(x) + std::log(theta)));
+    }
+    ws.q[0] = 1 - a.PSTAR1 / 100000;
+    ws.q[1] = 1 - a.PSTAR5 / a.PSTAR1;
+    for (int x = 5; x <= 5 * (np - 1); x += 5) ws.q[x] = 1 - ws.p[x + 5] / ws.p[x];
+    {
+        std::int32_t npg = 0, nfin = 5 * np, numout = 0, ntype = 1, nsex = a.NSEX, nplt = 2,
+                     iopenf = 0, code = 0;
+        LIFTB(a.LABEL, npg, nfin, numout, ntype, nsex, nplt, ws.q, ws.adjusted, iopenf, code);
+    }
+    const Array2<double> adjusted(std::span<double>(ws.adjusted), 101);
+
+    presto::DistributionRow& dist = ws.distributions[rho - 1];
+    dist.lower = row.lower;
+    dist.upper = row.upper;
+    dist.distribution = presto::adjustedDistribution(observed, a.R, adjusted, np);
+
+    row.slope = static_cast<float>(b);
+    row.intercept = static_cast<float>(c);
+    row.e0 = static_cast<float>(adjusted(1, kColE));
+    row.e5 = static_cast<float>(adjusted(6, kColE));
+    // Extreme growth can carry the results past what a number holds; such a row is as
+    // meaningless as one without a positive theta.
+    if (!allFinite(
+            {row.slope, row.intercept, row.msre, row.births, row.cbr, row.cdr, row.e0, row.e5}) ||
+        !presto::isFinite(dist.distribution)) {
+        report::write(kNotClosedError, {a.LABEL});
+        return 2;
+    }
+    return 0;
+}
+
+// The regression rows in the report and in BIGARR.
+void writeResults(const Args& a, int rows) {
+    report::write(kResultsHeading);
+    const Array2<double> bigarr(a.BIGARR, 20);
+    for (int rho = 1; rho <= rows; ++rho) {
+        const Row& row = ws.rows[rho - 1];
+        report::write(kResultRow, {row.lower, row.upper, row.slope, row.intercept, row.msre,
+                                   row.signChanges, row.births, row.cbr, row.cdr, row.e0, row.e5});
+        const double cells[9] = {
+            row.slope,  row.intercept, row.msre, static_cast<double>(row.signChanges),
+            row.births, row.cbr,       row.cdr,  row.e0,
+            row.e5};
+        for (int j = 1; j <= 9; ++j) bigarr(rho, j) = cells[j - 1];
+    }
+}
+
+// The estimation from the checks to the age distributions; returns IERROR.
+std::int32_t estimate(const Args& a) {
+    std::copy_n(a.POP1.begin(), kGroups, ws.pop1.begin());
+    std::copy_n(a.POP2.begin(), kGroups, ws.pop2.begin());
+    double T = 0;
+    if (std::int32_t code = checkInputs(a, T); code != 0) return code;
+    int nval = 0, patternGroups = 0;
+    if (std::int32_t code = workingGroups(a, nval, patternGroups); code != 0) return code;
+    if (std::int32_t code = checkPopulations(a, nval); code != 0) return code;
+    if (std::int32_t code = matchModel(a); code != 0) return code;
+    std::array<double, kGroups> slx{};
+    if (std::int32_t code = modelSurvivorship(a, patternGroups, slx); code != 0) return code;
+
+    writeAssumptions(a);
+    std::copy(slx.begin(), slx.end(), a.SLX.begin());
+    const Totals totals = censusTotals(nval, T);
+    regressionPoints(a, nval, T, totals);
+    writePopulationTable(a, nval, totals);
+
+    a.NAGS = std::min(nval - 1, 15) - 12;
+    // The adjusted survivorship runs to the model's open age: np values p(5), ..., p(5 np).
+    int np = 1;
+    while (np + 2 <= kGroups && a.SLX[np + 1] != 0) ++np;
+    const presto::ObservedDistribution observed =
+        presto::observedDistribution(ws.pop1, ws.pop2, presto::comparedGroups(nval, np));
+    const int rows = 3 * a.NAGS;
+    for (int e = 13; e <= 12 + a.NAGS; ++e) {
+        for (int s = 2; s <= 4; ++s) {
+            const int rho = 3 * (e - 13) + (s - 1);
+            if (std::int32_t code = fitRow(a, rho, s, e, nval, np, totals, observed); code != 0)
+                return code;
+        }
+    }
+    writeResults(a, rows);
+
+    report::write(kPlotTitle, {a.LABEL, a.LBLAVE});
+    // The points are positive and the survivors fall, so both scales exist here.
+    plotRegressionPoints(a.XVAL.subspan(1, nval - 2), a.YVAL.subspan(1, nval - 2));
+
+    const std::span<const presto::DistributionRow> distributions(ws.distributions.data(), rows);
+    presto::writeDistributions(a.LABEL, a.LBLAVE, a.NREG, a.NAGS, observed, distributions);
+    presto::storeDistributions(Array2<double>(a.BIGARR, 20), observed, distributions);
+    a.NNOAG = observed.groups;
+    return 0;
+}
+
 }  // namespace
 
 void PRESTO(std::span<char> LABEL, std::int32_t& MONTH1, std::int32_t& IYEAR1, std::int32_t& MONTH2,
@@ -169,282 +515,10 @@ void PRESTO(std::span<char> LABEL, std::int32_t& MONTH1, std::int32_t& IYEAR1, s
     XVAL[0] = 0;
     YVAL[0] = 0;
     report::ReportFiles files(IOPENF, report::Files::ReportAndTable);
-
-    if (NVAL < 14 || NVAL > 18) {
-        report::write(kOpenGroupError, {LABEL, 5LL * NVAL - 5});
-        IERROR = 1;
-        return;
-    }
-    if (NSEX < 1 || NSEX > 2 || NPARM < 1 || NPARM > 4 || NREG < 0 || NREG > 9) {
-        report::write(kParameterError, {LABEL, NSEX, NREG, NPARM});
-        IERROR = 3;
-        return;
-    }
-    std::copy_n(POP1.begin(), kGroups, ws.pop1.begin());
-    std::copy_n(POP2.begin(), kGroups, ws.pop2.begin());
-    if (MONTH1 < 1 || MONTH1 > 12 || MONTH2 < 1 || MONTH2 > 12) {
-        report::write(kMonthError, {LABEL, LBLAVE, MONTH1, MONTH2});
-        IERROR = 4;
-        return;
-    }
-    if (!(PSTAR5 > 1 && PSTAR1 < 100000 && PSTAR1 > PSTAR5)) {
-        report::write(kSurvivorshipError, {LABEL, LBLAVE, PSTAR1, PSTAR5});
-        IERROR = 6;
-        return;
-    }
-    if (IYEAR2 < IYEAR1) {
-        report::write(kYearError, {LABEL, LBLAVE, IYEAR1, IYEAR2});
-        IERROR = 7;
-        return;
-    }
-    const double T = static_cast<double>(static_cast<std::int64_t>(IYEAR2) - IYEAR1) +
-                     static_cast<double>(MONTH2 - MONTH1) / 12;
-    if (!(T > 0)) {
-        report::write(kPeriodError, {LABEL, LBLAVE, intercensal::kMonthName[MONTH1], IYEAR1,
-                                     intercensal::kMonthName[MONTH2], IYEAR2});
-        IERROR = kPrestoPeriodNotPositive;
-        return;
-    }
-
-    // The working open group: a caller's pattern that ends early closes the table there, and the
-    // census groups beyond it are taken together.
-    int nval = NVAL;
-    int patternGroups = 0;
-    if (NREG == 0) {
-        patternGroups = patternLength(AVE);
-        if (patternGroups < 14) {
-            report::write(kPatternLengthError, {LABEL, LBLAVE, patternGroups});
-            IERROR = 8;
-            return;
-        }
-        for (int i = 1; i <= patternGroups; ++i) {
-            if (!(AVE[i - 1] > 0 && AVE[i - 1] < 1)) {
-                report::write(kPatternRangeError, {LABEL, LBLAVE, AVE.first(NVAL)});
-                IERROR = 9;
-                return;
-            }
-        }
-        const int g = patternGroups + 1;
-        if (g < nval) {
-            for (int k = g + 1; k <= nval; ++k) {
-                ws.pop1[g - 1] += ws.pop1[k - 1];
-                ws.pop2[g - 1] += ws.pop2[k - 1];
-            }
-            nval = g;
-        }
-    }
-    for (int k = 1; k <= nval; ++k) {
-        const double p1 = ws.pop1[k - 1], p2 = ws.pop2[k - 1];
-        if (!(p1 > 0 && p2 > 0 && std::isfinite(p1) && std::isfinite(p2))) {
-            if (k < nval)
-                report::write(kPopulationError, {LABEL, LBLAVE, 5 * (k - 1), 5 * k, p1, p2});
-            else
-                report::write(kOpenPopulationError, {LABEL, LBLAVE, 5 * (k - 1), p1, p2});
-            IERROR = kPrestoPopulationNotPositive;
-            return;
-        }
-    }
-
-    {
-        std::int32_t nsex = NSEX, nreg = NREG, nparm = NPARM, nage = NAGE, nplt = 2, iopenf = 0,
-                     code = 0;
-        double cmp = CMP, cmp2 = 0, rnge = 0;
-        MATCH(LABEL, nsex, nreg, nparm, nage, cmp, cmp2, rnge, AVE, ws.model, nplt, ws.qres,
-              ws.cmpval, ws.iqflag, LBLAVE, iopenf, code);
-        if (code == 8) {
-            report::write(kAgeGridError, {LABEL, NAGE});
-            IERROR = 10;
-            return;
-        }
-        if (code == 10) {
-            report::write(kAgeColumnError, {LABEL});
-            IERROR = 11;
-            return;
-        }
-    }
-    const Array2<double> model(std::span<double>(ws.model), 101);
-    auto modelAt = [&](int age, int column) { return model(age + 1, column); };
-    if (!(modelAt(0, kColE) >= kLowestE0 && modelAt(0, kColE) <= kHighestE0)) {
-        report::write(kModelError, {LABEL, LBLAVE});
-        IERROR = 5;
-        return;
-    }
-
-    // Survivorship at the exact ages; a zero ends the model's series (its open age).
-    std::array<double, kGroups> slx{};
-    for (int k = 1; k <= kGroups; ++k) slx[k - 1] = modelAt(5 * (k - 1), kColL);
-    if (NREG >= 6) slx[kGroups - 1] = 0;
-    if (NREG == 0 && patternGroups + 1 <= kGroups) slx[patternGroups] = 0;
-    for (int k = 2; k <= kGroups && slx[k - 1] != 0; ++k) {
-        if (!(slx[k - 1] < slx[k - 2] && slx[k - 1] > 0)) {
-            report::write(kFallingError,
-                          {LABEL, LBLAVE, 5 * (k - 1), slx[k - 1], 5 * (k - 2), slx[k - 2]});
-            IERROR = kPrestoSurvivorsNotFalling;
-            return;
-        }
-    }
-
-    report::write(kTitle, {LABEL});
-    if (NREG == 0)
-        report::write(kModelOwn, {LABEL, LBLAVE});
-    else
-        report::write(kModel, {report::tableFamilyName(NREG)[0], report::tableFamilyName(NREG)[1]});
-    report::write(kSexAndParameter,
-                  {intercensal::kSexName[NSEX], intercensal::kColumnLetter[NPARM], NAGE, CMP});
-    BIGPRM[0] = modelAt(1, kColL);
-    BIGPRM[1] = modelAt(5, kColL);
-    BIGPRM[2] = modelAt(0, kColE);
-    BIGPRM[3] = modelAt(5, kColE);
-    report::write(kAssociated, {BIGPRM.first(4)});
-    report::write(kChosenSurvivorship, {PSTAR1, PSTAR5});
-
-    std::copy(slx.begin(), slx.end(), SLX.begin());
-    auto p1 = [&](int k) { return ws.pop1[k - 1]; };
-    auto p2 = [&](int k) { return ws.pop2[k - 1]; };
-    double tot1 = 0, tot2 = 0;
-    for (int k = 1; k <= nval; ++k) {
-        tot1 += p1(k);
-        tot2 += p2(k);
-    }
-    const double r = std::log(tot2 / tot1) / T;
-
-    for (int k = 1; k <= nval; ++k) R[k - 1] = std::log(p2(k) / p1(k)) / T;
-    double cumulative = 0;
-    for (int k = 2; k <= nval - 1; ++k) {
-        XVAL[k - 1] = SLX[1] / SLX[k - 1] - 1;
-        cumulative += R[k - 2];
-        EIRX[k - 1] = std::exp(-5 * cumulative);
-    }
-    for (int k = nval + 1; k <= kGroups; ++k) R[k - 1] = R[nval - 1];
-
-    const double G = std::sqrt(tot1 * tot2);
-    for (int k = 2; k <= nval - 1; ++k) {
-        C[k - 1] = std::pow(p1(k - 1) * p2(k - 1) * p1(k) * p2(k), 0.25) / (5 * G);
-        YVAL[k - 1] = PSTAR5 * EIRX[k - 1] / (C[k - 1] * 100000);
-    }
-    NUMPRN = nval - 2;
-
-    report::write(kTableHeading, {intercensal::kMonthName[MONTH1], IYEAR1,
-                                  intercensal::kMonthName[MONTH2], IYEAR2});
-    for (int k = 1; k <= nval - 2; ++k)
-        report::write(kPointRow, {5 * (k - 1), 5 * k, p1(k), p2(k), R[k - 1], 5 * k, C[k], EIRX[k],
-                                  SLX[k], XVAL[k], YVAL[k]});
-    report::write(kClosedRow,
-                  {5 * (nval - 2), 5 * (nval - 1), p1(nval - 1), p2(nval - 1), R[nval - 2]});
-    report::write(kOpenRow, {5 * (nval - 1), p1(nval), p2(nval), R[nval - 1]});
-    BIGPRM[4] = tot1;
-    BIGPRM[5] = tot2;
-    BIGPRM[6] = r;
-    report::write(kTotals, {tot1, tot2, r});
-
-    NAGS = std::min(nval - 1, 15) - 12;
-
-    // The adjusted survivorship runs to the model's open age: np values p(5), ..., p(5 np).
-    int np = 1;
-    while (np + 2 <= kGroups && SLX[np + 1] != 0) ++np;
-    const presto::ObservedDistribution observed =
-        presto::observedDistribution(ws.pop1, ws.pop2, presto::comparedGroups(nval, np));
-    const Array2<double> adjusted(std::span<double>(ws.adjusted), 101);
-
-    const int rows = 3 * NAGS;
-    for (int e = 13; e <= 12 + NAGS; ++e) {
-        for (int s = 2; s <= 4; ++s) {
-            const int rho = 3 * (e - 13) + (s - 1);
-            Row& row = ws.rows[rho - 1];
-            row.lower = 5 * (s - 1);
-            row.upper = 5 * (e - 1);
-            const int n = e - s + 1;
-
-            const Line first = weightedLine(XVAL, YVAL, s, e,
-                                            [&](int k) { return 1 / (YVAL[k - 1] * YVAL[k - 1]); });
-            const Line line = weightedLine(XVAL, YVAL, s, e, [&](int k) {
-                const double fitted = first.intercept + first.slope * XVAL[k - 1];
-                return 1 / (fitted * fitted);
-            });
-            const double b = line.slope, a = line.intercept;
-
-            double squares = 0;
-            for (int k = s; k <= e; ++k) {
-                const double relative = (a + b * XVAL[k - 1] - YVAL[k - 1]) / YVAL[k - 1];
-                squares += relative * relative;
-            }
-            row.msre = squares / (n - 2);
-
-            row.cbr = 1 / a;
-            row.cdr = row.cbr - r;
-            row.births = row.cbr * G;
-            const double theta = b * row.cbr;
-            // A line without a positive finite theta bends the model into no life table.
-            if (!(theta > 0 && std::isfinite(theta))) {
-                report::write(kNotClosedError, {LABEL});
-                IERROR = 2;
-                return;
-            }
-
-            row.signChanges = 0;
-            double previous = YVAL[1] - b * XVAL[1] - a;
-            for (int k = 3; k <= nval - 1; ++k) {
-                const double u = YVAL[k - 1] - b * XVAL[k - 1] - a;
-                if (previous * u < 0) ++row.signChanges;
-                previous = u;
-            }
-
-            ws.p[5] = PSTAR5 / 100000;
-            for (int k = 3; k <= np + 1; ++k) {
-                const double X = SLX[1] / SLX[k - 1] - 1;
-                ws.p[5 * (k - 1)] = ws.p[5] / (1 + std::exp(std::log(X) + std::log(theta)));
-            }
-            ws.q[0] = 1 - PSTAR1 / 100000;
-            ws.q[1] = 1 - PSTAR5 / PSTAR1;
-            for (int x = 5; x <= 5 * (np - 1); x += 5) ws.q[x] = 1 - ws.p[x + 5] / ws.p[x];
-            {
-                std::int32_t npg = 0, nfin = 5 * np, numout = 0, ntype = 1, nsex = NSEX, nplt = 2,
-                             iopenf = 0, code = 0;
-                LIFTB(LABEL, npg, nfin, numout, ntype, nsex, nplt, ws.q, ws.adjusted, iopenf, code);
-            }
-
-            presto::DistributionRow& dist = ws.distributions[rho - 1];
-            dist.lower = row.lower;
-            dist.upper = row.upper;
-            dist.distribution = presto::adjustedDistribution(observed, R, adjusted, np);
-
-            row.slope = static_cast<float>(b);
-            row.intercept = static_cast<float>(a);
-            row.e0 = static_cast<float>(adjusted(1, kColE));
-            row.e5 = static_cast<float>(adjusted(6, kColE));
-            // Extreme growth can carry the results past what a number holds; such a row is as
-            // meaningless as one without a positive theta.
-            if (!allFinite({row.slope, row.intercept, row.msre, row.births, row.cbr, row.cdr,
-                            row.e0, row.e5}) ||
-                !presto::isFinite(dist.distribution)) {
-                report::write(kNotClosedError, {LABEL});
-                IERROR = 2;
-                return;
-            }
-        }
-    }
-
-    report::write(kResultsHeading);
-    const Array2<double> bigarr(BIGARR, 20);
-    for (int rho = 1; rho <= rows; ++rho) {
-        const Row& row = ws.rows[rho - 1];
-        report::write(kResultRow, {row.lower, row.upper, row.slope, row.intercept, row.msre,
-                                   row.signChanges, row.births, row.cbr, row.cdr, row.e0, row.e5});
-        const double cells[9] = {
-            row.slope,  row.intercept, row.msre, static_cast<double>(row.signChanges),
-            row.births, row.cbr,       row.cdr,  row.e0,
-            row.e5};
-        for (int j = 1; j <= 9; ++j) bigarr(rho, j) = cells[j - 1];
-    }
-
-    report::write(kPlotTitle, {LABEL, LBLAVE});
-    // The points are positive and the survivors fall, so both scales exist here.
-    plotRegressionPoints(XVAL.subspan(1, nval - 2), YVAL.subspan(1, nval - 2));
-
-    const std::span<const presto::DistributionRow> distributions(ws.distributions.data(), rows);
-    presto::writeDistributions(LABEL, LBLAVE, NREG, NAGS, observed, distributions);
-    presto::storeDistributions(bigarr, observed, distributions);
-    NNOAG = observed.groups;
+    const Args args{LABEL, MONTH1, IYEAR1, MONTH2, IYEAR2, NVAL,   PSTAR1, PSTAR5, NSEX, NREG,
+                    NPARM, NAGE,   CMP,    POP1,   POP2,   AVE,    LBLAVE, R,      C,    EIRX,
+                    SLX,   XVAL,   YVAL,   BIGARR, BIGPRM, NUMPRN, NAGS,   NNOAG};
+    IERROR = estimate(args);
 }
 
 }  // namespace kalv::lib

@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kEntries = 125;
 
+// The search for the survival ratios of a life expectancy: at most this many steps, each step's
+// share of the residual shrunk by this factor whenever the residual changes sign, until the
+// implied life expectancy is this close to the target.
+constexpr int kSearchSteps = 50;
+const double kDampingOnOvershoot = double(0.88f);
+const double kLifeExpectancyTolerance = double(0.0005f);
+
 // What a preparation leaves for the interpolations of the same projection run.
 struct SexTables {
     double e1 = 0.0;  // range ends as last prepared, held within the modelled range
@@ -182,7 +189,7 @@ void interpolate(int sex, std::int32_t nsex, double target, double upper, int nf
     double previous = 0.0;
     double damping = 1.0;
     bool converged = false;
-    for (int iteration = 1; iteration <= 50; ++iteration) {
+    for (int iteration = 1; iteration <= kSearchSteps; ++iteration) {
         for (int i = 0; i < n; ++i) {
             if (t.e2 == t.e1 || x > upper) {
                 const double g = (x - t.e2) / (anchor - t.e2);
@@ -194,9 +201,9 @@ void interpolate(int sex, std::int32_t nsex, double target, double upper, int nf
             }
         }
         const double residual = target - srate::impliedLifeExpectancy(SR, nfin);
-        if (previous * residual < 0.0) damping *= double(0.88f);
+        if (previous * residual < 0.0) damping *= kDampingOnOvershoot;
         previous = residual;
-        if (std::fabs(residual) < double(0.0005f)) {
+        if (std::fabs(residual) < kLifeExpectancyTolerance) {
             converged = true;
             break;
         }

@@ -1,13 +1,19 @@
-// kalveno-sheet: a new worksheet printed as JSON without a display, and its refusals.
+// kalveno-sheet: a new worksheet printed as JSON without a display, a worksheet data file opened
+// and run as the program does, and the tool's refusals.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "applications/catalogue.h"
 #include "applications_test_support.h"
+#include "temp_dir.h"
 
 namespace kalv::app {
 namespace {
@@ -17,16 +23,20 @@ struct Result {
     QByteArray out, err;
 };
 
-Result runTool(const QStringList& args) {
-    QProcess p;
-    // No display at all: the tool must not need one.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+// No display at all: the tool must not need one.
+QProcessEnvironment withoutDisplay(QProcessEnvironment env) {
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
+    return env;
+}
+
+Result runTool(const QStringList& args,
+               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(withoutDisplay(env));
     p.start(QStringLiteral(KALV_BIN_DIR "/kalveno-sheet"), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
 }
@@ -71,6 +81,10 @@ TEST(KalvenoSheet, RefusesWhatItCannotDo) {
         {"--new", "LIFTB"},
         {"--dump"},
         {},
+        {"a.kvl", "--run"},
+        {"--new", "LIFTB", "--run", "--dump"},
+        {"a.kvl", "b.kvl", "--dump"},
+        {"a.kvl", "--new", "LIFTB", "--dump"},
     };
     for (const QStringList& args : cases) {
         const Result r = runTool(args);
@@ -82,6 +96,199 @@ TEST(KalvenoSheet, RefusesWhatItCannotDo) {
     EXPECT_TRUE(unknown.err.contains("unknown application \"NOSUCH\""))
         << unknown.err.toStdString();
     EXPECT_TRUE(unknown.err.contains("LIFTB"));
+}
+
+// A machine of the tool's own: the library and the model-calculation component registered in a
+// registry of its own, its own program folder and settings folders.
+class KalvenoSheetFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = QString::fromStdString(folder_.path().string()) + u'/';
+        programFolder = root + QStringLiteral("program/");
+        ASSERT_TRUE(QDir().mkpath(programFolder));
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KALVENO_REGISTRY"), root + QStringLiteral("registry"));
+        env.insert(QStringLiteral("KALVENO_PROGRAM_FOLDER"), programFolder);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("data"));
+        for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"}) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(KALV_BIN_DIR "/kalv-regsvr"),
+                    {QStringLiteral(KALV_BIN_DIR "/") + QLatin1String(library)});
+            ASSERT_TRUE(p.waitForFinished(30000));
+            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        }
+    }
+
+    static QString fixture(const QString& application) {
+        return QStringLiteral(KALV_TEST_DATA_DIR "/sheets/") + application.toLower() +
+               QStringLiteral(".kvl");
+    }
+    Result check(const QString& file, bool run) const {
+        QStringList args{file};
+        if (run) args << QStringLiteral("--run");
+        args << QStringLiteral("--dump");
+        return runTool(args, env);
+    }
+
+    QString root, programFolder;
+    QProcessEnvironment env;
+
+  private:
+    kalv::test::TempDir folder_;
+};
+
+struct Dump {
+    QJsonObject sheet;
+    QString report;
+};
+
+// The worksheet's JSON up to the line "REPORT", and the document output after it.
+Dump parseDump(const QByteArray& out) {
+    const qsizetype at = out.indexOf("\nREPORT\n");
+    EXPECT_GE(at, 0) << out.left(200).toStdString();
+    if (at < 0) return {};
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(out.left(at + 1), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    return {doc.object(), QString::fromUtf8(out.mid(at + 8))};
+}
+
+QString cellText(const QJsonObject& sheet, int row, int col) {
+    for (const QJsonValue cell : sheet["cells"].toArray()) {
+        const QJsonObject o = cell.toObject();
+        if (o["row"].toInt() == row && o["col"].toInt() == col) return o["text"].toString();
+    }
+    return {};
+}
+
+// The cells whose text differs between two printed worksheets, or that only one of them has.
+int changedCells(const QJsonObject& before, const QJsonObject& after) {
+    QMap<std::pair<int, int>, QString> texts;
+    for (const QJsonValue cell : before["cells"].toArray()) {
+        const QJsonObject o = cell.toObject();
+        texts[{o["row"].toInt(), o["col"].toInt()}] = o["text"].toString();
+    }
+    int n = 0;
+    for (const QJsonValue cell : after["cells"].toArray()) {
+        const QJsonObject o = cell.toObject();
+        const auto it = texts.find({o["row"].toInt(), o["col"].toInt()});
+        if (it == texts.end()) {
+            ++n;
+            continue;
+        }
+        if (*it != o["text"].toString()) ++n;
+        texts.erase(it);
+    }
+    return n + int(texts.size());
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The title line's value of a data file (its sixth line).
+QString fileTitle(const QString& path) {
+    const QList<QByteArray> lines = fileBytes(path).split('\n');
+    return lines.size() > 5 ? QString::fromLatin1(lines[5].mid(20)).trimmed() : QString();
+}
+
+TEST_F(KalvenoSheetFile, OpensRunsAndPrintsAFileOfEveryApplication) {
+    for (const int code : ApplicationsInAlphabeticalOrder()) {
+        const QString name = ApplicationShortName(code);
+        SCOPED_TRACE(name.toStdString());
+        const QString file = fixture(name);
+
+        const Result opened = check(file, false);
+        ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
+        EXPECT_TRUE(opened.err.isEmpty()) << opened.err.toStdString();
+        const Dump before = parseDump(opened.out);
+        const QString caption = before.sheet["caption"].toString();
+        EXPECT_TRUE(caption.startsWith(QStringLiteral("Selected application is ") + name))
+            << caption.toStdString();
+        EXPECT_TRUE(caption.endsWith(u'(' + name.toLower() + QStringLiteral(".kvl)")))
+            << caption.toStdString();
+        EXPECT_EQ(cellText(before.sheet, 1, 1), fileTitle(file));
+        EXPECT_TRUE(before.report.isEmpty());
+
+        const Result ran = check(file, true);
+        ASSERT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+        EXPECT_TRUE(ran.err.isEmpty()) << ran.err.toStdString();
+        const Dump after = parseDump(ran.out);
+        EXPECT_EQ(cellText(after.sheet, 1, 1), fileTitle(file));
+        // The run wrote its results into the worksheet.
+        EXPECT_GT(changedCells(before.sheet, after.sheet), 0);
+        // The document output is the report the run left in the program folder.
+        EXPECT_FALSE(after.report.isEmpty());
+        EXPECT_EQ(after.report.toUtf8(), fileBytes(programFolder + QStringLiteral("output.res")));
+    }
+}
+
+TEST_F(KalvenoSheetFile, WhatTheProgramWouldShowGoesToStandardErrorWithStatusOne) {
+    // A list line cut short: the reader runs past the end of the file.
+    QByteArray truncated = fileBytes(fixture(QStringLiteral("LIFTB")));
+    truncated.truncate(truncated.indexOf("\r\n", truncated.indexOf("Title=")) + 2);
+    // A probability above 1 stops ICM's run at its input check.
+    QByteArray outOfRange = fileBytes(fixture(QStringLiteral("ICM")));
+    ASSERT_TRUE(outOfRange.contains(" .045,"));
+    outOfRange.replace(" .045,", " 2,");
+    struct Case {
+        const char* name;
+        QByteArray content;  // no file when empty
+        QString message;     // all of standard error
+        bool dumped;         // a worksheet is printed
+    };
+    const Case cases[] = {
+        {"missing.kvl",
+         {},
+         QStringLiteral("The selected file does not exist. Please select another name.\n"),
+         false},
+        {"truncated.kvl", truncated,
+         QStringLiteral(
+             "Error handler was activated when opening new file,\nerror number is 62 and error "
+             "message is:\nInput past end of file\n"),
+         true},
+        {"range.kvl", outOfRange,
+         QStringLiteral(
+             "Error: Input value(s) outside the range of 0 and 1\nor\nvalues are missing.\n"),
+         true},
+        {"old.dat", "ICM FILE OF AN EARLIER VERSION\r\n 0.045 0.011\r\n",
+         QStringLiteral("kalveno-sheet: ") + root +
+             QStringLiteral("old.dat is not a worksheet data file of this version; File > Open "
+                            "imports such a file after asking for its application\n"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = root + QString::fromLatin1(c.name);
+        if (!c.content.isEmpty()) writeBytes(file, c.content);
+        QFile::remove(programFolder + QStringLiteral("output.res"));
+        const Result r = check(file, true);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(QString::fromUtf8(r.err), c.message);
+        EXPECT_EQ(!r.out.isEmpty(), c.dumped) << r.out.left(200).toStdString();
+        if (c.dumped) parseDump(r.out);
+    }
+}
+
+TEST_F(KalvenoSheetFile, LeavesTheRecentFileListAsItWas) {
+    const QString list = programFolder + QStringLiteral("LastFourFiles.txt");
+    const QString file = fixture(QStringLiteral("CEBCS"));
+    ASSERT_EQ(check(file, false).exitCode, 0);
+    EXPECT_FALSE(QFile::exists(list));
+
+    const QByteArray kept = "\"/home/user/a.kvl\"\r\n\"a.kvl\"\r\n";
+    writeBytes(list, kept);
+    ASSERT_EQ(check(file, false).exitCode, 0);
+    EXPECT_EQ(fileBytes(list), kept);
 }
 
 }  // namespace

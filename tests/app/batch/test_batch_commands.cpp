@@ -1,6 +1,7 @@
 // The batch commands without the library: names of the output files, the extender form, the
 // dialogs' requests, cancelling, and the data sets that never reach a batch procedure.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 
 #include "batch/batch_output.h"
 #include "batch_test_support.h"
@@ -52,10 +54,35 @@ TEST(BatchNames, NumberFormsOfTheCsvFields) {
         {12, -1, "12"},           {0.00001, -1, "1E-05"},       {0, -1, "0"},
     };
     for (const Case& c : cases) {
-        const QString got = c.decimals < 0 ? DefaultText(c.value) : NumberText(c.value, c.decimals);
-        EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.value;
+        const std::string got =
+            c.decimals < 0 ? DefaultText(c.value) : NumberText(c.value, c.decimals);
+        EXPECT_EQ(got, c.expected) << c.value;
     }
-    EXPECT_EQ(DefaultTextRounded(0.0512345, 5), QStringLiteral("0.05123"));
+    EXPECT_EQ(DefaultTextRounded(0.0512345, 5), "0.05123");
+}
+
+TEST(BatchCsv, FieldsHoldingACommaOrAQuoteAreQuoted) {
+    CsvLine line;
+    line.text(QStringLiteral("plain"))
+        .text(QStringLiteral("say \"hi\""))
+        .plain(QStringLiteral("no comma"))
+        .plain(QStringLiteral("a, b"))
+        .plain(QStringLiteral("a \"b\""))
+        .plain("x,y")
+        .text("q(0,5)=")
+        .raw(" .5")
+        .empty()
+        .text(QStringLiteral("\u20ac \u65e5"));
+    EXPECT_EQ(
+        line.bytes(),
+        "\"plain\",\"say \"\"hi\"\"\",no comma,\"a, b\",\"a \"\"b\"\"\",\"x,y\",\"q(0,5)=\", .5,,"
+        "\"\x80 ?\"");
+    // The fields of a lead line, then the row's own; a line without fields adds none.
+    CsvLine lead;
+    lead.text("A").empty();
+    CsvLine row;
+    row.fields(lead).fields(CsvLine()).raw("1");
+    EXPECT_EQ(row.bytes(), "\"A\",,1");
 }
 
 TEST(BatchExtenderForm, ExampleBlankRefusalAndExistingFiles) {
@@ -177,6 +204,42 @@ TEST(BatchCommands, MissingDataFileMessageDiffersByMode) {
     }
 }
 
+// An output that is no file to write ends the run with the saving message, before any data
+// set, and stays what it was; a pipe without a reader is refused rather than waited for.
+TEST(BatchCommands, MergedOutputThatIsNoFileEndsTheRunWithTheSavingMessage) {
+    struct Case {
+        const char* name;
+        int number;
+        const char* description;
+    };
+    const Case cases[] = {{"folder", 75, "Path/File access error"},
+                          {"pipe", 68, "Device unavailable"}};
+    for (const Case& c : cases) {
+        BatchEnvironment env;
+        env.write(QStringLiteral("a.kvl"), dataSetHeader("CENCT"));
+        const std::string output = env.path(QStringLiteral("out.csv")).toStdString();
+        if (c.number == 75) {
+            std::filesystem::create_directory(output);
+        } else {
+            ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
+        }
+        env.dialogs.choose({env.path("a.kvl")});
+        env.dialogs.choose({env.path("out.csv")});
+        runCommand(Command::mnuRunBatchMerge);
+        EXPECT_EQ(env.boxes.prompts(),
+                  std::vector<QString>{
+                      QStringLiteral("Error handler was activated when saving file,\nerror number "
+                                     "is ") +
+                      QString::number(c.number) + QStringLiteral(" and error message is:\n") +
+                      QString::fromUtf8(c.description)})
+            << c.name;
+        const auto type = std::filesystem::status(output).type();
+        EXPECT_EQ(type, c.number == 75 ? std::filesystem::file_type::directory
+                                       : std::filesystem::file_type::fifo)
+            << c.name;
+    }
+}
+
 // Data sets that stop or skip a file before any library call.
 TEST(BatchProcessing, NonStandardUnsupportedAndUnknownDataSets) {
     struct Case {
@@ -187,8 +250,9 @@ TEST(BatchProcessing, NonStandardUnsupportedAndUnknownDataSets) {
     const QStringList notStandard = {
         QStringLiteral(" "),
         QStringLiteral("Data found in file PATH which did not follow KALVENO 4 input standard."),
-        QStringLiteral("For cases when the selected file contains multiple input data, "
-                       "remember to check if"),
+        // The message line holds a comma: one field in double quotes.
+        QStringLiteral("\"For cases when the selected file contains multiple input data, "
+                       "remember to check if\""),
         QStringLiteral("the data before the error message has too many or too few lines."),
         QStringLiteral(" ")};
     const QStringList cenct = {
@@ -273,8 +337,8 @@ TEST(BatchProcessing, DataSetsRefusedBeforeAnyCall) {
          "it was replaced by QFIVE.  Data not printed."},
         {"MATCH without a family",
          dataSet("MATCH", {"M", "1", "-1", "", "", "60", "4", "0", "0", "0", "0"}),
-         "   Error: One or more of the following is missing or invalid. Please check gender "
-         "selection, model pattern or data type (i.e. life table column name)"},
+         "\"   Error: One or more of the following is missing or invalid. Please check gender "
+         "selection, model pattern or data type (i.e. life table column name)\""},
     };
     for (const Case& c : cases) {
         BatchEnvironment env;

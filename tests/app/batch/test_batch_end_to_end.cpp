@@ -78,6 +78,31 @@ QStringList csvFields(const QString& line) {
     return fields;
 }
 
+QString numberText(double value, int decimals) {
+    return QString::fromStdString(NumberText(value, decimals));
+}
+
+// The fields of a CSV line as a CSV reader takes them: a field in double quotes runs to its
+// closing quote, two double quotes inside standing for one.
+QStringList readCsvLine(const QString& line) {
+    QStringList fields(1);
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+            fields.back() += c;
+            ++i;
+        } else if (c == u'"') {
+            quoted = !quoted;
+        } else if (c == u',' && !quoted) {
+            fields.append(QString());
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
 const QString kIcmHeader = QStringLiteral(
     "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_q(0,1)\",\"Input_q(1,4)\","
     "\"Input_q(5,5)\",\"l(0)\",\"l(1)\",\"l(2)\",\"l(3)\",\"l(4)\",\"l(5)\",\"q(0,1)\","
@@ -106,8 +131,8 @@ TEST_F(BatchEndToEnd, IcmRowsIntoSeparateFilesEachWithItsHeader) {
     // and q(0,1) itself.
     const double l0 = Val(row[6]);
     EXPECT_GT(l0, 0);
-    EXPECT_EQ(row[7], NumberText(l0 * (1 - 0.045), 0));
-    EXPECT_EQ(row[11], NumberText(l0 * (1 - 0.045) * (1 - 0.011), 0));
+    EXPECT_EQ(row[7], numberText(l0 * (1 - 0.045), 0));
+    EXPECT_EQ(row[11], numberText(l0 * (1 - 0.045) * (1 - 0.011), 0));
     EXPECT_EQ(row[12], QStringLiteral(" .045"));
     // A refused data set still writes its row, of zeros, and then the error line.
     const QStringList bad = csvFields(a[2]);
@@ -226,7 +251,7 @@ TEST_F(BatchEndToEnd, LiftbSurvivorsBecomeProbabilitiesAndComeBackInTheTable) {
     ASSERT_EQ(rows.size(), 19u);  // ages 0, 1, 5, ..., 85
     for (std::size_t j = 0; j < rows.size(); ++j) {
         EXPECT_EQ(rows[j][4], QStringLiteral("\"l(x)\""));
-        EXPECT_EQ(rows[j][5], u'"' + NumberText(survivors[j], 0) + u'"') << j;
+        EXPECT_EQ(rows[j][5], u'"' + numberText(survivors[j], 0) + u'"') << j;
         // l(x) of the table within one of the value given.
         EXPECT_NEAR(Val(rows[j][10]), survivors[j], 1.0) << j;
     }
@@ -244,11 +269,13 @@ TEST_F(BatchEndToEnd, LiftbErrorsWriteTheirLineAndARefusedFirstDataSetLeavesNoHe
     ASSERT_EQ(lines.size(), 3 + 19);
     EXPECT_EQ(lines[0], QStringLiteral("Error: Input value(s) outside the range of 0 and "
                                        "1\ror\rvalues are missing."));
+    // The error text holds a comma: in double quotes, so the row reads as four fields.
     EXPECT_EQ(lines[1],
               QStringLiteral("\"LIFTB\",\"") + env.path("e.kvl") +
-                  QStringLiteral("\",\"Bad l\",Error: Check that input l(x) values are withing "
+                  QStringLiteral("\",\"Bad l\",\"Error: Check that input l(x) values are withing "
                                  "the range of 0 and 100000, all values are decreasing and that "
-                                 "no values are missing."));
+                                 "no values are missing.\""));
+    EXPECT_EQ(readCsvLine(lines[1]).size(), 4);
     EXPECT_EQ(lines[2], QStringLiteral("Error: Missing or invalid gender selection was entered"));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("\"LIFTB\",")));
 }
@@ -448,6 +475,97 @@ TEST_F(BatchEndToEnd, LibraryReportLandsInTheOutputFolderAndTheCurrentFolderStay
     EXPECT_FALSE(env.exists(QStringLiteral("output.res")));
     EXPECT_EQ(env.lines(QStringLiteral("out/result.csv")).size(), 2);
     EXPECT_EQ(globals().DataFolder, env.path("out/"));
+}
+
+TEST_F(BatchEndToEnd, TextFieldsHoldingCommasAndQuotesReadBackWhole) {
+    ASSERT_TRUE(registered);
+    const QString name = QStringLiteral("a, \"b\".kvl");
+    const QString label = QStringLiteral("He said \"no\", twice");
+    env.write(name, icmDataSet(label.toStdString(), ".045,.011,.0034") +
+                        liftbDataSet(label.toStdString(), 3, 1, 0, "100000,0,90000,80000") +
+                        dataSetHeader("CENCT"));
+    runSeparate({name});
+
+    const QStringList lines = env.lines(QStringLiteral("a, \"b\"_KVL1.csv"));
+    ASSERT_EQ(lines.size(), 1 + 1 + 1 + 5);
+    const QStringList icm = readCsvLine(lines[1]);
+    ASSERT_EQ(icm.size(), 20);
+    EXPECT_EQ(icm.mid(0, 4),
+              (QStringList{QStringLiteral("ICM"), env.path(name), label, QStringLiteral(" .045")}));
+    const QStringList refused = readCsvLine(lines[2]);
+    ASSERT_EQ(refused.size(), 4);
+    EXPECT_EQ(refused[2], label);
+    EXPECT_TRUE(refused[3].endsWith(QStringLiteral("no values are missing.")));
+    // A message line holding the path is one field.
+    EXPECT_EQ(readCsvLine(lines[4]),
+              QStringList{QStringLiteral("The data for application CENCT was found in file ") +
+                          env.path(name) + u'.'});
+}
+
+// The library's report files of a batch run go into the output's folder only in place of a
+// file of that name that a batch run put there; a file of the user's own is kept and named.
+TEST_F(BatchEndToEnd, ReportFilesNeverReplaceTheUsersOwnFiles) {
+    ASSERT_TRUE(registered);
+    // MATCH writes both of the library's files, "output.res" and "output.csv".
+    const std::string match =
+        dataSet("MATCH", {"M", "1", "1", "", "", "60", "4", "0", "0", "0", "0"});
+    env.write(QStringLiteral("m.kvl"), match);
+    env.write(QStringLiteral("output.res"), "my notes\n");
+    env.write(QStringLiteral("output.csv"), "my,table\n");
+    runSeparate({QStringLiteral("m.kvl")});
+    EXPECT_EQ(env.read(QStringLiteral("output.res")), "my notes\n");
+    EXPECT_EQ(env.read(QStringLiteral("output.csv")), "my,table\n");
+    EXPECT_EQ(env.lines(QStringLiteral("m_KVL1.csv")).size(), 1 + 19);
+    EXPECT_EQ(env.boxes.prompts(),
+              (std::vector<QString>{
+                  QStringLiteral("These files were kept as they were; the library's report "
+                                 "files of the same names from this batch run were not put in "
+                                 "their place:\n") +
+                      env.path("output.res") + u'\n' + env.path("output.csv"),
+                  QStringLiteral("The results have been sent to your selected output file(s).")}));
+
+    // In a folder of its own the reports land, and the next run's reports replace them.
+    std::filesystem::create_directory(env.path("run").toStdString());
+    env.write(QStringLiteral("run/first.kvl"), icmDataSet("First", ".045,.011,.0034"));
+    env.write(QStringLiteral("run/second.kvl"), icmDataSet("Second", ".045,.011,.0034"));
+    for (const char* file : {"run/first.kvl", "run/second.kvl"}) {
+        env.boxes.shown.clear();
+        runMerged({QString::fromUtf8(file)}, QStringLiteral("run/out.csv"));
+        EXPECT_EQ(env.boxes.prompts(),
+                  std::vector<QString>{
+                      QStringLiteral("The results have been sent to your selected output file.")})
+            << file;
+    }
+    EXPECT_NE(env.read(QStringLiteral("run/output.res")).find("Second"), std::string::npos);
+}
+
+TEST_F(BatchEndToEnd, AnOutputThatCannotBeWrittenStopsTheRunNamingTheFileAndTheCause) {
+    ASSERT_TRUE(registered);
+    env.write(QStringLiteral("a.kvl"), icmDataSet("One", ".045,.011,.0034"));
+    env.write(QStringLiteral("b.kvl"), icmDataSet("Two", ".045,.011,.0034"));
+    // Outputs that are links to a device on which every write fails for want of space.
+    for (const char* output : {"a_KVL1.csv", "full.csv"}) {
+        std::filesystem::create_symlink("/dev/full",
+                                        env.path(QString::fromUtf8(output)).toStdString());
+    }
+    const QString stopped = QStringLiteral(
+        " could not be written: No space left on device. The "
+        "batch run was stopped.");
+
+    runSeparate({QStringLiteral("a.kvl"), QStringLiteral("b.kvl")});
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral("The file ") + env.path("a_KVL1.csv") + stopped});
+    EXPECT_FALSE(env.exists(QStringLiteral("b_KVL2.csv")));
+
+    env.boxes.shown.clear();
+    runMerged({QStringLiteral("a.kvl"), QStringLiteral("b.kvl")}, QStringLiteral("full.csv"));
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral("The file ") + env.path("full.csv") + stopped});
+    // The links stay links.
+    for (const char* output : {"a_KVL1.csv", "full.csv"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(env.path(QString::fromUtf8(output)).toStdString()))
+            << output;
+    }
 }
 
 }  // namespace

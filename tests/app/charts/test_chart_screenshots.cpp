@@ -26,6 +26,9 @@ class ChartScreenshots : public test::ChartTest {
             ws.SS.SetText(2 + i, 2, QString::number(males[i]));
             ws.SS.SetText(2 + i, 3, QString::number(females[i]));
             ws.SS.SetText(2 + i, 4, QString::number(0.004 * std::exp(0.09 * 5 * i), 'g', 6));
+            // Four more lines below the males, for a scatter of seven series.
+            for (int c = 5; c <= 8; ++c)
+                ws.SS.SetText(2 + i, c, QString::number(males[i] - 60 * (c - 4)));
         }
         ws.SS.SetText(3, 4, QStringLiteral("0"));
     }
@@ -70,6 +73,10 @@ TEST_F(ChartScreenshots, EveryKind) {
     save(QStringLiteral("xy"));
     DrawXYScatterChart(target());
     save(QStringLiteral("xy_scatter"));
+    // Seven series: each with its own marker, in the plot and in the legend.
+    select(2, 1, 15, 8);
+    DrawXYScatterChart(target());
+    save(QStringLiteral("xy_scatter_seven"));
     select(2, 2, 15, 3);
     DrawBoxPlotChart(target());
     save(QStringLiteral("box_plot"));

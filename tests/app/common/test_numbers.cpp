@@ -52,14 +52,33 @@ TEST(Numbers, ValTakesTheNumberTheTextBeginsWith) {
         const char* text;
         double value;
     } cases[] = {
-        {"  12abc", 12}, {"1 000", 1000},
-        {"1.5D2", 150},  {"2e3", 2000},
-        {"1e", 1},       {"1E+", 1},
-        {"-.5", -0.5},   {".", 0},
-        {"abc", 0},      {"", 0},
-        {"+7", 7},       {"1,234", 1},
-        {"\t4\n2", 42},  {"  -3.25E-1x", -0.325},
-        {"1e-400", 0},   {"12.5.6", 12.5},
+        {"  12abc", 12},
+        {"1 000", 1000},
+        {"1.5D2", 150},
+        {"2e3", 2000},
+        {"1e", 1},
+        {"1E+", 1},
+        {"-.5", -0.5},
+        {".", 0},
+        {"abc", 0},
+        {"", 0},
+        {"+7", 7},
+        {"1,234", 1},
+        {"\t4\n2", 42},
+        {"  -3.25E-1x", -0.325},
+        {"1e-400", 0},
+        {"12.5.6", 12.5},
+        // Hexadecimal and octal numbers, blanks passed over as anywhere else.
+        {"&H2", 2},
+        {"&h1f", 31},
+        {"&HFFg", 255},
+        {"& H 1 0", 16},
+        {"&O17", 15},
+        {"&o78", 7},
+        {"&H", 0},
+        {"&X1", 0},
+        {"-&H2", 0},
+        {"&HE2", 226},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(c.text)), c.value) << c.text;

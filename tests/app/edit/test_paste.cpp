@@ -103,6 +103,14 @@ TEST_F(Paste, BlockMode) {
          {kComboMet},
          1,
          {2, 2, 2, 2}},
+        {"a clipboard that lost its text after a one-cell Copy changes nothing",
+         1,
+         "",
+         {10, 2, 14, 2},
+         {},
+         {},
+         1,
+         {10, 2, 14, 2}},
         // A table reaching block mode after a one-cell Copy fills the selection with its first
         // cell and writes nothing beyond it: not the protected column 0 of the next row, nor the
         // combo cell (3,2).

@@ -117,16 +117,15 @@ TEST_F(CombinRun, WritesTheLifeTableToAge100OnlyWithoutError) {
     EXPECT_EQ(ws->SS.ColFormat(7), QStringLiteral("0."));
     EXPECT_EQ(ws->SS.ColFormat(16), QStringLiteral("0.00000"));
     EXPECT_TRUE(env.boxes.shown.empty());
-    const auto summary = test::ColumnTexts(*ws, 16, 8, 13);
 
-    // A refusal after a good run: the table goes, its headings and the old summary stay.
+    // A refusal after a good run: the table and the old summary go, the headings stay.
     code = 3;
     run();
     EXPECT_EQ(ws->SS.Text(7, 13), QStringLiteral("     a(x,n)"));
     for (int r = 8; r <= 35; ++r)
         for (int c = 4; c <= 13; ++c) ASSERT_EQ(ws->SS.Text(r, c), QString()) << r << "," << c;
-    EXPECT_EQ(test::ColumnTexts(*ws, 16, 8, 13), summary);
-    EXPECT_EQ(ws->SS.Text(8, 15), QStringLiteral("q(0,5)="));
+    for (int c : {15, 16})
+        EXPECT_EQ(test::ColumnTexts(*ws, c, 7, 13), std::vector<QString>(7)) << "column " << c;
 
     // A code outside 1 to 11 shows nothing and writes no table either.
     code = 12;

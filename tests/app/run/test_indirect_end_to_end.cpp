@@ -210,8 +210,9 @@ TEST_F(EndToEnd, QfiveBadInputEndsInTheComponentsMessage) {
     }
 }
 
-TEST_F(EndToEnd, QfiveWorksheetShowsTheComponentsEstimates) {
-    ASSERT_TRUE(registered);
+// A QFIVE worksheet typed in with good data: averages born and proportions dead of a
+// population whose estimates fall mostly within the tables.
+frmSS* typedQfiveWorksheet() {
     frmSS* ws = BuildWorksheet(18);
     ws->resize(1200, 800);
     Type(*ws, 1, 1, QStringLiteral("QFIVE end to end"));
@@ -227,6 +228,37 @@ TEST_F(EndToEnd, QfiveWorksheetShowsTheComponentsEstimates) {
         Type(*ws, 15 + g, 1, QString::fromLatin1(born[g]));
         Type(*ws, 15 + g, 2, QString::fromLatin1(dead[g]));
     }
+    return ws;
+}
+
+TEST_F(EndToEnd, QfiveWithADamagedTableFileSaysSo) {
+    ASSERT_TRUE(registered);
+    // The second level of the first family block falls below the first in e(0).
+    std::string tables = test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt");
+    const std::string::size_type at = tables.find("\n      2  21 ");
+    ASSERT_NE(at, std::string::npos);
+    tables.replace(at, 14, "\n      2  19 ");
+    test::writeFile(env.programFolder().toStdString() + "qtables.txt", tables);
+
+    frmSS* ws = typedQfiveWorksheet();
+    RunWorksheetCommand(*ws);
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral(
+                  "Error: The model tables of \"qtables.txt\" cannot be used for one or more "
+                  "families: each family block must have 2 to 100 lines, with e(0) rising from "
+                  "line to line and every q(x) strictly between 0 and 1.  The indicators of "
+                  "those families read \"Out of range\"; see the document output.")});
+    // The damaged family has no estimates; the others keep theirs.
+    for (int r = 45; r <= 51; ++r)
+        EXPECT_EQ(ws->SS.Text(r, 29), QStringLiteral("Out of range")) << r;
+    EXPECT_TRUE(ws->SS.IsNumber(48, 31));
+    EXPECT_TRUE(ws->DocStyleOutput.Text.Get().contains(QStringLiteral("CANNOT BE USED")));
+    ws->close();
+}
+
+TEST_F(EndToEnd, QfiveWorksheetShowsTheComponentsEstimates) {
+    ASSERT_TRUE(registered);
+    frmSS* ws = typedQfiveWorksheet();
     RunWorksheetCommand(*ws);
     EXPECT_TRUE(env.boxes.shown.empty()) << env.boxes.prompts().front().toStdString();
 

@@ -137,12 +137,13 @@ TEST_F(BlockTest, HeadingLineHeadingsAndFormats) {
     EXPECT_EQ(ws.SS.DisplayText(9, 11), QStringLiteral("71.443"));
 }
 
-TEST_F(BlockTest, WithoutTheSummaryItsCellsKeepAnEarlierRunsValues) {
+TEST_F(BlockTest, WithoutTheSummaryNoneOfAnEarlierRunStays) {
     WriteLifeTableBlock(ws, LT, liftb(85));
-    const auto earlier = test::ColumnTexts(ws, 15, 8, 14);
+    ASSERT_EQ(ws.SS.Text(8, 14), QStringLiteral("        Summary table"));
     for (int r = 1; r <= 101; ++r) LT(r, 3) = 50000;
     WriteLifeTableBlock(ws, LT, liftb(85, false));
-    EXPECT_EQ(test::ColumnTexts(ws, 15, 8, 14), earlier);
+    for (int c : {14, 15})
+        EXPECT_EQ(test::ColumnTexts(ws, c, 8, 14), std::vector<QString>(7)) << "column " << c;
     EXPECT_EQ(ws.SS.Value(9, 6), 50000);
 }
 

@@ -352,14 +352,15 @@ TEST_F(LiftbRun, WritesTheTableAndTheSummaryOnlyWithoutError) {
     EXPECT_EQ(ws->SS.Text(13, 15), QStringLiteral("     N.A."));
     EXPECT_EQ(ws->SS.Text(14, 15), QStringLiteral("     N.A."));
 
-    // With an error code the summary keeps what the run before wrote.
+    // With an error code no summary of the run before stays beside the new table.
     Choose(*ws, 5, 2, QStringLiteral("Same as input data"));
     run();
     EXPECT_EQ(test::ColumnTexts(*ws, 15, 9, 14), summary);
     answer = 6;
-    for (int r = 9; r <= 14; ++r) ws->SS.SetText(r, 15, QStringLiteral("kept"));
     run();
-    EXPECT_EQ(test::ColumnTexts(*ws, 15, 9, 14), std::vector<QString>(6, QStringLiteral("kept")));
+    EXPECT_EQ(ws->SS.Value(27, 3), 85);
+    for (int c : {14, 15})
+        EXPECT_EQ(test::ColumnTexts(*ws, c, 8, 14), std::vector<QString>(7)) << "column " << c;
 }
 
 TEST_F(LiftbRun, EmptyInputGetsCode1AndTheRowsOfAgesZeroAndOne) {

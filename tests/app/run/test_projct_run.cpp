@@ -167,6 +167,35 @@ TEST_F(ProjctRun, UserDefinedModelIsReadOnlyForItsPattern) {
     EXPECT_EQ(call().element("AVEM", 19), 0);
 }
 
+// The library derives e(0) from a user-defined pattern alone: for a model family the cells stay
+// empty, also after a run with a pattern whose values the library still holds.
+TEST_F(ProjctRun, DerivedLifeExpectancyOnlyForAUserDefinedPattern) {
+    struct Case {
+        const char* family;
+        QString male, female;
+    };
+    const Case cases[] = {
+        {"User-Defined Model", QStringLiteral("2200.12000"), QStringLiteral("2300.12000")},
+        {"Coale-Demeny West", QString(), QString()},
+        {"Orvanta Latin American", QString(), QString()},
+        {"User-Defined Model", QStringLiteral("2200.12000"), QStringLiteral("2300.12000")},
+        {"Coale-Demeny South", QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        Choose(*ws, 11, 3, QString::fromLatin1(c.family));
+        run();
+        EXPECT_EQ(ws->SS.Text(39, 0), QStringLiteral("Derived e(0)"));
+        EXPECT_EQ(ws->SS.DisplayText(39, 1), c.male);
+        EXPECT_EQ(ws->SS.DisplayText(39, 2), c.female);
+    }
+    // Two decimals, the half to the even neighbour.
+    Choose(*ws, 11, 3, QStringLiteral("User-Defined Model"));
+    run();
+    EXPECT_EQ(ws->SS.Value(39, 1), 2200.12);
+    EXPECT_EQ(ws->SS.Value(39, 2), 2300.12);
+}
+
 TEST_F(ProjctRun, PeriodsBetweenTheInitialAndFinalOne) {
     // Row r holds the period that starts in 2000 + r - 13: row 14 is 2001, row 24 is 2011.
     struct Cell {
@@ -322,9 +351,6 @@ TEST_F(ProjctRun, WritesTheSummarySelectorAndBaseYearTables) {
     EXPECT_EQ(SS.Value(38, 8), 2500.125);
     EXPECT_EQ(SS.Text(39, 6), QString());
     EXPECT_EQ(SS.Text(39, 0), QStringLiteral("Derived e(0)"));
-    EXPECT_EQ(SS.Value(39, 1), 2200.12);  // two decimals, the half to the even neighbour
-    EXPECT_EQ(SS.Value(39, 2), 2300.12);
-    EXPECT_EQ(SS.DisplayText(39, 1), QStringLiteral("2200.12000"));
     EXPECT_EQ(SS.Text(61, 6), QStringLiteral("     Total"));
     double sum = 0;
     for (int g = 1; g <= 18; ++g) sum += g % 5 + 1;

@@ -433,7 +433,14 @@ TEST_F(QfiveRun, EachComponentCodeShowsItsInputAndMessageAfterTheResults) {
          QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\". Gender can be 1. "
                         "Males, 2. Females or 3. Both sexes")},
         {5, 6, QStringLiteral("Error: Invalid or blank entry chosen for \"Sex ratio at birth\".")},
-        {6, -1, QString()},
+        // A damaged table file: no input to bring into view.
+        {6, -1,
+         QStringLiteral("Error: The model tables of \"qtables.txt\" cannot be used for one or "
+                        "more families: each family block must have 2 to 100 lines, with e(0) "
+                        "rising from line to line and every q(x) strictly between 0 and 1.  The "
+                        "indicators of those families read \"Out of range\"; see the document "
+                        "output.")},
+        {7, -1, QString()},
     };
     define(1);
     typeData(kBorn, kSurviving, kWomen);
@@ -454,11 +461,17 @@ TEST_F(QfiveRun, EachComponentCodeShowsItsInputAndMessageAfterTheResults) {
         // Released after the message; the results written whatever the code.
         EXPECT_EQ(calc.log.events, (std::vector<std::string>{"create", "QFIVEX", "release"}));
         EXPECT_EQ(ws->SS.Value(15, 8), 0.125);
-        if (c.row < 0) {
+        if (c.message.isEmpty()) {
             EXPECT_TRUE(boxes.prompts.empty());
             continue;
         }
         EXPECT_EQ(boxes.prompts, std::vector<QString>{c.message});
+        ASSERT_EQ(boxes.tops.size(), 1u);
+        if (c.row < 0) {
+            EXPECT_EQ(boxes.tops[0], 40);
+            EXPECT_EQ(boxes.lefts[0], 20);
+            continue;
+        }
         EXPECT_TRUE(boxes.tops[0] <= c.row && c.row <= boxes.tops[0] + 8) << boxes.tops[0];
         EXPECT_EQ(boxes.lefts[0], 0);
     }

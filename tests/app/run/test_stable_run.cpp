@@ -236,6 +236,21 @@ TEST_F(StableRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
     }
 }
 
+TEST_F(StableRun, LeavesNoSummaryTableBesideItsOwnTable) {
+    // A summary table where the life-table runs put theirs, as a failed run must not leave it.
+    ws->SS.SetText(8, 14, QStringLiteral("        Summary table"));
+    for (int r = 9; r <= 14; ++r) {
+        ws->SS.SetText(r, 14, QStringLiteral("q(0,5)="));
+        ws->SS.SetNumber(r, 15, 0.5);
+    }
+    answer(5);
+    run();
+    EXPECT_EQ(ws->SS.Text(8, 14), QString());
+    EXPECT_EQ(ws->SS.Text(8, 15), QStringLiteral("Indicated Age Group"));
+    EXPECT_EQ(ws->SS.Text(9, 14), QStringLiteral("      0 - 1"));
+    EXPECT_EQ(ws->SS.Value(9, 15), 0.001);
+}
+
 TEST_F(StableRun, Code4AfterLxInputGetsTheLxMessage) {
     ws = worksheet(QStringLiteral("l(x)"), QString());
     double l = 100000;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,32 @@ TEST_F(MatchCall, ComputationsErrorStillSucceedsAndReplacesTheStrings) {
     EXPECT_EQ(call(), com::S_OK);
     EXPECT_EQ(IERROR, 3);
     EXPECT_EQ(label.view(), u"TITLE");
+}
+
+TEST_F(MatchCall, WhatTheComputationThrowsStaysInsideTheComponent) {
+    struct Case {
+        std::function<void()> fail;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, com::E_OUTOFMEMORY},
+        {[] { throw std::runtime_error("unforeseen"); }, com::E_FAIL},
+        {[] { throw 42; }, com::E_FAIL},
+    };
+    for (const Case& c : cases) {
+        action = [&c](std::span<char> text, std::span<char>, std::int32_t&) {
+            text[0] = 'X';
+            c.fail();
+        };
+        EXPECT_EQ(call(), c.expected);
+        // The strings are left as passed, every array is given back, and the report the
+        // computation had open is closed so that the next call writes a report of its own.
+        EXPECT_EQ(label.view(), u"TITLE");
+        for (SAFEARRAY* a : arrays()) EXPECT_EQ(a->cLocks, 0u);
+        action = nullptr;
+        ASSERT_EQ(call(), com::S_OK);
+        EXPECT_EQ(test::readFile("output.res"), " MATCH RAN\n");
+    }
 }
 
 TEST_F(MatchCall, MethodWithoutComputationAnswersNotImplementedAfterItsChecks) {

@@ -1,0 +1,126 @@
+#include "batch/batch_run_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "batch/batch_output.h"
+#include "common/run_error.h"
+#include "common/text_file.h"
+
+namespace kalv::app {
+
+namespace {
+
+constexpr const char* kReportNames[] = {"output.res", "output.csv"};
+
+// What tells one state of one file from any other: a file changed or replaced since differs.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    std::int64_t modifiedNs;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size,
+                        std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// The report files the batch runs of this program have put into folders, as they were left.
+std::vector<FileIdentity>& putByBatch() {
+    static std::vector<FileIdentity> files;
+    return files;
+}
+
+void rememberPut(const QString& path) {
+    const std::optional<FileIdentity> id = identityOf(path);
+    if (!id) return;
+    auto& files = putByBatch();
+    std::erase_if(files, [&](const FileIdentity& f) {
+        return f.device == id->device && f.inode == id->inode;
+    });
+    files.push_back(*id);
+}
+
+// A file of the name is there and no batch run put it there as it is now.
+bool holdsOtherFile(const QString& path) {
+    const std::optional<FileIdentity> id = identityOf(path);
+    return id && std::find(putByBatch().begin(), putByBatch().end(), *id) == putByBatch().end();
+}
+
+// Moves a file: a rename, or a copy where the two folders lie on different drives.
+void moveFile(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+        return;
+    }
+    if (errno != EXDEV) throw BatchWriteError(to, errno);
+    try {
+        writeWholeFile(to, readWholeFile(from));
+    } catch (const RunError& e) {
+        throw BatchWriteError(to, e.description());
+    }
+    QFile::remove(from);
+}
+
+}  // namespace
+
+BatchRunFolder::BatchRunFolder() : previous_(QDir::currentPath()) {
+    QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/kalveno-batch-XXXXXX"));
+    if (::mkdtemp(name.data()) == nullptr) throw BatchWriteError(QFile::decodeName(name), errno);
+    folder_ = QFile::decodeName(name);
+    QDir::setCurrent(folder_);
+}
+
+BatchRunFolder::~BatchRunFolder() {
+    QDir::setCurrent(previous_);
+    QDir(folder_).removeRecursively();
+}
+
+void BatchRunFolder::deliverReports(const QString& folder, const QString& output) {
+    for (const char* name : kReportNames) {
+        const QString made = folder_ + u'/' + QLatin1String(name);
+        if (!QFileInfo::exists(made)) continue;
+        QString place = folder;
+        if (!place.endsWith(u'/')) place += u'/';
+        place += QLatin1String(name);
+        if (place == output || sameFile(place, output)) {
+            QFile::remove(made);
+        } else if (holdsOtherFile(place)) {
+            QFile::remove(made);
+            if (!kept_.contains(place)) kept_ << place;
+        } else {
+            moveFile(made, place);
+            rememberPut(place);
+        }
+    }
+}
+
+QString KeptFilesMessage(const QStringList& kept) {
+    if (kept.isEmpty()) return {};
+    return QStringLiteral(
+               "These files were kept as they were; the library's report files of the same "
+               "names from this batch run were not put in their place:\n") +
+           kept.join(u'\n');
+}
+
+}  // namespace kalv::app

@@ -1,0 +1,90 @@
+#include "program_session.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "applications/worksheet_dump.h"
+#include "files/open_data_file.h"
+#include "files/save_commands.h"
+#include "run/run_command.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "worksheet/frm_ss.h"
+
+namespace kalv::sheet {
+
+namespace {
+
+// Keeps a file's content and puts it back when it goes out of scope: a check of a data file
+// must not change the user's list of recent files.
+class FileKept {
+  public:
+    explicit FileKept(QString path) : path_(std::move(path)) {
+        QFile file(path_);
+        existed_ = file.open(QIODevice::ReadOnly);
+        if (existed_) bytes_ = file.readAll();
+    }
+    ~FileKept() {
+        if (!existed_) {
+            QFile::remove(path_);
+            return;
+        }
+        QFile file(path_);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes_);
+    }
+    FileKept(const FileKept&) = delete;
+    FileKept& operator=(const FileKept&) = delete;
+
+  private:
+    QString path_;
+    QByteArray bytes_;
+    bool existed_ = false;
+};
+
+}  // namespace
+
+ProgramSession::ProgramSession() {
+    main_ = app::LoadProgram();
+    // Shown on the offscreen platform only, so that the worksheet File > Open creates becomes
+    // the active child, as on a screen.
+    main_->show();
+    // An earlier-version file would need its application chosen in a window.
+    app::SetOldFormatImport([this](QString&, const QString&) { earlierVersionFile_ = true; });
+}
+
+ProgramSession::~ProgramSession() {
+    app::SetOldFormatImport({});
+    app::globals().MainForm = nullptr;
+    // Deleting the windows skips the save on closing, which would ask about every worksheet.
+    delete main_;
+}
+
+app::frmSS* ProgramSession::open(const QString& path) {
+    const app::Globals& g = app::globals();
+    const FileKept recentFiles(g.ProgramFolder + app::kRecentFilesFile);
+    earlierVersionFile_ = false;
+    dialogs_.choose({QFileInfo(path).absoluteFilePath()});
+    app::frmSS* before = app::ActiveWorksheet();
+    app::OpenDataFile();
+    app::frmSS* after = app::ActiveWorksheet();
+    return after == before ? nullptr : after;
+}
+
+void ProgramSession::run(app::frmSS& ws) { app::RunWorksheetCommand(ws); }
+
+QStringList ProgramSession::messages() const {
+    QStringList prompts;
+    for (const QString& prompt : boxes_.prompts()) prompts << prompt;
+    return prompts;
+}
+
+QByteArray WorksheetAndReport(const app::frmSS& ws) {
+    QByteArray out = app::WorksheetJson(ws);
+    out += "REPORT\n";
+    out += ws.DocStyleOutput.Text.Get().toUtf8();
+    return out;
+}
+
+}  // namespace kalv::sheet
