@@ -51,7 +51,6 @@ GridSnapshot SnapshotOf(const WorksheetModel& grid) {
             if (range.Row1 != row || range.Col1 != col) continue;
             cell.text = grid.DisplayText(row, col);
             cell.alignRight = grid.IsNumber(row, col);
-            cell.fore = grid.CellForeColor(row, col);
             cell.spanEnd = spanEndOf(s, range, j);
             coveredTo = cell.spanEnd;
         }

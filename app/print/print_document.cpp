@@ -73,6 +73,86 @@ PrintItem lineItem(QPoint from, QPoint to, const QColor& colour, int width) {
     return item;
 }
 
+// The columns first to last of a grid as one band of a page, from the page's left edge.
+class GridBand {
+  public:
+    GridBand(const GridSnapshot& grid, int first, int last)
+        : grid(grid), first(first), last(last), x_(static_cast<std::size_t>(last - first + 2)) {
+        for (int j = first; j <= last; ++j)
+            x_[index(j) + 1] = x_[index(j)] + grid.colWidths[static_cast<std::size_t>(j)];
+    }
+    int left(int col) const { return x_[index(col)]; }
+    int right(int col) const { return x_[index(col) + 1]; }
+    int width() const { return x_.back(); }
+
+    const GridSnapshot& grid;
+    const int first, last;
+
+  private:
+    std::size_t index(int col) const { return static_cast<std::size_t>(col - first); }
+    std::vector<int> x_;
+};
+
+// A row's cell fills and light grid lines: the left edge of the band, every cell's bottom, and
+// a right edge wherever no text runs on into the next cell.
+void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, int row, int top,
+                          int height) {
+    const int bottom = top + height;
+    items.push_back(lineItem({0, top}, {0, bottom}, kGridLine, 0));
+    int coveredTo = band.first - 1;  // a text runs over the columns up to here
+    for (int j = band.first; j <= band.last; ++j) {
+        const GridSnapshotCell& cell = band.grid.cell(row, j);
+        if (cell.back != 0) {
+            PrintItem fill;
+            fill.kind = PrintItem::Fill;
+            fill.rect = QRect(band.left(j), top, band.right(j) - band.left(j), height);
+            fill.colour = toQColor(cell.back);
+            items.push_back(std::move(fill));
+        }
+        if (!cell.text.isEmpty()) coveredTo = std::max(coveredTo, cell.spanEnd);
+        if (j >= coveredTo)
+            items.push_back(lineItem({band.right(j), top}, {band.right(j), bottom}, kGridLine, 0));
+        items.push_back(lineItem({band.left(j), bottom}, {band.right(j), bottom}, kGridLine, 0));
+    }
+}
+
+// A row's texts, each over the cells it covers within the band, numbers at the right.
+void addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
+              double points) {
+    for (int j = band.first; j <= band.last; ++j) {
+        const GridSnapshotCell& cell = band.grid.cell(row, j);
+        if (cell.text.isEmpty()) continue;
+        const int end = std::min(cell.spanEnd, band.last);
+        PrintItem text;
+        text.rect = QRect(band.left(j) + kCellInset, top,
+                          band.right(end) - band.left(j) - 2 * kCellInset, height);
+        text.text = cell.text;
+        text.points = points;
+        text.align = cell.alignRight ? Qt::AlignRight : Qt::AlignLeft;
+        text.colour = cell.fore == 0 ? QColor(Qt::black) : toQColor(cell.fore);
+        items.push_back(std::move(text));
+    }
+}
+
+// The borders that the worksheet draws on a row's cells, in their widths and colours.
+void addBorders(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height) {
+    const int bottom = top + height;
+    for (int j = band.first; j <= band.last; ++j) {
+        const CellEdges& e = band.grid.cell(row, j).edges;
+        if (!(e.Left | e.Top | e.Right | e.Bottom)) continue;
+        const int left = band.left(j), right = band.right(j);
+        const QColor colour = toQColor(e.LineColour);
+        auto edge = [&](int pixels, QPoint from, QPoint to) {
+            if (pixels > 0)
+                items.push_back(lineItem(from, to, colour, pixels * kTwipsPerGridPixel));
+        };
+        edge(e.Left, {left, top}, {left, bottom});
+        edge(e.Top, {left, top}, {right, top});
+        edge(e.Right, {right, top}, {right, bottom});
+        edge(e.Bottom, {left, bottom}, {right, bottom});
+    }
+}
+
 void printPages(QPrinter& printer, const std::vector<PrintPage>& pages, int first, int last) {
     QPainter painter;
     if (!painter.begin(&printer)) throw RunError(482, QStringLiteral("Printer error"));
@@ -191,76 +271,22 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid) {
     if (grid.rowCount() == 0 || grid.colCount() == 0) return;
     const auto bands = columnBands(grid.colWidths, paintSize_.width());
     for (std::size_t b = 0; b < bands.size(); ++b) {
-        const auto [first, last] = bands[b];
         if (b > 0) newPage();
-        std::vector<int> x(static_cast<std::size_t>(last - first + 2), 0);
-        for (int j = first; j <= last; ++j)
-            x[static_cast<std::size_t>(j - first) + 1] =
-                x[static_cast<std::size_t>(j - first)] +
-                grid.colWidths[static_cast<std::size_t>(j)];
-        std::size_t pageOfTopLine = pages_.size() + 1;  // no row on this page yet
+        const GridBand band(grid, bands[b].first, bands[b].second);
+        std::size_t pageOfTopLine = 0;  // the page whose frame has its top line
         for (int i = 0; i < grid.rowCount(); ++i) {
             const int h = grid.rowHeights[static_cast<std::size_t>(i)];
             if (h <= 0) continue;
             ensureRoom(h);
             std::vector<PrintItem>& items = currentPage().items;
-            const int top = y_, bottom = y_ + h;
-            // The frame's top and left lines where a band starts on a page.
             if (pageOfTopLine != pages_.size()) {
                 pageOfTopLine = pages_.size();
-                items.push_back(lineItem({0, top}, {x.back(), top}, kGridLine, 0));
+                items.push_back(lineItem({0, y_}, {band.width(), y_}, kGridLine, 0));
             }
-            items.push_back(lineItem({0, top}, {0, bottom}, kGridLine, 0));
-            int coveredTo = first - 1;  // a text runs over the columns up to here
-            for (int j = first; j <= last; ++j) {
-                const GridSnapshotCell& cell = grid.cell(i, j);
-                const int left = x[static_cast<std::size_t>(j - first)];
-                const int right = x[static_cast<std::size_t>(j - first) + 1];
-                if (cell.back != 0) {
-                    PrintItem fill;
-                    fill.kind = PrintItem::Fill;
-                    fill.rect = QRect(left, top, right - left, h);
-                    fill.colour = toQColor(cell.back);
-                    items.push_back(std::move(fill));
-                }
-                if (!cell.text.isEmpty()) coveredTo = std::max(coveredTo, cell.spanEnd);
-                if (j >= coveredTo)
-                    items.push_back(lineItem({right, top}, {right, bottom}, kGridLine, 0));
-                items.push_back(lineItem({left, bottom}, {right, bottom}, kGridLine, 0));
-            }
-            // Texts over their whole range, after every fill of the row.
-            for (int j = first; j <= last; ++j) {
-                const GridSnapshotCell& cell = grid.cell(i, j);
-                if (cell.text.isEmpty()) continue;
-                const int end = std::min(cell.spanEnd, last);
-                PrintItem text;
-                text.rect = QRect(x[static_cast<std::size_t>(j - first)] + kCellInset, top,
-                                  x[static_cast<std::size_t>(end - first) + 1] -
-                                      x[static_cast<std::size_t>(j - first)] - 2 * kCellInset,
-                                  h);
-                text.text = cell.text;
-                text.points = fontSize_;
-                text.align = cell.alignRight ? Qt::AlignRight : Qt::AlignLeft;
-                text.colour = cell.fore == 0 ? QColor(Qt::black) : toQColor(cell.fore);
-                items.push_back(std::move(text));
-            }
-            // The borders drawn on the cells.
-            for (int j = first; j <= last; ++j) {
-                const CellEdges& e = grid.cell(i, j).edges;
-                if (!(e.Left | e.Top | e.Right | e.Bottom)) continue;
-                const int left = x[static_cast<std::size_t>(j - first)];
-                const int right = x[static_cast<std::size_t>(j - first) + 1];
-                const QColor colour = toQColor(e.LineColour);
-                auto edge = [&](int pixels, QPoint a, QPoint c) {
-                    if (pixels > 0)
-                        items.push_back(lineItem(a, c, colour, pixels * kTwipsPerGridPixel));
-                };
-                edge(e.Left, {left, top}, {left, bottom});
-                edge(e.Top, {left, top}, {right, top});
-                edge(e.Right, {right, top}, {right, bottom});
-                edge(e.Bottom, {left, bottom}, {right, bottom});
-            }
-            y_ = bottom;
+            addCellsAndGridLines(items, band, i, y_, h);
+            addTexts(items, band, i, y_, h, fontSize_);
+            addBorders(items, band, i, y_, h);
+            y_ += h;
         }
     }
 }

@@ -124,6 +124,17 @@ TEST_F(PreviewWindow, TypedZoomsAndListChoicesReachTheDocument) {
     EXPECT_EQ(preview->VP.Zoom(), 150);
     EXPECT_EQ(box->currentText(), "150%") << "the box shows the zoom again";
 
+    // Typed as a user types, key by key, with the box completing the text.
+    for (const auto& [typed, mode] :
+         {std::pair{"Whole", kZoomWholePage}, std::pair{"the WIDTH", kZoomPageWidth},
+          std::pair{"thumb", kZoomThumbnail}}) {
+        preview->VP.SetZoom(100);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QString::fromUtf8(typed));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(preview->VP.ZoomMode(), mode) << typed;
+    }
+
     box->setCurrentIndex(1);
     emit box->activated(1);
     EXPECT_EQ(preview->VP.ZoomMode(), kZoomWholePage);
