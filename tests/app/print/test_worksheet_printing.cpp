@@ -65,6 +65,7 @@ class WorksheetPrinting : public ::testing::Test {
         ws->SS.SetText(37, 4, QStringLiteral("ROWBELOW"));
         ws->SS.SetText(20, 13, QStringLiteral("COLRIGHT"));
         ws->SS.SetText(36, 12, QStringLiteral("LASTCELL"));
+        ws->SS.SetNumber(20, 2, 0.1234567);  // a column of five decimals
         ws->SS.SetClientSize(3000, 2000);
         ws->SS.SetTopRow(7);
         ws->SS.SetLeftCol(2);
@@ -123,6 +124,7 @@ TEST_F(WorksheetPrinting, PrintWorksheetPrintsThePrintAreaAndLeavesTheWorksheet)
     EXPECT_TRUE(text.contains("Date: 12 December 2026"));
     EXPECT_TRUE(text.contains("Comments: a comment of mine"));
     EXPECT_TRUE(text.contains("LASTCELL"));
+    EXPECT_TRUE(text.contains("0.12346")) << "in the column's format";
     EXPECT_TRUE(text.contains("Source: KALVENO for Windows, Version 4.3"));
     for (const char* outside : {"ROWZERO", "ROWBELOW", "COLRIGHT"})
         EXPECT_FALSE(text.contains(outside)) << outside;
@@ -253,6 +255,17 @@ TEST_F(WorksheetPrinting, SelectedPagesPrintTheChosenPagesOfTheWholeGrid) {
     dialogs.removePdf();
     VP().PrintDoc(false, 1, total);
     EXPECT_TRUE(pdfText(dialogs.pdf).contains("ROWZERO"));
+
+    // Cancel in the page selection prints nothing and says nothing.
+    dialogs.removePdf();
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<frmSelectPages*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->cmdCancel->click();
+    });
+    PrintSelectedPagesOf(*ws);
+    EXPECT_FALSE(dialogs.printed());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(WorksheetPrinting, PreviewShowsThePrintAreaAtFullSize) {
