@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
+#include <QStringDecoder>
 #include <cerrno>
+#include <limits>
+#include <span>
 #include <string>
 
 #include "common/numbers.h"
@@ -20,67 +22,104 @@ namespace {
 bool isFieldBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+QString sizeText(qint64 bytes) {
+    if (bytes % (qint64(1) << 20) == 0) return QString::number(bytes >> 20) + QStringLiteral(" MB");
+    return QString::number(bytes >> 10) + QStringLiteral(" KB");
+}
+
+[[noreturn]] void raiseAccess(const QString& why) {
+    throw RunError(err::PathFileAccess, errorDescription(err::PathFileAccess) + why);
+}
+
+[[noreturn]] void raiseTooLong(qint64 maxBytes) {
+    raiseAccess(QStringLiteral(" (the file is longer than any file of its kind: over ") +
+                sizeText(maxBytes) + u')');
+}
+
+// Reads the next bytes of the file into `chunk`: their count, 0 at the end of the file.
+qsizetype readChunk(int fd, std::span<char> chunk, const QString& path) {
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n >= 0) return qsizetype(n);
+        if (errno != EINTR) raiseFileError(errno, path);
+    }
+}
+
+constexpr std::size_t kChunk = 65536;
+
+bool isUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
 }  // namespace
 
-QByteArray readWholeFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) raiseFileError(errno, path);
+OwnedFd openForReading(const QString& path, qint64 maxBytes) {
+    // Without O_NONBLOCK the opening of a FIFO would wait for a writer.
+    OwnedFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) raiseFileError(errno, path);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        raiseError(err::PathFileAccess);
-    }
+    if (::fstat(fd.get(), &st) != 0) raiseFileError(errno, path);
+    if (!S_ISREG(st.st_mode)) raiseAccess(QStringLiteral(" (not a regular file)"));
+    if (st.st_size > maxBytes) raiseTooLong(maxBytes);
+    return fd;
+}
+
+QByteArray readWholeFile(const QString& path, qint64 maxBytes) {
+    const OwnedFd fd = openForReading(path, maxBytes);
     QByteArray bytes;
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            raiseFileError(e, path);
-        }
-        if (n == 0) break;
-        bytes.append(buf, n);
+    char chunk[kChunk];
+    // The length is tested again as the bytes come: the file may grow while it is read.
+    while (const qsizetype n = readChunk(fd.get(), chunk, path)) {
+        if (bytes.size() + n > maxBytes) raiseTooLong(maxBytes);
+        bytes.append(chunk, n);
     }
-    ::close(fd);
     return bytes;
 }
 
 void checkReadable(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) raiseFileError(errno, path);
-    struct stat st {};
-    const bool isDir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    ::close(fd);
-    if (isDir) raiseError(err::PathFileAccess);
+    openForReading(path, std::numeric_limits<qint64>::max());
 }
 
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) raiseFileError(errno, path);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            ::unlink(temp.constData());
-            raiseFileError(e, path);
-        }
-        done += n;
+LineFile::LineFile(const QString& path, qint64 maxBytes)
+    : path_(path), fd_(openForReading(path, maxBytes)), maxBytes_(maxBytes) {}
+
+bool LineFile::fill() {
+    if (end_) return false;
+    buffer_.remove(0, pos_);
+    pos_ = 0;
+    char chunk[kChunk];
+    const qsizetype n = readChunk(fd_.get(), chunk, path_);
+    if (n == 0) {
+        end_ = true;
+        return false;
     }
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0 || ::rename(temp.constData(), target.constData()) != 0) {
-        const int e = errno;
-        ::unlink(temp.constData());
-        raiseFileError(e, path);
+    read_ += n;
+    if (read_ > maxBytes_) raiseTooLong(maxBytes_);
+    buffer_.append(chunk, n);
+    return true;
+}
+
+std::optional<QByteArray> LineFile::readLine() {
+    // Finds the line end, reading on while the buffer holds none.
+    qsizetype scanned = 0;
+    for (;;) {
+        while (pos_ + scanned < buffer_.size() && !isLineEnd(buffer_[pos_ + scanned])) ++scanned;
+        // A CR needs the next byte too: it may be the CR of a CR LF.
+        const qsizetype end = pos_ + scanned;
+        if (end + 1 < buffer_.size() || (end < buffer_.size() && buffer_[end] == '\n')) break;
+        if (!fill()) break;
     }
+    if (pos_ >= buffer_.size()) return std::nullopt;
+    const qsizetype end = pos_ + scanned;
+    QByteArray line = buffer_.mid(pos_, scanned);
+    pos_ = end;
+    if (pos_ < buffer_.size()) {
+        if (buffer_[pos_] == '\r' && pos_ + 1 < buffer_.size() && buffer_[pos_ + 1] == '\n') ++pos_;
+        ++pos_;
+    }
+    return line;
 }
 
 QString fromFileText(const QByteArray& bytes) {
@@ -95,7 +134,39 @@ QByteArray toFileText(const QString& text) {
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-FieldReader FieldReader::open(const QString& path) { return FieldReader(readWholeFile(path)); }
+bool fitsFileText(const QString& text) {
+    for (const QChar c : text)
+        if (kalv::text::cp1252ByteFor(c.unicode()) < 0) return false;
+    return true;
+}
+
+QString fromUtf8FileText(const QByteArray& bytes) {
+    QString text;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        qsizetype end = pos;
+        while (end < bytes.size() && !isLineEnd(bytes[end])) ++end;
+        const QByteArrayView line(bytes.constData() + pos, end - pos);
+        text += isUtf8(line) ? QString::fromUtf8(line) : fromFileText(line.toByteArray());
+        for (pos = end; pos < bytes.size() && isLineEnd(bytes[pos]); ++pos)
+            text += QLatin1Char(bytes[pos]);
+    }
+    return text;
+}
+
+FieldReader::FieldReader(QByteArray bytes, TextEncoding encoding)
+    : bytes_(std::move(bytes)), encoding_(encoding) {
+    // Every line made valid UTF-8 once, so that a field is one decoding whatever its lines.
+    if (encoding_ == TextEncoding::Utf8) bytes_ = fromUtf8FileText(bytes_).toUtf8();
+}
+
+FieldReader FieldReader::open(const QString& path, TextEncoding encoding) {
+    return FieldReader(readWholeFile(path, kSettingsFileLimit), encoding);
+}
+
+QString FieldReader::decode(const QByteArray& field) const {
+    return encoding_ == TextEncoding::Utf8 ? QString::fromUtf8(field) : fromFileText(field);
+}
 
 bool FieldReader::atEnd() const { return pos_ >= bytes_.size(); }
 
@@ -140,12 +211,12 @@ QByteArray FieldReader::readQuoted() {
 QString FieldReader::readText() {
     skipBlanks();
     if (atEnd()) raiseError(err::InputPastEndOfFile);
-    if (bytes_[pos_] == '"') return fromFileText(readQuoted());
+    if (bytes_[pos_] == '"') return decode(readQuoted());
     const qsizetype start = pos_;
     while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
     const QByteArray field = bytes_.mid(start, pos_ - start);
     skipDelimiter();
-    return fromFileText(field);
+    return decode(field);
 }
 
 std::optional<double> FieldReader::readNumber() {
@@ -163,7 +234,7 @@ std::optional<double> FieldReader::readNumber() {
         skipDelimiter();
     }
     try {
-        return CDbl(fromFileText(field));
+        return CDbl(decode(field));
     } catch (const RunError&) {
         return std::nullopt;
     }
@@ -171,7 +242,10 @@ std::optional<double> FieldReader::readNumber() {
 
 void LineWriter::number(double value) { bytes_ += toFileText(Str(value)) + " \r\n"; }
 
-void LineWriter::text(const QString& value) { bytes_ += toFileText(quotedField(value)) + "\r\n"; }
+void LineWriter::text(const QString& value) {
+    const QString field = quotedField(value);
+    bytes_ += (encoding_ == TextEncoding::Utf8 ? field.toUtf8() : toFileText(field)) + "\r\n";
+}
 
 QString quotedField(const QString& text) {
     const bool needsQuotes = text.contains(u',') || text.contains(u'"') || text.contains(u'\r') ||

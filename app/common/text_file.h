@@ -1,23 +1,64 @@
-// Whole-file reading and writing of the program's small text files (settings, recent files),
-// in Windows-1252, and the delimited fields these files are read as.
+// Reading and writing of the program's text files: whole small files (settings, recent files,
+// reports), files read line by line (worksheet data files), in Windows-1252 or in UTF-8, and
+// the delimited fields the settings files are read as. Writing goes through writeWholeFile.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
+#include "common/owned_fd.h"
+#include "common/safe_save.h"
+
 namespace kalv::app {
 
-// The file's bytes; raises 53 (no such file), 76 (no such folder), 75 (no access).
-QByteArray readWholeFile(const QString& path);
-// Writes through a temporary file beside the target and renames it over the target, so a
-// failed write never destroys the previous copy; raises like readWholeFile.
-void writeWholeFile(const QString& path, const QByteArray& bytes);
-// Raises like readWholeFile unless the file can be opened for reading.
+// The code page of a text file. The settings files that hold paths are UTF-8, the code page of
+// a Linux system, since a path need not fit Windows-1252; every other file is Windows-1252.
+enum class TextEncoding { Windows1252, Utf8 };
+
+// The most a file the program reads may hold where its reader sets no lower bound: far more
+// than any report or model table the program reads.
+inline constexpr qint64 kLargestTextFile = qint64(64) << 20;
+// The most a settings file may hold: a few short lines, the longest four pairs of paths.
+inline constexpr qint64 kSettingsFileLimit = qint64(256) << 10;
+
+// Opens the file for reading: raises 53 (no such file), 76 (no such folder), 75 (no access),
+// and 75 for anything but a regular file (a folder, a FIFO, a device) and for a file longer
+// than maxBytes. A FIFO never blocks the opening.
+OwnedFd openForReading(const QString& path, qint64 maxBytes);
+// The file's bytes, opened as openForReading does.
+QByteArray readWholeFile(const QString& path, qint64 maxBytes = kLargestTextFile);
+// Raises like openForReading unless the file can be opened for reading; no length bound.
 void checkReadable(const QString& path);
+
+// A text file read one line at a time.
+class LineFile {
+  public:
+    // Opens it as openForReading does.
+    LineFile(const QString& path, qint64 maxBytes);
+    // The next line without its line end (CR LF, LF or a bare CR); nothing past the last line.
+    // Raises 75 when the file has grown beyond maxBytes since it was opened.
+    std::optional<QByteArray> readLine();
+
+  private:
+    bool fill();  // more bytes into the buffer; false at the end of the file
+
+    QString path_;
+    OwnedFd fd_;
+    qint64 maxBytes_;
+    qint64 read_ = 0;  // bytes taken from the file so far
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    bool end_ = false;
+};
 
 QString fromFileText(const QByteArray& bytes);  // Windows-1252 to text
 QByteArray toFileText(const QString& text);     // characters outside the code page become '?'
+// True when every character of the text has its byte in Windows-1252.
+bool fitsFileText(const QString& text);
+// A UTF-8 file's text: each line that is not valid UTF-8 is taken as Windows-1252, so files
+// written before in that code page still read.
+QString fromUtf8FileText(const QByteArray& bytes);
 
 // Reads delimited fields one after another. Leading blanks are skipped. A text field that
 // begins with a double quote runs to the next double quote (two double quotes inside stand
@@ -26,9 +67,9 @@ QByteArray toFileText(const QString& text);     // characters outside the code p
 // its delimiter (the comma or the line end, CR LF, LF or a bare CR) is taken too.
 class FieldReader {
   public:
-    explicit FieldReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
-    // The whole file (errors as readWholeFile).
-    static FieldReader open(const QString& path);
+    explicit FieldReader(QByteArray bytes, TextEncoding encoding = TextEncoding::Windows1252);
+    // The whole settings file (errors as readWholeFile, at most kSettingsFileLimit bytes).
+    static FieldReader open(const QString& path, TextEncoding encoding = TextEncoding::Windows1252);
 
     // Raises 62 (input past end of file) when nothing is left.
     QString readText();
@@ -40,14 +81,17 @@ class FieldReader {
     void skipBlanks();
     void skipDelimiter();
     QByteArray readQuoted();
+    QString decode(const QByteArray& field) const;
 
     QByteArray bytes_;
+    TextEncoding encoding_;
     qsizetype pos_ = 0;
 };
 
 // Builds a file of one value per line, lines ending in CR LF.
 class LineWriter {
   public:
+    explicit LineWriter(TextEncoding encoding = TextEncoding::Windows1252) : encoding_(encoding) {}
     // A number as a blank or minus sign, the digits and one blank: 100 is " 100 ".
     void number(double value);
     // A text as it is, or quoted where it would not read back whole (see quotedField).
@@ -56,6 +100,7 @@ class LineWriter {
     void save(const QString& path) const { writeWholeFile(path, bytes_); }
 
   private:
+    TextEncoding encoding_;
     QByteArray bytes_;
 };
 

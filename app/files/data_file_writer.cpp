@@ -1,8 +1,6 @@
 #include "files/data_file_writer.h"
 
 #include <QDate>
-#include <QFile>
-#include <QFileInfo>
 #include <array>
 
 #include "common/message_box.h"
@@ -10,6 +8,7 @@
 #include "common/run_error.h"
 #include "common/text_file.h"
 #include "files/data_file_keys.h"
+#include "files/line_parsers.h"
 #include "shell/globals.h"
 
 namespace kalv::app {
@@ -131,11 +130,11 @@ QString DecodeComment(const QString& value) {
 }
 
 bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, bool onClosing,
-                            QByteArray& bytes) {
+                            QString& text) {
     const std::span<const KeyLine> keys = DataFileKeys(application);
     if (keys.empty()) return false;
     Globals& g = globals();
-    QString text;
+    text.clear();
     auto line = [&text](const QString& key, const QString& value) {
         text += key;
         text += value;
@@ -164,30 +163,33 @@ bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, boo
         const char* key = onClosing && k.closingKey ? k.closingKey : k.key;
         line(QString::fromLatin1(key), keyLineValue(ws, k));
     }
-    bytes = toFileText(text);
     return true;
 }
 
-void WriteDataFileBytes(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    // Renaming a new copy over a file would replace it even when it is read-only; such a file
-    // is refused as an access error instead, as writing into it would be.
-    if (info.isDir() || (info.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner)))
-        raiseError(err::PathFileAccess);
+void WriteDataFileText(const QString& path, const QString& text) {
+    const QByteArray bytes = toFileText(text);
+    // A file longer than File Open reads would hold a worksheet that could not be opened again.
+    if (bytes.size() > kDataFileLimit) {
+        constexpr int outOfMemory = 7;
+        throw RunError(outOfMemory, QStringLiteral("The worksheet holds more text than a KALVENO "
+                                                   "data file can (over %1 MB); it was not saved.")
+                                        .arg(kDataFileLimit >> 20));
+    }
     writeWholeFile(path, bytes);
+    if (!fitsFileText(text)) msgBox(kCharactersNotKept);
 }
 
 void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& application,
                         int& result) {
     result = 0;
     try {
-        QByteArray bytes;
-        if (!BuildWorksheetFileText(ws, application, false, bytes)) {
+        QString text;
+        if (!BuildWorksheetFileText(ws, application, false, text)) {
             msgBox(kApplicationNameNotValid);
             result = -1;
             return;
         }
-        WriteDataFileBytes(path, bytes);
+        WriteDataFileText(path, text);
         ws.EditFlag = false;
         ws.FormCommentSave = entry(globals().CommentTexts, ws.FormCommentIndex);
     } catch (const RunError& e) {

@@ -1,7 +1,7 @@
 // The writer of worksheet data files: the five header lines (version, application, date,
 // comment, output area) and the application's key lines, in Windows-1252 with CR LF line ends.
-// The file is written whole through a temporary file beside it and renamed over the old one,
-// so a failed save never destroys the previous copy.
+// The file is written whole by writeWholeFile, so a failed save never destroys the previous
+// copy and the file keeps its links, mode and owner.
 #pragma once
 
 #include <QByteArray>
@@ -15,7 +15,7 @@ namespace kalv::app {
 // save on closing when `onClosing`. False, with nothing built, when the name is none of the
 // twenty. Raises error 9 for a comment index outside 0 to 50.
 bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, bool onClosing,
-                            QByteArray& bytes);
+                            QString& text);
 
 // File Save's and Save As's writer: writes the worksheet to `path` and sets `result` to 0 when
 // written (the worksheet is then unchanged: EditFlag false, FormCommentSave its comment), -1
@@ -24,9 +24,10 @@ bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, boo
 void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& application,
                         int& result);
 
-// Writes the bytes to the path; raises 75 for a file that is read-only, like the errors of a
-// failed write.
-void WriteDataFileBytes(const QString& path, const QByteArray& bytes);
+// Writes the text to the path in Windows-1252 (raising the errors of writeWholeFile, 75 for a
+// read-only file, and 7 for a text longer than File Open reads, kDataFileLimit). A character
+// the code page lacks is written as "?", and once the file is written one notice says so.
+void WriteDataFileText(const QString& path, const QString& text);
 
 // The messages the writers show.
 inline const QString kReadOnlyMessage = QStringLiteral(
@@ -37,6 +38,10 @@ inline const QString kReadOnlyMessage = QStringLiteral(
     "remove the check mark from the read-only box.");
 inline const QString kApplicationNameNotValid =
     QStringLiteral("Error:  Application name within worksheet not valid.");
+inline const QString kCharactersNotKept = QStringLiteral(
+    "Notice:  The worksheet's title, comment or cells hold characters that a KALVENO data file "
+    "cannot keep: it holds only the Western European characters of Windows-1252.  Each of them "
+    "was saved as \"?\".");
 
 // The comment as line 4 holds it: a comment may have several lines, so its line breaks are
 // written as "\n" and its backslashes as "\\"; DecodeComment turns it back.

@@ -12,13 +12,8 @@ namespace kalv::app {
 
 namespace {
 
-struct Input {
-    QString text;
-    qsizetype pos = 0;
-};
-
-std::optional<Input>& channel() {
-    static std::optional<Input> input;
+std::optional<LineFile>& channel() {
+    static std::optional<LineFile> input;
     return input;
 }
 
@@ -65,9 +60,7 @@ QString TrimBlanks(const QString& s) {
 
 void OpenDataInput(const QString& path) {
     CloseDataInput();
-    Input in;
-    in.text = fromFileText(readWholeFile(path));
-    channel() = std::move(in);
+    channel().emplace(path, kDataFileLimit);
 }
 
 void CloseDataInput() { channel().reset(); }
@@ -77,17 +70,9 @@ bool DataInputOpen() { return channel().has_value(); }
 QString ReadDataLine() {
     auto& in = channel();
     if (!in) raiseError(err::BadFileName);
-    const QString& t = in->text;
-    if (in->pos >= t.size()) raiseError(err::InputPastEndOfFile);
-    qsizetype end = in->pos;
-    while (end < t.size() && t[end] != u'\r' && t[end] != u'\n') ++end;
-    QString line = t.mid(in->pos, end - in->pos);
-    if (end < t.size()) {
-        if (t[end] == u'\r' && end + 1 < t.size() && t[end + 1] == u'\n') ++end;
-        ++end;
-    }
-    in->pos = end;
-    return line;
+    const std::optional<QByteArray> line = in->readLine();
+    if (!line) raiseError(err::InputPastEndOfFile);
+    return fromFileText(*line);
 }
 
 void ReadKeyNumbers(std::array<double, 126>& values, std::int32_t& count, QString& key) {

@@ -10,8 +10,13 @@
 
 namespace kalv::app {
 
-// Opens the file for reading line by line (53, 76, 75 when it cannot be read); a file already
-// open on the channel is closed first.
+// The most a worksheet data file or an earlier-version input file may hold. The largest
+// worksheet's inputs and output area take some tens of kilobytes.
+inline constexpr qint64 kDataFileLimit = qint64(2) << 20;
+
+// Opens the file for reading line by line (53, 76, 75 when it cannot be read, and 75 for what
+// is not a regular file or is longer than kDataFileLimit); a file already open on the channel
+// is closed first.
 void OpenDataInput(const QString& path);
 // Nothing when no file is open.
 void CloseDataInput();

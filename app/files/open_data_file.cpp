@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <algorithm>
 
 #include "applications/catalogue.h"
@@ -13,6 +14,7 @@
 #include "files/data_file_keys.h"
 #include "files/data_file_writer.h"
 #include "files/line_parsers.h"
+#include "files/save_commands.h"
 #include "shell/commands.h"
 #include "shell/document_output.h"
 #include "shell/globals.h"
@@ -30,6 +32,29 @@ namespace {
 OldFormatImport& oldFormatImport() {
     static OldFormatImport import;
     return import;
+}
+
+// What a File Open in progress has claimed: the path it put on the active file list and the
+// worksheet it is filling.
+struct OpenInProgress {
+    QString listedPath;
+    QPointer<frmSS> worksheet;
+};
+
+OpenInProgress& inProgress() {
+    static OpenInProgress claimed;
+    return claimed;
+}
+
+// After a failed File Open the file is no longer open: its path leaves the active file list,
+// and a worksheet left half-filled becomes untitled, so that no save writes its partial
+// contents over the file unless the user chooses that name again.
+void releaseFailedOpen() {
+    OpenInProgress& claimed = inProgress();
+    if (!claimed.listedPath.isEmpty()) RemoveFromActiveFileList(claimed.listedPath);
+    if (claimed.worksheet)
+        SetWorksheetFileName(*claimed.worksheet, globals().DataFolder + kUntitledName);
+    claimed = {};
 }
 
 // The value of a single-value line: the trimmed text after the first "=", or the whole line.
@@ -255,6 +280,7 @@ void openDataFile() {
         return;
     } else {
         listed = true;
+        inProgress().listedPath = path;
     }
 
     // Header lines 2 to 5.
@@ -288,6 +314,7 @@ void openDataFile() {
         g.GridCellsText.clear();
         return;
     }
+    inProgress().worksheet = ws;
     ws->ComboCode = 0;
     ReadWorksheetKeyLines(*ws, application, minor);
     ws->ComboCode = RestoredComboCode(application);
@@ -330,10 +357,13 @@ void ReadWorksheetKeyLines(Worksheet& ws, const QString& application, int minorV
 }
 
 void OpenDataFile() {
+    inProgress() = {};
     try {
         openDataFile();
+        inProgress() = {};
     } catch (const RunError& e) {
         reportOpenError(e);
+        releaseFailedOpen();
     }
 }
 

@@ -114,10 +114,8 @@ void saveAs(frmSS& ws) {
             msgBox(QStringLiteral(
                 "Error:  Closing a worksheet, but no files names are on active file list"));
     }
-    ws.lblInputString.Set(newName);
+    SetWorksheetFileName(ws, newName);
     AddToActiveFileList(newName);
-    ws.Caption.Set(ws.Caption.Get().left(30) + QStringLiteral(" (") + GetFileName(newName) +
-                   QStringLiteral(")"));
     if (g.FileListStatus != 0)
         msgBox(QStringLiteral("Error while adding file name to active file list."));
     g.SaveAllFlag = 0;
@@ -128,6 +126,12 @@ void saveAs(frmSS& ws) {
 frmSS* ActiveWorksheet() {
     const frmMain* main = globals().MainForm;
     return main ? main->activeChildAs<frmSS>() : nullptr;
+}
+
+void SetWorksheetFileName(Worksheet& ws, const QString& path) {
+    ws.lblInputString.Set(path);
+    ws.Caption.Set(ws.Caption.Get().left(30) + QStringLiteral(" (") + GetFileName(path) +
+                   QStringLiteral(")"));
 }
 
 QString WorksheetApplicationName(const Worksheet& ws) {
@@ -234,12 +238,12 @@ bool QueryUnloadWorksheet(Worksheet& ws) {
             }
             CloseDataInput();
             UpdateRecentFiles(path);
-            QByteArray bytes;
-            if (!BuildWorksheetFileText(ws, application, true, bytes)) {
+            QString text;
+            if (!BuildWorksheetFileText(ws, application, true, text)) {
                 msgBox(kApplicationNameNotValid);
                 return keepOpen();
             }
-            WriteDataFileBytes(path, bytes);
+            WriteDataFileText(path, text);
         }
         g.PendingWindowState = ws.WindowState.Get();
         ws.WindowState.Set(1);

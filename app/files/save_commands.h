@@ -19,6 +19,10 @@ void CloseWorksheet();
 // The save on closing of a worksheet window (its QueryUnload): true keeps the window open.
 bool QueryUnloadWorksheet(Worksheet& ws);
 
+// Gives the worksheet the file path it is saved to, shown in its caption after the
+// application name.
+void SetWorksheetFileName(Worksheet& ws, const QString& path);
+
 // The application name of a worksheet: its caption's characters 25 to 30, trimmed.
 QString WorksheetApplicationName(const Worksheet& ws);
 

@@ -57,12 +57,10 @@ void enterProgramFolder(const QString& folder) {
     }
 }
 
-// The report the run procedure left, or an empty document output when it left none.
+// Step 9: the report in the program folder, whichever run left it. A missing report (the
+// library could not write it, and no earlier run left one) raises the load's error for the
+// trap, so a report that was never written is never shown as an empty one.
 void showReport(Worksheet& ws, const QString& report) {
-    if (!QFile::exists(report)) {
-        ws.DocStyleOutput.Text.Set(QString());
-        return;
-    }
     ws.DocStyleOutput.Text.Set(fromFileText(readWholeFile(report)));
 }
 
@@ -74,15 +72,8 @@ void runWorksheet(Worksheet& ws) {
     ws.SS.SetCol(1);
     enterProgramFolder(g.ProgramFolder);
     g.RunChoice = RunChoiceFromCaption(ws.Caption.Get());
-
-    // A run that writes no report (one stopped by its own input check, or an application
-    // without a run procedure) must not show an earlier run's report as its own, so the old
-    // report goes first and its absence afterwards means an empty document output.
-    const QString report = g.ProgramFolder + kReportFileName;
-    QFile::remove(report);
-
     if (const RunProcedure procedure = RunProcedureFor(g.RunChoice)) procedure(ws);
-    showReport(ws, report);
+    showReport(ws, g.ProgramFolder + kReportFileName);
 }
 
 void showTrap(const RunError& e) {

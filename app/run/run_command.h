@@ -9,7 +9,7 @@
 //     KALV_RUN_PROCEDURE(LIFTB, RunLIFTB);
 //
 // An application whose procedure is not registered runs nothing; the command still shows the
-// report (an empty one, since no library call wrote it).
+// report file as it is (an earlier run's), and reports its absence through the trap.
 #pragma once
 
 #include <QString>

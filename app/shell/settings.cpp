@@ -1,5 +1,6 @@
 #include "shell/settings.h"
 
+#include <QFileInfo>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -31,19 +32,30 @@ void trapReaderError(const RunError& e, const QString& openingLine) {
     }
 }
 
+// The values the Options dialog accepts for each kind of setting.
+struct Range {
+    int low, high;
+};
+constexpr Range kChoice{0, 1};
+constexpr Range kColumnWidthScale{75, 250};
+constexpr Range kPctShowDocOutput{15, 100};
+
 // Stores a number read from a settings file into a setting of the given integer type; a field
-// that is not a number, or a number the setting cannot hold, leaves the setting unchanged.
+// that is not a number, or a whole number outside what the Options dialog accepts for the
+// setting, leaves the setting unchanged.
 template <class Int>
-void storeWhole(std::optional<double> value, Int& setting) {
+void storeWhole(std::optional<double> value, Int& setting, Range accepted) {
     if (!value) return;
     try {
-        if constexpr (sizeof(Int) == 2)
-            setting = CInt(*value);
-        else
-            setting = CLng(*value);
+        const std::int32_t whole = CLng(*value);
+        if (whole >= accepted.low && whole <= accepted.high) setting = static_cast<Int>(whole);
     } catch (const RunError&) {
     }
 }
+
+// Whether the folder of a settings file exists. Start-up has said so once when it could not be
+// made; its files are then missing like any other missing settings file.
+bool folderExists(const QString& folder) { return QFileInfo(folder).isDir(); }
 
 void storeColour(std::optional<double> value, std::int32_t& setting) {
     if (value && isRgbColour(*value) && *value == std::int32_t(*value))
@@ -54,8 +66,9 @@ void storeColour(std::optional<double> value, std::int32_t& setting) {
 
 void LoadFileLocations() {
     Globals& g = globals();
+    if (!folderExists(g.SystemFolder)) return;
     try {
-        FieldReader file = FieldReader::open(g.SystemFolder + kFileLocFile);
+        FieldReader file = FieldReader::open(g.SystemFolder + kFileLocFile, TextEncoding::Utf8);
         const QString programFolder = file.readText();
         // A folder without the program in it leaves both folders as they are.
         checkProgramFolder(programFolder);
@@ -70,6 +83,9 @@ void LoadFileLocations() {
 
 void LoadColorSettings() {
     Globals& g = globals();
+    if (!folderExists(g.ProgramFolder)) return;
+    const std::int32_t protectedDefault = g.ProtectedCellColor;
+    const std::int32_t inputDefault = g.InputCellColor;
     try {
         FieldReader file = FieldReader::open(g.ProgramFolder + kColorSetFile);
         storeColour(file.readNumber(), g.ProtectedCellColor);
@@ -78,25 +94,31 @@ void LoadColorSettings() {
         trapReaderError(
             e, QStringLiteral("Error handler was activated while opening color setting file,"));
     }
+    // Equal colours would make every input cell protected; the Options dialog refuses them.
+    if (g.ProtectedCellColor == g.InputCellColor) {
+        g.ProtectedCellColor = protectedDefault;
+        g.InputCellColor = inputDefault;
+    }
 }
 
 void LoadOptionSettings() {
     Globals& g = globals();
+    if (!folderExists(g.ProgramFolder)) return;
     try {
         FieldReader file = FieldReader::open(g.ProgramFolder + kOptionSetFile);
-        storeWhole(file.readNumber(), g.MaximizeWorksheets);
-        storeWhole(file.readNumber(), g.MaximizeDescriptions);
-        storeWhole(file.readNumber(), g.MaximizeOutput);
-        storeWhole(file.readNumber(), g.PrintWithoutShading);
+        storeWhole(file.readNumber(), g.MaximizeWorksheets, kChoice);
+        storeWhole(file.readNumber(), g.MaximizeDescriptions, kChoice);
+        storeWhole(file.readNumber(), g.MaximizeOutput, kChoice);
+        storeWhole(file.readNumber(), g.PrintWithoutShading, kChoice);
         const std::optional<double> v = file.readNumber();
         if (v && (*v > 1 || *v < 0)) {
             // The older layout has no line for NoStartupHelp: this is the column scale.
-            storeWhole(v, g.ColumnWidthScale);
+            storeWhole(v, g.ColumnWidthScale, kColumnWidthScale);
         } else {
-            storeWhole(v, g.NoStartupHelp);
-            storeWhole(file.readNumber(), g.ColumnWidthScale);
+            storeWhole(v, g.NoStartupHelp, kChoice);
+            storeWhole(file.readNumber(), g.ColumnWidthScale, kColumnWidthScale);
         }
-        storeWhole(file.readNumber(), g.PctShowDocOutput);
+        storeWhole(file.readNumber(), g.PctShowDocOutput, kPctShowDocOutput);
     } catch (const RunError& e) {
         trapReaderError(
             e, QStringLiteral("Error handler was activated while opening Option selection file,"));
@@ -109,8 +131,13 @@ void LoadRecentFiles() {
         g.RecentFiles[n].clear();
         g.RecentFileLabels[n].clear();
     }
+    if (!folderExists(g.ProgramFolder)) {
+        g.RecentListChanged = true;
+        return;
+    }
     try {
-        FieldReader file = FieldReader::open(g.ProgramFolder + kRecentFilesFile);
+        FieldReader file =
+            FieldReader::open(g.ProgramFolder + kRecentFilesFile, TextEncoding::Utf8);
         for (int n = 1; n <= 4 && !file.atEnd(); ++n) {
             g.RecentFiles[n] = file.readText();
             g.RecentFileLabels[n] = file.readText();
@@ -151,7 +178,7 @@ void UpdateRecentFiles(const QString& path) {
     g.RecentFiles[1] = path;
     g.RecentFileLabels[1] = label;
     try {
-        LineWriter out;
+        LineWriter out(TextEncoding::Utf8);
         for (int n = 1; n <= 4; ++n) {
             if (g.RecentFiles[n].isEmpty()) continue;
             out.text(g.RecentFiles[n]);
@@ -188,7 +215,7 @@ void WriteOptionSettings() {
 
 void WriteFileLocations() {
     const Globals& g = globals();
-    LineWriter out;
+    LineWriter out(TextEncoding::Utf8);
     out.text(g.ProgramFolder);
     out.text(g.DataFolder);
     out.save(g.SystemFolder + kFileLocFile);

@@ -8,11 +8,16 @@
 // "LastFourFiles.txt" (program folder): up to four pairs of path and display label, newest
 //   first.
 // One value a line, lines ending in CR LF; numbers as " 100 ". A text that would not read back
-// whole (a path holding a comma, for one) is written in double quotes.
+// whole (a path holding a comma, for one) is written in double quotes. The two files that hold
+// paths are UTF-8 (a line that is not valid UTF-8 reads as Windows-1252, as they were once
+// written); the colour and option files are Windows-1252. A file longer than any settings file
+// can be is refused with its reader's message.
 //
-// A missing file leaves the defaults. A value that is not a usable number (text, a colour
-// outside 0 to 16777215, a number too big for its setting) leaves that setting at its default
-// and the reader goes on with the next value.
+// A missing file, or a missing folder, leaves the defaults. A value that is not a usable number
+// (text, a colour outside 0 to 16777215) or lies outside what the Options dialog accepts (a
+// choice other than 0 or 1, a column scale outside 75 to 250, a percent outside 15 to 100)
+// leaves that setting at its default and the reader goes on with the next value; two equal
+// colours leave both at their defaults.
 #pragma once
 
 #include <QString>

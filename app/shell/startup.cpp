@@ -4,9 +4,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
+#include "common/message_box.h"
 #include "kalv/platform/create_instance.h"
 #include "kalv/platform/registry.h"
+#include "modelcalc/imodelcalc.h"
+#include "run/library_object.h"
 #include "shell/commands.h"
 #include "shell/folders.h"
 #include "shell/globals.h"
@@ -18,19 +25,95 @@ namespace {
 
 struct LibraryClass {
     const char* library;
-    const char* clsid;
+    const com::CLSID& clsid;
 };
 
 // The in-process classes the program creates, and the libraries that serve them.
-constexpr LibraryClass kLibraryClasses[] = {
-    {"Kalvlib4.so", "{81EB6023-B8DC-11D5-98E0-00B0D0C5236B}"},
+const LibraryClass kLibraryClasses[] = {
+    {"Kalvlib4.so", kClsidKalvlib4},
+    {"KalvModelCalc.so", modelcalc::CLSID_ModelCalcLib},
 };
 
 bool registered(const LibraryClass& c) {
     kalv::reg::Registry registry;
-    const auto path = registry.getValue(kalv::reg::Root::ClassesRoot,
-                                        std::string("CLSID\\") + c.clsid + "\\InprocServer32");
+    const auto path = registry.getValue(
+        kalv::reg::Root::ClassesRoot, "CLSID\\" + com::guidToString(c.clsid) + "\\InprocServer32");
     return path && QFileInfo::exists(QString::fromStdString(*path));
+}
+
+QString fromPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
+
+// Sets an unreadable registry file aside, so that the registration that follows makes a new
+// one; the message to show about it, empty when the file was readable.
+QString setAsideUnreadableRegistry() {
+    kalv::reg::Registry registry;
+    if (!registry.unreadable()) return {};
+    const QString file = fromPath(registry.path());
+    std::error_code ec;
+    if (const auto kept = registry.setAside(ec)) {
+        return QStringLiteral("The registry file ") + file +
+               QStringLiteral(" could not be read. It is kept as ") + fromPath(*kept) +
+               QStringLiteral(
+                   ", and a new registry file is made with the libraries beside the "
+                   "program registered in it.");
+    }
+    return QStringLiteral("The registry file ") + file +
+           QStringLiteral(" could not be read, nor kept under a new name (") +
+           QString::fromStdString(ec.message()) +
+           QStringLiteral(
+               ").\r\nApplications cannot be run until the file is repaired or "
+               "removed.");
+}
+
+// A folder the program needs, what it holds, and whether running an application needs it.
+struct FolderUse {
+    QString folder;
+    QString holds;
+    bool neededToRun;
+};
+
+// Makes the folder and its parents; the reason when it cannot be made, empty when it exists.
+QString makeFolder(const QString& folder) {
+    std::error_code ec;
+    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    std::filesystem::create_directories(path, ec);
+    if (!ec && std::filesystem::is_directory(path, ec)) return {};
+    return QString::fromStdString(
+        (ec ? ec : std::make_error_code(std::errc::not_a_directory)).message());
+}
+
+// Makes the folders of the uses; one message for those that cannot be made, saying what they
+// would hold and what still works, empty when every folder is there.
+QString makeFolders(const std::vector<FolderUse>& uses) {
+    QStringList lines;
+    QStringList done;
+    bool runsLost = false;
+    for (const FolderUse& use : uses) {
+        if (done.contains(use.folder)) continue;
+        done << use.folder;
+        const QString reason = makeFolder(use.folder);
+        if (reason.isEmpty()) continue;
+        QStringList holds;
+        for (const FolderUse& same : uses) {
+            if (same.folder != use.folder) continue;
+            holds << same.holds;
+            runsLost = runsLost || same.neededToRun;
+        }
+        lines << QStringLiteral("The folder ") + use.folder +
+                     QStringLiteral(" could not be made (") + reason +
+                     QStringLiteral("); it would hold ") + holds.join(QStringLiteral(" and ")) +
+                     u'.';
+    }
+    if (lines.isEmpty()) return {};
+    lines << (runsLost ? QStringLiteral("Applications cannot be run. Worksheets can still be "
+                                        "opened, edited, saved, printed and charted.")
+                       : QStringLiteral("Everything else works."));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString registryFolder() {
+    return withTrailingSlash(
+        fromPath(std::filesystem::path(kalv::reg::defaultRegistryPath()).parent_path().string()));
 }
 
 }  // namespace
@@ -52,16 +135,27 @@ frmMain* LoadProgram() {
     Globals& g = globals();
     // 1 and 4: every value at its starting value, the lists and comment slots empty.
     g = Globals{};
-    // 2 and 3: the folders.
+    // 2 and 3: the folders. One that cannot be made is reported here, once; the settings
+    // readers then find nothing to read in it.
     const QString exeFolder = executableFolder();
     g.SystemFolder = findSystemFolder();
-    QDir().mkpath(g.SystemFolder);
     g.ProgramFolder = findProgramFolder(exeFolder);
+    const QString folderMessage = makeFolders({
+        {g.SystemFolder, QStringLiteral("the program and data folders chosen in Options"), false},
+        {g.ProgramFolder,
+         QStringLiteral("the settings, the list of recent files, the model-table data files and "
+                        "the reports of runs"),
+         true},
+        {registryFolder(), QStringLiteral("the registry of the computation libraries"), true},
+    });
     copyShippedDataFiles(exeFolder, g.ProgramFolder);
     g.DataFolder = withTrailingSlash(QDir::currentPath());
     // 5: the label tables.
     fillLabelTables(g);
+    const QString registryMessage = setAsideUnreadableRegistry();
     registerLibrariesBeside(exeFolder);
+    for (const QString& message : {folderMessage, registryMessage})
+        if (!message.isEmpty()) msgBox(message);
     // 6: the main window.
     auto* main = new frmMain;
     g.MainForm = main;

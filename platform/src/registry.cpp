@@ -1,7 +1,9 @@
 #include "kalv/platform/registry.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 namespace kalv::reg {
@@ -187,12 +191,92 @@ class FileLock {
     int fd_ = -1;
 };
 
-LoadResult load(const std::string& path, Store& store) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return ec ? LoadResult::Unreadable : LoadResult::Ok;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return LoadResult::Unreadable;
-    return parse(in, store);
+// What identifies one version of the file: a registration by another process replaces the file
+// (a new inode) and changes its time and usually its size.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// The parsed file of one path, kept while the file stays the version that was read.
+struct Cached {
+    LoadResult result = LoadResult::Ok;
+    bool fileExists = false;
+    FileStamp stamp;
+    Store store;
+};
+
+// Every registry object of the process shares the parsed files; the mutex also keeps one
+// thread's change from racing another's read of the same store.
+std::mutex& cacheMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<std::string, Cached>& cache() {
+    static std::map<std::string, Cached> files;
+    return files;
+}
+
+// Reads and parses the file afresh into the entry.
+void readFile(const std::string& path, Cached& entry) {
+    entry.store = Store{};
+    entry.fileExists = true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        entry.result = LoadResult::Unreadable;
+        return;
+    }
+    entry.stamp = stampOf(st);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            entry.result = LoadResult::Unreadable;
+            return;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    std::istringstream in(text);
+    entry.result = parse(in, entry.store);
+}
+
+// The entry of the path, read again only when the file is not the version read last. Call with
+// the cache mutex held.
+Cached& load(const std::string& path) {
+    Cached& entry = cache()[path];
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const bool absent = errno == ENOENT || errno == ENOTDIR;
+        entry = Cached{};
+        // A missing file is an empty registry; one that cannot even be looked at is unreadable.
+        entry.result = absent ? LoadResult::Ok : LoadResult::Unreadable;
+        entry.fileExists = !absent;
+        return entry;
+    }
+    // An unreadable file is tried again every time: its cause may have gone.
+    if (entry.fileExists && entry.result != LoadResult::Unreadable && entry.stamp == stampOf(st))
+        return entry;
+    readFile(path, entry);
+    return entry;
 }
 
 bool save(const std::string& path, const Store& store) {
@@ -217,14 +301,54 @@ bool save(const std::string& path, const Store& store) {
 }
 
 // Runs one change under the lock: load, change, save. The change answers S_OK to be saved.
+// The kept store is changed in place and stamped with the saved file; a change that is refused
+// or not saved makes the next use read the file again.
 template <class Change>
 HRESULT update(const std::string& path, Change change) {
+    std::lock_guard guard(cacheMutex());
     FileLock lock(path);
-    Store store;
-    if (load(path, store) != LoadResult::Ok) return REGDB_E_READREGDB;
-    HRESULT hr = change(store);
-    if (hr != S_OK) return hr;
-    return save(path, store) ? S_OK : REGDB_E_WRITEREGDB;
+    Cached& entry = load(path);
+    if (entry.result != LoadResult::Ok) return REGDB_E_READREGDB;
+    HRESULT hr = change(entry.store);
+    if (hr == S_OK && !save(path, entry.store)) hr = REGDB_E_WRITEREGDB;
+    struct stat st {};
+    if (hr == S_OK && ::stat(path.c_str(), &st) == 0) {
+        entry.fileExists = true;
+        entry.stamp = stampOf(st);
+    } else {
+        cache().erase(path);
+    }
+    return hr;
+}
+
+// Runs a question on the file's current contents; an unreadable file answers nothing.
+template <class Question>
+auto query(const std::string& path, Question question)
+    -> decltype(question(std::declval<Store&>())) {
+    std::lock_guard guard(cacheMutex());
+    Cached& entry = load(path);
+    if (entry.result != LoadResult::Ok) return {};
+    return question(entry.store);
+}
+
+// Renames the file to the first free name of the series NAME.damaged, NAME.damaged-2, ...,
+// never over an existing file.
+std::optional<std::string> renameAside(const std::string& path, std::error_code& ec) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = path + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) break;
+        // A file system without the no-replace rename: a new link fails on an existing name.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            if (::unlink(path.c_str()) == 0) return aside;
+            break;
+        }
+        if (errno != EEXIST) break;
+    }
+    ec = std::error_code(errno, std::generic_category());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -251,8 +375,7 @@ HRESULT Registry::createKey(Root root, const std::string& key) {
 }
 
 bool Registry::keyExists(Root root, const std::string& key) const {
-    Store s;
-    return load(path_, s) == LoadResult::Ok && find(s.root(root), key) != nullptr;
+    return query(path_, [&](Store& s) { return find(s.root(root), key) != nullptr; });
 }
 
 HRESULT Registry::setValue(Root root, const std::string& key, const std::string& name,
@@ -271,22 +394,22 @@ HRESULT Registry::setValue(Root root, const std::string& key, const std::string&
 
 std::optional<std::string> Registry::getValue(Root root, const std::string& key,
                                               const std::string& name) const {
-    Store s;
-    if (load(path_, s) != LoadResult::Ok) return std::nullopt;
-    Key* k = find(s.root(root), key);
-    if (!k) return std::nullopt;
-    for (const auto& [n, d] : k->values)
-        if (sameName(n, name)) return d;
-    return std::nullopt;
+    return query(path_, [&](Store& s) -> std::optional<std::string> {
+        Key* k = find(s.root(root), key);
+        if (!k) return std::nullopt;
+        for (const auto& [n, d] : k->values)
+            if (sameName(n, name)) return d;
+        return std::nullopt;
+    });
 }
 
 std::optional<std::string> Registry::enumSubkey(Root root, const std::string& key,
                                                 int index) const {
-    Store s;
-    if (load(path_, s) != LoadResult::Ok) return std::nullopt;
-    Key* k = find(s.root(root), key);
-    if (!k || index < 0 || index >= static_cast<int>(k->children.size())) return std::nullopt;
-    return k->children[index]->name;
+    return query(path_, [&](Store& s) -> std::optional<std::string> {
+        Key* k = find(s.root(root), key);
+        if (!k || index < 0 || index >= static_cast<int>(k->children.size())) return std::nullopt;
+        return k->children[index]->name;
+    });
 }
 
 HRESULT Registry::deleteKey(Root root, const std::string& key) {
@@ -321,9 +444,17 @@ HRESULT Registry::deleteValue(Root root, const std::string& key, const std::stri
     });
 }
 
-bool Registry::corrupt() const {
-    Store s;
-    return load(path_, s) == LoadResult::Corrupt;
+bool Registry::unreadable() const {
+    std::lock_guard guard(cacheMutex());
+    return load(path_).result != LoadResult::Ok;
+}
+
+std::optional<std::string> Registry::setAside(std::error_code& ec) {
+    std::lock_guard guard(cacheMutex());
+    FileLock lock(path_);
+    if (load(path_).result == LoadResult::Ok) return std::nullopt;
+    cache().erase(path_);
+    return renameAside(path_, ec);
 }
 
 }  // namespace kalv::reg

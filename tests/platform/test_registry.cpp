@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "kalv/platform/create_instance.h"
 #include "kalv/platform/registry.h"
@@ -42,16 +44,107 @@ TEST(Registry, DeleteKeyRefusesKeysWithSubkeys) {
     EXPECT_FALSE(r.keyExists(Root::ClassesRoot, "A"));
 }
 
-TEST(Registry, CorruptFileIsReportedAndNeverOverwritten) {
+TEST(Registry, UnreadableFileIsReportedAndNeverOverwritten) {
     test::TempDir dir;
     const std::string path = dir.file("registry");
     const std::string garbage = "[HKEY_CLASSES_ROOT\\A]\nthis is not a value line\n";
     test::writeFile(path, garbage);
     reg::Registry r(path);
-    EXPECT_TRUE(r.corrupt());
+    EXPECT_TRUE(r.unreadable());
     EXPECT_FALSE(r.keyExists(Root::ClassesRoot, "A"));
     EXPECT_EQ(r.setValue(Root::ClassesRoot, "B", "", "x"), com::REGDB_E_READREGDB);
     EXPECT_EQ(test::readFile(path), garbage);
+}
+
+TEST(Registry, AnUnreadableFileIsSetAsideUnderAFreeName) {
+    const std::string good = "[HKEY_CLASSES_ROOT\\A]\n@=\"x\"\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* earlierAside;  // a file already kept aside, which must stay as it is
+        const char* asideName;     // nullptr: the file is readable and stays
+    } cases[] = {
+        {"random text", "\x01\x7f random text\n", nullptr, "registry.damaged"},
+        {"cut mid-line", good + "\"InprocServer32\"=\"/usr/lib/x", nullptr, "registry.damaged"},
+        {"one kept aside before", "[nowhere\n", "older", "registry.damaged-2"},
+        {"readable", good, nullptr, nullptr},
+        {"empty", "", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string path = dir.file("registry");
+        test::writeFile(path, c.bytes);
+        if (c.earlierAside) test::writeFile(path + ".damaged", c.earlierAside);
+        reg::Registry r(path);
+        EXPECT_EQ(r.unreadable(), c.asideName != nullptr) << c.name;
+        std::error_code ec;
+        const auto aside = r.setAside(ec);
+        EXPECT_FALSE(ec) << c.name;
+        if (!c.asideName) {
+            EXPECT_FALSE(aside) << c.name;
+            EXPECT_EQ(test::readFile(path), c.bytes) << c.name;
+            continue;
+        }
+        ASSERT_EQ(aside, dir.file(c.asideName)) << c.name;
+        EXPECT_EQ(test::readFile(*aside), c.bytes) << c.name;
+        if (c.earlierAside) {
+            EXPECT_EQ(test::readFile(path + ".damaged"), c.earlierAside) << c.name;
+        }
+        // The next change makes a new file.
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+        EXPECT_EQ(r.setValue(Root::ClassesRoot, "B", "", "y"), com::S_OK) << c.name;
+        EXPECT_FALSE(r.unreadable()) << c.name;
+        EXPECT_EQ(reg::Registry(path).getValue(Root::ClassesRoot, "B"), "y") << c.name;
+    }
+}
+
+TEST(Registry, AFolderInPlaceOfTheFileIsSetAsideWhole) {
+    test::TempDir dir;
+    // A folder cannot be read as the registry; it is moved aside with what it holds.
+    const std::string path = dir.file("registry");
+    std::filesystem::create_directories(path);
+    test::writeFile(path + "/inside", "x");
+    reg::Registry r(path);
+    EXPECT_TRUE(r.unreadable());
+    std::error_code ec;
+    const auto aside = r.setAside(ec);
+    ASSERT_EQ(aside, dir.file("registry.damaged"));
+    EXPECT_EQ(test::readFile(*aside + "/inside"), "x");
+    EXPECT_FALSE(r.unreadable());
+}
+
+TEST(Registry, ARegistrationByAnotherProcessIsSeen) {
+    test::TempDir dir;
+    const std::string path = dir.file("registry");
+    reg::Registry r(path);
+    ASSERT_EQ(r.setValue(Root::ClassesRoot, "CLSID\\A", "", "first"), com::S_OK);
+    ASSERT_EQ(r.getValue(Root::ClassesRoot, "CLSID\\A"), "first");
+    // Changes of the same size, made by other processes one after the other.
+    for (const char* value : {"other", "third"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            reg::Registry theirs(path);
+            ::_exit(theirs.setValue(Root::ClassesRoot, "CLSID\\A", "", value) == com::S_OK ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(r.getValue(Root::ClassesRoot, "CLSID\\A"), value);
+    }
+}
+
+TEST(Registry, AChangeThatIsNotSavedIsNotSeenEither) {
+    test::TempDir dir;
+    const std::string path = dir.file("registry");
+    reg::Registry r(path);
+    ASSERT_EQ(r.setValue(Root::ClassesRoot, "A", "", "kept"), com::S_OK);
+    // The temporary file's name is taken by a folder, so the file cannot be written.
+    std::filesystem::create_directories(path + ".tmp/x");
+    EXPECT_EQ(r.setValue(Root::ClassesRoot, "A", "", "lost"), com::REGDB_E_WRITEREGDB);
+    EXPECT_EQ(r.createKey(Root::ClassesRoot, "B"), com::REGDB_E_WRITEREGDB);
+    EXPECT_EQ(r.getValue(Root::ClassesRoot, "A"), "kept");
+    EXPECT_FALSE(r.keyExists(Root::ClassesRoot, "B"));
 }
 
 TEST(Registry, LocationComesFromTheEnvironment) {

@@ -5,21 +5,10 @@
 
 #include "common/numbers.h"
 #include "common/run_error.h"
+#include "error_of.h"
 
 using namespace kalv::app;
-
-namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-}  // namespace
+using kalv::test::errorOf;
 
 TEST(Numbers, StrWritesTheGeneralNumberTextForm) {
     const struct {

@@ -7,22 +7,16 @@
 #include <QFile>
 #include <cerrno>
 
+#include "child_process.h"
 #include "common/run_error.h"
 #include "common/text_file.h"
+#include "error_of.h"
 #include "temp_dir.h"
 
 using namespace kalv::app;
+using kalv::test::errorOf;
 
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
@@ -127,6 +121,78 @@ TEST(TextFile, WritingReplacesTheFileAndLeavesNoTemporaryFile) {
     writeWholeFile(path, "second\r\n");
     EXPECT_EQ(readWholeFile(path), QByteArray("second\r\n"));
     EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files).size(), 1);
+}
+
+TEST(TextFile, ReadersOpenOnlyRegularFilesNoLongerThanTheirKind) {
+    kalv::test::TempDir dir;
+    const std::string base = dir.path().string();
+    const qint64 limit = 4096;
+    kalv::test::writeFile(base + "/fits.txt", std::string(std::size_t(limit), 'x'));
+    kalv::test::writeFile(base + "/long.txt", std::string(std::size_t(limit) + 1, 'x'));
+    ASSERT_EQ(::mkfifo((base + "/fifo").c_str(), 0644), 0);
+    // Each read runs in a child, which a reader that waits or reads on without end would not
+    // leave.
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {base + "/fits.txt", 0}, {base + "/long.txt", 75}, {base + "/fifo", 75}, {base, 75},
+        {"/dev/zero", 75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString path = QString::fromStdString(c.path);
+        EXPECT_EQ(
+            kalv::test::runInChild([&] { return int(readWholeFile(path, limit).size() != limit); }),
+            c.error);
+        EXPECT_EQ(kalv::test::runInChild([&] {
+                      LineFile file(path, limit);
+                      while (file.readLine()) {
+                      }
+                      return 0;
+                  }),
+                  c.error);
+    }
+    // The message tells why.
+    try {
+        readWholeFile(QString::fromStdString(base + "/long.txt"), limit);
+        ADD_FAILURE() << "a file longer than the limit was read";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.description(), q("Path/File access error (the file is longer than any file of "
+                                     "its kind: over 4 KB)"));
+    }
+    try {
+        readWholeFile(QString::fromStdString(base));
+        ADD_FAILURE() << "a folder was read";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.description(), q("Path/File access error (not a regular file)"));
+    }
+}
+
+TEST(LineFile, LinesEndAtEveryLineEndAlsoAcrossItsReads) {
+    // 65535 characters put the line end at the end of the first read of 64 KB.
+    const std::string longLine(65535, 'a');
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF across reads", longLine + "\r\nb\rc\n\nd", {longLine, "b", "c", "", "d"}},
+        {"bare CR across reads", longLine + "\rx", {longLine, "x"}},
+        {"empty file", "", {}},
+        {"one empty line", "\r\n", {""}},
+        {"no line end", "one", {"one"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kalv::test::TempDir dir;
+        const std::string path = dir.file("lines.txt");
+        kalv::test::writeFile(path, c.bytes);
+        LineFile file(QString::fromStdString(path), 1 << 20);
+        std::vector<std::string> lines;
+        while (const auto line = file.readLine()) lines.push_back(line->toStdString());
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 TEST(RunErrors, NumbersDescriptionsAndErrnoMapping) {

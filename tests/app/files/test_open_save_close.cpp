@@ -1,8 +1,15 @@
 // File Open's frame, readers and error report on damaged files; Save, Save As, Close and the
 // save on closing of a worksheet.
-#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QFile>
+#include <filesystem>
+#include <iostream>
+
+#include "../common/child_process.h"
 #include "common/numbers.h"
+#include "files/line_parsers.h"
 #include "files_test_support.h"
 
 namespace kalv::app::test {
@@ -114,6 +121,77 @@ TEST_F(Open, MissingFileAndFolder) {
                        "the correct disk was inserted.")};
     EXPECT_EQ(boxes.prompts(), expected);
     EXPECT_EQ(globals().RecentFiles[1], path(QStringLiteral("nofolder/gone.kvl")));
+}
+
+TEST_F(Open, WhatNoDataFileCanBeEndsInTheErrorReport) {
+    const QString access =
+        kGeneral +
+        QStringLiteral("error number is 75 and error message is:\nPath/File access error ");
+    const QString tooLong = path(QStringLiteral("long.kvl"));
+    writeLines(tooLong, stableFile());
+    ASSERT_TRUE(QFile::resize(tooLong, kDataFileLimit + 1));
+    const QString fifo = path(QStringLiteral("fifo.kvl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const struct {
+        QString file;
+        QString message;
+    } cases[] = {
+        {tooLong,
+         access + QStringLiteral("(the file is longer than any file of its kind: over 2 MB)")},
+        {fifo, access + QStringLiteral("(not a regular file)")},
+        {QStringLiteral("/dev/zero"), access + QStringLiteral("(not a regular file)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        // In a child: a reader that waited for a writer, or read on without end, would not
+        // come back.
+        const int result = kalv::test::runInChild([&] {
+            const bool opened = open(c.file) != nullptr;
+            if (!opened && boxes.prompts() == std::vector<QString>{c.message}) return 0;
+            for (const QString& prompt : boxes.prompts()) std::cerr << prompt.toStdString() << '\n';
+            return 1;
+        });
+        EXPECT_EQ(result, 0);
+    }
+}
+
+TEST_F(Open, AWorksheetFromAFailedOpenIsNeverSavedOverTheFile) {
+    QStringList truncated = stableFile();
+    truncated.removeLast();
+    const QString file = path(QStringLiteral("s.kvl"));
+    writeLines(file, truncated);
+    const QByteArray before = readWholeFile(file);
+    frmSS* ws = open(file);
+    ASSERT_NE(ws, nullptr);
+    ASSERT_EQ(boxes.prompts().size(), 1u);  // the error report
+    EXPECT_TRUE(IsUntitledName(ws->lblInputString.Get()));
+    EXPECT_TRUE(
+        ws->Caption.Get().startsWith(QStringLiteral("Selected application is STABLE (Untitled")))
+        << ws->Caption.Get().toStdString();
+    EXPECT_EQ(globals().ActiveFileList[1], QString());
+
+    // File Save asks for a name; so does closing it with Yes, the default answer.
+    boxes.shown.clear();
+    dialogs.cancel();
+    SaveWorksheet();
+    ws->EditFlag = true;
+    boxes.answers = {Answer::Yes};
+    dialogs.cancel();
+    EXPECT_TRUE(QueryUnloadWorksheet(*ws));
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(readWholeFile(file), before);
+
+    // A file that fails before its worksheet is made leaves no entry either: it opens again
+    // as itself, not as a copy of an open file.
+    const QString header = path(QStringLiteral("h.kvl"));
+    writeLines(header, {QStringLiteral("Version=            KALVENO 4.3")});
+    EXPECT_EQ(open(header), nullptr);
+    writeLines(header, stableFile());
+    boxes.shown.clear();
+    frmSS* reopened = open(header);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(boxes.prompts().empty());
+    EXPECT_EQ(reopened->lblInputString.Get(), header);
 }
 
 TEST_F(Open, RefusedWorksheetIsNotFilledAndLeavesNoEntry) {
@@ -276,6 +354,87 @@ TEST_F(Save, SaveAsToItsOwnNameKeepsOneEntry) {
     EXPECT_EQ(globals().ActiveFileList[1], file);
     EXPECT_EQ(globals().ActiveFileList[2], QString());
     EXPECT_EQ(ws->Caption.Get(), QStringLiteral("Selected application is CEBCS  (c.kvl)"));
+}
+
+TEST_F(Save, CharactersADataFileCannotKeepAreReportedOnce) {
+    const struct {
+        const char* what;
+        QString title, comment;
+        bool notice;
+    } cases[] = {
+        {"Western European", QStringLiteral("caf\u00e9 \u20ac"), QStringLiteral("na\u00efve"),
+         false},
+        {"title and comment", QStringLiteral("\u65e5\u672c data"), QStringLiteral("\u03a9mega"),
+         true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmSS* ws = sheet(QStringLiteral("UNABR"));
+        ws->SS.SetText(1, 1, c.title);
+        globals().CommentTexts[std::size_t(ws->FormCommentIndex)] = c.comment;
+        const QString file = path(QStringLiteral("c%1.kvl").arg(++n));
+        boxes.shown.clear();
+        dialogs.choose({file});
+        SaveWorksheetAs();
+        const QString title = fileLines(file)[5];
+        // Saving on closing writes the same characters.
+        QFile::remove(file);
+        ws->EditFlag = true;
+        boxes.answers = {Answer::Yes};
+        EXPECT_FALSE(QueryUnloadWorksheet(*ws));
+        EXPECT_EQ(fileLines(file)[5], title);
+        EXPECT_EQ(title, QStringLiteral("Title=              ") +
+                             (c.notice ? QStringLiteral("?? data") : c.title));
+        const QString question = QStringLiteral("Do you want to save changes to ") + file;
+        const std::vector<QString> expected =
+            c.notice ? std::vector<QString>{kCharactersNotKept, question, kCharactersNotKept}
+                     : std::vector<QString>{question};
+        EXPECT_EQ(boxes.prompts(), expected);
+    }
+}
+
+TEST_F(Save, AWorksheetTooLongToOpenAgainIsNotSaved) {
+    frmSS* ws = sheet(QStringLiteral("UNABR"));
+    ws->SS.SetText(ws->StartLowerGrid, 0, QString(int(kDataFileLimit), u'x'));
+    const QString file = path(QStringLiteral("long.kvl"));
+    const QString description = QStringLiteral(
+        "error number is 7 and error message is:\nThe worksheet holds more text than a KALVENO "
+        "data "
+        "file can (over 2 MB); it was not saved.");
+    dialogs.choose({file});
+    SaveWorksheetAs();
+    ws->EditFlag = true;
+    boxes.answers = {Answer::Yes};
+    dialogs.choose({file});
+    EXPECT_TRUE(QueryUnloadWorksheet(*ws));
+    const std::vector<QString> expected = {
+        QStringLiteral("Error handler was activated while saving file to disk,\n") + description,
+        QStringLiteral("Do you want to save changes to your UNABR worksheet"),
+        QStringLiteral("Error handler was activated while unloading worksheet,\n") + description};
+    EXPECT_EQ(boxes.prompts(), expected);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(ws->EditFlag);
+}
+
+TEST_F(Save, SavingThroughALinkKeepsTheLinkAndThePrivateMode) {
+    const std::filesystem::path root = window->env.root().toStdString();
+    std::filesystem::create_directory(root / "real");
+    const QString target = QString::fromStdString((root / "real" / "data.kvl").string());
+    writeLines(target, stableFile());
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    std::filesystem::create_symlink(root / "real" / "data.kvl", root / "link.kvl");
+    frmSS* ws = open(path(QStringLiteral("link.kvl")));
+    ASSERT_NE(ws, nullptr);
+    ws->SS.SetText(1, 1, QStringLiteral("changed"));
+    boxes.answers = {Answer::Yes};
+    SaveWorksheet();
+    EXPECT_FALSE(ws->EditFlag);
+    EXPECT_TRUE(std::filesystem::is_symlink(root / "link.kvl"));
+    EXPECT_EQ(fileLines(target)[5], QStringLiteral("Title=              changed"));
+    EXPECT_EQ(QFile::permissions(target) & 0x7777,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser);
 }
 
 using Closing = FilesTest;

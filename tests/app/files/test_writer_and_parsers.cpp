@@ -138,14 +138,14 @@ TEST_F(Writer, MissingFolderGivesTheGeneralMessage) {
 
 TEST_F(Writer, ClosingSpellsTwoKeysItsOwnWay) {
     frmSS* q = sheet(QStringLiteral("QFIVE"));
-    QByteArray bytes;
-    ASSERT_TRUE(BuildWorksheetFileText(*q, QStringLiteral("QFIVE"), true, bytes));
-    EXPECT_TRUE(fromFileText(bytes).contains(QStringLiteral("\r\nData definition=    ")));
+    QString text;
+    ASSERT_TRUE(BuildWorksheetFileText(*q, QStringLiteral("QFIVE"), true, text));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nData definition=    ")));
     frmSS* c = sheet(QStringLiteral("CORMOR"));
-    ASSERT_TRUE(BuildWorksheetFileText(*c, QStringLiteral("CORMOR"), false, bytes));
-    EXPECT_TRUE(fromFileText(bytes).endsWith(QStringLiteral("\r\nSelected Interval N=\r\n")));
-    ASSERT_TRUE(BuildWorksheetFileText(*c, QStringLiteral("CORMOR"), true, bytes));
-    EXPECT_TRUE(fromFileText(bytes).endsWith(QStringLiteral("\r\nSelected Interval=  \r\n")));
+    ASSERT_TRUE(BuildWorksheetFileText(*c, QStringLiteral("CORMOR"), false, text));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nSelected Interval N=\r\n")));
+    ASSERT_TRUE(BuildWorksheetFileText(*c, QStringLiteral("CORMOR"), true, text));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nSelected Interval=  \r\n")));
 }
 
 TEST(KeyTable, EveryKeyIsTwentyCharactersAndTheLineCountsHold) {

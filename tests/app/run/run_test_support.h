@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -33,7 +34,9 @@ inline QApplication& application() {
 }
 
 // The program folder of a test: a fresh temporary folder, which the Run command makes the
-// current directory; the previous current directory comes back when the test ends.
+// current directory; the previous current directory comes back when the test ends. It holds an
+// empty report, as if left by an earlier run, so a run that stops before the library shows
+// that; a test of a missing report removes it.
 class RunEnvironment {
   public:
     RunEnvironment() {
@@ -42,10 +45,12 @@ class RunEnvironment {
         app::fillLabelTables(g);
         g.ProgramFolder = QString::fromStdString(folder_.path().string()) + u'/';
         g.DataFolder = g.ProgramFolder;
+        writeReport("");
     }
     QString programFolder() const { return app::globals().ProgramFolder; }
     std::string report() const { return readFile(folder_.file("output.res")); }
     void writeReport(const std::string& text) const { writeFile(folder_.file("output.res"), text); }
+    void removeReport() const { std::filesystem::remove(folder_.file("output.res")); }
 
     app::RecordedMessageBoxes boxes;
 

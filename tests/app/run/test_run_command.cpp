@@ -115,26 +115,48 @@ TEST_F(RunCommandTest, RunsTheProcedureInTheProgramFolderAndShowsItsReport) {
     EXPECT_TRUE(env.boxes.shown.empty());
 }
 
-TEST_F(RunCommandTest, ARunThatWritesNoReportShowsAnEmptyDocumentOutput) {
-    env.writeReport("an earlier run's report\n");
+// A run whose library call wrote no report (stopped by its own input check, an application
+// without a procedure, a program folder the library cannot write to) shows whatever report
+// file the program folder holds; when it holds none, the failed load is the trap's message.
+TEST_F(RunCommandTest, ARunThatWritesNoReportShowsTheFileLeftOrTheFailedLoad) {
+    const QString missing = QStringLiteral(
+        "Error handler was activated when clicking toolbar,\r\nerror number is 53 and error "
+        "message is:\r\nFile not found");
+    struct Case {
+        const char* caption;
+        const char* earlierReport;  // nullptr: no report file
+        QString shown;
+        std::vector<QString> messages;
+    };
+    const Case cases[] = {
+        {"Selected application is BENHR  (x)",
+         "an earlier run's report\n",
+         QStringLiteral("an earlier run's report\n"),
+         {}},
+        {"Selected application is benhr  (x)",
+         "an earlier run's report\n",
+         QStringLiteral("an earlier run's report\n"),
+         {}},
+        {"Untitled", "an earlier run's report\n", QStringLiteral("an earlier run's report\n"), {}},
+        {"Selected application is BENHR  (x)",
+         nullptr,
+         QStringLiteral("previous run's report"),
+         {missing}},
+        {"Untitled", nullptr, QStringLiteral("previous run's report"), {missing}},
+    };
     SwappedProcedure swap("BENHR", silentProcedure);
-    RunWorksheetCommand(ws);
-    EXPECT_EQ(seen.calls, 1);
-    EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QString());
-    EXPECT_TRUE(env.boxes.shown.empty());
-}
-
-TEST_F(RunCommandTest, AnUnknownApplicationRunsNothingAndShowsAnEmptyDocumentOutput) {
-    env.writeReport("an earlier run's report\n");
-    SwappedProcedure swap("BENHR", recordingProcedure);
-    for (const char* caption : {"Selected application is benhr  (x)", "Untitled"}) {
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.caption) + (c.earlierReport ? ", report" : "");
+        env.removeReport();
+        if (c.earlierReport) env.writeReport(c.earlierReport);
+        env.boxes.shown.clear();
         ws.DocStyleOutput.Text.Set(QStringLiteral("previous run's report"));
-        ws.Caption.Set(QString::fromLatin1(caption));
+        ws.Caption.Set(QString::fromLatin1(c.caption));
         RunWorksheetCommand(ws);
-        EXPECT_EQ(seen.calls, 0) << caption;
-        EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QString()) << caption;
+        EXPECT_EQ(ws.DocStyleOutput.Text.Get(), c.shown) << name;
+        EXPECT_EQ(env.boxes.prompts(), c.messages) << name;
     }
-    EXPECT_TRUE(env.boxes.shown.empty());
+    EXPECT_EQ(seen.calls, 2);
 }
 
 TEST_F(RunCommandTest, RunTimeErrorsEndTheRunWithTheTrapsMessages) {

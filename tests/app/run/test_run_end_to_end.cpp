@@ -12,8 +12,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "file_permissions.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "worksheet/frm_ss.h"
@@ -153,6 +155,41 @@ TEST_F(EndToEnd, TheLibrarysErrorCodeReachesTheUser) {
     EXPECT_EQ(ws->SS.Text(11, 3), QString());
     // The library wrote its own error text into the report.
     EXPECT_FALSE(ws->DocStyleOutput.Text.Get().isEmpty());
+    ws->close();
+}
+
+// A program folder the library cannot write its report into: the results still reach the
+// worksheet, and the missing report is the Run command's failed load, not an empty document.
+TEST_F(EndToEnd, AReadOnlyProgramFolderSaysTheReportCouldNotBeLoaded) {
+    ASSERT_TRUE(registered);
+    frmSS* ws = liftbWorksheet(QStringLiteral("Read-only folder"), QStringLiteral("q(x,n)"));
+    for (std::size_t i = 0; i < kMaleQ.size(); ++i)
+        Type(*ws, 9 + int(i), 1, QString::number(kMaleQ[i], 'f', 5));
+    ws->DocStyleOutput.Text.Set(QStringLiteral("previous run's report"));
+    env.removeReport();
+    const std::filesystem::path folder = env.programFolder().toStdString();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    {
+        test::FilePermissionsEnforced enforced;
+        // (access() would answer for a super-user's permitted capabilities; a real write asks.)
+        const bool writable = test::canCreateFileIn(folder.string());
+        if (!enforced.holds() || writable) {
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
+            GTEST_SKIP() << "a folder cannot be made read-only for this process";
+        }
+        RunWorksheetCommand(*ws);
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral(
+                  "Error handler was activated when clicking toolbar,\r\nerror number is 53 and "
+                  "error message is:\r\nFile not found")});
+    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), QStringLiteral("previous run's report"));
+    EXPECT_EQ(ws->SS.Value(9, 6), 100000);
+    EXPECT_FALSE(std::filesystem::exists(folder / "output.res"));
     ws->close();
 }
 

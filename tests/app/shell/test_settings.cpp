@@ -42,8 +42,8 @@ TEST(OptionSettings, LayoutsAndBadValues) {
          {1, 0, 0, 1, 0, 120, 60}},
         {"only three lines", " 1 \r\n 1 \r\n 1 \r\n", {1, 1, 1, 0, 0, 100, 100}},
         {"truncated in the last line",
-         " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 80 \r\n 4",
-         {0, 0, 0, 0, 1, 80, 4}},
+         " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 80 \r\n 45",
+         {0, 0, 0, 0, 1, 80, 45}},
         {"LF line ends", "1\n0\n1\n0\n1\n75\n15\n", {1, 0, 1, 0, 1, 75, 15}},
         {"halves to even",
          " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 120.5 \r\n 21.5 \r\n",
@@ -54,9 +54,21 @@ TEST(OptionSettings, LayoutsAndBadValues) {
         {"too big for the setting",
          " 1 \r\n 99999 \r\n 0 \r\n 0 \r\n 0 \r\n 1E12 \r\n 30 \r\n",
          {1, 0, 0, 0, 0, 100, 30}},
-        {"no range test",
-         " 7 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 1000 \r\n 0 \r\n",
-         {7, 0, 0, 0, 1, 1000, 0}},
+        {"outside what the Options dialog accepts",
+         " 7 \r\n -1 \r\n 0 \r\n 0 \r\n 1 \r\n 1000 \r\n 0 \r\n",
+         {0, 0, 0, 0, 1, 100, 100}},
+        {"just inside and just outside",
+         " 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 74 \r\n 101 \r\n",
+         {1, 0, 0, 0, 0, 100, 100}},
+        {"limits",
+         " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 250 \r\n 15 \r\n",
+         {0, 0, 0, 0, 0, 250, 15}},
+        {"column scale that overflows an int",
+         " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 2147483647 \r\n 50 \r\n",
+         {0, 0, 0, 0, 0, 100, 50}},
+        {"older layout, column scale that overflows an int",
+         " 1 \r\n 0 \r\n 0 \r\n 1 \r\n 2147483647 \r\n 60 \r\n",
+         {1, 0, 0, 1, 0, 100, 60}},
     };
     for (const auto& c : cases) {
         ProgramEnvironment env;
@@ -90,6 +102,8 @@ TEST(ColorSettings, ColoursAndBadValues) {
         {"white and black", " 16777215 \r\n 0 \r\n", 16777215, 0},
         {"not whole", " 1.5 \r\n 1.5E3 \r\n", p0, 1500},
         {"binary junk", "\x01\x02\xff\r\n\r\n", p0, i0},
+        {"equal colours", " 255 \r\n 255 \r\n", p0, i0},
+        {"protected colour equal to the input default", " 15661047 \r\n", p0, i0},
     };
     for (const auto& c : cases) {
         ProgramEnvironment env;

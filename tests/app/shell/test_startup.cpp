@@ -3,6 +3,11 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <optional>
+#include <string>
+
+#include "kalv/platform/create_instance.h"
+#include "kalv/platform/registry.h"
 
 #include "common/message_box.h"
 #include "shell/folders.h"
@@ -148,4 +153,117 @@ TEST(Folders, ShippedDataFilesAreCopiedWhereMissing) {
     EXPECT_EQ(kalv::test::readFile((target + QStringLiteral("MLTQMA.csv")).toStdString()),
               "shipped");
     EXPECT_EQ(kalv::test::readFile((target + QStringLiteral("qtables.txt")).toStdString()), "own");
+}
+
+namespace {
+
+const QString kBin = QStringLiteral(KALV_BIN_DIR "/");
+
+// The library registered for a class, as object creation finds it.
+std::optional<std::string> serverOf(const std::string& registryPath, const char* clsid) {
+    kalv::reg::Registry registry(registryPath);
+    return registry.getValue(kalv::reg::Root::ClassesRoot,
+                             std::string("CLSID\\") + clsid + "\\InprocServer32");
+}
+
+constexpr const char* kLibraryClass = "{81EB6023-B8DC-11D5-98E0-00B0D0C5236B}";
+constexpr const char* kComponentClass = "{26BF0C17-A69E-4BA3-A89D-8DE06E69FB42}";
+
+}  // namespace
+
+TEST(Startup, TheLibraryAndTheComponentBesideTheProgramAreRegistered) {
+    kalv::test::application();
+    ProgramEnvironment env;
+    RecordedMessageBoxes boxes;
+    frmMain* main = Main();
+    const std::string registry = env.registryPath.toStdString();
+    EXPECT_EQ(serverOf(registry, kLibraryClass),
+              (kBin + QStringLiteral("Kalvlib4.so")).toStdString());
+    EXPECT_EQ(serverOf(registry, kComponentClass),
+              (kBin + QStringLiteral("KalvModelCalc.so")).toStdString());
+    void* object = nullptr;
+    EXPECT_EQ(kalv::com::CoCreateInstance(kalv::com::guid(kComponentClass), kalv::com::IID_IUnknown,
+                                          &object),
+              kalv::com::S_OK);
+    if (object) static_cast<kalv::com::IUnknown*>(object)->Release();
+    EXPECT_TRUE(boxes.shown.empty());
+    delete main;
+}
+
+TEST(Startup, AnUnreadableRegistryIsKeptAsideAndANewOneMade) {
+    kalv::test::application();
+    const struct {
+        const char* name;
+        const char* bytes;
+        const char* earlierAside;  // a file kept aside at an earlier start, which stays
+        const char* asideName;
+    } cases[] = {
+        {"random text", "garbage \x01\x02 that is no registry\n", nullptr, "registry.damaged"},
+        {"cut mid-line",
+         "; KALVENO registry\n[HKEY_CLASSES_ROOT\\CLSID\\{81EB6023-B8DC-11D5-98E0-00B0D0C5236B}"
+         "\\InprocServer32]\n@=\"/opt/kal",
+         nullptr, "registry.damaged"},
+        {"kept aside before", "[HKEY_NOWHERE]\n", "the earlier one", "registry.damaged-2"},
+    };
+    for (const auto& c : cases) {
+        ProgramEnvironment env;
+        const std::string registry = env.registryPath.toStdString();
+        kalv::test::writeFile(registry, c.bytes);
+        if (c.earlierAside) kalv::test::writeFile(registry + ".damaged", c.earlierAside);
+        RecordedMessageBoxes boxes;
+        frmMain* main = Main();
+        const QString aside = env.root() + QString::fromLatin1(c.asideName);
+        EXPECT_EQ(
+            boxes.prompts(),
+            std::vector<QString>{QStringLiteral("The registry file ") + env.registryPath +
+                                 QStringLiteral(" could not be read. It is kept as ") + aside +
+                                 QStringLiteral(", and a new registry file is made with the "
+                                                "libraries beside the program registered "
+                                                "in it.")})
+            << c.name;
+        EXPECT_EQ(kalv::test::readFile(aside.toStdString()), c.bytes) << c.name;
+        if (c.earlierAside) {
+            EXPECT_EQ(kalv::test::readFile(registry + ".damaged"), c.earlierAside) << c.name;
+        }
+        EXPECT_TRUE(serverOf(registry, kLibraryClass)) << c.name;
+        EXPECT_TRUE(serverOf(registry, kComponentClass)) << c.name;
+        delete main;
+    }
+}
+
+TEST(Startup, FoldersThatCannotBeMadeAreReportedOnce) {
+    kalv::test::application();
+    const QString stillWorks = QStringLiteral(
+        "Applications cannot be run. Worksheets can still be opened, edited, saved, printed and "
+        "charted.");
+    const QString systemHolds = QStringLiteral("the program and data folders chosen in Options");
+    const QString programHolds = QStringLiteral(
+        "the settings, the list of recent files, the model-table data files and the reports of "
+        "runs");
+    const QString reason = QStringLiteral(" could not be made (Not a directory); it would hold ");
+    const struct {
+        const char* name;
+        bool programFolderToo;
+    } cases[] = {{"system folder", false}, {"system and program folders", true}};
+    for (const auto& c : cases) {
+        ProgramEnvironment env;
+        // A home whose folders cannot be made, even by the super-user: its parent is a file.
+        const QString home = env.root() + QStringLiteral("file/home/");
+        kalv::test::writeFile((env.root() + QStringLiteral("file")).toStdString(), "x");
+        setenv("XDG_CONFIG_HOME", (home + QStringLiteral(".config")).toLocal8Bit().constData(), 1);
+        if (c.programFolderToo)
+            setenv("KALVENO_PROGRAM_FOLDER",
+                   (home + QStringLiteral(".local/share/kalveno/")).toLocal8Bit().constData(), 1);
+        RecordedMessageBoxes boxes;
+        frmMain* main = Main();
+        QString expected = QStringLiteral("The folder ") + home +
+                           QStringLiteral(".config/kalveno/") + reason + systemHolds + u'.';
+        if (c.programFolderToo)
+            expected += QStringLiteral("\r\nThe folder ") + home +
+                        QStringLiteral(".local/share/kalveno/") + reason + programHolds + u'.';
+        expected += QStringLiteral("\r\n") +
+                    (c.programFolderToo ? stillWorks : QStringLiteral("Everything else works."));
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{expected}) << c.name;
+        delete main;
+    }
 }

@@ -1,0 +1,67 @@
+// Runs a piece of a test in a child process: for what must not touch the test process (limits,
+// another user's identity) and for what could hang or grow without bound where it is wrong.
+#pragma once
+
+#include <signal.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <functional>
+
+#include "common/run_error.h"
+
+namespace kalv::test {
+
+// The child's settings.
+struct ChildLimits {
+    unsigned seconds = 20;            // stopped after this long
+    rlim_t addressSpace = 2u << 30;   // bytes of memory it may map
+    rlim_t fileSize = RLIM_INFINITY;  // the longest file it may write
+};
+
+// What `body` returns, run in a child process: its result, the number of a RunError it raised,
+// 254 for another exception, -1 when the child was stopped (too long, too much memory), and
+// -2 when no child could be started or waited for.
+inline int runInChild(const std::function<int()>& body, const ChildLimits& limits = {}) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -2;
+    if (pid == 0) {
+        ::alarm(limits.seconds);
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer maps far more than any bound for its own use
+        const rlimit memory{limits.addressSpace, limits.addressSpace};
+        ::setrlimit(RLIMIT_AS, &memory);
+#endif
+        const rlimit file{limits.fileSize, limits.fileSize};
+        ::setrlimit(RLIMIT_FSIZE, &file);
+        // A write past the file size limit then fails with EFBIG instead of ending the child.
+        ::signal(SIGXFSZ, SIG_IGN);
+        int result = 0;
+        try {
+            result = body();
+        } catch (const app::RunError& e) {
+            result = e.number();
+        } catch (...) {
+            result = 254;
+        }
+        ::_exit(result);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether the test runs as root, who may take another user's identity in a child.
+inline bool runningAsRoot() { return ::geteuid() == 0; }
+
+// Makes the child an ordinary user without any group of root's: nobody.
+inline constexpr uid_t kNobody = 65534;
+inline bool becomeNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+}  // namespace kalv::test
