@@ -203,7 +203,8 @@ std::pair<int, int> PagesToPrint(double first, double last, int count) {
     return {static_cast<int>(f), static_cast<int>(l)};
 }
 
-PrintDocument::PrintDocument() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+PrintDocument::PrintDocument()
+    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), paintSize_(PaintSize()) {}
 
 PrintDocument::~PrintDocument() = default;
 
