@@ -8,41 +8,16 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "../applications/kalveno_sheet_support.h"
 #include "pdf_output.h"
 #include "temp_dir.h"
 
 namespace kalv::app {
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QString err;
-};
-
-// A machine of the tool's own, without a display: the libraries registered in a registry of its
-// own, its own program folder and settings folders.
-class KalvenoSheetPrint : public ::testing::Test {
+// The tool on a machine of its own, without a display.
+class KalvenoSheetPrint : public test::KalvenoSheetMachine {
   protected:
-    void SetUp() override {
-        root = QString::fromStdString(folder_.path().string()) + u'/';
-        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("program")));
-        env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("KALVENO_REGISTRY"), root + QStringLiteral("registry"));
-        env.insert(QStringLiteral("KALVENO_PROGRAM_FOLDER"), root + QStringLiteral("program/"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("data"));
-        for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"}) {
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral(KALV_BIN_DIR "/kalv-regsvr"),
-                    {QStringLiteral(KALV_BIN_DIR "/") + QLatin1String(library)});
-            ASSERT_TRUE(p.waitForFinished(30000));
-            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        }
-    }
-
     // The worksheet data file of an application that the tool's own tests keep.
     static QString sheet(const char* name) {
         return QStringLiteral(KALV_SOURCE_DIR "/tests/app/applications/data/sheets/") +
@@ -50,24 +25,19 @@ class KalvenoSheetPrint : public ::testing::Test {
     }
     QString pdf(const char* name) const { return root + QLatin1String(name); }
 
-    Result tool(const QStringList& args) const {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KALV_BIN_DIR "/kalveno-sheet"), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardError())};
+    // The tool's exit status and standard error.
+    struct Outcome {
+        int exitCode = -1;
+        QString err;
+    };
+    Outcome tool(const QStringList& args) const {
+        const test::Result r = test::runTool(args, env);
+        return {r.exitCode, QString::fromUtf8(r.err)};
     }
-
-    QString root;
-    QProcessEnvironment env;
-
-  private:
-    kalv::test::TempDir folder_;
 };
 
 TEST_F(KalvenoSheetPrint, PrintWorksheetOfARunLifeTable) {
-    const Result r = tool({sheet("liftb"), "--run", "--print-pdf", pdf("liftb.pdf")});
+    const auto r = tool({sheet("liftb"), "--run", "--print-pdf", pdf("liftb.pdf")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     const QString text = test::pdfText(pdf("liftb.pdf"));
@@ -87,18 +57,18 @@ TEST_F(KalvenoSheetPrint, PrintWorksheetOfARunLifeTable) {
 }
 
 TEST_F(KalvenoSheetPrint, SelectedPagesAndTheirRangeChecks) {
-    const Result whole = tool({sheet("projct"), "--print-pdf", pdf("all.pdf"), "--pages", "1-99"});
+    const auto whole = tool({sheet("projct"), "--print-pdf", pdf("all.pdf"), "--pages", "1-99"});
     EXPECT_EQ(whole.exitCode, 1);
     EXPECT_TRUE(whole.err.contains("Error:  Value of last page more than the total pages."))
         << whole.err.toStdString();
     EXPECT_TRUE(whole.err.contains("Please correct error before trying to print."));
     EXPECT_FALSE(QFile::exists(pdf("all.pdf")));
 
-    const Result two = tool({sheet("projct"), "--print-pdf", pdf("two.pdf"), "--pages", "2-3"});
+    const auto two = tool({sheet("projct"), "--print-pdf", pdf("two.pdf"), "--pages", "2-3"});
     ASSERT_EQ(two.exitCode, 0) << two.err.toStdString();
     EXPECT_EQ(test::pdfPages(pdf("two.pdf")), 2);
 
-    const Result reversed = tool({sheet("projct"), "--print-pdf", pdf("r.pdf"), "--pages", "3-2"});
+    const auto reversed = tool({sheet("projct"), "--print-pdf", pdf("r.pdf"), "--pages", "3-2"});
     EXPECT_EQ(reversed.exitCode, 1);
     EXPECT_TRUE(reversed.err.contains("Error:  Value of first page greater than last page."));
 }
@@ -130,7 +100,7 @@ TEST_F(KalvenoSheetPrint, RefusesWhatItCannotPrint) {
         {sheet("liftb"), "--pages", "1-2"},
     };
     for (const QStringList& args : cases) {
-        const Result r = tool(args);
+        const auto r = tool(args);
         EXPECT_NE(r.exitCode, 0) << args.join(' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty()) << args.join(' ').toStdString();
         EXPECT_FALSE(QFile::exists(pdf("x.pdf"))) << args.join(' ').toStdString();
