@@ -294,7 +294,7 @@ TEST_F(WorksheetPrinting, PreviewShowsThePrintAreaAtFullSize) {
     EXPECT_FALSE(preview.isVisible());
 }
 
-TEST_F(WorksheetPrinting, EveryApplicationPrintsItsPrintArea) {
+TEST_F(WorksheetPrinting, EveryApplicationPrintsAndPreviewsItsPrintArea) {
     for (int code = 1; code <= 20; ++code) {
         auto ws = BuildWorksheetWithoutWindow(code);
         const SheetState before = stateOf(ws->SS);
@@ -304,6 +304,10 @@ TEST_F(WorksheetPrinting, EveryApplicationPrintsItsPrintArea) {
         ASSERT_TRUE(dialogs.printed()) << name.toStdString();
         EXPECT_TRUE(pdfText(dialogs.pdf).simplified().contains(ws->Caption.Get().simplified()))
             << name.toStdString();
+        EXPECT_EQ(stateOf(ws->SS), before) << name.toStdString();
+        PrintPreviewOf(*ws);
+        EXPECT_TRUE(PrintPreviewWindow().isVisible()) << name.toStdString();
+        EXPECT_EQ(VP().PageCount(), pdfPages(dialogs.pdf)) << name.toStdString();
         EXPECT_EQ(stateOf(ws->SS), before) << name.toStdString();
     }
     EXPECT_TRUE(boxes.shown.empty());
