@@ -61,8 +61,8 @@ struct Globals {
     std::array<QString, 51> CommentTexts;  // 0 to 50; slot 0 is never assigned
     std::array<bool, 51> CommentSlotUsed{};
     std::int32_t PageSelectionOK = 0;
-    std::int32_t FirstPageToPrint = 1;
-    std::int32_t LastPageToPrint = 1;
+    double FirstPageToPrint = 1;
+    double LastPageToPrint = 1;
 
     // Left at zero or empty by start-up.
     std::int32_t FileListStatus = 0;

@@ -6,12 +6,8 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -19,6 +15,7 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "common/twips.h"
+#include "print/frm_print_preview.h"
 #include "shell/commands.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
@@ -43,16 +40,6 @@ void place(QWidget* w, const TwipsBox& b, double twipsPerPixel) {
 
 int innerTwips(int pixels, double twipsPerPixel) {
     return int(std::lround(twipsFromPixels(pixels, twipsPerPixel)));
-}
-
-PrintDialogFunction& printDialog() {
-    static PrintDialogFunction dialog;
-    return dialog;
-}
-
-bool qtPrintDialog(QPrinter& printer, QWidget* parent) {
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace
@@ -367,13 +354,6 @@ void ShowDataEntryHelpWindow(const QString& name) {
 
 // --- print-outs ----------------------------------------------------------------------------
 
-namespace {
-
-const QString kCitation = QStringLiteral(
-    "Source: KALVENO for Windows, Version 4.3, software package for mortality measurement.");
-
-}  // namespace
-
 std::vector<PrintParagraph> gettingStartedPrintout() {
     std::vector<PrintParagraph> out;
     out.push_back({QStringLiteral("KALVENO FOR WINDOWS"), 14, false});
@@ -386,7 +366,7 @@ std::vector<PrintParagraph> gettingStartedPrintout() {
     }
     out.push_back({{}, 10, false});
     out.push_back({{}, 10, false});
-    out.push_back({kCitation, 8, false});
+    out.push_back({kSourceCitation, 8, false});
     return out;
 }
 
@@ -405,40 +385,27 @@ std::vector<PrintParagraph> manualPrintout() {
     }
     out.push_back({{}, 10, false});
     out.push_back({{}, 10, false});
-    out.push_back({kCitation, 8, false});
+    out.push_back({kSourceCitation, 8, false});
     return out;
 }
 
-void SetPrintDialog(PrintDialogFunction dialog) { printDialog() = std::move(dialog); }
-
 void PrintParagraphs(const std::vector<PrintParagraph>& paragraphs, QWidget* parent) {
     try {
-        QPrinter printer;
-        const bool chosen =
-            printDialog() ? printDialog()(printer, parent) : qtPrintDialog(printer, parent);
-        if (!chosen) return;
-        QTextDocument document;
-        QTextCursor cursor(&document);
-        bool first = true;
+        PrintDocument& vp = VP();
+        HidePrintPreview();
+        if (!vp.PrintDialog(0, parent)) return;
+        vp.StartDoc();
         for (const PrintParagraph& p : paragraphs) {
-            if (!first) cursor.insertBlock();
-            first = false;
-            QTextBlockFormat block;
             // The title lines are centred, the rest runs from the left margin.
             const bool title = p.points >= 14 || p.text.startsWith(QStringLiteral("Instruction"));
-            block.setAlignment(title ? Qt::AlignHCenter : Qt::AlignLeft);
-            cursor.setBlockFormat(block);
-            QTextCharFormat chars;
-            chars.setFontPointSize(p.points);
-            chars.setFontWeight(p.bold ? QFont::Bold : QFont::Normal);
-            cursor.setCharFormat(chars);
-            cursor.insertText(p.text);
+            vp.SetTextAlign(title ? Qt::AlignHCenter : Qt::AlignLeft);
+            vp.SetFontSize(p.points);
+            vp.SetFontBold(p.bold);
+            vp.Paragraph(p.text);
         }
-        printer.setDocName(kPrintDocumentName);
-        document.setPageSize(printer.pageRect(QPrinter::Point).size());
-        if (document.pageCount() >= 1) document.print(&printer);
-        if (printer.printerState() == QPrinter::Error)
-            throw RunError(482, QStringLiteral("Printer error"));
+        vp.EndDoc();
+        vp.DocName = kPrintDocumentName;
+        if (vp.PageCount() >= 1) vp.PrintDoc();
     } catch (const RunError& e) {
         if (e.number() == err::DialogCancelled) return;
         msgBox(trapMessage(QStringLiteral("Error handler was activated while printing,"), e));

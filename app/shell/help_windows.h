@@ -4,6 +4,9 @@
 // first two.
 #pragma once
 
+#include "print/print_dialogs.h"
+#include "print/print_document.h"
+
 #include <QDialog>
 #include <QString>
 #include <QWidget>
@@ -13,7 +16,6 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QPrinter;
 class QPushButton;
 
 namespace kalv::app {
@@ -127,15 +129,10 @@ struct PrintParagraph {
 };
 std::vector<PrintParagraph> gettingStartedPrintout();
 std::vector<PrintParagraph> manualPrintout();
-inline const QString kPrintDocumentName = QStringLiteral("KALVENO 4.3 worksheet");
 
-// The print dialog: true when the user chose to print. Tests replace it (nullptr restores
-// Qt's dialog).
-using PrintDialogFunction = std::function<bool(QPrinter& printer, QWidget* parent)>;
-void SetPrintDialog(PrintDialogFunction dialog);
-
-// Prints the paragraphs after the print dialog; a cancelled dialog prints nothing and says
-// nothing, any other failure is shown.
+// Prints the paragraphs as the program's print document, after the printer dialog, with the
+// preview window hidden; a cancelled dialog prints nothing and says nothing, any other failure
+// is shown.
 void PrintParagraphs(const std::vector<PrintParagraph>& paragraphs, QWidget* parent);
 
 }  // namespace kalv::app

@@ -13,33 +13,14 @@
 
 #include "applications/catalogue.h"
 #include "applications_test_support.h"
+#include "kalveno_sheet_support.h"
 #include "temp_dir.h"
 
 namespace kalv::app {
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-// No display at all: the tool must not need one.
-QProcessEnvironment withoutDisplay(QProcessEnvironment env) {
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    return env;
-}
-
-Result runTool(const QStringList& args,
-               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(withoutDisplay(env));
-    p.start(QStringLiteral(KALV_BIN_DIR "/kalveno-sheet"), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
+using test::Result;
+using test::runTool;
 
 TEST(KalvenoSheet, PrintsANewWorksheet) {
     const Result r =
@@ -98,29 +79,8 @@ TEST(KalvenoSheet, RefusesWhatItCannotDo) {
     EXPECT_TRUE(unknown.err.contains("LIFTB"));
 }
 
-// A machine of the tool's own: the library and the model-calculation component registered in a
-// registry of its own, its own program folder and settings folders.
-class KalvenoSheetFile : public ::testing::Test {
+class KalvenoSheetFile : public test::KalvenoSheetMachine {
   protected:
-    void SetUp() override {
-        root = QString::fromStdString(folder_.path().string()) + u'/';
-        programFolder = root + QStringLiteral("program/");
-        ASSERT_TRUE(QDir().mkpath(programFolder));
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KALVENO_REGISTRY"), root + QStringLiteral("registry"));
-        env.insert(QStringLiteral("KALVENO_PROGRAM_FOLDER"), programFolder);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("data"));
-        for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"}) {
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral(KALV_BIN_DIR "/kalv-regsvr"),
-                    {QStringLiteral(KALV_BIN_DIR "/") + QLatin1String(library)});
-            ASSERT_TRUE(p.waitForFinished(30000));
-            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        }
-    }
-
     static QString fixture(const QString& application) {
         return QStringLiteral(KALV_TEST_DATA_DIR "/sheets/") + application.toLower() +
                QStringLiteral(".kvl");
@@ -131,12 +91,6 @@ class KalvenoSheetFile : public ::testing::Test {
         args << QStringLiteral("--dump");
         return runTool(args, env);
     }
-
-    QString root, programFolder;
-    QProcessEnvironment env;
-
-  private:
-    kalv::test::TempDir folder_;
 };
 
 struct Dump {

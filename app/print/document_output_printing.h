@@ -1,0 +1,18 @@
+// Print Document Output (the active worksheet's report, after the printer dialog, on a printer
+// of its own) and Page Set-up (the page layout of the program's print document).
+#pragma once
+
+class QTextEdit;
+class QWidget;
+
+namespace kalv::app {
+
+// Prints a document output after the printer dialog: the selection when the dialog's
+// Selection choice is taken, else the whole text, to the printer and copies chosen there.
+// Cancel prints nothing; any other failure is shown.
+void PrintDocumentOutputOf(QTextEdit& output, QWidget* parent);
+
+void PrintDocumentOutput();
+void PageSetup();
+
+}  // namespace kalv::app

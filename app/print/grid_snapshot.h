@@ -1,0 +1,42 @@
+// What a printed grid shows, copied out of a worksheet grid at one moment: its rows and columns
+// that are not hidden, their sizes, and per cell the text as the grid shows it, its alignment,
+// colours and edges. A document keeps only the snapshot, so the preview and Print Page still
+// work after the worksheet is closed.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "worksheet/worksheet_model.h"
+
+namespace kalv::app {
+
+struct GridSnapshotCell {
+    QString text;             // the display text; "" for a cell covered by a neighbour's text
+    bool alignRight = false;  // numbers stand at the right of their cell
+    Colour back = 0;          // 0: the grid's plain background
+    Colour fore = 0;          // 0: black
+    CellEdges edges;          // line widths in screen pixels
+    int spanEnd = 0;          // the last column (snapshot index) that this cell's text covers
+};
+
+struct GridSnapshot {
+    std::vector<int> rows;                // grid row numbers shown, top to bottom
+    std::vector<int> cols;                // grid column numbers shown, left to right
+    std::vector<int> rowHeights;          // twips, one per shown row
+    std::vector<int> colWidths;           // twips, one per shown column
+    std::vector<GridSnapshotCell> cells;  // row by row
+
+    int rowCount() const { return static_cast<int>(rows.size()); }
+    int colCount() const { return static_cast<int>(cols.size()); }
+    const GridSnapshotCell& cell(int r, int c) const {
+        return cells[static_cast<std::size_t>(r) * cols.size() + static_cast<std::size_t>(c)];
+    }
+};
+
+// The grid's rows and columns that are not hidden, as they stand now. The selection and the
+// current cell are not part of it.
+GridSnapshot SnapshotOf(const WorksheetModel& grid);
+
+}  // namespace kalv::app

@@ -1,0 +1,29 @@
+// The printer and page set-up dialogs of the program's printing, behind one seam so that tests
+// and the command-line tools answer them (choosing a PDF file, paper or orientation) without a
+// screen. Without a replacement the Qt dialogs are shown; on a machine with no printer Qt's
+// printer dialog still offers printing to a PDF file.
+#pragma once
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace kalv::app {
+
+// A dialog on a printer: true when the user confirmed it, false on Cancel. It may change the
+// printer's settings (destination, range, copies, page layout).
+using PrintDialogFunction = std::function<bool(QPrinter& printer, QWidget* parent)>;
+
+// Replace the printer dialog or the page set-up dialog; nullptr restores Qt's.
+void SetPrintDialog(PrintDialogFunction dialog);
+void SetPageSetupDialog(PrintDialogFunction dialog);
+
+bool ShowPrintDialog(QPrinter& printer, QWidget* parent);
+bool ShowPageSetupDialog(QPrinter& printer, QWidget* parent);
+
+// The printer prints somewhere: a printer queue, or a PDF file that has a name. A printer that
+// Qt makes on a machine without printers is a PDF printer without a file, and prints nothing.
+bool HasDestination(const QPrinter& printer);
+
+}  // namespace kalv::app

@@ -1,0 +1,151 @@
+// The program's one print document: pages laid out from a page header, paragraphs and grids,
+// kept as lists of drawing items in twips so that the same pages print on any printer, go into
+// a PDF file, show in the preview at any zoom, or are read back by tests. It also holds the
+// program's printer with its page set-up, and the preview's page and zoom.
+//
+// Layout: the header (header font size, centred) stands at the top of every page with a blank
+// line under it; paragraphs (body font size) run down the page, wrapped at its width; a grid
+// is cut into bands of whole columns as wide as the page and each band into pages of whole
+// rows. The bands go down, then across: every row of the first columns, then every row of the
+// next columns, each band starting on a new page. A column wider than the page is clipped.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPrinter>
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace kalv::app {
+
+struct GridSnapshot;
+
+// The name of every print job of the program, as the printer queue (and a PDF's title) shows it.
+inline const QString kPrintDocumentName = QStringLiteral("KALVENO 4.3 worksheet");
+// The source line at the end of every printout.
+inline const QString kSourceCitation = QStringLiteral(
+    "Source: KALVENO for Windows, Version 4.3, software package for mortality "
+    "measurement, 2013.");
+
+// One thing drawn on a page. Coordinates are twips from the top-left corner of the page's
+// printable area.
+struct PrintItem {
+    enum Kind { Text, Fill, Line };
+    Kind kind = Text;
+    QRect rect;         // Text: the box of the text; Fill: the filled box; Line: from the
+                        // top-left to the bottom-right corner
+    QString text;       // Text only
+    double points = 8;  // Text: the font size
+    bool bold = false;
+    int align = Qt::AlignLeft;  // Text: Qt alignment flags within the box
+    QColor colour = Qt::black;
+    int width = 0;  // Line: pen width in twips (0 the thinnest line)
+};
+
+struct PrintPage {
+    std::vector<PrintItem> items;
+};
+
+// Draws a page on a painter whose coordinates are twips of the printable area.
+void PaintPage(QPainter& painter, const PrintPage& page);
+
+// Zoom modes of the preview.
+enum ZoomModes : int {
+    kZoomThumbnail = 1,
+    kZoomTwoPages = 2,
+    kZoomWholePage = 3,
+    kZoomPageWidth = 4,
+    kZoomPercent = 0
+};
+
+class PrintDocument : public QObject {
+    Q_OBJECT
+  public:
+    PrintDocument();
+    ~PrintDocument() override;
+
+    // The program's printer: its destination and page set-up apply to every document.
+    QPrinter& Printer() { return *printer_; }
+    // The printable area and the whole page of the printer's page layout, in twips.
+    QSize PaintSize() const;
+    QSize PaperSize() const;
+    QPoint PaintOffset() const;
+
+    // --- building -------------------------------------------------------------------------
+    // Discards the document before and starts an empty one.
+    void StartDoc();
+    void SetFontSize(double points) { fontSize_ = points; }
+    double FontSize() const { return fontSize_; }
+    void SetHeaderFontSize(double points) { headerFontSize_ = points; }
+    void SetFontBold(bool bold) { bold_ = bold; }
+    // Qt::AlignLeft or Qt::AlignHCenter for the paragraphs that follow.
+    void SetTextAlign(int align) { align_ = align; }
+    // A text repeated at the top of every page.
+    void SetHeader(const QString& header) { header_ = header; }
+    // A paragraph in the current font, wrapped at the page width; an empty text is a blank line.
+    void Paragraph(const QString& text);
+    void RenderGrid(const GridSnapshot& grid);
+    // Ends the document: the page count is fixed and the preview told.
+    void EndDoc();
+
+    // --- the ended document ----------------------------------------------------------------
+    int PageCount() const { return building_ ? 0 : static_cast<int>(pages_.size()); }
+    const std::vector<PrintPage>& Pages() const { return pages_; }
+    QString DocName;
+
+    // The dialogs on the program's printer: 0 the printer dialog, 1 the page set-up dialog.
+    // True when confirmed.
+    bool PrintDialog(int kind, QWidget* parent = nullptr);
+    // Prints every page.
+    void PrintDoc();
+    // Prints the pages first to last: page numbers are made whole (halves to even) and held
+    // within the document. With `dialog` the printer dialog comes first; without it, a printer
+    // that prints nowhere gets the dialog all the same. Cancel prints nothing.
+    void PrintDoc(bool dialog, double first, double last, QWidget* parent = nullptr);
+
+    // --- preview ---------------------------------------------------------------------------
+    int PreviewPage() const { return previewPage_; }
+    void SetPreviewPage(int page);
+    int PagesShown() const { return pagesShown_; }
+    void SetPagesShown(int pages);
+    int ZoomMode() const { return zoomMode_; }
+    void SetZoomMode(int mode);
+    double Zoom() const { return zoom_; }
+    // Percent; the zoom mode becomes kZoomPercent.
+    void SetZoom(double percent);
+
+  signals:
+    // The page count, the previewed page, the pages shown, the zoom mode or the zoom changed.
+    void changed();
+
+  private:
+    PrintPage& currentPage();
+    void newPage();
+    void ensureRoom(int height);
+    int lineHeight(double points) const;
+
+    std::unique_ptr<QPrinter> printer_;
+    std::vector<PrintPage> pages_;
+    bool building_ = false;
+    int y_ = 0;  // where the next item goes on the current page
+    double fontSize_ = 10;
+    double headerFontSize_ = 12;
+    bool bold_ = false;
+    int align_ = Qt::AlignLeft;
+    QString header_;
+    QSize paintSize_;
+
+    int previewPage_ = 1;
+    int pagesShown_ = 1;
+    int zoomMode_ = kZoomPercent;
+    double zoom_ = 100;
+};
+
+// The page range that a request from first to last prints of a document of `count` pages:
+// whole numbers (halves to even), held within 1 to count; empty (first > last) when nothing
+// is left.
+std::pair<int, int> PagesToPrint(double first, double last, int count);
+
+}  // namespace kalv::app

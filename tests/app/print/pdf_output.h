@@ -1,0 +1,100 @@
+// PDF output in tests: the printer dialog answered as a user who prints into a PDF file in a
+// temporary folder, and the PDF read back with poppler's pdftotext, pdfinfo and pdftoppm.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "print/print_dialogs.h"
+#include "temp_dir.h"
+
+namespace kalv::app::test {
+
+// A poppler tool's standard output; the test fails when the tool does not run.
+inline QString popplerOutput(const QString& tool, const QStringList& arguments) {
+    QProcess p;
+    p.start(tool, arguments);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << tool.toStdString()
+                      << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of a PDF, pages separated by form feeds, in its layout.
+inline QString pdfText(const QString& pdf) {
+    return popplerOutput(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+// One field of pdfinfo ("Pages", "Title", "Page size").
+inline QString pdfInfo(const QString& pdf, const QString& field) {
+    for (const QString& line : popplerOutput(QStringLiteral("pdfinfo"), {pdf}).split(u'\n')) {
+        if (line.startsWith(field + u':')) return line.mid(field.size() + 1).trimmed();
+    }
+    return {};
+}
+
+inline int pdfPages(const QString& pdf) { return pdfInfo(pdf, QStringLiteral("Pages")).toInt(); }
+
+// A page of a PDF as an image at 50 dots per inch.
+inline QImage pdfPageImage(const QString& pdf, int page, const QString& stem) {
+    popplerOutput(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
+                   QString::number(page), QStringLiteral("-l"), QString::number(page),
+                   QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+inline bool hasPixel(const QImage& image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+    return false;
+}
+
+// The printer dialog answered as a user who prints to a PDF file in a temporary folder; it
+// counts its calls, notes the page range it opened with, and can be told to cancel, to switch
+// the range, or to name a file that cannot be written.
+class PdfDialogs {
+  public:
+    PdfDialogs() {
+        SetPrintDialog([this](QPrinter& printer, QWidget*) {
+            ++printerDialogs;
+            offered = printer.printRange();
+            if (cancel) return false;
+            if (chosenRange) printer.setPrintRange(*chosenRange);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(unwritable ? QStringLiteral("/nonexistent-folder/out.pdf")
+                                                 : pdf);
+            return true;
+        });
+    }
+    ~PdfDialogs() {
+        SetPrintDialog(nullptr);
+        SetPageSetupDialog(nullptr);
+    }
+    PdfDialogs(const PdfDialogs&) = delete;
+    PdfDialogs& operator=(const PdfDialogs&) = delete;
+
+    bool printed() const { return QFile::exists(pdf); }
+    void removePdf() const { QFile::remove(pdf); }
+
+    kalv::test::TempDir dir;
+    QString pdf = QString::fromStdString(dir.file("out.pdf"));
+    int printerDialogs = 0;
+    QPrinter::PrintRange offered = QPrinter::AllPages;
+    bool cancel = false;
+    std::optional<QPrinter::PrintRange> chosenRange;
+    bool unwritable = false;
+};
+
+}  // namespace kalv::app::test

@@ -1,0 +1,111 @@
+// kalveno-sheet --print-pdf: a data file opened (and run) as the program does, printed into a
+// PDF file as Print Worksheet, Print Selected Pages and Print Selection print it, and the
+// messages the program would show for a wrong page range.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "../applications/kalveno_sheet_support.h"
+#include "pdf_output.h"
+#include "temp_dir.h"
+
+namespace kalv::app {
+namespace {
+
+// The tool on a machine of its own, without a display.
+class KalvenoSheetPrint : public test::KalvenoSheetMachine {
+  protected:
+    // The worksheet data file of an application that the tool's own tests keep.
+    static QString sheet(const char* name) {
+        return QStringLiteral(KALV_SOURCE_DIR "/tests/app/applications/data/sheets/") +
+               QLatin1String(name) + QStringLiteral(".kvl");
+    }
+    QString pdf(const char* name) const { return root + QLatin1String(name); }
+
+    // The tool's exit status and standard error.
+    struct Outcome {
+        int exitCode = -1;
+        QString err;
+    };
+    Outcome tool(const QStringList& args) const {
+        const test::Result r = test::runTool(args, env);
+        return {r.exitCode, QString::fromUtf8(r.err)};
+    }
+};
+
+TEST_F(KalvenoSheetPrint, PrintWorksheetOfARunLifeTable) {
+    const auto r = tool({sheet("liftb"), "--run", "--print-pdf", pdf("liftb.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    const QString text = test::pdfText(pdf("liftb.pdf"));
+    for (const QString& page : text.split(u'\f', Qt::SkipEmptyParts))
+        EXPECT_TRUE(page.simplified().contains("Selected application is LIFTB (liftb.kvl)"));
+    EXPECT_TRUE(text.contains("From file: "));
+    EXPECT_TRUE(text.contains("liftb.kvl"));
+    EXPECT_TRUE(text.contains("Date:"));
+    EXPECT_TRUE(text.contains("Comments:"));
+    EXPECT_TRUE(text.contains("LIFTB check"));
+    // e(x) of ages 0 and 1 as the run wrote them, in the column format.
+    EXPECT_TRUE(text.contains("71.452"));
+    EXPECT_TRUE(text.contains("73.810"));
+    // The run's summary stands in columns 14 and 15, outside the print area.
+    EXPECT_FALSE(text.contains("q(0,5)="));
+    EXPECT_EQ(test::pdfInfo(pdf("liftb.pdf"), QStringLiteral("Title")), "KALVENO 4.3 worksheet");
+}
+
+TEST_F(KalvenoSheetPrint, SelectedPagesAndTheirRangeChecks) {
+    const auto whole = tool({sheet("projct"), "--print-pdf", pdf("all.pdf"), "--pages", "1-99"});
+    EXPECT_EQ(whole.exitCode, 1);
+    EXPECT_TRUE(whole.err.contains("Error:  Value of last page more than the total pages."))
+        << whole.err.toStdString();
+    EXPECT_TRUE(whole.err.contains("Please correct error before trying to print."));
+    EXPECT_FALSE(QFile::exists(pdf("all.pdf")));
+
+    const auto two = tool({sheet("projct"), "--print-pdf", pdf("two.pdf"), "--pages", "2-3"});
+    ASSERT_EQ(two.exitCode, 0) << two.err.toStdString();
+    EXPECT_EQ(test::pdfPages(pdf("two.pdf")), 2);
+
+    const auto reversed = tool({sheet("projct"), "--print-pdf", pdf("r.pdf"), "--pages", "3-2"});
+    EXPECT_EQ(reversed.exitCode, 1);
+    EXPECT_TRUE(reversed.err.contains("Error:  Value of first page greater than last page."));
+}
+
+TEST_F(KalvenoSheetPrint, ASelectionEitherWayAndShadingStripped) {
+    ASSERT_EQ(
+        tool({sheet("liftb"), "--print-pdf", pdf("a.pdf"), "--selection", "1,0,12,5"}).exitCode, 0);
+    ASSERT_EQ(tool({sheet("liftb"), "--print-pdf", pdf("b.pdf"), "--selection", "12,5,1,0",
+                    "--no-shading"})
+                  .exitCode,
+              0);
+    const QString a = test::pdfText(pdf("a.pdf")), b = test::pdfText(pdf("b.pdf"));
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(a.contains("LIFTB check"));
+    const QRgb shaded = qRgb(230, 230, 200);
+    EXPECT_TRUE(test::hasPixel(test::pdfPageImage(pdf("a.pdf"), 1, pdf("a")), shaded));
+    EXPECT_FALSE(test::hasPixel(test::pdfPageImage(pdf("b.pdf"), 1, pdf("b")), shaded));
+}
+
+TEST_F(KalvenoSheetPrint, RefusesWhatItCannotPrint) {
+    const QStringList cases[] = {
+        {sheet("liftb"), "--print-pdf"},
+        {"--print-pdf", pdf("x.pdf")},
+        {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--dump"},
+        {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--pages", "2"},
+        {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--pages", "1-2", "--selection", "1,1,2,2"},
+        {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--selection", "1,1,2"},
+        {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--selection", "1,1,50,2"},
+        {sheet("liftb"), "--pages", "1-2"},
+    };
+    for (const QStringList& args : cases) {
+        const auto r = tool(args);
+        EXPECT_NE(r.exitCode, 0) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << args.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(pdf("x.pdf"))) << args.join(' ').toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace kalv::app
