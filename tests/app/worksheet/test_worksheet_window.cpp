@@ -263,5 +263,33 @@ TEST_F(WindowTest, PaintsShadingTextAndSpilledLabels) {
         image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/worksheet_window.png"));
 }
 
+// A box around two cells beside a range that asks for the same boundary: each boundary shows
+// one black line, where the grid line would be, and none inside the cells.
+TEST_F(WindowTest, PaintsOneLineOnEachBoundary) {
+    frm->SS.Select(12, 2, 13, 3);
+    frm->SS.CellBorder(0, 1, 1, 1, 1, 0, 0);
+    frm->SS.Select(12, 4, 12, 5);
+    frm->SS.CellBorder(0, 1, 1, 1, 1, 0, 0);
+    frm->SS.Select(1, 1);
+    const QImage image = frm->grab().toImage();
+    const QPoint offset = view()->mapTo(frm.get(), view()->viewport()->pos());
+    auto black = [&](int x, int y) { return image.pixelColor(x, y) == QColor(0, 0, 0); };
+    // Across row 12 from the left of column 2 to the right of column 5.
+    const QRect row12 = view()->cellRect(12, 2).united(view()->cellRect(12, 5)).translated(offset);
+    std::vector<int> vertical;
+    for (int x = row12.left() - 2; x <= row12.right() + 2; ++x)
+        if (black(x, row12.center().y())) vertical.push_back(x - offset.x());
+    EXPECT_EQ(vertical,
+              (std::vector<int>{view()->cellRect(12, 1).right(), view()->cellRect(12, 3).right(),
+                                view()->cellRect(12, 5).right()}));
+    // Down column 2 from above row 12 to below row 13.
+    const QRect col2 = view()->cellRect(12, 2).united(view()->cellRect(13, 2)).translated(offset);
+    std::vector<int> horizontal;
+    for (int y = col2.top() - 2; y <= col2.bottom() + 2; ++y)
+        if (black(col2.center().x(), y)) horizontal.push_back(y - offset.y());
+    EXPECT_EQ(horizontal, (std::vector<int>{view()->cellRect(11, 2).bottom(),
+                                            view()->cellRect(13, 2).bottom()}));
+}
+
 }  // namespace
 }  // namespace kalv::app
