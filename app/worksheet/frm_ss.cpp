@@ -18,6 +18,9 @@ namespace kalv::app {
 
 namespace {
 
+constexpr int kDesignWidth = 7500;  // twips
+constexpr int kDesignHeight = 4050;
+
 std::function<bool(frmSS&)>& queryUnload() {
     static std::function<bool(frmSS&)> check;
     return check;
@@ -104,7 +107,7 @@ frmSS::frmSS(QWidget* parent) : QWidget(parent) {
     connect(cmdShowHideOutput, &QPushButton::clicked, this, [this] { cmdShowHideOutput_Click(); });
 
     LayoutChanged = [this] { applyLayout(); };
-    resize(px(7500), px(4050));
+    resize(sizeHint());
     ScaleWidth = twips(width());
     ScaleHeight = twips(height());
     Form_Resize();
@@ -128,6 +131,8 @@ frmSS::~frmSS() {
     delete gridView_;
     gridView_ = nullptr;
 }
+
+QSize frmSS::sizeHint() const { return {px(kDesignWidth), px(kDesignHeight)}; }
 
 int frmSS::px(double t) const { return pixelsFromTwips(t, twipsPerPixel_); }
 int frmSS::twips(int pixels) const {
@@ -227,6 +232,9 @@ frmSS* OpenWorksheetWindow() {
     const bool maximised = globals().MaximizeWorksheets == 1;
     if (frmMain* main = globals().MainForm) {
         QMdiSubWindow* frame = main->addChildWindow(form);
+        // The frame takes the worksheet's design size before it is shown, so a window opened
+        // maximised is restored to that size too.
+        frame->resize(frame->sizeHint());
         if (maximised)
             frame->showMaximized();
         else

@@ -15,6 +15,7 @@
 #include <QTextEdit>
 
 #include "common/colour.h"
+#include "common/twips.h"
 #include "worksheet/frm_ss.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
@@ -243,6 +244,42 @@ TEST(WorksheetInMainWindow, OpensAsTheActiveChildOfTheMainWindow) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.isNull());
     globals().MaximizeWorksheets = 0;
+    delete main;
+}
+
+// New, restored and cascaded worksheets show at least the design size of 7500 x 4050 twips,
+// the grid filling the window below its labels; tiling still shares the workspace out.
+TEST(WorksheetInMainWindow, OpensRestoresAndCascadesAtTheDesignSize) {
+    app();
+    auto* main = new frmMain;
+    globals().MainForm = main;
+    main->resize(1400, 1000);
+    main->show();
+    auto atLeastDesignSize = [](frmSS* form) {
+        const double perPixel = twipsPerPixelForDpi(form->logicalDpiY());
+        const QSize design(pixelsFromTwips(7500, perPixel), pixelsFromTwips(4050, perPixel));
+        EXPECT_GE(form->width(), design.width());
+        EXPECT_GE(form->height(), design.height());
+        const QRect grid = form->gridView()->geometry();
+        EXPECT_GE(grid.height(), form->height() - pixelsFromTwips(1060, perPixel) - 1);
+        EXPECT_GE(grid.width(), form->width() - pixelsFromTwips(200, perPixel) - 1);
+    };
+    frmSS* first = OpenWorksheetWindow();
+    QApplication::processEvents();
+    atLeastDesignSize(first);
+    globals().MaximizeWorksheets = 1;
+    frmSS* second = OpenWorksheetWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(second->parentWidget()->isMaximized());
+    second->parentWidget()->showNormal();
+    QApplication::processEvents();
+    atLeastDesignSize(second);
+    globals().MaximizeWorksheets = 0;
+    first->parentWidget()->resize(150, 40);
+    main->mdiArea()->cascadeSubWindows();
+    QApplication::processEvents();
+    atLeastDesignSize(first);
+    atLeastDesignSize(second);
     delete main;
 }
 
