@@ -13,6 +13,7 @@
 #include "common/colour.h"
 #include "common/twips.h"
 #include "worksheet/worksheet.h"
+#include "worksheet/worksheet_font.h"
 
 namespace kalv::app {
 
@@ -101,8 +102,9 @@ WorksheetGridView::WorksheetGridView(Worksheet& worksheet, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     setAttribute(Qt::WA_InputMethodEnabled);
     twipsPerPixel_ = twipsPerPixelForDpi(logicalDpiY());
+    setFont(WorksheetFont());
     grid_.SetTextWidthFunction([this](const QString& text) {
-        return static_cast<int>(twips(fontMetrics().horizontalAdvance(text)));
+        return TextWidthTwips(fontMetrics(), twipsPerPixel_, text);
     });
     grid_.SetDisplayObserver([this] { modelChanged(); });
     verticalScrollBar()->setSingleStep(1);
