@@ -84,7 +84,7 @@ frmSS::frmSS(QWidget* parent) : QWidget(parent) {
         fileDate_->setText(t);
         applyLayout();
     });
-    lblAppDesc.OnChange([this](const QString& t) { appDesc_->setText(t); });
+    lblAppDesc.OnChange([this](const QString&) { showDescription(); });
     cmdShowHideOutputCaption.OnChange([this](const QString& t) { cmdShowHideOutput->setText(t); });
     DocStyleOutput.Visible.OnChange([this](const bool& v) { docBox_->setVisible(v); });
     DocStyleOutput.Text.OnChange([this](const QString& t) {
@@ -151,6 +151,7 @@ void frmSS::applyLayout() {
     const auto& b = ControlBounds;
     txtComments_->resize(std::max(0, px(b.txtCommentsWidth)), px(135));
     place(appDesc_, {120, 720, b.lblAppDescWidth, 255});
+    showDescription();
     // Each row's caption and value keep their design places; a caption wider than its place
     // in this screen's type pushes the value to its right, and the value widens to its text.
     auto row = [&](QLabel* caption, QLabel* value, int top, int valueTop, int valueWidth) {
@@ -166,6 +167,21 @@ void frmSS::applyLayout() {
     place(cmdShowHideOutput, b.cmdShowHideOutput);
     place(gridView_, b.SS);
     place(docBox_, DocStyleOutput.Bounds);
+}
+
+void frmSS::showDescription() {
+    // Centred; a description too long for the window reads from its start and ends in an
+    // ellipsis, instead of losing both ends.
+    const QString full = lblAppDesc.Get();
+    const QFontMetrics metrics(appDesc_->font());
+    const int room = appDesc_->width();
+    if (metrics.horizontalAdvance(full) <= room) {
+        appDesc_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        appDesc_->setText(full);
+    } else {
+        appDesc_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        appDesc_->setText(metrics.elidedText(full, Qt::ElideRight, room));
+    }
 }
 
 QWidget* frmSS::frame() {

@@ -47,6 +47,7 @@ class frmSS : public QWidget, public Worksheet {
 
   private:
     void applyLayout();
+    void showDescription();
     void applyWindowState(int state);
     QWidget* frame();
     int px(double twips) const;

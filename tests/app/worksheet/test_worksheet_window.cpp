@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -298,6 +299,58 @@ TEST_F(WindowTest, PaintsShadingTextAndSpilledLabels) {
     EXPECT_EQ(fromQColor(image.pixelColor(shaded.center())), kProtected);
     if (const char* dir = std::getenv("KALV_SCREENSHOT_DIR"))
         image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/worksheet_window.png"));
+}
+
+QLabel* labelWithText(QWidget& window, const QString& text) {
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->text() == text) return label;
+    return nullptr;
+}
+
+// Each caption and its value keep their designed places, and a caption wider than its place in
+// the window's type pushes its value to the right instead of running under it.
+TEST_F(WindowTest, FileLabelsNeverOverlap) {
+    frm->lblInputString.Set(QStringLiteral("/data/Untitled.KVL"));
+    frm->lblFileDate.Set(QStringLiteral("12 December 2026"));
+    const double perPixel = twipsPerPixelForDpi(frm->logicalDpiY());
+    for (const double points : {0.0, 11.0, 20.0}) {
+        SCOPED_TRACE(points);
+        if (points > 0) {
+            QFont larger = frm->font();
+            larger.setPointSizeF(points);
+            frm->setFont(larger);
+        }
+        QApplication::processEvents();
+        for (const auto& [caption, value] : {std::pair{"Input File Name:", "/data/Untitled.KVL"},
+                                             std::pair{"When last updated:", "12 December 2026"}}) {
+            QLabel* c = labelWithText(*frm, QString::fromLatin1(caption));
+            QLabel* v = labelWithText(*frm, QString::fromLatin1(value));
+            ASSERT_TRUE(c && v) << caption;
+            EXPECT_EQ(c->x(), pixelsFromTwips(120, perPixel));
+            EXPECT_GE(c->width(), c->sizeHint().width()) << caption;
+            EXPECT_LT(c->geometry().right(), v->x()) << caption;
+            EXPECT_GE(v->width(), v->sizeHint().width()) << value;
+            if (points == 0) {
+                EXPECT_EQ(v->x(), pixelsFromTwips(1680, perPixel)) << value;
+            }
+        }
+    }
+}
+
+// The description is centred; one too long for the window reads from its start.
+TEST_F(WindowTest, ALongDescriptionReadsFromItsStart) {
+    frm->lblAppDesc.Set(QStringLiteral("Construction of a life table."));
+    QLabel* shortOne = labelWithText(*frm, QStringLiteral("Construction of a life table."));
+    ASSERT_NE(shortOne, nullptr);
+    EXPECT_TRUE(shortOne->alignment() & Qt::AlignHCenter);
+    const QString longOne = QStringLiteral("Estimates of infant mortality ") + QString(300, u'x');
+    frm->lblAppDesc.Set(longOne);
+    EXPECT_EQ(shortOne->text().left(29), longOne.left(29));
+    EXPECT_TRUE(shortOne->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(shortOne->alignment() & Qt::AlignLeft);
+    frm->resize(8000, 600);  // wide enough for all of it
+    QApplication::processEvents();
+    EXPECT_EQ(shortOne->text(), longOne);
 }
 
 // A box around two cells beside a range that asks for the same boundary: each boundary shows
