@@ -173,7 +173,7 @@ void frmSS::showDescription() {
     // Centred; a description too long for the window reads from its start and ends in an
     // ellipsis, instead of losing both ends.
     const QString full = lblAppDesc.Get();
-    const QFontMetrics metrics(appDesc_->font());
+    const QFontMetrics metrics = appDesc_->fontMetrics();
     const int room = appDesc_->width();
     if (metrics.horizontalAdvance(full) <= room) {
         appDesc_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
