@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(git cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6svg6 xvfb xauth fonts-dejavu-core
-    clang-format clang libclang-rt-14-dev llvm poppler-utils)
+    fonts-liberation2 clang-format clang libclang-rt-14-dev llvm poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -60,11 +60,7 @@ void LayOutBENHR(Worksheet& ws) {
 
 void chooseOpenAge(Worksheet& ws, std::int32_t code) {
     ws.ComboVariableOAG = code;
-    const int openRow =
-        WriteOpenAgeLabels(ws, 0, 24, 30, 60, QStringLiteral("  "), QStringLiteral("    "), code);
-    if (code >= 60)
-        ClearRowsBelowOpenGroup(ws, openRow, kLastDataRow,
-                                {{1, QString()}, {2, kTwoBlanks}, {3, kTwoBlanks}});
+    WriteOpenAgeLabels(ws, 0, 24, 30, 60, QStringLiteral("  "), QStringLiteral("    "), code);
 }
 
 void RebuildBENHR(Worksheet& ws, int row, int col) {

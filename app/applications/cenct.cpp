@@ -94,11 +94,8 @@ void LayOutCENCT(Worksheet& ws) {
 
 void chooseOpenAge(Worksheet& ws, std::int32_t code) {
     ws.ComboVariableOAG = code;
-    const int openRow = WriteOpenAgeLabels(ws, 0, 32, kLastDataRow, 60, QStringLiteral("   "),
-                                           QStringLiteral("     "), code);
-    if (code >= 65)
-        ClearRowsBelowOpenGroup(ws, openRow, kLastDataRow,
-                                {{1, QString()}, {2, kTwoBlanks}, {3, kTwoBlanks}});
+    WriteOpenAgeLabels(ws, 0, 32, kLastDataRow, 60, QStringLiteral("   "), QStringLiteral("     "),
+                       code);
 }
 
 bool modelCellsEmpty(const Worksheet& ws) {

@@ -96,7 +96,7 @@ void RebuildMATCH(Worksheet& ws, int row, int col) {
         ws.ComboVariableDataType = ChosenComboCode(ws);
         ApplyAgeCells(ws, NewFamilyInterval(ws));
     } else if (row == 4 && col == 2) {
-        ChooseModelFamily(ws, false);
+        ChooseModelFamily(ws);
     } else if (row == 3 && col == 7) {
         showTable(ws);
     }

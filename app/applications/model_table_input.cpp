@@ -22,7 +22,7 @@ bool modelCellsEmpty(const Worksheet& ws) {
     return true;
 }
 
-void showUserModel(Worksheet& ws, bool keepColumn0Heading) {
+void showUserModel(Worksheet& ws) {
     ws.SS.SetText(5, 0, QStringLiteral("TITLE, user-defined model:"));
     MakeInput(ws, 5, 2);
     MakeInput(ws, kFirstValueRow, 1, kLastValueRow, 1);
@@ -34,10 +34,8 @@ void showUserModel(Worksheet& ws, bool keepColumn0Heading) {
         ws.SS.SetText(5, 2, ws.SavedCellTexts[kTitleIndex]);
         for (int i = 1; i <= 18; ++i) ws.SS.SetText(17 + i, 1, ws.SavedCellTexts[i]);
     }
-    if (!keepColumn0Heading) {
-        Border(ws, 17, 0, 17, 0, 0, 1, 0, 1, 0, 0);
-        ws.SS.SetText(17, 0, QStringLiteral("Age Group"));
-    }
+    Border(ws, 17, 0, 17, 0, 0, 1, 0, 1, 0, 0);
+    ws.SS.SetText(17, 0, QStringLiteral("Age Group"));
     ws.SS.SetText(18, 0, QStringLiteral("     0 -   1"));
     ws.SS.SetText(19, 0, QStringLiteral("     1 -   5"));
     ws.SS.SetText(20, 0, QStringLiteral("     5 - 10"));
@@ -47,7 +45,7 @@ void showUserModel(Worksheet& ws, bool keepColumn0Heading) {
     }
 }
 
-void hideUserModel(Worksheet& ws, bool keepColumn0Heading) {
+void hideUserModel(Worksheet& ws) {
     ws.SS.SetText(5, 0, QString());
     Shade(ws, 5, 2);
     Shade(ws, kFirstValueRow, 1, kLastValueRow, 1);
@@ -63,9 +61,8 @@ void hideUserModel(Worksheet& ws, bool keepColumn0Heading) {
             ws.SS.SetText(17 + i, 1, QString());
         }
     }
-    const int firstLabelRow = keepColumn0Heading ? 18 : 16;
-    if (!keepColumn0Heading) Border(ws, 17, 0, 17, 0, 0, 0, 0, 0, 0, 0);
-    for (int r = firstLabelRow; r <= kLastValueRow; ++r) ws.SS.SetText(r, 0, QString());
+    Border(ws, 17, 0, 17, 0, 0, 0, 0, 0, 0, 0);
+    for (int r = 16; r <= kLastValueRow; ++r) ws.SS.SetText(r, 0, QString());
 }
 
 }  // namespace
@@ -87,13 +84,13 @@ bool NewFamilyInterval(const Worksheet& ws) {
     return ws.ComboVariableRegion >= 10 && ws.ComboVariableDataType <= 2;
 }
 
-void ChooseModelFamily(Worksheet& ws, bool keepColumn0Heading) {
+void ChooseModelFamily(Worksheet& ws) {
     ws.ComboVariableRegion = ChosenComboData(ws).isEmpty() ? -1 : ChosenComboCode(ws);
     ApplyAgeCells(ws, NewFamilyInterval(ws));
     if (ws.ComboVariableRegion == 0)
-        showUserModel(ws, keepColumn0Heading);
+        showUserModel(ws);
     else
-        hideUserModel(ws, keepColumn0Heading);
+        hideUserModel(ws);
 }
 
 }  // namespace kalv::app

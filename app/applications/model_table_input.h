@@ -16,9 +16,9 @@ void ApplyAgeCells(Worksheet& ws, bool intervalForm);
 bool NewFamilyInterval(const Worksheet& ws);
 
 // The family choice of the MATCH and TIMSER worksheets: stores the chosen family (-1 for an
-// item without a code), applies the age cells, and shows or hides the user-defined model.
-// `keepColumn0Heading` keeps (16,0) and (17,0) as they are (TIMSER writes its note and the
-// label of its data-point cell there).
-void ChooseModelFamily(Worksheet& ws, bool keepColumn0Heading);
+// item without a code), applies the age cells, and shows or hides the user-defined model with
+// its heading "Age Group" in (17,0); hiding it empties column 0 from row 16 to the model's
+// last row.
+void ChooseModelFamily(Worksheet& ws);
 
 }  // namespace kalv::app

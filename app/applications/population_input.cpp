@@ -44,25 +44,15 @@ void WriteCensusDateHeadings(Worksheet& ws, int yearRow, int headingRow) {
     ws.SS.SetText(headingRow, 2, second);
 }
 
-int WriteOpenAgeLabels(Worksheet& ws, int col, int firstRow, int lastRow, int firstAge,
-                       const QString& closedIndent, const QString& openIndent, std::int32_t code) {
+void WriteOpenAgeLabels(Worksheet& ws, int col, int firstRow, int lastRow, int firstAge,
+                        const QString& closedIndent, const QString& openIndent, std::int32_t code) {
     ws.SS.SetText(firstRow, col, lastRow, col, QString());
     int row = firstRow;
     for (int a = firstAge; a <= code && row <= lastRow; a += 5, ++row) {
         ws.SS.SetText(row, col, closedIndent + StrOf(a) + QStringLiteral(" -") + StrOf(a + 5));
     }
-    if (code == 0) return -1;
-    const int openRow = row - 1;
-    ws.SS.SetText(openRow, col, openIndent + StrOf(code) + QStringLiteral("+"));
-    return openRow;
-}
-
-void ClearRowsBelowOpenGroup(Worksheet& ws, int openRow, int lastDataRow,
-                             std::initializer_list<AgeTableColumn> columns) {
-    if (openRow < 0) return;
-    for (int r = openRow + 1; r <= lastDataRow; ++r) {
-        for (const AgeTableColumn& c : columns) ws.SS.SetText(r, c.col, c.newText);
-    }
+    if (code == 0) return;
+    ws.SS.SetText(row - 1, col, openIndent + StrOf(code) + QStringLiteral("+"));
 }
 
 }  // namespace kalv::app

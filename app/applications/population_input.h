@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <initializer_list>
 
 #include "worksheet/worksheet.h"
 
@@ -30,22 +29,12 @@ void WriteCensusDateHeadings(Worksheet& ws, int yearRow, int headingRow);
 // The labels of the closed age groups from `firstAge` up to the open age group `code`, in
 // column `col` from `firstRow` on, each `closedIndent` & Str(a) & " -" & Str(a + 5), and the
 // open group's label `openIndent` & Str(code) & "+" in the row of the last one written (the
-// row above `firstRow` when none was). Rows `firstRow` to `lastRow` are emptied first, and no
-// label is written below `lastRow` whatever the code. Returns the open group's row, -1 when
-// the code is 0 and no open group is labelled.
-int WriteOpenAgeLabels(Worksheet& ws, int col, int firstRow, int lastRow, int firstAge,
-                       const QString& closedIndent, const QString& openIndent, std::int32_t code);
-
-// One input column of an age table and the text a new worksheet gives its cells.
-struct AgeTableColumn {
-    int col;
-    QString newText;
-};
-
-// After an open age group is chosen, the rows of the table below the open group's row no
-// longer belong to the input: their cells go back to the texts of a new worksheet, so a run
-// never reads numbers typed for age groups the table no longer has.
-void ClearRowsBelowOpenGroup(Worksheet& ws, int openRow, int lastDataRow,
-                             std::initializer_list<AgeTableColumn> columns);
+// row above `firstRow` when none was; none for the code 0). Rows `firstRow` to `lastRow` of
+// the label column are emptied first, and no label is written below `lastRow` whatever the
+// code. Only labels change: the data typed beside the rows below the open group stay, so a
+// user who tries a lower open group and goes back finds them again (the runs count their
+// rows from the open group and never read them).
+void WriteOpenAgeLabels(Worksheet& ws, int col, int firstRow, int lastRow, int firstAge,
+                        const QString& closedIndent, const QString& openIndent, std::int32_t code);
 
 }  // namespace kalv::app

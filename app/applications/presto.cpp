@@ -143,10 +143,7 @@ void chooseModelPattern(Worksheet& ws) {
 
 void chooseOpenAge(Worksheet& ws, std::int32_t code) {
     ws.ComboVariableOAG = code;
-    const int openRow =
-        WriteOpenAgeLabels(ws, 4, 21, 27, 60, QStringLiteral("  "), QStringLiteral("    "), code);
-    if (code >= 65)
-        ClearRowsBelowOpenGroup(ws, openRow, kLastPopulationRow, {{5, QString()}, {6, kTwoBlanks}});
+    WriteOpenAgeLabels(ws, 4, 21, 27, 60, QStringLiteral("  "), QStringLiteral("    "), code);
 }
 
 void RebuildPRESTO(Worksheet& ws, int row, int col) {

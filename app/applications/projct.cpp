@@ -162,14 +162,8 @@ void chooseOpenAge(Worksheet& ws, std::int32_t code) {
     ws.ComboVariableOAG = code;
     const QString closed = QStringLiteral("  ");
     const QString open = QStringLiteral("    ");
-    const int baseOpen = WriteOpenAgeLabels(ws, 6, 18, kLastBaseRow, 65, closed, open, code);
-    const int migrationOpen =
-        WriteOpenAgeLabels(ws, 6, 56, kLastMigrationRow, 65, closed, open, code);
-    if (code >= 65) {
-        ClearRowsBelowOpenGroup(ws, baseOpen, kLastBaseRow, {{7, QString()}, {8, kTwoBlanks}});
-        ClearRowsBelowOpenGroup(ws, migrationOpen, kLastMigrationRow,
-                                {{7, QString()}, {8, kTwoBlanks}});
-    }
+    WriteOpenAgeLabels(ws, 6, 18, kLastBaseRow, 65, closed, open, code);
+    WriteOpenAgeLabels(ws, 6, 56, kLastMigrationRow, 65, closed, open, code);
 }
 
 // " " & Str(y) & "-" & LTrim(Str(y + 1)): the period that starts in year y.

@@ -18,6 +18,14 @@ using namespace layout;
 constexpr int kLastCol = 40;
 constexpr int kFirstSeriesRow = 5;  // data point k stands in row k + 4
 
+// The note on extra data points and the label of the data-point cell.
+void writeDataPointNotes(Worksheet& ws) {
+    ws.SS.SetText(16, 0,
+                  QStringLiteral("Extra data points can be added for calculation, but response "
+                                 "time may be slower."));
+    ws.SS.SetText(17, 0, QStringLiteral("      Number of data points:"));
+}
+
 void LayOutTIMSER(Worksheet& ws) {
     ws.TimserDataPoints = 100;
     ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
@@ -41,10 +49,7 @@ void LayOutTIMSER(Worksheet& ws) {
     ws.SS.SetText(15, 0,
                   QStringLiteral("Only data points for sequence numbers 1 to 100 can be saved in "
                                  "the data file."));
-    ws.SS.SetText(16, 0,
-                  QStringLiteral("Extra data points can be added for calculation, but response "
-                                 "time may be slower."));
-    ws.SS.SetText(17, 0, QStringLiteral("      Number of data points:"));
+    writeDataPointNotes(ws);
     MakeInput(ws, 17, 2);
     MakeInput(ws, kFirstSeriesRow, 7, 104, 8);
     Border(ws, 3, 6, 4, 6, 1, 1, 1, 1, 0, 0);
@@ -98,8 +103,13 @@ void RebuildTIMSER(Worksheet& ws, int row, int col) {
         ws.ComboVariableDataType = ChosenComboCode(ws);
         ApplyAgeCells(ws, NewFamilyInterval(ws));
     } else if (row == 4 && col == 2) {
-        // The note in (16,0) and the label of the data-point cell in (17,0) stay.
-        ChooseModelFamily(ws, true);
+        // The user-defined model's headings take column 0 of rows 16 and 17, as in MATCH (the
+        // note and the label would run under them); the other families give them back.
+        ChooseModelFamily(ws);
+        if (ws.ComboVariableRegion == 0)
+            ws.SS.SetText(16, 0, QString());
+        else
+            writeDataPointNotes(ws);
     } else if (row == 17 && col == 2) {
         chooseDataPoints(ws, ChosenComboCode(ws));
     }

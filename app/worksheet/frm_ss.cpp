@@ -12,11 +12,16 @@
 #include "common/twips.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
+#include "worksheet/worksheet_font.h"
 #include "worksheet/worksheet_grid_view.h"
 
 namespace kalv::app {
 
 namespace {
+
+constexpr int kDesignWidth = 7500;  // twips
+constexpr int kDesignHeight = 4050;
+constexpr int kLabelGap = 105;  // twips between a caption and its value, as designed
 
 std::function<bool(frmSS&)>& queryUnload() {
     static std::function<bool(frmSS&)> check;
@@ -36,10 +41,8 @@ void frmSS::SetQueryUnload(std::function<bool(frmSS&)> check) { queryUnload() = 
 frmSS::frmSS(QWidget* parent) : QWidget(parent) {
     twipsPerPixel_ = twipsPerPixelForDpi(logicalDpiY());
     setMouseTracking(true);
-    // The worksheet's small type: labels and cells are sized in twips for it.
-    QFont small = font();
-    small.setPointSizeF(8);
-    setFont(small);
+    // The worksheet's type: labels and cells are sized in twips for it.
+    setFont(WorksheetFont());
 
     label1_ = new QLabel(QStringLiteral("Input File Name:"), this);
     label2_ = new QLabel(QStringLiteral("When last updated:"), this);
@@ -47,9 +50,7 @@ frmSS::frmSS(QWidget* parent) : QWidget(parent) {
     fileDate_ = new QLabel(lblFileDate.Get(), this);
     appDesc_ = new QLabel(lblAppDesc.Get(), this);
     appDesc_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    QFont descFont = appDesc_->font();
-    descFont.setPointSizeF(9.75);
-    appDesc_->setFont(descFont);
+    appDesc_->setFont(AppDescriptionFont());
     for (QLabel* l : {label1_, label2_, inputString_, fileDate_, appDesc_})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -75,9 +76,15 @@ frmSS::frmSS(QWidget* parent) : QWidget(parent) {
 
     setWindowTitle(Caption.Get());
     Caption.OnChange([this](const QString& t) { setWindowTitle(t); });
-    lblInputString.OnChange([this](const QString& t) { inputString_->setText(t); });
-    lblFileDate.OnChange([this](const QString& t) { fileDate_->setText(t); });
-    lblAppDesc.OnChange([this](const QString& t) { appDesc_->setText(t); });
+    lblInputString.OnChange([this](const QString& t) {
+        inputString_->setText(t);
+        applyLayout();
+    });
+    lblFileDate.OnChange([this](const QString& t) {
+        fileDate_->setText(t);
+        applyLayout();
+    });
+    lblAppDesc.OnChange([this](const QString&) { showDescription(); });
     cmdShowHideOutputCaption.OnChange([this](const QString& t) { cmdShowHideOutput->setText(t); });
     DocStyleOutput.Visible.OnChange([this](const bool& v) { docBox_->setVisible(v); });
     DocStyleOutput.Text.OnChange([this](const QString& t) {
@@ -104,7 +111,7 @@ frmSS::frmSS(QWidget* parent) : QWidget(parent) {
     connect(cmdShowHideOutput, &QPushButton::clicked, this, [this] { cmdShowHideOutput_Click(); });
 
     LayoutChanged = [this] { applyLayout(); };
-    resize(px(7500), px(4050));
+    resize(sizeHint());
     ScaleWidth = twips(width());
     ScaleHeight = twips(height());
     Form_Resize();
@@ -129,6 +136,8 @@ frmSS::~frmSS() {
     gridView_ = nullptr;
 }
 
+QSize frmSS::sizeHint() const { return {px(kDesignWidth), px(kDesignHeight)}; }
+
 int frmSS::px(double t) const { return pixelsFromTwips(t, twipsPerPixel_); }
 int frmSS::twips(int pixels) const {
     return static_cast<int>(std::lround(twipsFromPixels(pixels, twipsPerPixel_)));
@@ -142,17 +151,37 @@ void frmSS::applyLayout() {
     const auto& b = ControlBounds;
     txtComments_->resize(std::max(0, px(b.txtCommentsWidth)), px(135));
     place(appDesc_, {120, 720, b.lblAppDescWidth, 255});
-    // The fixed labels keep their whole text where this screen's type is wider.
-    const int fixedWidth =
-        std::max({1455, twips(label1_->sizeHint().width()), twips(label2_->sizeHint().width())});
-    place(label1_, {120, b.Label1Top, fixedWidth, 255});
-    place(inputString_, {1680, b.lblInputStringTop, 5655, 255});
-    place(label2_, {120, b.Label2Top, fixedWidth, 255});
-    place(fileDate_, {1680, b.lblFileDateTop, 2415, 255});
+    showDescription();
+    // Each row's caption and value keep their design places; a caption wider than its place
+    // in this screen's type pushes the value to its right, and the value widens to its text.
+    auto row = [&](QLabel* caption, QLabel* value, int top, int valueTop, int valueWidth) {
+        const int captionWidth = std::max(1455, twips(caption->sizeHint().width()));
+        place(caption, {120, top, captionWidth, 255});
+        const int valueLeft = std::max(1680, 120 + captionWidth + kLabelGap);
+        place(value,
+              {valueLeft, valueTop, std::max(valueWidth, twips(value->sizeHint().width())), 255});
+    };
+    row(label1_, inputString_, b.Label1Top, b.lblInputStringTop, 5655);
+    row(label2_, fileDate_, b.Label2Top, b.lblFileDateTop, 2415);
     place(cmdDataEntryHelp, b.cmdDataEntryHelp);
     place(cmdShowHideOutput, b.cmdShowHideOutput);
     place(gridView_, b.SS);
     place(docBox_, DocStyleOutput.Bounds);
+}
+
+void frmSS::showDescription() {
+    // Centred; a description too long for the window reads from its start and ends in an
+    // ellipsis, instead of losing both ends.
+    const QString full = lblAppDesc.Get();
+    const QFontMetrics metrics = appDesc_->fontMetrics();
+    const int room = appDesc_->width();
+    if (metrics.horizontalAdvance(full) <= room) {
+        appDesc_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        appDesc_->setText(full);
+    } else {
+        appDesc_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        appDesc_->setText(metrics.elidedText(full, Qt::ElideRight, room));
+    }
 }
 
 QWidget* frmSS::frame() {
@@ -202,6 +231,9 @@ void frmSS::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ParentChange) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->installEventFilter(this);
+    } else if (event->type() == QEvent::FontChange && gridView_) {
+        // The labels' places follow their widths in the new type (once they all exist).
+        applyLayout();
     } else if (event->type() == QEvent::WindowStateChange && frame() == this) {
         syncing_ = true;
         WindowState.Set(stateOf(windowState()));
@@ -227,6 +259,9 @@ frmSS* OpenWorksheetWindow() {
     const bool maximised = globals().MaximizeWorksheets == 1;
     if (frmMain* main = globals().MainForm) {
         QMdiSubWindow* frame = main->addChildWindow(form);
+        // The frame takes the worksheet's design size before it is shown, so a window opened
+        // maximised is restored to that size too.
+        frame->resize(frame->sizeHint());
         if (maximised)
             frame->showMaximized();
         else

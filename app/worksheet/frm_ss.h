@@ -33,6 +33,10 @@ class frmSS : public QWidget, public Worksheet {
     // open. Program-wide, installed by the data-file commands.
     static void SetQueryUnload(std::function<bool(frmSS&)> check);
 
+    // The window's design size, 7500 x 4050 twips on this screen: the size of a new window, and
+    // of one that is restored or cascaded.
+    QSize sizeHint() const override;
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -43,6 +47,7 @@ class frmSS : public QWidget, public Worksheet {
 
   private:
     void applyLayout();
+    void showDescription();
     void applyWindowState(int state);
     QWidget* frame();
     int px(double twips) const;

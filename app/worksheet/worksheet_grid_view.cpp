@@ -13,6 +13,7 @@
 #include "common/colour.h"
 #include "common/twips.h"
 #include "worksheet/worksheet.h"
+#include "worksheet/worksheet_font.h"
 
 namespace kalv::app {
 
@@ -101,8 +102,9 @@ WorksheetGridView::WorksheetGridView(Worksheet& worksheet, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     setAttribute(Qt::WA_InputMethodEnabled);
     twipsPerPixel_ = twipsPerPixelForDpi(logicalDpiY());
+    setFont(WorksheetFont());
     grid_.SetTextWidthFunction([this](const QString& text) {
-        return static_cast<int>(twips(fontMetrics().horizontalAdvance(text)));
+        return TextWidthTwips(fontMetrics(), twipsPerPixel_, text);
     });
     grid_.SetDisplayObserver([this] { modelChanged(); });
     verticalScrollBar()->setSingleStep(1);
@@ -465,25 +467,27 @@ void WorksheetGridView::paintEvent(QPaintEvent*) {
         }
     }
 
-    // Borders drawn on the cells.
+    // Borders: one line on each boundary that a cell on either side asks for, drawn over the
+    // grey grid line there (the last pixel row or column of the cell before it). The first
+    // cells in view draw their left and top boundaries on their own first pixels.
+    const auto line = [&](const WorksheetModel::BoundaryLine& b, QPoint from, QPoint to) {
+        if (b.Width == 0) return;
+        QPen pen(toQColor(b.LineColour));
+        pen.setWidth(b.Width);
+        p.setPen(pen);
+        p.drawLine(from, to);
+    };
     for (int r = grid_.TopRow(); r <= lastRow; ++r) {
         if (grid_.RowHidden(r)) continue;
         for (int c = grid_.LeftCol(); c <= lastCol; ++c) {
             if (grid_.ColHidden(c)) continue;
-            const CellEdges e = grid_.Edges(r, c);
-            if (!(e.Left | e.Top | e.Right | e.Bottom)) continue;
-            const QRect rect = cellRect(r, c).adjusted(0, 0, -1, -1);
-            QPen pen(toQColor(e.LineColour));
-            auto line = [&](int width, QPoint a, QPoint b) {
-                if (width == 0) return;
-                pen.setWidth(width);
-                p.setPen(pen);
-                p.drawLine(a, b);
-            };
-            line(e.Left, rect.topLeft(), rect.bottomLeft());
-            line(e.Top, rect.topLeft(), rect.topRight());
-            line(e.Right, rect.topRight(), rect.bottomRight());
-            line(e.Bottom, rect.bottomLeft(), rect.bottomRight());
+            const QRect rect = cellRect(r, c);
+            const int top = std::max(0, rect.top() - 1), bottom = rect.bottom();
+            const int left = std::max(0, rect.left() - 1), right = rect.right();
+            line(grid_.LineLeftOf(r, c + 1), {right, top}, {right, bottom});
+            line(grid_.LineAbove(r + 1, c), {left, bottom}, {right, bottom});
+            if (c == grid_.LeftCol()) line(grid_.LineLeftOf(r, c), {left, top}, {left, bottom});
+            if (r == grid_.TopRow()) line(grid_.LineAbove(r, c), {left, top}, {right, top});
         }
     }
 

@@ -310,17 +310,33 @@ void WorksheetModel::CellBorder(Colour colour, int left, int top, int right, int
             e.LineColour = colour;
         }
     }
-    // A neighbour's edge on the same line is the same line: keep it in step, so a line removed
-    // here is not drawn again by the cell beside the range.
-    for (int r = s.Row1; r <= s.Row2; ++r) {
-        if (s.Col1 > 0) at(r, s.Col1 - 1).edges.Right = width(left);
-        if (s.Col2 + 1 < cols_) at(r, s.Col2 + 1).edges.Left = width(right);
-    }
-    for (int c = s.Col1; c <= s.Col2; ++c) {
-        if (s.Row1 > 0) at(s.Row1 - 1, c).edges.Bottom = width(top);
-        if (s.Row2 + 1 < rows_) at(s.Row2 + 1, c).edges.Top = width(bottom);
-    }
     changed();
+}
+
+namespace {
+
+// The line two edges ask for on one boundary: the wider request wins, the first on a tie.
+WorksheetModel::BoundaryLine widerOf(int widthA, Colour colourA, int widthB, Colour colourB) {
+    if (widthB > widthA) return {widthB, colourB};
+    return {widthA, widthA > 0 ? colourA : 0};
+}
+
+}  // namespace
+
+WorksheetModel::BoundaryLine WorksheetModel::LineLeftOf(int row, int col) const {
+    checkRow(row);
+    if (col < 0 || col > cols_) badIndex();
+    const CellEdges before = col > 0 ? at(row, col - 1).edges : CellEdges{};
+    const CellEdges after = col < cols_ ? at(row, col).edges : CellEdges{};
+    return widerOf(before.Right, before.LineColour, after.Left, after.LineColour);
+}
+
+WorksheetModel::BoundaryLine WorksheetModel::LineAbove(int row, int col) const {
+    checkCol(col);
+    if (row < 0 || row > rows_) badIndex();
+    const CellEdges before = row > 0 ? at(row - 1, col).edges : CellEdges{};
+    const CellEdges after = row < rows_ ? at(row, col).edges : CellEdges{};
+    return widerOf(before.Bottom, before.LineColour, after.Top, after.LineColour);
 }
 
 // --- sizes ---------------------------------------------------------------------------------

@@ -122,10 +122,22 @@ class WorksheetModel {
     void SetCellForeColor(int row1, int col1, int row2, int col2, Colour colour);
     const QString& ColFormat(int col) const;
     void SetColFormat(int col, const QString& format);  // col -1: every column
+    // The edges a cell asks for itself.
     CellEdges Edges(int row, int col) const;
-    // Lines on the selection: its outer edges and the lines between its columns and rows.
+    // Lines on the selection: its outer edges and the lines between its columns and rows. Only
+    // the selected cells' own edges change: a width 0 takes back this side's request, and the
+    // line stays where the cell on the other side still asks for it.
     void CellBorder(Colour colour, int left, int top, int right, int bottom, int vertical,
                     int horizontal);
+    // The one line drawn on the boundary between two cells: on the left side of (row, col)
+    // and on its top side. Its width is the wider of the two cells' requests (0 none), its
+    // colour that cell's; col Cols() or row Rows() gives the grid's right or bottom edge.
+    struct BoundaryLine {
+        int Width = 0;
+        Colour LineColour = 0;
+    };
+    BoundaryLine LineLeftOf(int row, int col) const;
+    BoundaryLine LineAbove(int row, int col) const;
 
     // --- sizes in twips, hidden rows and columns ---------------------------------------
     int ColWidth(int col) const;

@@ -49,15 +49,13 @@ inline std::vector<BorderStep> then(std::vector<BorderStep> steps,
 // horizontal line on its top side.
 using GridLine = std::tuple<int, int, char>;
 
+// The lines the grid draws, one on each boundary that has one.
 inline std::set<GridLine> drawnLines(const Worksheet& ws) {
     std::set<GridLine> lines;
-    for (int r = 0; r < ws.SS.Rows(); ++r) {
-        for (int c = 0; c < ws.SS.Cols(); ++c) {
-            const CellEdges e = ws.SS.Edges(r, c);
-            if (e.Left) lines.insert({r, c, 'V'});
-            if (e.Right) lines.insert({r, c + 1, 'V'});
-            if (e.Top) lines.insert({r, c, 'H'});
-            if (e.Bottom) lines.insert({r + 1, c, 'H'});
+    for (int r = 0; r <= ws.SS.Rows(); ++r) {
+        for (int c = 0; c <= ws.SS.Cols(); ++c) {
+            if (r < ws.SS.Rows() && ws.SS.LineLeftOf(r, c).Width) lines.insert({r, c, 'V'});
+            if (c < ws.SS.Cols() && ws.SS.LineAbove(r, c).Width) lines.insert({r, c, 'H'});
         }
     }
     return lines;

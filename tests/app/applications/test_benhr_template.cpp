@@ -68,23 +68,6 @@ TEST_F(BenhrTemplate, OpenAgeGroupLabels) {
     }
 }
 
-// The data below the open group go back to a new worksheet's texts; the cells stay input.
-TEST_F(BenhrTemplate, OpenAgeGroupClearsTheRowsBelowIt) {
-    for (int r = 12; r <= 29; ++r) {
-        for (int c = 1; c <= 3; ++c) ws->SS.SetText(r, c, QString::number(100 * r + c));
-    }
-    ASSERT_TRUE(choose(*ws, 3, 2, "60+"));
-    EXPECT_EQ(ws->SS.Text(24, 0), blanks(5) + "60+");
-    for (int c = 1; c <= 3; ++c) EXPECT_EQ(ws->SS.Text(24, c), QString::number(2400 + c));
-    for (int r = 25; r <= 29; ++r) {
-        EXPECT_EQ(ws->SS.Text(r, 0), "") << r;
-        EXPECT_EQ(ws->SS.Text(r, 1), "") << r;
-        EXPECT_EQ(ws->SS.Text(r, 2), "  ") << r;
-        EXPECT_EQ(ws->SS.Text(r, 3), "  ") << r;
-        for (int c = 1; c <= 3; ++c) EXPECT_TRUE(isInput(*ws, r, c)) << r << "," << c;
-    }
-}
-
 // An open age group far beyond the list labels no row outside the table, whatever the code.
 TEST_F(BenhrTemplate, OpenAgeGroupBeyondTheListStaysInItsRows) {
     rebuildWithItem(*ws, 3, 2, "#1000;1000+", 0);

@@ -76,19 +76,6 @@ TEST_F(CenctTemplate, OpenAgeGroupLabels) {
     }
 }
 
-TEST_F(CenctTemplate, OpenAgeGroupClearsTheRowsBelowIt) {
-    for (int r = 20; r <= 37; ++r) {
-        for (int c = 1; c <= 3; ++c) ws->SS.SetText(r, c, QString::number(100 * r + c));
-    }
-    ASSERT_TRUE(choose(*ws, 9, 2, "65+"));
-    for (int c = 1; c <= 3; ++c) EXPECT_EQ(ws->SS.Text(33, c), QString::number(3300 + c));
-    for (int r = 34; r <= 37; ++r) {
-        EXPECT_EQ(ws->SS.Text(r, 1), "") << r;
-        EXPECT_EQ(ws->SS.Text(r, 2), "  ") << r;
-        EXPECT_EQ(ws->SS.Text(r, 3), "  ") << r;
-    }
-}
-
 TEST_F(CenctTemplate, CensusDateHeadingsFollowRows14And15) {
     ASSERT_TRUE(choose(*ws, 14, 1, "June"));
     EXPECT_EQ(ws->ComboVariableMonth1, 6);

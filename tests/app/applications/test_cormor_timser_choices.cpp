@@ -149,15 +149,18 @@ TEST_F(CormorTimser, TimserFamilyAndIndicator) {
     EXPECT_TRUE(isInput(*ws, 18, 1) && isInput(*ws, 35, 1));
     EXPECT_EQ(ws->SS.Text(16, 1), "User defined");
     EXPECT_EQ(ws->SS.Text(18, 0), "     0 -   1");
-    // The note and the data-point cell's label stay where the template put them.
-    EXPECT_EQ(ws->SS.Text(16, 0),
-              "Extra data points can be added for calculation, but response time may be slower.");
-    EXPECT_EQ(ws->SS.Text(17, 0), "      Number of data points:");
+    // The model's headings take column 0 of rows 16 and 17, where the note on extra data points
+    // and the data-point cell's label would run under them; other families give them back.
+    EXPECT_EQ(ws->SS.Text(16, 0), "");
+    EXPECT_EQ(ws->SS.Text(17, 0), "Age Group");
     ws->SS.SetText(5, 2, QStringLiteral("own pattern"));
     ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("Orvanta General")));
     EXPECT_EQ(ws->SS.Text(5, 2), "");
     EXPECT_EQ(ws->SS.Text(18, 0), "");
+    EXPECT_EQ(ws->SS.Text(16, 0),
+              "Extra data points can be added for calculation, but response time may be slower.");
     EXPECT_EQ(ws->SS.Text(17, 0), "      Number of data points:");
+    EXPECT_EQ(ws->SS.LineAbove(17, 0).Width, 0);  // the heading's lines go with it
     ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("User-Defined Model")));
     EXPECT_EQ(ws->SS.Text(5, 2), "own pattern");
 }

@@ -149,30 +149,6 @@ TEST_F(PrestoTemplate, OpenAgeGroupLabels) {
     }
 }
 
-// Rows below the open group no longer belong to the input: their populations go back to a new
-// worksheet's texts, so a run cannot read them; the cells keep their input colour.
-TEST_F(PrestoTemplate, OpenAgeGroupClearsThePopulationsBelowIt) {
-    for (int r = 9; r <= 26; ++r) {
-        ws->SS.SetText(r, 5, QString::number(1000 + r));
-        ws->SS.SetText(r, 6, QString::number(2000 + r));
-    }
-    ASSERT_TRUE(choose(*ws, 22, 2, "70+"));
-    for (int r = 9; r <= 23; ++r) {
-        EXPECT_EQ(ws->SS.Text(r, 5), QString::number(1000 + r)) << r;
-        EXPECT_EQ(ws->SS.Text(r, 6), QString::number(2000 + r)) << r;
-    }
-    for (int r = 24; r <= 26; ++r) {
-        EXPECT_EQ(ws->SS.Text(r, 4), "") << r;
-        EXPECT_EQ(ws->SS.Text(r, 5), "") << r;
-        EXPECT_EQ(ws->SS.Text(r, 6), "  ") << r;
-        EXPECT_TRUE(isInput(*ws, r, 5) && isInput(*ws, r, 6)) << r;
-    }
-    // Choosing a higher group later brings the labels back, not the numbers.
-    ASSERT_TRUE(choose(*ws, 22, 2, "85+"));
-    EXPECT_EQ(ws->SS.Text(26, 4), blanks(5) + "85+");
-    EXPECT_EQ(ws->SS.Text(25, 5), "");
-}
-
 // A cell change that yields no code empties the labels and leaves the data alone.
 TEST_F(PrestoTemplate, OpenAgeGroupWithoutCodeClearsNoData) {
     ASSERT_TRUE(choose(*ws, 22, 2, "80+"));

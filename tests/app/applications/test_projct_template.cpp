@@ -104,25 +104,6 @@ TEST_F(ProjctTemplate, OpenAgeGroupLabels) {
     }
 }
 
-TEST_F(ProjctTemplate, OpenAgeGroupClearsTheRowsBelowIt) {
-    for (int r : {18, 19, 22, 56, 57, 60}) {
-        ws->SS.SetText(r, 7, "10");
-        ws->SS.SetText(r, 8, "20");
-    }
-    ASSERT_TRUE(choose(*ws, 9, 3, "65+"));
-    for (int r : {18, 56}) {
-        EXPECT_EQ(ws->SS.Text(r, 6), blanks(5) + "65+");
-        EXPECT_EQ(ws->SS.Text(r, 7), "10");
-        EXPECT_EQ(ws->SS.Text(r, 8), "20");
-    }
-    for (int r : {19, 22, 57, 60}) {
-        EXPECT_EQ(ws->SS.Text(r, 6), "") << r;
-        EXPECT_EQ(ws->SS.Text(r, 7), "") << r;
-        EXPECT_EQ(ws->SS.Text(r, 8), "  ") << r;
-        EXPECT_TRUE(isInput(*ws, r, 7) && isInput(*ws, r, 8)) << r;
-    }
-}
-
 // A change that yields no code empties both label ranges; a code below 65 labels the row above
 // them, and clears no data.
 TEST_F(ProjctTemplate, OpenAgeCodesOutsideTheList) {

@@ -113,7 +113,8 @@ TEST_F(Templates, ColumnWidthFollowsTheOption) {
     globals().ColumnWidthScale = 100;
 }
 
-// Lines drawn by the templates (widths of a cell's left, top, right and bottom edges).
+// Lines drawn by the templates: the widths of the lines on a cell's left, top, right and bottom
+// boundaries, as the grid shows them.
 TEST_F(Templates, Borders) {
     struct Case {
         int code, row, col, left, top, right, bottom;
@@ -125,14 +126,17 @@ TEST_F(Templates, Borders) {
         {6, 8, 1, 1, 0, 1, 1},   {11, 7, 1, 0, 0, 0, 1},  {11, 7, 2, 0, 0, 0, 1},
         {11, 12, 0, 0, 0, 0, 1}, {11, 12, 3, 0, 0, 0, 1}, {11, 12, 4, 0, 0, 0, 0},
         {19, 7, 2, 0, 0, 0, 1},  {20, 3, 6, 1, 1, 1, 0},  {20, 4, 6, 1, 0, 1, 1},
-        {20, 3, 7, 1, 1, 0, 1},  {20, 4, 7, 1, 1, 1, 1},  {20, 4, 9, 0, 1, 0, 1},
-        {20, 4, 30, 0, 1, 1, 1}, {2, 9, 0, 0, 1, 0, 1},   {2, 9, 1, 0, 1, 0, 1},
-        {5, 11, 0, 0, 0, 0, 1},  {5, 11, 2, 0, 0, 0, 1},  {5, 12, 1, 0, 1, 0, 0},
+        {20, 3, 7, 1, 1, 0, 1},  {20, 4, 7, 1, 1, 1, 1},  {20, 4, 9, 1, 1, 0, 1},
+        {20, 4, 30, 0, 1, 1, 1}, {20, 4, 8, 1, 1, 1, 1},  {2, 9, 0, 0, 1, 0, 1},
+        {2, 9, 1, 0, 1, 0, 1},   {5, 11, 0, 0, 0, 0, 1},  {5, 11, 2, 0, 0, 0, 1},
+        {5, 12, 1, 0, 1, 0, 0},
     };
     for (const Case& c : cases) {
         auto ws = newSheet(c.code);
-        const CellEdges e = ws->SS.Edges(c.row, c.col);
-        EXPECT_EQ(std::vector<int>({e.Left, e.Top, e.Right, e.Bottom}),
+        const WorksheetModel& g = ws->SS;
+        EXPECT_EQ(std::vector<int>(
+                      {g.LineLeftOf(c.row, c.col).Width, g.LineAbove(c.row, c.col).Width,
+                       g.LineLeftOf(c.row, c.col + 1).Width, g.LineAbove(c.row + 1, c.col).Width}),
                   std::vector<int>({c.left, c.top, c.right, c.bottom}))
             << c.code << " (" << c.row << "," << c.col << ")";
     }

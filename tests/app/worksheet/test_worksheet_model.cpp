@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/colour.h"
 #include "common/run_error.h"
 #include "worksheet/worksheet_model.h"
 
@@ -167,13 +168,38 @@ TEST_F(GridTest, CellBorderDrawsOuterEdgesAndInnerLinesAndZeroRemovesThem) {
     };
     EXPECT_EQ(edges(2, 1), (std::vector<int>{1, 1, 1, 0}));
     EXPECT_EQ(edges(3, 2), (std::vector<int>{1, 0, 1, 1}));
-    EXPECT_EQ(edges(2, 3), (std::vector<int>{1, 0, 0, 0}));  // the neighbour shares the line
-    // Removing the range's right edge also removes it from the neighbour's side.
+    EXPECT_EQ(edges(2, 3), (std::vector<int>{0, 0, 0, 0}));  // the neighbour is not touched
+    EXPECT_EQ(grid.LineLeftOf(2, 3).Width, 1);               // one line on the shared boundary
     grid.CellBorder(0, 1, 1, 0, 1, 1, 0);
     EXPECT_EQ(edges(2, 2)[2], 0);
-    EXPECT_EQ(edges(2, 3)[0], 0);
+    EXPECT_EQ(grid.LineLeftOf(2, 3).Width, 0);
     EXPECT_EQ(grid.Row(), 2);  // the selection stays where the border step put it
     EXPECT_EQ(grid.ColSel(), 2);
+}
+
+// A box drawn first and a range beside it drawn later with no side towards the box: the box
+// keeps its side, since a width 0 takes back only the later range's own request.
+TEST_F(GridTest, ABoundaryLineStaysWhileEitherCellAsksForIt) {
+    grid.Select(2, 1, 3, 2);
+    grid.CellBorder(RGB(255, 0, 0), 1, 1, 1, 1, 0, 0);
+    grid.Select(2, 3, 2, 5);
+    grid.CellBorder(0, 0, 1, 1, 1, 0, 0);
+    const WorksheetModel::BoundaryLine side = grid.LineLeftOf(2, 3);
+    EXPECT_EQ(side.Width, 1);
+    EXPECT_EQ(side.LineColour, RGB(255, 0, 0));
+    EXPECT_EQ(grid.LineLeftOf(3, 3).Width, 1);
+    EXPECT_EQ(grid.LineAbove(2, 4).Width, 1);
+    EXPECT_EQ(grid.LineAbove(3, 4).Width, 1);  // the later range's bottom edge
+    EXPECT_EQ(grid.LineLeftOf(2, 6).Width, 1);
+    // The wider request wins; the grid's outer edges have a boundary line too.
+    grid.Select(2, 3);
+    grid.CellBorder(0, 3, 0, 0, 0, 0, 0);
+    EXPECT_EQ(grid.LineLeftOf(2, 3).Width, 3);
+    grid.Select(7, 5);
+    grid.CellBorder(0, 0, 0, 2, 2, 0, 0);
+    EXPECT_EQ(grid.LineLeftOf(7, grid.Cols()).Width, 2);
+    EXPECT_EQ(grid.LineAbove(8, 5).Width, 2);
+    EXPECT_EQ(grid.LineAbove(0, 0).Width, 0);
 }
 
 TEST_F(GridTest, LabelsSpillOverEmptyCellsToTheirRight) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +16,7 @@
 #include <QTextEdit>
 
 #include "common/colour.h"
+#include "common/twips.h"
 #include "worksheet/frm_ss.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
@@ -246,6 +248,42 @@ TEST(WorksheetInMainWindow, OpensAsTheActiveChildOfTheMainWindow) {
     delete main;
 }
 
+// New, restored and cascaded worksheets show at least the design size of 7500 x 4050 twips,
+// the grid filling the window below its labels; tiling still shares the workspace out.
+TEST(WorksheetInMainWindow, OpensRestoresAndCascadesAtTheDesignSize) {
+    app();
+    auto* main = new frmMain;
+    globals().MainForm = main;
+    main->resize(1400, 1000);
+    main->show();
+    auto atLeastDesignSize = [](frmSS* form) {
+        const double perPixel = twipsPerPixelForDpi(form->logicalDpiY());
+        const QSize design(pixelsFromTwips(7500, perPixel), pixelsFromTwips(4050, perPixel));
+        EXPECT_GE(form->width(), design.width());
+        EXPECT_GE(form->height(), design.height());
+        const QRect grid = form->gridView()->geometry();
+        EXPECT_GE(grid.height(), form->height() - pixelsFromTwips(1060, perPixel) - 1);
+        EXPECT_GE(grid.width(), form->width() - pixelsFromTwips(200, perPixel) - 1);
+    };
+    frmSS* first = OpenWorksheetWindow();
+    QApplication::processEvents();
+    atLeastDesignSize(first);
+    globals().MaximizeWorksheets = 1;
+    frmSS* second = OpenWorksheetWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(second->parentWidget()->isMaximized());
+    second->parentWidget()->showNormal();
+    QApplication::processEvents();
+    atLeastDesignSize(second);
+    globals().MaximizeWorksheets = 0;
+    first->parentWidget()->resize(150, 40);
+    main->mdiArea()->cascadeSubWindows();
+    QApplication::processEvents();
+    atLeastDesignSize(first);
+    atLeastDesignSize(second);
+    delete main;
+}
+
 TEST_F(WindowTest, PaintsShadingTextAndSpilledLabels) {
     frm->SS.SetText(2, 1, QStringLiteral("Estimation of single-year probabilities"));
     frm->SS.SetNumber(9, 1, 0.25);
@@ -261,6 +299,86 @@ TEST_F(WindowTest, PaintsShadingTextAndSpilledLabels) {
     EXPECT_EQ(fromQColor(image.pixelColor(shaded.center())), kProtected);
     if (const char* dir = std::getenv("KALV_SCREENSHOT_DIR"))
         image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/worksheet_window.png"));
+}
+
+QLabel* labelWithText(QWidget& window, const QString& text) {
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->text() == text) return label;
+    return nullptr;
+}
+
+// Each caption and its value keep their designed places, and a caption wider than its place in
+// the window's type pushes its value to the right instead of running under it.
+TEST_F(WindowTest, FileLabelsNeverOverlap) {
+    frm->lblInputString.Set(QStringLiteral("/data/Untitled.KVL"));
+    frm->lblFileDate.Set(QStringLiteral("12 December 2026"));
+    const double perPixel = twipsPerPixelForDpi(frm->logicalDpiY());
+    for (const double points : {0.0, 11.0, 20.0}) {
+        SCOPED_TRACE(points);
+        if (points > 0) {
+            QFont larger = frm->font();
+            larger.setPointSizeF(points);
+            frm->setFont(larger);
+        }
+        QApplication::processEvents();
+        for (const auto& [caption, value] : {std::pair{"Input File Name:", "/data/Untitled.KVL"},
+                                             std::pair{"When last updated:", "12 December 2026"}}) {
+            QLabel* c = labelWithText(*frm, QString::fromLatin1(caption));
+            QLabel* v = labelWithText(*frm, QString::fromLatin1(value));
+            ASSERT_TRUE(c && v) << caption;
+            EXPECT_EQ(c->x(), pixelsFromTwips(120, perPixel));
+            EXPECT_GE(c->width(), c->sizeHint().width()) << caption;
+            EXPECT_LT(c->geometry().right(), v->x()) << caption;
+            EXPECT_GE(v->width(), v->sizeHint().width()) << value;
+            if (points == 0) {
+                EXPECT_EQ(v->x(), pixelsFromTwips(1680, perPixel)) << value;
+            }
+        }
+    }
+}
+
+// The description is centred; one too long for the window reads from its start.
+TEST_F(WindowTest, ALongDescriptionReadsFromItsStart) {
+    frm->lblAppDesc.Set(QStringLiteral("Construction of a life table."));
+    QLabel* shortOne = labelWithText(*frm, QStringLiteral("Construction of a life table."));
+    ASSERT_NE(shortOne, nullptr);
+    EXPECT_TRUE(shortOne->alignment() & Qt::AlignHCenter);
+    const QString longOne = QStringLiteral("Estimates of infant mortality ") + QString(300, u'x');
+    frm->lblAppDesc.Set(longOne);
+    EXPECT_EQ(shortOne->text().left(29), longOne.left(29));
+    EXPECT_TRUE(shortOne->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(shortOne->alignment() & Qt::AlignLeft);
+    frm->resize(8000, 600);  // wide enough for all of it
+    QApplication::processEvents();
+    EXPECT_EQ(shortOne->text(), longOne);
+}
+
+// A box around two cells beside a range that asks for the same boundary: each boundary shows
+// one black line, where the grid line would be, and none inside the cells.
+TEST_F(WindowTest, PaintsOneLineOnEachBoundary) {
+    frm->SS.Select(12, 2, 13, 3);
+    frm->SS.CellBorder(0, 1, 1, 1, 1, 0, 0);
+    frm->SS.Select(12, 4, 12, 5);
+    frm->SS.CellBorder(0, 1, 1, 1, 1, 0, 0);
+    frm->SS.Select(1, 1);
+    const QImage image = frm->grab().toImage();
+    const QPoint offset = view()->mapTo(frm.get(), view()->viewport()->pos());
+    auto black = [&](int x, int y) { return image.pixelColor(x, y) == QColor(0, 0, 0); };
+    // Across row 12 from the left of column 2 to the right of column 5.
+    const QRect row12 = view()->cellRect(12, 2).united(view()->cellRect(12, 5)).translated(offset);
+    std::vector<int> vertical;
+    for (int x = row12.left() - 2; x <= row12.right() + 2; ++x)
+        if (black(x, row12.center().y())) vertical.push_back(x - offset.x());
+    EXPECT_EQ(vertical,
+              (std::vector<int>{view()->cellRect(12, 1).right(), view()->cellRect(12, 3).right(),
+                                view()->cellRect(12, 5).right()}));
+    // Down column 2 from above row 12 to below row 13.
+    const QRect col2 = view()->cellRect(12, 2).united(view()->cellRect(13, 2)).translated(offset);
+    std::vector<int> horizontal;
+    for (int y = col2.top() - 2; y <= col2.bottom() + 2; ++y)
+        if (black(col2.center().x(), y)) horizontal.push_back(y - offset.y());
+    EXPECT_EQ(horizontal, (std::vector<int>{view()->cellRect(11, 2).bottom(),
+                                            view()->cellRect(13, 2).bottom()}));
 }
 
 }  // namespace
