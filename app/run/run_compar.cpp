@@ -3,6 +3,7 @@
 // model table with the same value at that age, and per family the deviations from the median.
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "common/numbers.h"
 #include "run/library_object.h"
@@ -11,6 +12,21 @@
 #include "run/run_frame.h"
 
 namespace kalv::app {
+
+namespace {
+
+const QString kNotAvailable = QStringLiteral("     N.A.");
+
+// A deviation or median difference; one with no values behind it (a family whose every group
+// of the range went without a model table) comes back as not a number and reads "N.A.".
+void setStatistic(Worksheet& ws, int row, int col, double value) {
+    if (std::isnan(value))
+        ws.SS.SetText(row, col, kNotAvailable);
+    else
+        ws.SS.SetNumber(row, col, value);
+}
+
+}  // namespace
 
 void RunCOMPAR(Worksheet& ws) {
     // 1. The series by starting age: element a + 1 for age a; l(x) also has l(85).
@@ -91,7 +107,7 @@ void RunCOMPAR(Worksheet& ws) {
                 ws.SS.SetText(8 + g, 1 + i, QStringLiteral(" e(0) > 80.0"));
             } else if (MSGNUM(g, i) == 3) {
                 // The library found no model table of this family for the group.
-                ws.SS.SetText(8 + g, 1 + i, QStringLiteral("     N.A."));
+                ws.SS.SetText(8 + g, 1 + i, kNotAvailable);
             } else {
                 ws.SS.SetNumber(8 + g, 1 + i, EXAB(g, i));
             }
@@ -102,10 +118,10 @@ void RunCOMPAR(Worksheet& ws) {
     ws.SS.SetText(30, 0, QStringLiteral("         Ages 10 and over"));
     ws.SS.SetText(31, 0, QStringLiteral("           Ages 0 and over"));
     for (int j = 1; j <= 3; ++j) {
-        for (int i = 1; i <= 9; ++i) ws.SS.SetNumber(28 + j, 1 + i, GOF(j, i));
+        for (int i = 1; i <= 9; ++i) setStatistic(ws, 28 + j, 1 + i, GOF(j, i));
     }
     ws.SS.SetText(33, 0, QStringLiteral("Medn(0-10)-Medn(10+)"));
-    for (int i = 1; i <= 9; ++i) ws.SS.SetNumber(33, 1 + i, DIFMED(i));
+    for (int i = 1; i <= 9; ++i) setStatistic(ws, 33, 1 + i, DIFMED(i));
 
     // 8.
     for (int c = 2; c <= 10; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.0"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "fake_kalvlib4.h"
@@ -47,6 +48,9 @@ struct ComparRun : ::testing::Test {
             for (int j = 1; j <= 3; ++j)
                 for (int i = 1; i <= 9; ++i) gof[(j - 1) + 3 * (i - 1)] = j + i / 100.0;
             for (int i = 1; i <= 9; ++i) difmed[i - 1] = -i;
+            // A family with no model table at any age 0 to 10 has no such statistics.
+            gof[(1 - 1) + 3 * (4 - 1)] = std::nan("");
+            difmed[4 - 1] = std::nan("");
             a.integer("IERROR") = code;
         });
     }
@@ -161,6 +165,9 @@ TEST_F(ComparRun, WritesTheImpliedLifeExpectanciesBesideTheInput) {
     EXPECT_EQ(ws->SS.Value(30, 2), 2.01);  // written over the old text
     EXPECT_EQ(ws->SS.Text(33, 0), QStringLiteral("Medn(0-10)-Medn(10+)"));
     EXPECT_EQ(ws->SS.Value(33, 10), -9);
+    EXPECT_EQ(ws->SS.Text(29, 5), QStringLiteral("     N.A."));
+    EXPECT_EQ(ws->SS.Text(33, 5), QStringLiteral("     N.A."));
+    EXPECT_EQ(ws->SS.Value(30, 5), 2.04);
     EXPECT_EQ(ws->SS.Edges(8, 2).Bottom, 1);
     EXPECT_EQ(ws->SS.Edges(7, 6).Right, 1);  // the line between the two groups
     EXPECT_EQ(ws->SS.Edges(7, 10).Right, 1);
