@@ -17,13 +17,16 @@
 #include "fortran_array.h"
 #include "report.h"
 #include "report_texts.h"
+#include "single_precision.h"
 
 namespace kalv::modelcalc {
 
 namespace {
 
-const double kLowestE0 = double(19.95f);
-const double kHighestE0 = double(100.05f);
+using lib::single;
+
+const double kLowestE0 = single(19.95f);
+const double kHighestE0 = single(100.05f);
 
 constexpr std::string_view kErrorHead = R"~(" " / b5 "*** ERROR IN COMBINX FOR DATA SET " a72 / )~";
 constexpr std::string_view kSexError =

@@ -11,16 +11,19 @@
 #include "fortran_array.h"
 #include "report.h"
 #include "report_texts.h"
+#include "single_precision.h"
 
 namespace kalv::modelcalc {
 
 namespace {
 
+using lib::single;
+
 constexpr int kMaxTables = 50;
-const double kSeriesSlack = double(0.01f);
+const double kSeriesSlack = single(0.01f);
 // Range of e(0) that a table may have.
-const double kLowestE0 = double(19.95f);
-const double kHighestE0 = double(100.05f);
+const double kLowestE0 = single(19.95f);
+const double kHighestE0 = single(100.05f);
 
 constexpr std::string_view kErrorHead = R"~(" " / b5 "*** ERROR IN MATCHX FOR DATA SET " a40 / )~";
 

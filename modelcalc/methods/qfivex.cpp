@@ -16,10 +16,13 @@
 #include "fortran_array.h"
 #include "report.h"
 #include "report_texts.h"
+#include "single_precision.h"
 
 namespace kalv::modelcalc {
 
 namespace {
+
+using lib::single;
 
 constexpr int kGroups = 7;
 constexpr int kFamilies = 9;
@@ -29,8 +32,8 @@ constexpr std::array<int, kGroups> kAgeX = {1, 2, 3, 5, 10, 15, 20};
 constexpr int kFieldQ1 = 1, kFieldQ5 = 4, kFieldE0 = 8;
 
 const double kDefaultAge = 27.0;
-const double kLowestRatio = double(0.75f), kHighestRatio = double(1.5f);
-const double kLowestQ = double(0.0000001f), kHighestQ = double(0.9999999f);
+const double kLowestRatio = single(0.75f), kHighestRatio = single(1.5f);
+const double kLowestQ = single(0.0000001f), kHighestQ = single(0.9999999f);
 
 constexpr std::array<std::string_view, 12> kMonthName = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};

@@ -8,6 +8,7 @@
 
 #include "computation.h"
 #include "report.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -24,7 +25,7 @@ constexpr float kOpenGroup[6][2] = {
 };
 
 // Slope per year of the Gompertz curve fitted inside the closed groups from 60 upward.
-const double kGompertzSlope = double(0.1f);
+const double kGompertzSlope = single(0.1f);
 
 constexpr std::array<std::string_view, 12> kMonthName = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};

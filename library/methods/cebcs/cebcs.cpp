@@ -11,6 +11,7 @@
 #include "computation.h"
 #include "fortran_array.h"
 #include "report.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -165,7 +166,7 @@ void CEBCS(std::span<char> LABEL, std::int32_t& MONTH, std::int32_t& NYEAR, std:
     const double r1 = CEB[0] / CEB[1], r2 = CEB[1] / CEB[2], m = AGE;
 
     Array2<double> qi(s.qi, 9), amr(s.amr, 9), cmr(s.cmr, 9), eab(s.eab, 9);
-    const double low = double(0.0000001f), high = double(0.9999999f);
+    const double low = single(0.0000001f), high = single(0.9999999f);
     for (int f = 0; f < kFamilies; ++f)
         for (int g = 0; g < kGroups; ++g) {
             s.multiplier[f][g] = multiplier(NOPT, g, f, r1, r2, m);
@@ -186,23 +187,23 @@ void CEBCS(std::span<char> LABEL, std::int32_t& MONTH, std::int32_t& NYEAR, std:
             s.mark[f - 1][g - 1] = kNoMark;
             s.lifeMark[f - 1][g - 1] = kNoMark;
             int range = 0;  // 1 below the model tables, 2 above
-            if (q < double(0.013f))
+            if (q < single(0.013f))
                 range = 1;
-            else if (q > double(0.6f) || (ageOne && q >= double(0.4f)) || e < 25.0)
+            else if (q > single(0.6f) || (ageOne && q >= single(0.4f)) || e < 25.0)
                 range = 2;
             else if (e > 75.0)
                 range = 1;
             if (range == 1) {
                 amr(f, g) = double(kBounds[0][f - 1]);
                 cmr(f, g) = double(kBounds[1][f - 1]);
-                eab(f, g) = double(75.02f);
+                eab(f, g) = single(75.02f);
                 s.mark[f - 1][g - 1] = kBelowMark;
                 s.lifeMark[f - 1][g - 1] = kAboveMark;
                 ltgtok(g, f) = 1;
             } else if (range == 2) {
                 amr(f, g) = double(kBounds[2][f - 1]);
                 cmr(f, g) = double(kBounds[3][f - 1]);
-                eab(f, g) = double(24.98f);
+                eab(f, g) = single(24.98f);
                 s.mark[f - 1][g - 1] = kAboveMark;
                 s.lifeMark[f - 1][g - 1] = kBelowMark;
                 ltgtok(g, f) = 2;

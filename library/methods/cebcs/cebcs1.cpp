@@ -4,6 +4,7 @@
 #include "cebcs/cebcs_tables.h"
 #include "computation.h"
 #include "fortran_array.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -13,7 +14,7 @@ using namespace cebcs_tables;
 
 // The smallest estimate CEBCS ever passes; a direct caller's q of 0 or below (or not a number)
 // is evaluated as this one, so the logarithm of q always exists.
-const double kSmallestQ = double(0.0000001f);
+const double kSmallestQ = single(0.0000001f);
 
 double evaluate(const float (&c)[4], double q, double logTerm) {
     return double(c[0]) + double(c[1]) * q + double(c[2]) * logTerm + double(c[3]) * std::exp(q);
@@ -24,7 +25,7 @@ void setCell(int row, int col, const Array2<double>& qi, const Array2<double>& a
              const Array2<double>& cmr, const Array2<double>& eab) {
     double q = qi(row, col);
     if (!(q > 0.0)) q = kSmallestQ;
-    const double logShifted = std::log(q + double(0.08f));
+    const double logShifted = std::log(q + single(0.08f));
     const int f = row - 1, x = col - 1;
     amr(row, col) = col == 1 ? q : evaluate(kInfantCoef[x - 1][f], q, logShifted);
     cmr(row, col) = evaluate(kChildCoef[x][f], q, logShifted);

@@ -18,6 +18,7 @@
 #include "labels.h"
 #include "report.h"
 #include "scatter/scatter.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -30,8 +31,8 @@ constexpr int kMaxRows = 9;
 constexpr int kColM = 1, kColD = 4, kColLL = 5, kColE = 8;
 
 // Range of e(0) that the matched model table may have.
-const double kLowestE0 = double(19.95f);
-const double kHighestE0 = double(80.05f);
+const double kLowestE0 = single(19.95f);
+const double kHighestE0 = single(80.05f);
 
 constexpr std::string_view kTitle = R"L(" " b11 "ESTIMATE OF RELATIVE CENSUS COVERAGE FOR " a40)L";
 constexpr std::string_view kModel =

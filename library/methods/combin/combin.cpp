@@ -10,6 +10,7 @@
 #include "liftb/liftb.h"
 #include "match/match.h"
 #include "report.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -43,7 +44,7 @@ void matchOne(std::span<char> label, std::int32_t sex, std::int32_t family, std:
 
 bool lifeExpectancyInRange(const Array2<double>& table) {
     const double e0 = table(1, 8);
-    return !(e0 > double(80.05f) || e0 < double(19.95f));
+    return !(e0 > single(80.05f) || e0 < single(19.95f));
 }
 
 // BESTFT's two-component predictions of the groups 1-5 to 15-20 for an observed child

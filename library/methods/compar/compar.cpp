@@ -12,6 +12,7 @@
 #include "match/match.h"
 #include "oldage/odds_line.h"
 #include "report.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -45,11 +46,11 @@ double impliedLifeExpectancy(const Array2<double>& table, int family, int sex) {
     const double q0 = q(0);
     double a0, a1;
     if (sex == 2) {
-        a0 = std::min(double(0.05f) + 3.0 * q0, double(0.35f));
-        a1 = std::max(double(1.524f) - double(1.627f) * q0, double(1.3613f));
+        a0 = std::min(single(0.05f) + 3.0 * q0, single(0.35f));
+        a1 = std::max(single(1.524f) - single(1.627f) * q0, single(1.3613f));
     } else {
-        a0 = std::min(double(0.0425f) + double(2.875f) * q0, double(0.33f));
-        a1 = std::max(double(1.653f) - double(3.013f) * q0, double(1.3517f));
+        a0 = std::min(single(0.0425f) + single(2.875f) * q0, single(0.33f));
+        a1 = std::max(single(1.653f) - single(3.013f) * q0, single(1.3517f));
     }
     double t = a0 * l[0] + (1.0 - a0) * l[1] + a1 * l[1] + (4.0 - a1) * l[5];
     for (int x = 5; x <= 5 * n - 10; x += 5) t += 2.5 * (l[x] + l[x + 5]);
@@ -216,10 +217,10 @@ void COMPAR(std::span<char> LABEL, std::int32_t& NFIN, std::int32_t& NTYPE, std:
             double e = impliedLifeExpectancy(table, j, NSEX);
             if (e < 20.0) {
                 msgnum(i, j) = 1;
-                e = double(19.99f);
+                e = single(19.99f);
             }
-            if (e >= double(80.282f)) msgnum(i, j) = 2;
-            if (e > 80.0) e = double(80.01f);
+            if (e >= single(80.282f)) msgnum(i, j) = 2;
+            if (e > 80.0) e = single(80.01f);
             exab(i, j) = e;
         }
         writeRow(i, QXMX[groupAge(i)], msgnum, exab);

@@ -6,6 +6,7 @@
 #include "computation.h"
 #include "nlsfit/nlsfit.h"
 #include "report.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -56,7 +57,7 @@ class IcmModel final : public NlsModel {
     }
 
     bool forcesFailure(const NlsVector& b, bool) const override {
-        const double tiny = double(0.00001f);
+        const double tiny = single(0.00001f);
         return b[0] <= tiny || b[1] <= tiny;
     }
 
@@ -90,10 +91,10 @@ void ICM(std::span<char> LABEL, std::span<double> QXMX, std::span<double> SLX, s
     settings.n = 3;
     settings.observed = QXMX.first(kGroups);
     settings.weights = weights;
-    settings.start = {double(2.9f), double(0.2f), double(0.3f)};
+    settings.start = {single(2.9f), single(0.2f), single(0.3f)};
     settings.testModulus = 10;
     settings.testRemainder = 2;
-    settings.tolerance = double(0.00001f);
+    settings.tolerance = single(0.00001f);
     settings.trials = 35;
     settings.iterationLimit = 99;
     const NlsResult fit = NLSFIT(settings, model);
@@ -105,7 +106,7 @@ void ICM(std::span<char> LABEL, std::span<double> QXMX, std::span<double> SLX, s
             "OF THE FOLLOWING LIFE TABLE. PLEASE CHECK\" \" INPUT DATA.\"");
     }
     for (int k = 0; k < 3; ++k) T[k] = fit.b[k];
-    const double ageZero = double(1e-11f);  // the curve is read just above age 0
+    const double ageZero = single(1e-11f);  // the curve is read just above age 0
     for (int x = 0; x <= 4; ++x)
         QS[x] = std::exp(-T[0] * std::pow((x == 0 ? ageZero : x) + T[1], T[2]));
     SLX[0] = 100000.0;

@@ -12,6 +12,7 @@
 #include "fortran_array.h"
 #include "oldage/odds_line.h"
 #include "report.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -21,16 +22,16 @@ namespace {
 enum Column : int { kM = 1, kQ, kL, kD, kLL, kS, kT, kE, kA };
 
 // The method's constants are single-precision values widened to double.
-const double kSlopeFactor = double(25.0f / 12.0f);
-const double kRaiseFactor = double(0.8f);
-const double kTenth = double(0.1f);
-const double kStartCurvature = double(1.12f);
-const double kStep = double(0.05f);
+const double kSlopeFactor = single(25.0f / 12.0f);
+const double kRaiseFactor = single(0.8f);
+const double kTenth = single(0.1f);
+const double kStartCurvature = single(1.12f);
+const double kStep = single(0.05f);
 const double kLowestCurvature = 0.5;
-const double kHighestCurvature = double(2.1f);
-const double kSurvivorFloor = double(0.001f);
-const double kHighInfantRate = double(0.1072f);
-const double kHighInfantProb = double(0.1f);
+const double kHighestCurvature = single(2.1f);
+const double kSurvivorFloor = single(0.001f);
+const double kHighInfantRate = single(0.1072f);
+const double kHighInfantProb = single(0.1f);
 
 // How often the separation factors and rates are refined, for the closed groups and for the
 // extrapolated ones; how many parabola steps the old-age curvature search may take, and how
@@ -169,20 +170,20 @@ void fromRates(int nfin, bool female) {
     const double m1 = ws.m[1];
     if (m0 < kHighInfantRate) {
         if (female) {
-            const double b = 1.0 + double(0.95f) * m0;
+            const double b = 1.0 + single(0.95f) * m0;
             ws.q[0] = (b - std::sqrt(b * b - 12.0 * m0 * m0)) / (6.0 * m0);
-            ws.q[1] = 4.0 * m1 / (1.0 + (double(2.476f) + double(1.627f) * ws.q[0]) * m1);
+            ws.q[1] = 4.0 * m1 / (1.0 + (single(2.476f) + single(1.627f) * ws.q[0]) * m1);
         } else {
-            const double b = 1.0 + double(0.9575f) * m0;
+            const double b = 1.0 + single(0.9575f) * m0;
             ws.q[0] = (b - std::sqrt(b * b - 11.5 * m0 * m0)) / (5.75 * m0);
-            ws.q[1] = 4.0 * m1 / (1.0 + (double(2.347f) + double(3.013f) * ws.q[0]) * m1);
+            ws.q[1] = 4.0 * m1 / (1.0 + (single(2.347f) + single(3.013f) * ws.q[0]) * m1);
         }
     } else if (female) {
-        ws.q[0] = m0 / (1.0 + double(0.65f) * m0);
-        ws.q[1] = 4.0 * m1 / (1.0 + double(2.639f) * m1);
+        ws.q[0] = m0 / (1.0 + single(0.65f) * m0);
+        ws.q[1] = 4.0 * m1 / (1.0 + single(2.639f) * m1);
     } else {
-        ws.q[0] = m0 / (1.0 + double(0.67f) * m0);
-        ws.q[1] = 4.0 * m1 / (1.0 + double(2.648f) * m1);
+        ws.q[0] = m0 / (1.0 + single(0.67f) * m0);
+        ws.q[1] = 4.0 * m1 / (1.0 + single(2.648f) * m1);
     }
 }
 
@@ -426,18 +427,18 @@ void LIFTB(std::span<char> LABEL, std::int32_t& NPG, std::int32_t& NFIN, std::in
     const bool lowInfant = q0 < kHighInfantProb;
     double a0, a1;
     if (lowInfant) {
-        a0 = female ? double(0.05f) + 3.0 * q0 : double(0.0425f) + 2.875 * q0;
-        a1 = female ? double(1.524f) - double(1.627f) * q0 : double(1.653f) - double(3.013f) * q0;
-        const double b0 = female ? double(0.95f) - 3.0 * q0 : double(0.9575f) - 2.875 * q0;
+        a0 = female ? single(0.05f) + 3.0 * q0 : single(0.0425f) + 2.875 * q0;
+        a1 = female ? single(1.524f) - single(1.627f) * q0 : single(1.653f) - single(3.013f) * q0;
+        const double b0 = female ? single(0.95f) - 3.0 * q0 : single(0.9575f) - 2.875 * q0;
         const double b1 =
-            female ? double(2.476f) + double(1.627f) * q0 : double(2.347f) + double(3.013f) * q0;
+            female ? single(2.476f) + single(1.627f) * q0 : single(2.347f) + single(3.013f) * q0;
         t(0, kLL) = a0 * t(0, kL) + b0 * t(1, kL);
         t(1, kLL) = a1 * t(1, kL) + b1 * t(5, kL);
     } else {
-        a0 = female ? double(0.35f) : double(0.33f);
-        a1 = female ? double(1.361f) : double(1.352f);
-        const double b0 = female ? double(0.65f) : double(0.67f);
-        const double b1 = female ? double(2.639f) : double(2.648f);
+        a0 = female ? single(0.35f) : single(0.33f);
+        a1 = female ? single(1.361f) : single(1.352f);
+        const double b0 = female ? single(0.65f) : single(0.67f);
+        const double b1 = female ? single(2.639f) : single(2.648f);
         t(0, kLL) = a0 * t(0, kL) + b0 * t(1, kL);
         t(1, kLL) = a1 * t(1, kL) + b1 * t(5, kL);
     }
@@ -488,8 +489,8 @@ void LIFTB(std::span<char> LABEL, std::int32_t& NPG, std::int32_t& NFIN, std::in
     for (int x = 5; x <= nfin; x += 5) t(x, kE) = ratio(t(x, kT), t(x, kL));
     for (int x = 5; x <= nfin - 5; x += 5) t(x, kA) = ws.a[x];
     t(nfin, kA) = ratio(1.0, t(nfin, kM));
-    t(2, kA) = double(0.47f);
-    t(3, kA) = double(0.49f);
+    t(2, kA) = single(0.47f);
+    t(3, kA) = single(0.49f);
     t(4, kA) = 0.5;
     t(0, kA) = a0;
     t(1, kA) = a1;

@@ -13,6 +13,7 @@
 #include "liftb/liftb.h"
 #include "mltdata/mltdata.h"
 #include "report.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -24,19 +25,19 @@ constexpr int kLogitTrials = 40;
 
 // Relative closeness at which a trial table is accepted, and the distance within which a stalled
 // logit search still counts as having reached the value.
-const double kTolerance = double(5e-6f);
-const double kStallTolerance = double(0.01f);
-const double kSeriesSlack = double(0.01f);
+const double kTolerance = single(5e-6f);
+const double kStallTolerance = single(0.01f);
+const double kSeriesSlack = single(0.01f);
 
 // Range of e(0) that a model table may have.
-const double kLowestE0 = double(19.95f);
-const double kHighestE0 = double(80.05f);
-const double kHighestE0Own = double(90.05f);
+const double kLowestE0 = single(19.95f);
+const double kHighestE0 = single(80.05f);
+const double kHighestE0Own = single(90.05f);
 
 // Bounds of the logit level alpha: those of the Orvanta patterns, then those of every family.
 const double kOrvantaLowestMales = -18.0;
-const double kOrvantaLowestFemales = double(-10.6f);
-const double kOrvantaHighest = double(5.65f);
+const double kOrvantaLowestFemales = single(-10.6f);
+const double kOrvantaHighest = single(5.65f);
 const double kLowestAlpha = -35.0;
 const double kHighestAlpha = 12.0;
 

@@ -4,6 +4,7 @@
 
 #include "inver/inver.h"
 #include "mult/mult.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -13,8 +14,8 @@ constexpr int kOrder = 8;  // the order of the matrices MULT and INVER work on
 using Matrix = std::array<double, kOrder * kOrder>;
 
 // The bounds of the exponent in the normal matrix, and their exponentials.
-const double kExpHigh = double(174.673f);
-const double kExpLow = double(-180.218f);
+const double kExpHigh = single(174.673f);
+const double kExpLow = single(-180.218f);
 constexpr double kExpOfHigh = 7.236387920086665e75;
 constexpr double kExpOfLow = 5.399033884000984e-79;
 
@@ -82,7 +83,7 @@ void computeStep(const NlsSettings& s, NlsModel& model) {
     MULT(work.scaling, work.normal, nr, nb, nc, work.scaledLeft);
     MULT(work.scaledLeft, work.scaling, nr, nb, nc, work.scaled);
     MULT(work.scaling, work.gradient, nr, nb, one, work.scaledGradient);
-    double eps = double(1e-7f);
+    double eps = single(1e-7f);
     std::int32_t order = n, iflag = 0;
     INVER(work.scaled, eps, order, work.inverse, iflag);
     if (iflag == 1) {

@@ -11,6 +11,7 @@
 #include "orphan/orphan_e0_coefficients.h"
 #include "report.h"
 #include "widow/corresponding.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -79,8 +80,8 @@ constexpr float kTime[kDatedGroups][6] = {
     {52.0f, -1.22f, 0.77f, 0.541f, -60.05f, 1.98f},     // 40-45
 };
 
-const double kLowestSurv = double(0.02f);
-const double kHighestSurv = double(0.994f);
+const double kLowestSurv = single(0.02f);
+const double kHighestSurv = single(0.994f);
 constexpr double kMostChildren = 10;
 constexpr double kYoungestMother = 15;
 constexpr double kOldestMother = 50;

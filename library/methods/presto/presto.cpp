@@ -22,6 +22,7 @@
 #include "labels.h"
 #include "report.h"
 #include "scatter/scatter.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -34,8 +35,8 @@ constexpr int kMaxRows = 9;
 constexpr int kColL = 3, kColE = 8;
 
 // Range of e(0) that the matched model table may have.
-const double kLowestE0 = double(19.95f);
-const double kHighestE0 = double(80.05f);
+const double kLowestE0 = single(19.95f);
+const double kHighestE0 = single(80.05f);
 
 constexpr std::string_view kTitle =
     R"L(" " b21 "INTEGRATED ESTIMATES OF DEMOGRAPHIC PARAMETERS " "FOR " a40)L";

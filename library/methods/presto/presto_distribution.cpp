@@ -12,6 +12,7 @@
 #include "presto/intercensal_labels.h"
 #include "labels.h"
 #include "report.h"
+#include "single_precision.h"
 
 namespace kalv::lib::presto {
 
@@ -20,9 +21,9 @@ namespace {
 // Columns of the life-table array.
 constexpr int kColL = 5, kColE = 8;
 
-const double kFirstGroupGrowth = double(2.3f);
-const double kRatioRounding = double(0.0005f);
-const double kLeastFraction = double(0.0001f);
+const double kFirstGroupGrowth = single(2.3f);
+const double kRatioRounding = single(0.0005f);
+const double kLeastFraction = single(0.0001f);
 
 constexpr int kBroadGroups = 5;
 

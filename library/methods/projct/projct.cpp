@@ -4,6 +4,7 @@
 
 #include "computation.h"
 #include "projct_internal.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -64,7 +65,7 @@ bool checkArguments(const Call& c, Work& w) {
         }
     }
     const auto lifeExpectancyOutside = [](std::int32_t year, double e0) {
-        return year != 0 && e0 != 0.0 && (e0 < double(19.95f) || e0 > double(92.51f));
+        return year != 0 && e0 != 0.0 && (e0 < single(19.95f) || e0 > single(92.51f));
     };
     for (int i = 0; i <= projct::kMaxPeriods; ++i) {
         if (lifeExpectancyOutside(c.IYEARM[i], c.EZEROM[i])) {

@@ -6,6 +6,7 @@
 #include "fortran_array.h"
 #include "liftb/liftb.h"
 #include "projct_internal.h"
+#include "single_precision.h"
 
 namespace kalv::lib::projct {
 
@@ -64,7 +65,7 @@ bool placeSeries(const Call& c, Work& w, std::span<const std::int32_t> years,
             return false;
         }
         // A migration given as zero still counts as given.
-        given[k] = migration && values[i] == 0.0 ? double(1.0e-8f) : values[i];
+        given[k] = migration && values[i] == 0.0 ? single(1.0e-8f) : values[i];
     }
     return true;
 }
@@ -92,7 +93,7 @@ void interpolateSeries(int nyrs, const Series& given, Series& value) {
 void scaleOne(const Call& c, double assumed, double& derived, std::span<double> asfr,
               long long firstYear) {
     const double ratio = assumed / derived;
-    if (std::fabs(assumed - derived) >= double(0.0005f)) {
+    if (std::fabs(assumed - derived) >= single(0.0005f)) {
         c.IERROR = 22;
         writeScalingWarning(firstYear, firstYear + 1, derived, assumed);
     }
@@ -135,7 +136,7 @@ void migrationShares(const Call& c, Work& w) {
         double sum = 0.0;
         for (int g = 0; g < 18; ++g) sum += pattern[g];
         if (sum == 0.0) {
-            for (int g = 0; g < 18; ++g) pattern[g] += double(0.0555555f);
+            for (int g = 0; g < 18; ++g) pattern[g] += single(0.0555555f);
             sum = 1.0;
         }
         for (int g = 1; g <= 18; ++g) share[g] = pattern[g - 1] / sum;

@@ -9,6 +9,7 @@
 #include "report.h"
 #include "srate_tables.h"
 #include "unabr/unabr.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -20,8 +21,8 @@ constexpr int kEntries = 125;
 // share of the residual shrunk by this factor whenever the residual changes sign, until the
 // implied life expectancy is this close to the target.
 constexpr int kSearchSteps = 50;
-const double kDampingOnOvershoot = double(0.88f);
-const double kLifeExpectancyTolerance = double(0.0005f);
+const double kDampingOnOvershoot = single(0.88f);
+const double kLifeExpectancyTolerance = single(0.0005f);
 
 // What a preparation leaves for the interpolations of the same projection run.
 struct SexTables {
@@ -88,7 +89,7 @@ bool graduationUsable(const std::array<double, kEntries>& Q,
             graduated = 1.0 - SLX[x + 5] / SLX[x];
         }
         const double ratio = graduated / model[i - 1];
-        if (ratio <= double(0.1f) || ratio >= 10.0) return false;
+        if (ratio <= single(0.1f) || ratio >= 10.0) return false;
     }
     return true;
 }
@@ -108,7 +109,7 @@ void survivalRatios(const std::array<double, kEntries>& Q, const std::array<doub
             A[i] = 0.5;
         } else {
             const double k =
-                0.5 - double(5.0f / 12.0f) * (M[i] - 0.5 * std::log(M[i + 1] / M[i - 1]));
+                0.5 - single(5.0f / 12.0f) * (M[i] - 0.5 * std::log(M[i + 1] / M[i - 1]));
             A[i] = k > 0.0 ? k : 0.5;
         }
     }

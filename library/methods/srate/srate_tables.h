@@ -5,13 +5,15 @@
 #include <array>
 #include <span>
 
+#include "single_precision.h"
+
 namespace kalv::lib::srate {
 
 inline constexpr int kLimitEntries = 87;
 
 // e(0) implied by the limit tables of males and females: the interpolation anchors.
-inline constexpr double kAnchorMales = double(92.525f);
-inline constexpr double kAnchorFemales = double(92.653f);
+inline constexpr double kAnchorMales = single(92.525f);
+inline constexpr double kAnchorFemales = single(92.653f);
 
 // The limit table of a sex (1 males, 2 females) for open age nfin (65, 70, ..., 85): the stored
 // ratios with the open-group ratio of that open age in entry nfin+2.

@@ -7,6 +7,7 @@
 #include "computation.h"
 #include "nlsfit/nlsfit.h"
 #include "report.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -19,9 +20,9 @@ constexpr int kTableAges = 121;    // ages 0..120 of the single-year table
 constexpr double kRadix = 100000.0;
 
 const double kZFloor = -100.0;
-const double kZRefused = double(0.1f);  // the middle term alone would exceed 1
-const double kZLow = double(-180.218f);
-const double kZHigh = double(174.673f);
+const double kZRefused = single(0.1f);  // the middle term alone would exceed 1
+const double kZLow = single(-180.218f);
+const double kZHigh = single(174.673f);
 
 struct Storage {
     std::array<double, kTableAges> logAge{};  // L(x), x = 0..120
@@ -46,7 +47,7 @@ class UnabrModel final : public NlsModel {
     explicit UnabrModel(int groups) : groups_(groups) {}
 
     bool withinBounds(const NlsVector& p) const override {
-        return p[0] > 0.0 && p[1] > 0.0 && p[4] > double(1.00005f) && p[4] < double(1.5f);
+        return p[0] > 0.0 && p[1] > 0.0 && p[4] > single(1.00005f) && p[4] < single(1.5f);
     }
 
     bool evaluate(const NlsVector& p, std::span<double> f) override {
@@ -71,7 +72,7 @@ class UnabrModel final : public NlsModel {
     void derivatives(const NlsVector& p, Array2<double> J) override {
         const int lastAge = store.groupAge[groups_] - 1;
         for (int x = 0; x <= lastAge; ++x) {
-            const double xp = x == 0 ? double(1e-10f) : x;
+            const double xp = x == 0 ? single(1e-10f) : x;
             const double u = xp + p[1];
             const double up3 = std::pow(u, p[2]);
             const double e1 = std::exp(-p[0] * up3);
@@ -154,7 +155,7 @@ void UNABR(std::span<char> LABEL, std::span<double> QXMX, std::span<double> Q,
     store.groupAge[0] = 0;
     store.groupAge[1] = 1;
     for (int i = 3; i <= kGroups + 1; ++i) store.groupAge[i - 1] = 5 * (i - 2);
-    store.logAge[0] = std::log(double(1e-11f));
+    store.logAge[0] = std::log(single(1e-11f));
     for (int x = 1; x < kTableAges; ++x) store.logAge[x] = std::log(static_cast<double>(x));
     // Relative deviations count: 1/q(i)^2, scaled so that the group 5-10 has weight 10.
     const double tenthOfFourth = (1.0 / (QXMX[3] * QXMX[3])) / 10.0;
@@ -172,7 +173,7 @@ void UNABR(std::span<char> LABEL, std::span<double> QXMX, std::span<double> Q,
     settings.start = {3.11, 0.496, 0.315, 0.00011, 1.09, -3.4, 22.6, -43.6};
     settings.testModulus = 2;
     settings.testRemainder = 0;
-    settings.tolerance = double(0.0005f);
+    settings.tolerance = single(0.0005f);
     settings.trials = 50;
     settings.iterationLimit = 99;
     const NlsResult fit = NLSFIT(settings, model);
@@ -196,8 +197,8 @@ void UNABR(std::span<char> LABEL, std::span<double> QXMX, std::span<double> Q,
         AM[x] = 2.0 * (l(x) - l(x + 1)) / (l(x) + l(x + 1));
         if (x == 100) openRate = l(100) / (R + 0.5 * l(100));
     }
-    E0[0] = double(0.3f) + (double(1.2f) * l(1) + R) / l(0);
-    AM[0] = (l(0) - l(1)) / (double(0.3f) * l(0) + double(0.7f) * l(1));
+    E0[0] = single(0.3f) + (single(1.2f) * l(1) + R) / l(0);
+    AM[0] = (l(0) - l(1)) / (single(0.3f) * l(0) + single(0.7f) * l(1));
 
     FYQ[0] = Q[0];
     FYQ[1] = 1.0 - l(5) / l(1);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "report.h"
+#include "single_precision.h"
 
 namespace kalv::lib::corresponding {
 
@@ -13,8 +14,8 @@ namespace {
 // stand-ins print as 20.0 and 80.0 beside the flag.
 constexpr double kLowestE0 = 20.0;
 constexpr double kHighestE0 = 80.0;
-const double kBelowStandIn = double(19.98f);
-const double kAboveStandIn = double(80.02f);
+const double kBelowStandIn = single(19.98f);
+const double kAboveStandIn = single(80.02f);
 
 constexpr std::array<std::string_view, 12> kMonthName = {
     "JAN ", "FEB ", "MAR ", "APR ", "MAY ", "JUN ", "JUL ", "AUG ", "SEP ", "OCT ", "NOV ", "DEC "};

@@ -11,6 +11,7 @@
 #include "report.h"
 #include "widow/corresponding.h"
 #include "widow/widow_e0_coefficients.h"
+#include "single_precision.h"
 
 namespace kalv::lib {
 
@@ -56,13 +57,13 @@ constexpr float kZ[76] = {
 constexpr int kZAges = 75;
 
 // Bounds of the survivorship: groups up to 40-45, and the older groups.
-const double kLowestSurv = double(0.14f);
-const double kHighestSurvYoung = double(0.9997f);
-const double kHighestSurvOld = double(0.994f);
+const double kLowestSurv = single(0.14f);
+const double kHighestSurvYoung = single(0.9997f);
+const double kHighestSurvOld = single(0.994f);
 constexpr int kLastYoungGroup = 5;
 
-const double kProportionWeight = double(0.3333f);
-const double kMarriageWeight = double(0.0037f);
+const double kProportionWeight = single(0.3333f);
+const double kMarriageWeight = single(0.0037f);
 
 // Texts by sex of the respondents (male respondents first).
 constexpr std::string_view kTitle[2] = {
