@@ -6,6 +6,7 @@
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
 #include "applications/match_results.h"
+#include "applications/match_table.h"
 #include "applications/model_table_input.h"
 #include "applications/template_frame.h"
 
@@ -42,51 +43,19 @@ void LayOutMATCH(Worksheet& ws) {
     MakeInput(ws, 14, 2);
 }
 
-const QString kOpenAgeMarker = QStringLiteral("         ...");
-const QString kNotAvailable = QStringLiteral("         N.A.");
-
-// 1 - l(x+n) / l(x) from the l(x) cells of column 8; empty when l(x) is 0.
-void writeSummaryValue(Worksheet& ws, int row, int lxnRow, int lxRow) {
-    const double lx = ws.SS.Value(lxRow, 8);
-    if (lx == 0) {
-        ws.SS.SetText(row, 17, QString());
-        return;
-    }
-    ws.SS.SetNumber(row, 17, 1 - ws.SS.Value(lxnRow, 8) / lx);
-}
-
-// Table t of the worksheet's last run (t = the chosen item's position + 1) in rows 6 to n+5,
-// columns 6 to 14, with its summary values.
+// Table t of the worksheet's last run (t = the chosen item's position + 1) where the run wrote
+// table 1, with its summary values; a value the results do not hold shows empty, and so does a
+// summary value whose l(x) is 0.
 void showTable(Worksheet& ws) {
     const int t = ws.ComboVariableIndex == -1 ? 1 : ws.ComboVariableIndex + 1;
     const MatchRunResults* results = FindMatchResults(ws);
     const int n = results ? results->MatchTableFlags[1] : 0;
-    // The table's rows that lie in the grid; a value the results do not hold shows empty.
-    const int lastRow = std::min(n + 5, ws.SS.Rows() - 1);
-    for (int h = 1; h + 5 <= lastRow; ++h) {
-        for (int j = 1; j <= 9; ++j) {
-            const std::optional<double> v = results->LastValue(h, j, t);
-            if (v)
-                ws.SS.SetNumber(h + 5, j + 5, *v);
-            else
-                ws.SS.SetText(h + 5, j + 5, QString());
-        }
-    }
-    if (n <= 0 || n + 5 >= ws.SS.Rows()) return;
-    ws.SS.SetText(n + 5, 7, kOpenAgeMarker);
-    ws.SS.SetText(n + 5, 11, kOpenAgeMarker);
-    writeSummaryValue(ws, 6, 8, 6);    // q(0,5)
-    writeSummaryValue(ws, 7, 14, 10);  // q(15,20)
-    writeSummaryValue(ws, 8, 17, 10);  // q(15,35)
-    writeSummaryValue(ws, 9, 19, 10);  // q(15,45)
-    if (n < 16)
-        ws.SS.SetText(10, 17, kNotAvailable);
-    else
-        writeSummaryValue(ws, 10, 21, 13);  // q(30,40)
-    if (n < 18)
-        ws.SS.SetText(11, 17, kNotAvailable);
-    else
-        writeSummaryValue(ws, 11, 23, 19);  // q(60,20)
+    WriteMatchTable(
+        ws, n, [results, t](int k, int j) { return results->LastValue(k, j, t); },
+        [](double lxn, double lx) -> std::optional<double> {
+            if (lx == 0) return std::nullopt;
+            return lxn / lx;
+        });
 }
 
 void RebuildMATCH(Worksheet& ws, int row, int col) {
@@ -97,7 +66,7 @@ void RebuildMATCH(Worksheet& ws, int row, int col) {
         ApplyAgeCells(ws, NewFamilyInterval(ws));
     } else if (row == 4 && col == 2) {
         ChooseModelFamily(ws);
-    } else if (row == 3 && col == 7) {
+    } else if (row == kMatchSelectorRow && col == kMatchSelectorColumn) {
         showTable(ws);
     }
 }

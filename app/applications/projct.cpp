@@ -6,6 +6,8 @@
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
 #include "applications/population_input.h"
+#include "applications/projct_layout.h"
+#include "applications/projection_display.h"
 #include "applications/projection_results.h"
 #include "applications/template_frame.h"
 #include "common/message_box.h"
@@ -16,10 +18,8 @@ namespace {
 
 using namespace layout;
 
-constexpr int kLastBaseRow = 22;       // base population, the open group 85+ as laid out
-constexpr int kLastMigrationRow = 60;  // migration pattern, likewise
-constexpr int kFirstPeriodRow = 14;    // the periods between the initial and the final one
-constexpr int kLastPeriodRow = 111;
+using namespace projct;
+
 const QString kTwoBlanks = QStringLiteral("  ");
 
 QString ageGroup(int a) {
@@ -151,11 +151,11 @@ void LayOutPROJCT(Worksheet& ws) {
     ws.SS.SetText(5, 15, QStringLiteral("     Males"));
     ws.SS.SetText(4, 16, QStringLiteral("  Migration"));
     ws.SS.SetText(5, 16, QStringLiteral("   Females"));
-    ws.SS.SetText(8, 11, QStringLiteral(" Initial period"));
-    MakeInput(ws, 8, 12, 8, 16);
-    ws.SS.SetText(11, 11, QStringLiteral(" Final period"));
-    MakeInput(ws, 11, 12, 11, 16);
-    MakeInput(ws, kFirstPeriodRow, 12, kLastPeriodRow, 16);
+    ws.SS.SetText(kInitialRow, kPeriodLabelColumn, QStringLiteral(" Initial period"));
+    MakeInput(ws, kInitialRow, kTfrColumn, kInitialRow, kFemaleMigrationColumn);
+    ws.SS.SetText(kFinalRow, kPeriodLabelColumn, QStringLiteral(" Final period"));
+    MakeInput(ws, kFinalRow, kTfrColumn, kFinalRow, kFemaleMigrationColumn);
+    MakeInput(ws, kFirstPeriodRow, kTfrColumn, kLastPeriodRow, kFemaleMigrationColumn);
 }
 
 void chooseOpenAge(Worksheet& ws, std::int32_t code) {
@@ -185,16 +185,15 @@ void labelPeriods(Worksheet& ws) {
         msgBox(QStringLiteral("Error: Project must be at least 1 or more years"));
         return;
     }
-    ws.SS.SetText(kFirstPeriodRow, 11, 113, 11, QString());
-    ws.SS.SetText(7, 11, periodLabel(b));
+    // Each period's label goes in the row above its first row.
+    const int c = kPeriodLabelColumn;
+    ws.SS.SetText(kFirstPeriodRow, c, kLastPeriodRow + 2, c, QString());
+    ws.SS.SetText(kInitialRow - 1, c, periodLabel(b));
     for (std::int64_t p = 1; p <= span - 2; ++p) {
-        ws.SS.SetText(static_cast<int>(13 + p), 11, periodLabel(b + p));
+        ws.SS.SetText(static_cast<int>(kFirstPeriodRow - 1 + p), c, periodLabel(b + p));
     }
-    ws.SS.SetText(10, 11, periodLabel(e - 1));
+    ws.SS.SetText(kFinalRow - 1, c, periodLabel(e - 1));
 }
-
-// The number of five-year groups 0-4, 5-9, ... up to the open age group A.
-int fiveYearGroups(int A) { return A / 5 + 1; }
 
 // The display of projection year k of the worksheet's last run, in the cells where the run
 // wrote its first year.
@@ -207,54 +206,9 @@ void showYear(Worksheet& ws) {
     int k = ws.ComboVariableIndex + 1;
     if (k < 1) k = 1;
     if (k > ProjectionRunResults::kYears) k = ProjectionRunResults::kYears;
-    const QString& D = results->DateLabel;
     const std::int32_t Y = results->Years[static_cast<std::size_t>(k)];
-    const auto PO = [results, k](int r, int s) { return results->Value(r, s, k); };
-
-    ws.SS.SetText(5, 18, QStringLiteral("     Population by single year of age: ") + D + StrOf(Y));
-    for (int x = 0; x <= A; ++x) {
-        for (int s = 1; s <= 3; ++s) ws.SS.SetNumber(8 + x, 18 + s, PO(x + 1, s));
-    }
-    ws.SS.SetText(
-        5, 24, QStringLiteral("             Population in five-year age groups: ") + D + StrOf(Y));
-    const int n = fiveYearGroups(A);
-    for (int g = 1; g <= n; ++g) {
-        for (int s = 1; s <= 3; ++s) {
-            ws.SS.SetNumber(9 + g, 23 + s, PO(86 + g, s));
-            ws.SS.SetNumber(9 + g, 26 + s, PO(105 + g, s));
-        }
-    }
-    for (int s = 1; s <= 3; ++s) {
-        ws.SS.SetNumber(n + 11, 23 + s, PO(87 + n, s));
-        ws.SS.SetNumber(n + 11, 26 + s, PO(106 + n, s));
-    }
-
-    if (k == 1) {
-        ws.SS.SetText(5, 31, 13, 37, QString());
-        return;
-    }
-    ws.SS.SetText(5, 32,
-                  QStringLiteral("         Vital Statistics Summary: ") + D + StrOf(Y - 1) +
-                      QStringLiteral(" - ") + D + StrOf(Y));
-    ws.SS.SetText(7, 32, QStringLiteral("                 Absolute Numbers"));
-    ws.SS.SetText(7, 35, QStringLiteral("                 Annual Vital Rates"));
-    const char* sexes[] = {"     Males", "   Females", "     Total"};
-    for (int s = 1; s <= 3; ++s) {
-        ws.SS.SetText(8, 31 + s, QString::fromLatin1(sexes[s - 1]));
-        ws.SS.SetText(8, 34 + s, QString::fromLatin1(sexes[s - 1]));
-    }
-    ws.SS.SetText(10, 31, QStringLiteral("    Births"));
-    ws.SS.SetText(11, 31, QStringLiteral("    Deaths"));
-    ws.SS.SetText(12, 31, QStringLiteral("    Migrants"));
-    ws.SS.SetText(13, 31, QStringLiteral("    Growth"));
-    // Row, then the absolute number's and the annual rate's row index of the results.
-    const int vital[][3] = {{10, 125, 128}, {11, 126, 129}, {12, 131, 132}, {13, 127, 130}};
-    for (const auto& v : vital) {
-        for (int s = 1; s <= 3; ++s) {
-            ws.SS.SetNumber(v[0], 31 + s, PO(v[1], s));
-            ws.SS.SetNumber(v[0], 34 + s, PO(v[2], s));
-        }
-    }
+    WriteProjectionYear(ws, *results, k, Y);
+    WriteProjectionVitalStatistics(ws, *results, k, Y);
 }
 
 void RebuildPROJCT(Worksheet& ws, int row, int col) {
@@ -266,7 +220,7 @@ void RebuildPROJCT(Worksheet& ws, int row, int col) {
         ws.ComboVariableRegion = ChosenComboCode(ws);
     } else if (col == 3 && (row == 3 || row == 6)) {
         labelPeriods(ws);
-    } else if (row == 3 && col == 20) {
+    } else if (row == kYearSelectorRow && col == kYearSelectorColumn) {
         showYear(ws);
     }
 }

@@ -6,6 +6,7 @@
 #include "batch/batch_output.h"
 #include "batch/batch_procedures.h"
 #include "common/numbers.h"
+#include "run/cebcs_reference_time.h"
 #include "run/library_object.h"
 #include "shell/globals.h"
 
@@ -19,27 +20,6 @@ const QString kDurations[7] = {
     QStringLiteral(" 30 - 35"),
 };
 constexpr int kChildAge[7] = {2, 3, 5, 10, 15, 20, 25};
-
-// Time before the survey, t = A + B R1 + C R2, by set (families 1-5, 6-9) and duration group.
-struct Coefficients {
-    double A, B, C;
-};
-constexpr Coefficients kTime[2][7] = {
-    {{2.0219, -0.0732, -0.0119},
-     {2.2402, 3.6178, -0.2111},
-     {1.3013, 3.4958, 4.7043},
-     {-0.895, -2.8421, 15.1646},
-     {-2.6971, -10.3558, 25.9914},
-     {-1.8148, -12.7146, 30.4876},
-     {-0.8001, -12.2269, 34.803}},
-    {{1.0349, 1.3714, -0.339},
-     {1.6654, 4.5855, 0.0233},
-     {1.2109, 3.3291, 5.1402},
-     {-0.537, -1.7679, 14.637},
-     {-2.4694, -3.9194, 23.0999},
-     {-2.2107, 1.3059, 24.4479},
-     {1.7815, 5.0415, 20.6725}},
-};
 
 }  // namespace
 
@@ -97,7 +77,7 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
     double Q5[8][10]{};
     for (int gr = 1; gr <= 7; ++gr) {
         for (int f = 1; f <= 9; ++f) {
-            Q5[gr][f] = 1 - (1 - OUTARR(3, gr, f)) * (1 - OUTARR(2, gr, f));
+            Q5[gr][f] = UnderFiveMortality(OUTARR(2, gr, f), OUTARR(3, gr, f));
         }
     }
     const double R1 = CEB(1) / CEB(2);
@@ -105,9 +85,7 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
     double date[2][8]{};
     for (int s = 0; s < 2; ++s) {
         for (int gr = 1; gr <= 7; ++gr) {
-            const Coefficients& c = kTime[s][gr - 1];
-            const double t = c.A + c.B * R1 + c.C * R2;
-            date[s][gr] = roundHalfEven((MONTH - 0.5) / 12 + NYEAR - t, 2);
+            date[s][gr] = roundHalfEven(ReferenceDate(s, gr, R1, R2, NYEAR, MONTH), 2);
         }
     }
 

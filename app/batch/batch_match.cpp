@@ -6,10 +6,12 @@
 #include <array>
 #include <memory>
 
+#include "applications/match_results.h"
 #include "batch/batch_output.h"
 #include "batch/batch_procedures.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
+#include "run/life_table_block.h"
 #include "run/model_calc_object.h"
 #include "run/model_table_file.h"
 #include "shell/globals.h"
@@ -18,7 +20,7 @@ namespace kalv::app {
 
 namespace {
 
-constexpr int kTables = 50;
+constexpr int kTables = MatchRunResults::kTables;
 
 QString withoutLeadingBlank(const QString& text) {
     return text.startsWith(u' ') ? text.mid(1) : text;
@@ -80,9 +82,6 @@ QString errorLine(std::int32_t code, double CMP, std::int32_t family) {
     }
 }
 
-// The life-table row of age row r: ages 0, 1, 5, 10, ...
-int tableRow(int r) { return r <= 2 ? r : 5 * r - 9; }
-
 }  // namespace
 
 void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersion) {
@@ -122,7 +121,8 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
     if (family >= 0 && family <= 9) {
         RealArray AVE(18);
         for (int i = 1; i <= 18; ++i) AVE(i) = pattern[std::size_t(i)];
-        QRES = std::make_unique<RealArray>(19, 9, kTables);
+        QRES =
+            std::make_unique<RealArray>(MatchRunResults::kRows, MatchRunResults::kColumns, kTables);
         com::BStr LBLAVE = StringArgument(patternLabel);
         std::int32_t NREG = family;
         Kalvlib4Object lib = Kalvlib4Object::Create();
@@ -135,7 +135,8 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
         std::int32_t NLEVEL = 0;
         mltqma::LoadModtab(*MODTAB, NLEVEL);
         NLEVEL = mltqma::kModelTableLevels;
-        QRES = std::make_unique<RealArray>(22, 9, kTables);
+        QRES = std::make_unique<RealArray>(MatchRunResults::kRowsX, MatchRunResults::kColumns,
+                                           kTables);
         std::int32_t NREG = family - 9;
         ModelCalcObject calc = ModelCalcObject::Create();
         CheckCall(calc->MATCHX(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
@@ -193,7 +194,7 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
     const int n = IQFLAG(1);
     for (int t = 1; t <= kTables && IQFLAG(t) != 0; ++t) {
         for (int r = 1; r <= n; ++r) {
-            for (int c = 1; c <= 9; ++c) ARRAY(tableRow(r), c) = (*QRES)(r, c, t);
+            for (int c = 1; c <= 9; ++c) ARRAY(LifeTableArrayRow(r), c) = (*QRES)(r, c, t);
         }
         for (int r = 1; r <= n; ++r) {
             CsvLine row;

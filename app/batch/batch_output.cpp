@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "applications/life_table_display.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "files/line_parsers.h"
+#include "run/life_table_block.h"
 #include "shell/globals.h"
 
 namespace kalv::app {
@@ -126,20 +128,6 @@ void BatchOutput::abandon() {
     temporary_.clear();
 }
 
-namespace {
-
-// The summary rows: name and bounds a and b of 1 - l(b)/l(a), in the order of rows 1 to 6.
-struct SummaryItem {
-    const char* name;
-    int a, b;
-};
-constexpr SummaryItem kSummaryItems[6] = {
-    {"q(0,5)=", 0, 5},     {"q(15,20)=", 15, 35}, {"q(15,35)=", 15, 50},
-    {"q(15,45)=", 15, 60}, {"q(30,40)=", 30, 70}, {"q(60,20)=", 60, 80},
-};
-
-}  // namespace
-
 CsvLine DataRow(std::string_view application, QStringView path, QStringView label) {
     CsvLine row;
     row.text(application).text(path).text(label);
@@ -147,7 +135,7 @@ CsvLine DataRow(std::string_view application, QStringView path, QStringView labe
 }
 
 void appendLifeTableRow(CsvLine& row, const RealArray& table, int j, int rows) {
-    const int k = j <= 2 ? j : 5 * j - 9;  // the table's row of the age
+    const int k = LifeTableArrayRow(j);
     row.str(k - 1)
         .number(table(k, 1), 5)
         .number(table(k, 2), 5)
@@ -164,14 +152,13 @@ void appendLifeTableRow(CsvLine& row, const RealArray& table, int j, int rows) {
         row.text("").empty();
         return;
     }
-    const SummaryItem& item = kSummaryItems[j - 1];
-    row.text(item.name);
-    const bool missing = (j == 5 && rows < 16) || (j == 6 && rows < 18);
-    if (missing) {
+    const SummaryProbability& p = kSummaryProbabilities[std::size_t(j - 1)];
+    row.text(p.label);
+    if (!TableReaches(p, rows)) {
         row.raw("N.A.");
     } else {
         auto l = [&](int age) { return table(age + 1, 3); };
-        row.number(1 - l(item.b) / l(item.a), 5);
+        row.number(1 - l(p.xn) / l(p.x), 5);
     }
 }
 

@@ -67,22 +67,6 @@ bool ReadLifeTableInput(Worksheet& ws, LifeTableInput& input) {
 
 // --- output -----------------------------------------------------------------------------------
 
-namespace {
-
-// The grid row of age y (0, 1 or a multiple of 5) in a table headed at row H.
-int ageRow(int H, int y) {
-    if (y == 0) return H + 1;
-    if (y == 1) return H + 2;
-    return H + 2 + y / 5;
-}
-
-// A cell's number as it stands: the number written there, else the number its text begins with.
-double cellNumber(const Worksheet& ws, int row, int col) {
-    return ws.SS.IsNumber(row, col) ? ws.SS.Value(row, col) : CellValue(ws, row, col);
-}
-
-}  // namespace
-
 int LifeTableRowCount(int A) { return static_cast<int>(roundHalfEven(A / 5.0 + 2)); }
 
 int LifeTableArrayRow(int k) { return k <= 2 ? k : 5 * k - 9; }
@@ -104,19 +88,16 @@ void WriteLifeTableHeadings(Worksheet& ws, int H, int C) {
     for (int j = 0; j < 10; ++j) ws.SS.SetText(H, C + j, headings[j]);
 }
 
-void WriteLifeTableRows(Worksheet& ws, int H, int C, int n,
-                        const std::function<double(int k, int j)>& value) {
-    for (int k = 1; k <= n; ++k) {
-        const int age = k == 1 ? 0 : k == 2 ? 1 : 5 * k - 10;
-        ws.SS.SetNumber(H + k, C, age);
-        for (int j = 1; j <= 9; ++j) ws.SS.SetNumber(H + k, C + j, value(k, j));
-    }
+void WriteLifeTableAges(Worksheet& ws, int H, int C, int n) {
+    for (int k = 1; k <= n; ++k) ws.SS.SetNumber(H + k, C, k == 1 ? 0 : k == 2 ? 1 : 5 * k - 10);
 }
 
-void WriteOpenAgeMarks(Worksheet& ws, int H, int C, int n) {
-    const QString mark = QStringLiteral("         ...");
-    ws.SS.SetText(H + n, C + 2, mark);
-    ws.SS.SetText(H + n, C + 6, mark);
+void WriteLifeTableRows(Worksheet& ws, int H, int C, int n,
+                        const std::function<double(int k, int j)>& value) {
+    WriteLifeTableAges(ws, H, C, n);
+    for (int k = 1; k <= n; ++k) {
+        for (int j = 1; j <= 9; ++j) ws.SS.SetNumber(H + k, C + j, value(k, j));
+    }
 }
 
 void WriteSurvivorshipNotes(Worksheet& ws, int H, int C, int n, int A) {
@@ -131,35 +112,11 @@ void WriteSurvivorshipNotes(Worksheet& ws, int H, int C, int n, int A) {
                       QStringLiteral(")"));
 }
 
-void WriteSummaryTable(Worksheet& ws, int H, int C, int n, const QString& notAvailable) {
-    ws.SS.SetText(H, C + 11, QStringLiteral("        Summary table"));
-    static const std::array<QString, 6> labels = {
-        QStringLiteral("q(0,5)="),   QStringLiteral("q(15,20)="), QStringLiteral("q(15,35)="),
-        QStringLiteral("q(15,45)="), QStringLiteral("q(30,40)="), QStringLiteral("q(60,20)="),
-    };
-    for (int i = 0; i < 6; ++i) ws.SS.SetText(H + 1 + i, C + 11, labels[i]);
+std::optional<double> RunSurvivorRatio(double lxn, double lx) { return Divide(lxn, lx); }
 
-    auto l = [&](int y) { return cellNumber(ws, ageRow(H, y), C + 3); };
-    // q(x,n) = 1 - l(x + n) / l(x); the last two need ages 70 and 80 in the table.
-    struct Summary {
-        int x, xn, rowsNeeded;
-    };
-    static constexpr std::array<Summary, 6> values = {{
-        {0, 5, 0},
-        {15, 35, 0},
-        {15, 50, 0},
-        {15, 60, 0},
-        {30, 70, 16},
-        {60, 80, 18},
-    }};
-    for (int i = 0; i < 6; ++i) {
-        const Summary& s = values[i];
-        if (n < s.rowsNeeded) {
-            ws.SS.SetText(H + 1 + i, C + 12, notAvailable);
-        } else {
-            ws.SS.SetNumber(H + 1 + i, C + 12, 1 - Divide(l(s.xn), l(s.x)));
-        }
-    }
+void WriteSummaryTable(Worksheet& ws, int H, int C, int n, const QString& notAvailable) {
+    WriteSummaryHeadings(ws, H, C);
+    WriteSummaryValues(ws, H, C, n, notAvailable, RunSurvivorRatio);
 }
 
 void EmptySummaryTable(Worksheet& ws, int H, int C) { EmptyCells(ws, {H, C + 11, H + 6, C + 12}); }

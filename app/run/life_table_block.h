@@ -6,7 +6,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "applications/life_table_display.h"
 #include "run/library_object.h"
 #include "worksheet/worksheet.h"
 
@@ -63,12 +65,16 @@ void WriteLifeTableBlock(Worksheet& ws, const RealArray& LT, const LifeTableLayo
 void EmptyCells(Worksheet& ws, const CellRange& range);
 void WriteLifeTableHeadingLine(Worksheet& ws, int H, int C);
 void WriteLifeTableHeadings(Worksheet& ws, int H, int C);
+// The ages 0, 1, 5, ... of age rows 1 to n in column C.
+void WriteLifeTableAges(Worksheet& ws, int H, int C, int n);
 // Age rows 1 to n: the age in column C and value(k, j) in column C + j.
 void WriteLifeTableRows(Worksheet& ws, int H, int C, int n,
                         const std::function<double(int k, int j)>& value);
-void WriteOpenAgeMarks(Worksheet& ws, int H, int C, int n);
 void WriteSurvivorshipNotes(Worksheet& ws, int H, int C, int n, int A);
-// From the l(x) values as they stand in column C + 3 of the n age rows.
+// l(x + n) / l(x) of a run's summary value: an l(x) of 0 ends the run as a division by zero.
+std::optional<double> RunSurvivorRatio(double lxn, double lx);
+// The summary table's headings and values, from the l(x) values as they stand in column C + 3
+// of the n age rows; an l(x) of 0 ends the run as a division by zero.
 void WriteSummaryTable(Worksheet& ws, int H, int C, int n, const QString& notAvailable);
 // Empties the summary table's cells (rows H to H + 6 of columns C + 11 and C + 12): a run that
 // writes no summary leaves none of an earlier run beside its own table.

@@ -40,24 +40,22 @@ void writeFitSummary(Worksheet& ws, const RealArray& LT, int H, int C, int n) {
     const QString notAvailable = QStringLiteral("     N.A.");
     // l(0), l(15), l(30) and l(60): the divisors of the six values.
     const bool divisorsNonZero =
-        LT(1, 3) != 0 && LT(16, 3) != 0 && LT(31, 3) != 0 && LT(61, 3) != 0;
+        std::all_of(kSummaryProbabilities.begin(), kSummaryProbabilities.end(),
+                    [&LT](const SummaryProbability& p) { return LT(p.x + 1, 3) != 0; });
     if (divisorsNonZero) {
         WriteSummaryTable(ws, H, C, n, notAvailable);
         return;
     }
-    ws.SS.SetText(H, C + 11, QStringLiteral("        Summary table"));
-    static const std::array<const char*, 6> labels = {
-        "q(0,5)=", "q(15,20)=", "q(15,35)=", "q(15,45)=", "q(30,40)=", "q(60,20)="};
-    // Row of l(x + n) and of l(x) in the life-table array for each value.
-    static const std::array<std::array<int, 2>, 6> rows = {
-        {{6, 1}, {36, 16}, {51, 16}, {61, 16}, {71, 31}, {81, 61}}};
-    for (int i = 0; i < 6; ++i) {
-        ws.SS.SetText(H + 1 + i, C + 11, QString::fromLatin1(labels[std::size_t(i)]));
-        const auto [upper, lower] = rows[std::size_t(i)];
-        if (LT(lower, 3) == 0) {
-            ws.SS.SetText(H + 1 + i, C + 12, notAvailable);
+    WriteSummaryHeadings(ws, H, C);
+    // l(x) of age y is row y + 1 of the life-table array.
+    for (std::size_t i = 0; i < kSummaryProbabilities.size(); ++i) {
+        const SummaryProbability& p = kSummaryProbabilities[i];
+        const double lx = LT(p.x + 1, 3);
+        const int row = H + 1 + int(i);
+        if (lx == 0) {
+            ws.SS.SetText(row, C + 12, notAvailable);
         } else {
-            ws.SS.SetNumber(H + 1 + i, C + 12, 1 - LT(upper, 3) / LT(lower, 3));
+            ws.SS.SetNumber(row, C + 12, 1 - LT(p.xn + 1, 3) / lx);
         }
     }
 }

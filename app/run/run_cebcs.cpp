@@ -3,6 +3,7 @@
 // mortality indices of the nine model families with their reference dates, and an under-five
 // mortality table of the run's own making.
 #include "common/numbers.h"
+#include "run/cebcs_reference_time.h"
 #include "run/library_object.h"
 #include "run/model_family_tables.h"
 #include "run/run_command.h"
@@ -12,30 +13,6 @@
 namespace kalv::app {
 
 namespace {
-
-// Reference time of marital duration group i (years before the survey) under equation set j:
-// a + b R1 + c R2 with the parity ratios R1 = CEB(1)/CEB(2) and R2 = CEB(2)/CEB(3).
-struct ReferenceTimeEquation {
-    double a, b, c;
-};
-constexpr ReferenceTimeEquation kReferenceTime[2][7] = {
-    // Orvanta families (Palloni-Heligman equations).
-    {{2.0219, -0.0732, -0.0119},
-     {2.2402, 3.6178, -0.2111},
-     {1.3013, 3.4958, 4.7043},
-     {-0.895, -2.8421, 15.1646},
-     {-2.6971, -10.3558, 25.9914},
-     {-1.8148, -12.7146, 30.4876},
-     {-0.8001, -12.2269, 34.803}},
-    // Coale-Demeny families (Trussell equations).
-    {{1.0349, 1.3714, -0.339},
-     {1.6654, 4.5855, 0.0233},
-     {1.2109, 3.3291, 5.1402},
-     {-0.537, -1.7679, 14.637},
-     {-2.4694, -3.9194, 23.0999},
-     {-2.2107, 1.3059, 24.4479},
-     {1.7815, 5.0415, 20.6725}},
-};
 
 // The ages 1, 2, 3, 5, 10, 15, 20, 25, from 1.
 constexpr int kAgeX[9] = {0, 1, 2, 3, 5, 10, 15, 20, 25};
@@ -119,11 +96,7 @@ void RunCEBCS(Worksheet& ws) {
         // 6, 7. The decimal reference dates; the month goes in as passed, -1 included.
         double DD[3][8] = {};
         for (int j = 1; j <= 2; ++j) {
-            for (int i = 1; i <= 7; ++i) {
-                const ReferenceTimeEquation& e = kReferenceTime[j - 1][i - 1];
-                const double T = e.a + e.b * R1 + e.c * R2;
-                DD[j][i] = NYEAR + (MONTH - 0.5) / 12 - T;
-            }
+            for (int i = 1; i <= 7; ++i) DD[j][i] = ReferenceDate(j - 1, i, R1, R2, NYEAR, MONTH);
         }
 
         // 8.
@@ -234,7 +207,7 @@ void RunCEBCS(Worksheet& ws) {
             const int r = 43 + i;
             writeDates(r, i);
             for (int g = 1; g <= 9; ++g) {
-                const double u = 1 - (1 - OUTARR(2, i, g)) * (1 - OUTARR(3, i, g));
+                const double u = UnderFiveMortality(OUTARR(2, i, g), OUTARR(3, i, g));
                 const std::int32_t flag = LTGTOK(i, g);
                 const QString sign = flag == 2   ? QStringLiteral("> ")
                                      : flag == 1 ? QStringLiteral("< ")

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "applications/match_results.h"
+#include "applications/match_table.h"
 #include "common/colour.h"
 #include "common/numbers.h"
 #include "run/cormor_timser_match.h"
@@ -115,35 +116,40 @@ void RunMATCH(Worksheet& ws) {
     tables.Store();
 
     // 3 to 5. The selector starts blank and lists every table of this run.
-    ws.SS.SetText(3, 7, QString());
+    const int selectorRow = kMatchSelectorRow, selectorCol = kMatchSelectorColumn;
+    const int captionCol = kMatchSelectorCaptionColumn;
+    ws.SS.SetText(selectorRow, selectorCol, QString());
     const int n = stored.MatchTableFlags[1];
     ws.ComboFill = selectorList(NPARM, stored);
 
     // 6. Everything below table 1 goes, up to the last row a table with its notes can reach.
-    EmptyCells(ws, {n + 5, 5, 31, 17});
+    const int H = kMatchTableRow, C = kMatchTableColumn;
+    EmptyCells(ws, {H + n, C, kMatchLastTableRow, kMatchLastTableColumn});
 
     // 7. The selector is offered only for a series up to a final value.
     const Globals& g = globals();
     if (CMP2 != 0 && RNGE != 0) {
-        ws.SS.SetCellForeColor(3, 5, RGB(255, 0, 0));
-        ws.SS.SetText(3, 5, QStringLiteral("SELECT TABLE TO SHOW:"));
-        ws.SS.SetCellBackColor(3, 7, g.InputCellColor);
+        ws.SS.SetCellForeColor(selectorRow, captionCol, RGB(255, 0, 0));
+        ws.SS.SetText(selectorRow, captionCol, QStringLiteral("SELECT TABLE TO SHOW:"));
+        ws.SS.SetCellBackColor(selectorRow, selectorCol, g.InputCellColor);
     } else {
-        ws.SS.SetText(3, 5, QString());
-        ws.SS.SetCellBackColor(3, 7, g.ProtectedCellColor);
+        ws.SS.SetText(selectorRow, captionCol, QString());
+        ws.SS.SetCellBackColor(selectorRow, selectorCol, g.ProtectedCellColor);
     }
 
-    // 8. Table 1 as a life-table block headed at row 5, the ages in column 5; with no table
-    // only the heading row.
-    const int H = 5, C = 5;
+    // 8. Table 1 as a life-table block with its notes and summary; with no table only the
+    // heading row.
     DrawHeadingLine(ws, H, C, H, C + 9);
     DrawHeadingLine(ws, H, C + 11, H, C + 12);
     WriteLifeTableHeadings(ws, H, C);
     if (n != 0) {
-        WriteLifeTableRows(ws, H, C, n, [&tables](int r, int c) { return tables.QRES(r, c, 1); });
-        WriteOpenAgeMarks(ws, H, C, n);
+        WriteLifeTableAges(ws, H, C, n);
+        WriteMatchTable(
+            ws, n,
+            [&tables](int k, int j) -> std::optional<double> { return tables.QRES(k, j, 1); },
+            RunSurvivorRatio);
         WriteSurvivorshipNotes(ws, H, C, n, L);
-        WriteSummaryTable(ws, H, C, n, QStringLiteral("         N.A."));
+        WriteSummaryHeadings(ws, H, C);
     }
     SetLifeTableFormats(ws, C);
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "applications/projct_layout.h"
+#include "applications/projection_display.h"
 #include "applications/projection_results.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
@@ -19,14 +21,10 @@ namespace kalv::app {
 
 namespace {
 
+using namespace projct;
+
 constexpr Colour kBlack = 0;
 constexpr Colour kRed = 255;
-
-// The initial period's row, the final period's row, and the rows of the periods between.
-constexpr int kInitialRow = 8;
-constexpr int kFinalRow = 11;
-constexpr int kFirstPeriodRow = 14;
-constexpr int kLastPeriodRow = 111;
 
 // A migration cell counts as blank unless it holds a number other than 0 or a zero digit: an
 // entered 0 is zero migration, blanks or letters are nothing entered.
@@ -37,9 +35,6 @@ bool IsBlankEntry(const Worksheet& ws, int row, int col) {
     if (text.contains(u'0')) return false;
     return true;
 }
-
-// "       85+": the open age group's label in the age columns.
-QString openAgeLabel(std::int32_t age) { return QString(7, u' ') + Str(age) + u'+'; }
 
 // Str(day) & "  " & the first three letters of the month: " 1  Jul".
 QString dateLabel(std::int32_t day, std::int32_t month) {
@@ -132,6 +127,7 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
 
     // 4, 5. The selector's list is set before its cell is written, whose change shows year 1.
     results.OpenAge = f.NFIN;
+    results.DateLabel = dateLabel(f.IDAY, f.MONTH);
     QString list = QStringLiteral("#1;") + QString::number(results.Years[1]);
     for (int k = 2; k <= ProjectionRunResults::kYears; ++k) {
         const std::int32_t year = results.Years[static_cast<std::size_t>(k)];
@@ -141,69 +137,16 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
     ws.ComboFill = list;
 
     // 6. Year selector.
-    SS.SetText(3, 20, QString());
-    SS.SetCellForeColor(3, 18, kRed);
-    SS.SetText(3, 18, QStringLiteral("SELECT YEAR TO DISPLAY:"));
-    SS.SetNumber(3, 20, f.IYEAR1);
-    SS.SetCellBackColor(3, 20, globals().InputCellColor);
+    SS.SetText(kYearSelectorRow, kYearSelectorColumn, QString());
+    SS.SetCellForeColor(kYearSelectorRow, kYearSelectorCaptionColumn, kRed);
+    SS.SetText(kYearSelectorRow, kYearSelectorCaptionColumn,
+               QStringLiteral("SELECT YEAR TO DISPLAY:"));
+    SS.SetNumber(kYearSelectorRow, kYearSelectorColumn, f.IYEAR1);
+    SS.SetCellBackColor(kYearSelectorRow, kYearSelectorColumn, globals().InputCellColor);
 
-    const auto PO = [&results](int r, int s) {
-        if (r < 1 || r > ProjectionRunResults::kRows) raiseError(err::SubscriptOutOfRange);
-        return results.Value(r, s, 1);
-    };
-    const QString date = dateLabel(f.IDAY, f.MONTH) + Str(f.IYEAR1);
-
-    // 7. Single-year table of the base year.
-    SS.SetText(5, 18, QStringLiteral("     Population by single year of age: ") + date);
-    SS.SetText(7, 18, QStringLiteral("       Age"));
-    SS.SetText(7, 19, QStringLiteral("       Males"));
-    SS.SetText(7, 20, QStringLiteral("     Females"));
-    SS.SetText(7, 21, QStringLiteral("      Total"));
-    for (int a = 0; a <= f.NFIN; ++a) {
-        if (a == f.NFIN) {
-            SS.SetText(a + 8, 18, openAgeLabel(a));
-        } else {
-            SS.SetNumber(a + 8, 18, a);
-        }
-        for (int s = 1; s <= 3; ++s) SS.SetNumber(a + 8, 18 + s, PO(a + 1, s));
-    }
-
-    // 8. Five-year table of the base year, its total one row below the next group's row.
-    SS.SetText(5, 24, QStringLiteral("             Population in five-year age groups: ") + date);
-    SS.SetText(7, 24, QStringLiteral("                 Absolute Numbers"));
-    SS.SetText(7, 27, QStringLiteral("                 Percent Distribution"));
-    SS.SetText(8, 23, QStringLiteral("      Age"));
-    SS.SetText(8, 24, QStringLiteral("     Males"));
-    SS.SetText(8, 25, QStringLiteral("   Females"));
-    SS.SetText(8, 26, QStringLiteral("     Total"));
-    SS.SetText(8, 27, QStringLiteral("     Males"));
-    SS.SetText(8, 28, QStringLiteral("   Females"));
-    SS.SetText(8, 29, QStringLiteral("     Total"));
-    for (int n = 1; n <= f.G; ++n) {
-        const int x = 5 * (n - 1);
-        if (x == f.NFIN) {
-            SS.SetText(n + 9, 23, openAgeLabel(x));
-        } else {
-            SS.SetNumber(n + 9, 23, x);
-        }
-        for (int s = 1; s <= 3; ++s) {
-            SS.SetNumber(n + 9, 23 + s, PO(n + 86, s));
-            SS.SetNumber(n + 9, 26 + s, PO(n + 105, s));
-        }
-    }
-    SS.SetText(f.G + 11, 23, QStringLiteral("     Total"));
-    for (int s = 1; s <= 3; ++s) {
-        SS.SetNumber(f.G + 11, 23 + s, PO(f.G + 87, s));
-        SS.SetNumber(f.G + 11, 26 + s, PO(f.G + 106, s));
-    }
-
-    // 9.
-    results.DateLabel = dateLabel(f.IDAY, f.MONTH);
-
-    // 10. Columns 31 to 37 take the vital statistics of the year display.
-    for (int c : {19, 20, 21, 24, 25, 26, 32, 33, 34}) SS.SetColFormat(c, QStringLiteral("0"));
-    for (int c : {27, 28, 29}) SS.SetColFormat(c, QStringLiteral("0.00"));
-    for (int c : {35, 36, 37}) SS.SetColFormat(c, QStringLiteral("0.0000"));
+    // 7 to 10. The tables of the base year with their headings and ages.
+    WriteProjectionTableFrame(ws, f.NFIN);
+    WriteProjectionYear(ws, results, 1, f.IYEAR1);
 
     // 11.
     if (f.code == 0 || f.code == 22) DisplayCell(ws, 1, 18, 999, 999);
@@ -469,7 +412,7 @@ void RunPROJCT(Worksheet& ws) {
     std::int32_t NREG = ws.ComboVariableRegion;
     std::int32_t IDISPL = WholeNumberCell(ws, 7, 3);
     // Five-year groups up to the open one: 14 for 65+ up to 18 for 85+.
-    const std::int32_t G = CLng(NFIN / 5.0 + 1);
+    const std::int32_t G = ProjectionFiveYearGroups(NFIN);
 
     // 2.
     com::BStr LBLAVE = StringArgument(QString());
@@ -516,9 +459,10 @@ void RunPROJCT(Worksheet& ws) {
     // 5. Entry 1 is the initial period, entry 101 the final one, entry 100 is never given.
     IntegerArray IYEART(101), IYEARM(101), IYEARF(101), IYRMM(101), IYRMF(101);
     RealArray TFR(101), EZEROM(101), EZEROF(101), AMIGRM(101), AMIGRF(101);
-    const std::array<Series, 5> series = {Series{IYEART, TFR, 12}, Series{IYEARM, EZEROM, 13},
-                                          Series{IYEARF, EZEROF, 14}, Series{IYRMM, AMIGRM, 15},
-                                          Series{IYRMF, AMIGRF, 16}};
+    const std::array<Series, 5> series = {
+        Series{IYEART, TFR, kTfrColumn}, Series{IYEARM, EZEROM, kMaleE0Column},
+        Series{IYEARF, EZEROF, kFemaleE0Column}, Series{IYRMM, AMIGRM, kMaleMigrationColumn},
+        Series{IYRMF, AMIGRF, kFemaleMigrationColumn}};
     const std::int32_t finalYear = AddToYear(IYEAR2, -1);
     for (const Series& s : series) {
         s.values(1) = CellValue(ws, kInitialRow, s.col);
@@ -536,10 +480,10 @@ void RunPROJCT(Worksheet& ws) {
 
     // 7. The periods between: migration counts as given unless its cell is blank.
     for (int r = kFirstPeriodRow; r <= kLastPeriodRow; ++r) {
-        const int i = r - 12;
+        const int i = r - kFirstPeriodRow + 2;
         for (const Series& s : series) s.values(i) = CellValue(ws, r, s.col);
-        if (IsBlankEntry(ws, r, 15)) IYRMM(i) = 0;
-        if (IsBlankEntry(ws, r, 16)) IYRMF(i) = 0;
+        if (IsBlankEntry(ws, r, kMaleMigrationColumn)) IYRMM(i) = 0;
+        if (IsBlankEntry(ws, r, kFemaleMigrationColumn)) IYRMF(i) = 0;
     }
 
     // 8. TFR and e(0) count as given only when not 0; nothing from the final period on is

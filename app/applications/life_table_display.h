@@ -1,0 +1,54 @@
+// How a life table is shown in a worksheet, shared by the runs that write one and by the MATCH
+// table selector that shows a kept one again: the grid row of an age, the marks of the open age
+// group, and the summary table of six probabilities of dying beside the table. Batch output
+// writes the same six probabilities.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "worksheet/worksheet.h"
+
+namespace kalv::app {
+
+// One probability of the summary table, q(x,n) = 1 - l(x + n) / l(x): its label, the ages x and
+// x + n, and the number of age rows a table needs before the value is shown (0: any table).
+struct SummaryProbability {
+    const char* label;
+    int x;
+    int xn;
+    int rowsNeeded;
+};
+inline constexpr std::array<SummaryProbability, 6> kSummaryProbabilities = {{
+    {"q(0,5)=", 0, 5, 0},
+    {"q(15,20)=", 15, 35, 0},
+    {"q(15,35)=", 15, 50, 0},
+    {"q(15,45)=", 15, 60, 0},
+    {"q(30,40)=", 30, 70, 16},
+    {"q(60,20)=", 60, 80, 18},
+}};
+
+// Whether a table of n age rows is long enough for the probability.
+constexpr bool TableReaches(const SummaryProbability& p, int n) { return n >= p.rowsNeeded; }
+
+// The grid row of age y (0, 1 or a multiple of 5) in a table headed at row H.
+int LifeTableAgeRow(int H, int y);
+
+// The marks of the open age group in the last of n age rows, in columns C + 2 and C + 6.
+void WriteOpenAgeMarks(Worksheet& ws, int H, int C, int n);
+
+// The summary table's heading and the probabilities' labels, rows H to H + 6 of column C + 11.
+void WriteSummaryHeadings(Worksheet& ws, int H, int C);
+
+// l(x + n) / l(x) of a summary value, or none when the value cannot be shown.
+using SurvivorRatio = std::function<std::optional<double>(double lxn, double lx)>;
+
+// The summary values in rows H + 1 to H + 6 of column C + 12, from the l(x) values as they stand
+// in column C + 3 of the n age rows: `notAvailable` where the table is too short for the value,
+// an empty cell where `ratio` gives none.
+void WriteSummaryValues(Worksheet& ws, int H, int C, int n, const QString& notAvailable,
+                        const SurvivorRatio& ratio);
+
+}  // namespace kalv::app

@@ -1,0 +1,32 @@
+// Where the PROJCT worksheet holds its inputs and shows its results: the rows and columns that
+// the template lays out, the run reads and writes, and the year selector shows again.
+#pragma once
+
+namespace kalv::app::projct {
+
+// The assumed levels: the initial period's row, the final period's row and the rows of the
+// periods between; each period's label goes in the row above its first row.
+inline constexpr int kInitialRow = 8;
+inline constexpr int kFinalRow = 11;
+inline constexpr int kFirstPeriodRow = 14;
+inline constexpr int kLastPeriodRow = 111;
+// The column of the period labels, then the columns of TFR, e(0) of males and of females, and
+// net migrants of males and of females.
+inline constexpr int kPeriodLabelColumn = 11;
+inline constexpr int kTfrColumn = 12;
+inline constexpr int kMaleE0Column = 13;
+inline constexpr int kFemaleE0Column = 14;
+inline constexpr int kMaleMigrationColumn = 15;
+inline constexpr int kFemaleMigrationColumn = 16;
+
+// The last rows of the base population and of the migration pattern as laid out (open group
+// 85+).
+inline constexpr int kLastBaseRow = 22;
+inline constexpr int kLastMigrationRow = 60;
+
+// The year selector and its caption to the left.
+inline constexpr int kYearSelectorRow = 3;
+inline constexpr int kYearSelectorColumn = 20;
+inline constexpr int kYearSelectorCaptionColumn = 18;
+
+}  // namespace kalv::app::projct

@@ -1,0 +1,145 @@
+#include "applications/projection_display.h"
+
+#include "common/numbers.h"
+
+namespace kalv::app {
+
+namespace {
+
+// The titles' row, shared by the three tables.
+constexpr int kTitleRow = 5;
+// The single-year table: ages in column 18 from row 8 on, the sexes to their right.
+constexpr int kSingleAgeColumn = 18;
+constexpr int kSingleFirstRow = 8;
+// The five-year table: ages in column 23 from row 10 on, the numbers of the three sexes to their
+// right, then their percent distribution.
+constexpr int kGroupAgeColumn = 23;
+constexpr int kGroupFirstRow = 10;
+// The vital statistics: labels in column 31, then the numbers of the three sexes and their
+// annual rates, rows 5 to 13.
+constexpr int kVitalLabelColumn = 31;
+constexpr int kVitalLastRow = 13;
+constexpr int kVitalLastColumn = 37;
+
+// The results' rows: the single ages from row 1, the five-year groups (and their total after
+// the last group) from row 87, their percent distribution from row 106.
+constexpr int kGroupResultRow = 87;
+constexpr int kPercentResultRow = 106;
+
+// The five-year table's total row, a row left empty after the last of G groups.
+int totalRow(int G) { return kGroupFirstRow + G + 1; }
+
+// "       85+": the open age group's label in the age columns.
+QString openAgeLabel(int age) { return QString(7, u' ') + Str(age) + u'+'; }
+
+// The age column's entry: the age, or the open age group's label for A.
+void writeAge(Worksheet& ws, int row, int col, int age, int A) {
+    if (age == A) {
+        ws.SS.SetText(row, col, openAgeLabel(age));
+    } else {
+        ws.SS.SetNumber(row, col, age);
+    }
+}
+
+}  // namespace
+
+int ProjectionFiveYearGroups(int A) { return A / 5 + 1; }
+
+void WriteProjectionTableFrame(Worksheet& ws, int A) {
+    WorksheetModel& SS = ws.SS;
+    // The single-year table's headings and ages.
+    SS.SetText(kSingleFirstRow - 1, kSingleAgeColumn, QStringLiteral("       Age"));
+    SS.SetText(kSingleFirstRow - 1, kSingleAgeColumn + 1, QStringLiteral("       Males"));
+    SS.SetText(kSingleFirstRow - 1, kSingleAgeColumn + 2, QStringLiteral("     Females"));
+    SS.SetText(kSingleFirstRow - 1, kSingleAgeColumn + 3, QStringLiteral("      Total"));
+    for (int a = 0; a <= A; ++a) writeAge(ws, kSingleFirstRow + a, kSingleAgeColumn, a, A);
+
+    // The five-year table's headings, ages and total's label, a row left empty after the last
+    // group.
+    const int c = kGroupAgeColumn;
+    SS.SetText(kGroupFirstRow - 3, c + 1, QStringLiteral("                 Absolute Numbers"));
+    SS.SetText(kGroupFirstRow - 3, c + 4, QStringLiteral("                 Percent Distribution"));
+    SS.SetText(kGroupFirstRow - 2, c, QStringLiteral("      Age"));
+    SS.SetText(kGroupFirstRow - 2, c + 1, QStringLiteral("     Males"));
+    SS.SetText(kGroupFirstRow - 2, c + 2, QStringLiteral("   Females"));
+    SS.SetText(kGroupFirstRow - 2, c + 3, QStringLiteral("     Total"));
+    SS.SetText(kGroupFirstRow - 2, c + 4, QStringLiteral("     Males"));
+    SS.SetText(kGroupFirstRow - 2, c + 5, QStringLiteral("   Females"));
+    SS.SetText(kGroupFirstRow - 2, c + 6, QStringLiteral("     Total"));
+    const int G = ProjectionFiveYearGroups(A);
+    for (int n = 1; n <= G; ++n) writeAge(ws, kGroupFirstRow - 1 + n, c, 5 * (n - 1), A);
+    SS.SetText(totalRow(G), c, QStringLiteral("     Total"));
+
+    // The number formats, the vital statistics' columns included.
+    for (int col : {19, 20, 21, 24, 25, 26, 32, 33, 34}) SS.SetColFormat(col, QStringLiteral("0"));
+    for (int col : {27, 28, 29}) SS.SetColFormat(col, QStringLiteral("0.00"));
+    for (int col : {35, 36, 37}) SS.SetColFormat(col, QStringLiteral("0.0000"));
+}
+
+void WriteProjectionYear(Worksheet& ws, const ProjectionRunResults& results, int k,
+                         std::int32_t year) {
+    WorksheetModel& SS = ws.SS;
+    const int A = results.OpenAge;
+    const QString date = results.DateLabel + Str(year);
+    const auto PO = [&results, k](int r, int s) { return results.Value(r, s, k); };
+
+    SS.SetText(kTitleRow, kSingleAgeColumn,
+               QStringLiteral("     Population by single year of age: ") + date);
+    for (int a = 0; a <= A; ++a) {
+        for (int s = 1; s <= 3; ++s) {
+            SS.SetNumber(kSingleFirstRow + a, kSingleAgeColumn + s, PO(a + 1, s));
+        }
+    }
+
+    const int c = kGroupAgeColumn;
+    SS.SetText(kTitleRow, c + 1,
+               QStringLiteral("             Population in five-year age groups: ") + date);
+    // The groups, then their total.
+    const int G = ProjectionFiveYearGroups(A);
+    for (int n = 1; n <= G + 1; ++n) {
+        const int row = n <= G ? kGroupFirstRow - 1 + n : totalRow(G);
+        for (int s = 1; s <= 3; ++s) {
+            SS.SetNumber(row, c + s, PO(kGroupResultRow - 1 + n, s));
+            SS.SetNumber(row, c + 3 + s, PO(kPercentResultRow - 1 + n, s));
+        }
+    }
+}
+
+void WriteProjectionVitalStatistics(Worksheet& ws, const ProjectionRunResults& results, int k,
+                                    std::int32_t year) {
+    WorksheetModel& SS = ws.SS;
+    const int c = kVitalLabelColumn;
+    if (k == 1) {
+        SS.SetText(kTitleRow, c, kVitalLastRow, kVitalLastColumn, QString());
+        return;
+    }
+    const QString& D = results.DateLabel;
+    SS.SetText(kTitleRow, c + 1,
+               QStringLiteral("         Vital Statistics Summary: ") + D + Str(year - 1) +
+                   QStringLiteral(" - ") + D + Str(year));
+    SS.SetText(7, c + 1, QStringLiteral("                 Absolute Numbers"));
+    SS.SetText(7, c + 4, QStringLiteral("                 Annual Vital Rates"));
+    const char* sexes[] = {"     Males", "   Females", "     Total"};
+    for (int s = 1; s <= 3; ++s) {
+        SS.SetText(8, c + s, QString::fromLatin1(sexes[s - 1]));
+        SS.SetText(8, c + 3 + s, QString::fromLatin1(sexes[s - 1]));
+    }
+    // Row, label, then the absolute number's and the annual rate's row of the results.
+    const struct {
+        int row;
+        const char* label;
+        int number, rate;
+    } vital[] = {{10, "    Births", 125, 128},
+                 {11, "    Deaths", 126, 129},
+                 {12, "    Migrants", 131, 132},
+                 {13, "    Growth", 127, 130}};
+    for (const auto& v : vital) SS.SetText(v.row, c, QString::fromLatin1(v.label));
+    for (const auto& v : vital) {
+        for (int s = 1; s <= 3; ++s) {
+            SS.SetNumber(v.row, c + s, results.Value(v.number, s, k));
+            SS.SetNumber(v.row, c + 3 + s, results.Value(v.rate, s, k));
+        }
+    }
+}
+
+}  // namespace kalv::app

@@ -1,0 +1,26 @@
+// What the CEBCS run and batch CEBCS both derive from the library's answer: the reference date
+// of each marital duration group under the two equation sets, and under-five mortality from the
+// infant and the 1-to-5 probabilities.
+#pragma once
+
+#include <cstdint>
+
+namespace kalv::app {
+
+// The equation sets: 0 for the Orvanta families 1 to 5 (Palloni-Heligman equations), 1 for the
+// Coale-Demeny families 6 to 9 (Trussell equations).
+inline constexpr int kReferenceTimeSets = 2;
+// The marital duration groups 0-5, 5-10, ... 30-35.
+inline constexpr int kDurationGroups = 7;
+
+// The decimal reference date of duration group `group` (1 to 7) under equation set `set` (0 or
+// 1): the survey's year and mid-month less the time before the survey a + b R1 + c R2, with the
+// parity ratios R1 = CEB(1)/CEB(2) and R2 = CEB(2)/CEB(3). The month goes in as given, -1
+// included.
+double ReferenceDate(int set, int group, double R1, double R2, std::int32_t year,
+                     std::int32_t month);
+
+// Under-five mortality 1 - (1 - 1q0)(1 - 4q1).
+double UnderFiveMortality(double infant, double oneToFive);
+
+}  // namespace kalv::app
