@@ -8,6 +8,7 @@
 #include "applications/population_input.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_display.h"
+#include "applications/projection_periods.h"
 #include "applications/projection_results.h"
 #include "applications/template_frame.h"
 #include "common/message_box.h"
@@ -166,12 +167,6 @@ void chooseOpenAge(Worksheet& ws, std::int32_t code) {
     WriteOpenAgeLabels(ws, 6, 56, kLastMigrationRow, 65, closed, open, code);
 }
 
-// " " & Str(y) & "-" & LTrim(Str(y + 1)): the period that starts in year y.
-QString periodLabel(std::int64_t y) {
-    const QString start = y < 0 ? QString::number(y) : u' ' + QString::number(y);
-    return u' ' + start + u'-' + QString::number(y + 1);
-}
-
 void labelPeriods(Worksheet& ws) {
     const std::int64_t b = WholeNumberInCell(ws, 3, 3);
     const std::int64_t e = WholeNumberInCell(ws, 6, 3);
@@ -185,14 +180,7 @@ void labelPeriods(Worksheet& ws) {
         msgBox(QStringLiteral("Error: Project must be at least 1 or more years"));
         return;
     }
-    // Each period's label goes in the row above its first row.
-    const int c = kPeriodLabelColumn;
-    ws.SS.SetText(kFirstPeriodRow, c, kLastPeriodRow + 2, c, QString());
-    ws.SS.SetText(kInitialRow - 1, c, periodLabel(b));
-    for (std::int64_t p = 1; p <= span - 2; ++p) {
-        ws.SS.SetText(static_cast<int>(kFirstPeriodRow - 1 + p), c, periodLabel(b + p));
-    }
-    ws.SS.SetText(kFinalRow - 1, c, periodLabel(e - 1));
+    WriteProjectionPeriodLabels(ws, b, e);
 }
 
 // The display of projection year k of the worksheet's last run, in the cells where the run

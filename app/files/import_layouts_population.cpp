@@ -1,5 +1,6 @@
 // Earlier-version layouts of the population applications: BENHR, CENCT, PRESTO and PROJCT.
 #include "applications/layout_helpers.h"
+#include "applications/projection_periods.h"
 #include "common/numbers.h"
 #include "files/import_layouts.h"
 
@@ -46,23 +47,12 @@ void readProjectionSeries(FieldPlacer& put, int col) {
     put.number(11, col, 1, 5);
 }
 
-QString periodLabel(std::int64_t year) {
-    return QStringLiteral(" ") + StrOf(int(year)) + QLatin1Char('-') + QString::number(year + 1);
-}
-
 // Column 11's labels of the projection periods from the base and end years in the worksheet.
 void drawProjectionPeriods(Worksheet& ws) {
     const std::int64_t base = CLng(Val(ws.SS.Text(3, 3)));
     const std::int64_t end = CLng(Val(ws.SS.Text(6, 3)));
-    if (base == 0 || end == 0) return;
-    std::int64_t n = end - base;
-    if (n < 1) return;
-    if (n > 100) n = 100;
-    for (int r = 14; r <= 113; ++r) SetCellText(ws, r, 11, QString());
-    SetCellText(ws, 7, 11, periodLabel(base));
-    for (std::int64_t k = 1; k <= n - 2; ++k)
-        SetCellText(ws, int(13 + k), 11, periodLabel(base + k));
-    SetCellText(ws, 10, 11, periodLabel(end - 1));
+    if (base == 0 || end == 0 || end - base < 1) return;
+    WriteProjectionPeriodLabels(ws, base, end);
 }
 
 }  // namespace

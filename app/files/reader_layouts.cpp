@@ -7,6 +7,7 @@
 
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
+#include "applications/projection_periods.h"
 #include "common/numbers.h"
 #include "files/open_data_file.h"
 #include "shell/globals.h"
@@ -304,15 +305,7 @@ void projctPeriods(Worksheet& ws) {
     const std::int32_t b = CLng(Val(ws.SS.Text(3, 3)));
     const std::int32_t e = CLng(Val(ws.SS.Text(6, 3)));
     if (b == 0 || e == 0 || e - b < 1) return;
-    const int p = std::min(e - b, 100);
-    for (int r = 14; r <= std::min(113, ws.SS.Rows() - 1); ++r) ws.SS.SetText(r, 11, QString());
-    auto label = [](std::int32_t y) {
-        return QStringLiteral(" ") + StrOf(y) + QStringLiteral("-") + QString::number(y + 1);
-    };
-    ws.SS.SetText(7, 11, label(b));
-    for (int v = 1; v <= p - 2 && 13 + v < ws.SS.Rows(); ++v)
-        ws.SS.SetText(13 + v, 11, label(b + v));
-    ws.SS.SetText(10, 11, label(e - 1));
+    WriteProjectionPeriodLabels(ws, b, e);
 }
 
 }  // namespace
