@@ -13,6 +13,10 @@ double cellNumber(const Worksheet& ws, int row, int col) {
 
 }  // namespace
 
+int LifeTableRowCount(int A) { return static_cast<int>(roundHalfEven(A / 5.0 + 2)); }
+
+int LifeTableArrayRow(int k) { return k <= 2 ? k : 5 * k - 9; }
+
 int LifeTableAgeRow(int H, int y) {
     if (y == 0) return H + 1;
     if (y == 1) return H + 2;

@@ -1,7 +1,7 @@
 // How a life table is shown in a worksheet, shared by the runs that write one and by the MATCH
-// table selector that shows a kept one again: the grid row of an age, the marks of the open age
-// group, and the summary table of six probabilities of dying beside the table. Batch output
-// writes the same six probabilities.
+// table selector that shows a kept one again: its age rows and the grid row of an age, the marks of
+// the open age group, and the summary table of six probabilities of dying beside the table. Batch
+// output writes the same six probabilities.
 #pragma once
 
 #include <QString>
@@ -32,6 +32,12 @@ inline constexpr std::array<SummaryProbability, 6> kSummaryProbabilities = {{
 
 // Whether a table of n age rows is long enough for the probability.
 constexpr bool TableReaches(const SummaryProbability& p, int n) { return n >= p.rowsNeeded; }
+
+// The number of age rows of a table whose open age group starts at A: A / 5 + 2, rounded.
+int LifeTableRowCount(int A);
+// The row, 1 to 101, of the life-table array (by single year of age) shown in age row k: ages
+// 0, 1, 5, 10, ...
+int LifeTableArrayRow(int k);
 
 // The grid row of age y (0, 1 or a multiple of 5) in a table headed at row H.
 int LifeTableAgeRow(int H, int y);

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "applications/life_table_display.h"
 #include "batch/batch_output.h"
 #include "batch/batch_procedures.h"
 #include "common/message_box.h"
@@ -150,7 +151,7 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
         const QString& componentLabel = kComponentLabels[c - 1];
         FITQ(1) = roundHalfEven(CF(c, 1), 5);
         FITQ(2) = roundHalfEven(CF(c, 2), 5);
-        for (int k = 3; k <= kGroups; ++k) FITQ(5 * k - 9) = roundHalfEven(CF(c, k), 5);
+        for (int k = 3; k <= kGroups; ++k) FITQ(LifeTableArrayRow(k)) = roundHalfEven(CF(c, k), 5);
 
         std::int32_t NFIN = 85;
         if (family == 0) {

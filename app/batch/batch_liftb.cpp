@@ -2,6 +2,7 @@
 // summary table in the first six rows. l(x) data is turned into q(x,n) first.
 #include <array>
 
+#include "applications/life_table_display.h"
 #include "batch/batch_output.h"
 #include "batch/batch_procedures.h"
 #include "common/numbers.h"
@@ -67,7 +68,7 @@ void BatchLIFTB(const QString& path, std::int32_t count) {
     auto value = [&](int j) { return j <= n ? g.KeyNumbers[std::size_t(j)] : 0.0; };
     QXMX(1) = value(1);
     QXMX(2) = value(2);
-    for (int j = 3; j <= n; ++j) QXMX(5 * j - 9) = value(j);
+    for (int j = 3; j <= n; ++j) QXMX(LifeTableArrayRow(j)) = value(j);
     // The values as read, for the input column.
     std::array<double, 102> input{};
     for (int i = 1; i <= 101; ++i) input[std::size_t(i)] = QXMX(i);
@@ -131,7 +132,7 @@ void BatchLIFTB(const QString& path, std::int32_t count) {
         CsvLine lead = DataRow("LIFTB", path, label);
         lead.text(entry(g.SexNames, gender)).text(entry(g.DataTypeNames, dataType));
         for (int j = 1; j <= R; ++j) {
-            const int k = j <= 2 ? j : 5 * j - 9;
+            const int k = LifeTableArrayRow(j);
             CsvLine row;
             row.fields(lead)
                 .text(roundedStrChars(input[std::size_t(k)], inputDecimals).view())

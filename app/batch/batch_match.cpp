@@ -6,12 +6,12 @@
 #include <array>
 #include <memory>
 
+#include "applications/life_table_display.h"
 #include "applications/match_results.h"
 #include "batch/batch_output.h"
 #include "batch/batch_procedures.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
-#include "run/life_table_block.h"
 #include "run/model_calc_object.h"
 #include "run/model_table_file.h"
 #include "shell/globals.h"

@@ -14,7 +14,6 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "files/line_parsers.h"
-#include "run/life_table_block.h"
 #include "shell/globals.h"
 
 namespace kalv::app {

@@ -20,7 +20,7 @@ bool ReadLifeTableInput(Worksheet& ws, LifeTableInput& input) {
     QXMX(1) = CellValue(ws, 9, 1);
     QXMX(2) = CellValue(ws, 10, 1);
     const int last = dataType <= 2 ? 21 : 22;
-    for (int w = 3; w <= last; ++w) QXMX(5 * w - 9) = CellValue(ws, w + 8, 1);
+    for (int w = 3; w <= last; ++w) QXMX(LifeTableArrayRow(w)) = CellValue(ws, w + 8, 1);
 
     // The open age group: five years past the last non-zero entry of ages 95, 90, ..., 5, 0.
     // A zero inside the series does not shorten it.
@@ -66,10 +66,6 @@ bool ReadLifeTableInput(Worksheet& ws, LifeTableInput& input) {
 }
 
 // --- output -----------------------------------------------------------------------------------
-
-int LifeTableRowCount(int A) { return static_cast<int>(roundHalfEven(A / 5.0 + 2)); }
-
-int LifeTableArrayRow(int k) { return k <= 2 ? k : 5 * k - 9; }
 
 void EmptyCells(Worksheet& ws, const CellRange& range) {
     if (range.Row2 < range.Row1 || range.Col2 < range.Col1) return;

@@ -51,11 +51,6 @@ struct LifeTableLayout {
     QString NotAvailable;  // a summary value that needs a row the table lacks
 };
 
-// The number of age rows of a table whose open age group starts at A: A / 5 + 2, rounded.
-int LifeTableRowCount(int A);
-// The row, 1 to 101, of the life-table array shown in age row k (1 to n): ages 0, 1, 5, ...
-int LifeTableArrayRow(int k);
-
 // The whole block, in this order: the clearing, the heading line and headings, the ages and
 // values, the open-age marks, the three notes on S(x,n), the summary table when asked for, the
 // column formats. LT is the life-table array (101 by 9).

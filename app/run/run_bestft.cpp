@@ -209,7 +209,7 @@ void RunBESTFT(Worksheet& ws) {
         const int H = 30 * (c - 1) + 10;
         Q101(1) = roundHalfEven(CF(c, 1), 5);
         Q101(2) = roundHalfEven(CF(c, 2), 5);
-        for (int i = 3; i <= 18; ++i) Q101(5 * i - 9) = roundHalfEven(CF(c, i), 5);
+        for (int i = 3; i <= 18; ++i) Q101(LifeTableArrayRow(i)) = roundHalfEven(CF(c, i), 5);
 
         // A user-defined pattern may end early: the fit is open five years past its last value.
         std::int32_t NFIN = 85;

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "applications/life_table_display.h"
 #include "common/numbers.h"
 #include "run/cormor_timser_match.h"
 #include "run/library_object.h"
@@ -66,19 +67,18 @@ void writePointRow(Worksheet& ws, int row, const MatchStores& stores, int K, int
     for (int r = 1; r <= R; ++r) ws.SS.SetNumber(row, r + kFirstValueCol - 1, stores.table1(r, P));
     ws.SS.SetNumber(row, 32, stores.table1(1, 2));
     ws.SS.SetNumber(row, 33, stores.table1(2, 2));
-    ws.SS.SetNumber(row, 34, ProbabilityOfDying(stores, 1, 3));
-    ws.SS.SetNumber(row, 35, ProbabilityOfDying(stores, 5, 9));
-    ws.SS.SetNumber(row, 36, ProbabilityOfDying(stores, 5, 12));
-    ws.SS.SetNumber(row, 37, ProbabilityOfDying(stores, 5, 14));
-    if (K < 16) {
-        ws.SS.SetText(row, 38, kNotAvailable);
-    } else {
-        ws.SS.SetNumber(row, 38, ProbabilityOfDying(stores, 8, 16));
-    }
-    if (K < 18) {
-        ws.SS.SetText(row, 39, kNotAvailable);
-    } else {
-        ws.SS.SetNumber(row, 39, ProbabilityOfDying(stores, 14, 18));
+    // The probabilities of the summary table from column 34 on; age row k of the table is the
+    // grid row of its age in a table headed at row 0.
+    for (std::size_t i = 0; i < kSummaryProbabilities.size(); ++i) {
+        const SummaryProbability& p = kSummaryProbabilities[i];
+        const int col = 34 + int(i);
+        if (!TableReaches(p, K)) {
+            ws.SS.SetText(row, col, kNotAvailable);
+        } else {
+            ws.SS.SetNumber(
+                row, col,
+                ProbabilityOfDying(stores, LifeTableAgeRow(0, p.x), LifeTableAgeRow(0, p.xn)));
+        }
     }
 }
 
