@@ -106,8 +106,8 @@ void LayOutPROJCT(Worksheet& ws) {
     ws.SS.SetText(4, 6, QStringLiteral(" Age Group"));
     ws.SS.SetText(4, 7, QStringLiteral("     Males"));
     ws.SS.SetText(4, 8, QStringLiteral("   Females"));
-    layOutPopulationLabels(ws, 5);
-    layOutInputRows(ws, 5, kLastBaseRow);
+    layOutPopulationLabels(ws, kFirstBaseRow);
+    layOutInputRows(ws, kFirstBaseRow, kLastBaseRow);
 
     // Fertility patterns.
     Border(ws, 28, 6, 29, 8, 1, 1, 1, 1, 1, 0);
@@ -132,8 +132,8 @@ void LayOutPROJCT(Worksheet& ws) {
     ws.SS.SetText(42, 6, QStringLiteral(" Age Group"));
     ws.SS.SetText(42, 7, QStringLiteral("     Males"));
     ws.SS.SetText(42, 8, QStringLiteral("   Females"));
-    layOutPopulationLabels(ws, 43);
-    layOutInputRows(ws, 43, kLastMigrationRow);
+    layOutPopulationLabels(ws, kFirstMigrationRow);
+    layOutInputRows(ws, kFirstMigrationRow, kLastMigrationRow);
     ws.SS.SetText(63, 6, QStringLiteral("Only one migration pattern is supplied."));
     ws.SS.SetText(64, 6, QStringLiteral("For each projection year, these numbers"));
     ws.SS.SetText(65, 6, QStringLiteral("are scaled to match the net migration."));

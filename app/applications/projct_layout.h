@@ -19,10 +19,14 @@ inline constexpr int kFemaleE0Column = 14;
 inline constexpr int kMaleMigrationColumn = 15;
 inline constexpr int kFemaleMigrationColumn = 16;
 
-// The last rows of the base population and of the migration pattern as laid out (open group
-// 85+).
+// The rows of the base population and of the migration pattern by five-year age group, the
+// last as laid out for the open group 85+; males in column 7, females in column 8.
+inline constexpr int kFirstBaseRow = 5;
 inline constexpr int kLastBaseRow = 22;
+inline constexpr int kFirstMigrationRow = 43;
 inline constexpr int kLastMigrationRow = 60;
+// The age-group labels of both.
+inline constexpr int kAgeGroupColumn = 6;
 
 // The year selector and its caption to the left.
 inline constexpr int kYearSelectorRow = 3;

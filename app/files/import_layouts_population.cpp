@@ -1,5 +1,8 @@
 // Earlier-version layouts of the population applications: BENHR, CENCT, PRESTO and PROJCT.
+#include <utility>
+
 #include "applications/layout_helpers.h"
+#include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
 #include "common/numbers.h"
 #include "files/import_layouts.h"
@@ -158,12 +161,13 @@ void ImportPROJCT(Worksheet& ws, OldFormatReader& in) {
     const std::int32_t open = put.openAgeGroup(9, 3, 17, 2);
     if (open >= 65) {
         const QString label = QStringLiteral("      ") + QString::number(open) + QLatin1Char('+');
-        const int r1 = CLng(open / 5.0 + 5);
-        const int r2 = CLng(open / 5.0 + 43);
-        for (int r = r1; r <= 22; ++r) put.setText(r, 6, QString());
-        put.setText(r1, 6, label);
-        for (int r = r2; r <= 60; ++r) put.setText(r, 6, QString());
-        put.setText(r2, 6, label);
+        using namespace projct;
+        for (const auto& [first, last] :
+             {std::pair{kFirstBaseRow, kLastBaseRow}, {kFirstMigrationRow, kLastMigrationRow}}) {
+            const int r = CLng(open / 5.0 + first);
+            for (int row = r; row <= last; ++row) put.setText(row, kAgeGroupColumn, QString());
+            put.setText(r, kAgeGroupColumn, label);
+        }
     }
     put.number(10, 3, 20, 4);
     put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 11, 3, 25, 1);

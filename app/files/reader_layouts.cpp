@@ -4,9 +4,11 @@
 // choices. File Open fills the worksheet with its combo handling off, so the readers draw these
 // themselves.
 #include <algorithm>
+#include <utility>
 
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
+#include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
 #include "common/numbers.h"
 #include "files/open_data_file.h"
@@ -151,10 +153,12 @@ void projctOpenAge(Worksheet& ws) {
     const std::int32_t o = ws.ComboVariableOAG;
     if (o < 65) return;
     const QString label = QStringLiteral("      ") + QString::number(o) + QStringLiteral("+");
-    for (int last : {22, 60}) {
-        const int r = CLng(o / 5.0 + (last == 22 ? 5 : 43));
-        for (int row = r; row <= last; ++row) ws.SS.SetText(row, 6, QString());
-        if (r < ws.SS.Rows()) ws.SS.SetText(r, 6, label);
+    using namespace projct;
+    for (const auto& [first, last] :
+         {std::pair{kFirstBaseRow, kLastBaseRow}, {kFirstMigrationRow, kLastMigrationRow}}) {
+        const int r = CLng(o / 5.0 + first);
+        for (int row = r; row <= last; ++row) ws.SS.SetText(row, kAgeGroupColumn, QString());
+        if (r < ws.SS.Rows()) ws.SS.SetText(r, kAgeGroupColumn, label);
     }
 }
 

@@ -76,7 +76,7 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
     SS.Select(4, 9, 4, 9);
     SS.CellBorder(kBlack, 0, 1, 0, 1, 0, 0);
     SS.SetText(4, 9, QStringLiteral(" Both Sexes"));
-    for (int a = 1; a <= f.G; ++a) SS.SetNumber(a + 4, 9, entry(a));
+    for (int a = 1; a <= f.G; ++a) SS.SetNumber(kFirstBaseRow - 1 + a, 9, entry(a));
     SS.SetText(24, 6, QStringLiteral("     Total"));
     SS.SetNumber(24, 7, entry(19));
     SS.SetNumber(24, 8, entry(20));
@@ -107,7 +107,7 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
     SS.SetText(61, 6, QStringLiteral("     Total"));
     double SM = 0, SF = 0;
     bool proportions = false;
-    for (int r = 43; r <= 60; ++r) {
+    for (int r = kFirstMigrationRow; r <= kLastMigrationRow; ++r) {
         const double m = CellValue(ws, r, 7);
         const double w = CellValue(ws, r, 8);
         SM += m;
@@ -428,10 +428,10 @@ void RunPROJCT(Worksheet& ws) {
     // 3.
     RealArray POPM(21), POPF(21), DMIGRM(21), DMIGRF(21), ASFR1(7), ASFR2(7);
     for (int i = 1; i <= 18; ++i) {
-        POPM(i) = CellValue(ws, 4 + i, 7);
-        POPF(i) = CellValue(ws, 4 + i, 8);
-        DMIGRM(i) = CellValue(ws, 42 + i, 7);
-        DMIGRF(i) = CellValue(ws, 42 + i, 8);
+        POPM(i) = CellValue(ws, kFirstBaseRow - 1 + i, 7);
+        POPF(i) = CellValue(ws, kFirstBaseRow - 1 + i, 8);
+        DMIGRM(i) = CellValue(ws, kFirstMigrationRow - 1 + i, 7);
+        DMIGRF(i) = CellValue(ws, kFirstMigrationRow - 1 + i, 8);
     }
     for (int i = 1; i <= 7; ++i) {
         ASFR1(i) = CellValue(ws, 29 + i, 7);
