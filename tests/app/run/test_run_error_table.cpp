@@ -1,10 +1,11 @@
 // The routine that reads a run's error table: which row a code finds, the scroll of its ranges
 // in order, the run's own step between the scroll and the message, and codes that change
-// nothing. A headless grid of 126 rows and 11 columns shows about eleven rows at a time.
+// nothing.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "headless_grid.h"
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "run_test_support.h"
@@ -13,13 +14,9 @@
 namespace kalv::app {
 namespace {
 
-struct Grid : Worksheet {
-    Grid() {
-        SS.SetRows(126);
-        SS.SetCols(11);
-        SS.SetClientSize(7300, 3000);
-        SS.SetTopRow(60);
-    }
+// The grid scrolled down to row 60 before the routine runs.
+struct Grid : test::HeadlessGrid {
+    Grid() { SS.SetTopRow(60); }
 };
 
 const QString kFirst = QStringLiteral("Error: first");
