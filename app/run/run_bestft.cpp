@@ -203,7 +203,7 @@ void RunBESTFT(Worksheet& ws) {
         "Predicted q(x,n) values extrapolated to age 100+ based on two component fit",
         "Predicted q(x,n) values extrapolated to age 100+ based on three component fit",
     };
-    // The codes of LIFTB on a fit: the fits are q(x,n) by age, of the series in column 1.
+    // The codes of a fit's LIFTB call, with the views of LIFTB's own; a fit goes in as q(x,n).
     const RunErrorCase fitErrors[] = {
         {4, {{8, 0, 29, 1}}, InputRangeMessage(1)},
         {5, {{15, 0, 29, 1}}, OldAgeFitMessage()},
