@@ -18,24 +18,6 @@
 
 namespace kalv::app {
 
-namespace {
-
-// The mode a new file gets from the umask.
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// The file a path names, past any symbolic links; the path itself when it names no file yet.
-QByteArray resolvedTarget(const QByteArray& path) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.constData(), resolved) != nullptr) return QByteArray(resolved);
-    return path;
-}
-
-}  // namespace
-
 BatchWriteError::BatchWriteError(QString path, QString cause)
     : std::runtime_error(path.toStdString() + ": " + cause.toStdString()),
       path_(std::move(path)),
@@ -52,30 +34,22 @@ QString BatchWriteError::message() const {
 void BatchOutput::open(const QString& path) {
     abandon();
     path_ = path;
-    target_ = resolvedTarget(QFile::encodeName(path));
     struct stat existing {};
-    const bool exists = ::stat(target_.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) raiseError(err::PathFileAccess);
-    if (exists && !S_ISREG(existing.st_mode)) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode)) {
         // A device or a pipe: written where it is. A pipe without a reader is refused rather
         // than waited for.
-        fd_ = ::open(target_.constData(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0) raiseFileError(errno, path_);
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        deviceFd_ = ::open(name.constData(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+        if (deviceFd_ < 0) raiseFileError(errno, path_);
+        ::fcntl(deviceFd_, F_SETFL, ::fcntl(deviceFd_, F_GETFL) & ~O_NONBLOCK);
         return;
     }
-    temporary_ = target_ + ".tmpXXXXXX";
-    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        const int e = errno;
-        temporary_.clear();
-        raiseFileError(e, path_);
-    }
-    ::fchmod(fd_, exists ? existing.st_mode & 07777 : newFileMode());
+    save_ = std::make_unique<FileSave>(path);
 }
 
 void BatchOutput::printBytes(std::string_view line) {
-    if (fd_ < 0) raiseError(err::BadFileName);
+    if (!save_ && deviceFd_ < 0) raiseError(err::BadFileName);
     held_ += line;
     held_ += "\r\n";
 }
@@ -83,15 +57,23 @@ void BatchOutput::printBytes(std::string_view line) {
 void BatchOutput::print(QStringView text) { print(CsvLine().plain(text)); }
 
 void BatchOutput::writeAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            abandon();
-            throw BatchWriteError(path_, e);
+    int error = 0;
+    if (save_) {
+        error = save_->append(bytes);
+    } else {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(deviceFd_, bytes.data(), bytes.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error = errno;
+                break;
+            }
+            bytes.remove_prefix(std::size_t(n));
         }
-        bytes.remove_prefix(std::size_t(n));
+    }
+    if (error != 0) {
+        abandon();
+        throw BatchWriteError(path_, error);
     }
 }
 
@@ -101,30 +83,30 @@ void BatchOutput::dataSetDone() {
 }
 
 void BatchOutput::flush() {
-    if (fd_ < 0 || held_.empty()) return;
+    if ((!save_ && deviceFd_ < 0) || held_.empty()) return;
     writeAll(held_);
     held_.clear();
 }
 
 void BatchOutput::close() {
-    if (fd_ < 0) return;
+    if (!save_ && deviceFd_ < 0) return;
     flush();
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 ||
-        (!temporary_.isEmpty() && ::rename(temporary_.constData(), target_.constData()) != 0)) {
-        const int e = errno;
-        if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
-        temporary_.clear();
-        throw BatchWriteError(path_, e);
+    int error = 0;
+    if (save_)
+        error = save_->finish();
+    else if (::close(std::exchange(deviceFd_, -1)) != 0)
+        error = errno;
+    if (error != 0) {
+        abandon();
+        throw BatchWriteError(path_, error);
     }
-    temporary_.clear();
+    save_.reset();
 }
 
 void BatchOutput::abandon() {
     held_.clear();
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-    if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
-    temporary_.clear();
+    save_.reset();
+    if (deviceFd_ >= 0) ::close(std::exchange(deviceFd_, -1));
 }
 
 CsvLine DataRow(std::string_view application, QStringView path, QStringView label) {

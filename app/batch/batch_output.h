@@ -6,11 +6,13 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "batch/batch_csv.h"
+#include "common/safe_save.h"
 #include "run/library_object.h"
 
 namespace kalv::app {
@@ -33,9 +35,9 @@ class BatchWriteError : public std::runtime_error {
 
 // The CSV file of a batch run. The lines are appended to the file as the data sets are done,
 // in pieces of about 64 KiB, so that no more than that and one data set is ever held. A plain file
-// is written beside its place (past a symbolic link, beside the file the link names) and put in
-// place when it is closed, so a run that cannot write leaves the previous file as it was; a file
-// that is no plain file (a device) is written where it is. Failed writes raise BatchWriteError.
+// is saved as every file the program writes (FileSave: links, mode and owner kept), so a run
+// that cannot write leaves the previous file as it was; a file that is no plain file (a device)
+// is written where it is. Failed writes raise BatchWriteError.
 class BatchOutput {
   public:
     BatchOutput() = default;
@@ -68,10 +70,9 @@ class BatchOutput {
     void writeAll(std::string_view bytes);
 
     QString path_;
-    QByteArray target_;     // the file put in place at the close
-    QByteArray temporary_;  // the file being written, when not the target itself
-    int fd_ = -1;
-    std::string held_;  // the lines not yet in the file
+    std::unique_ptr<FileSave> save_;  // a plain file, saved as every file the program writes
+    int deviceFd_ = -1;               // a file that is no plain file, written where it is
+    std::string held_;                // the lines not yet in the file
 };
 
 // The CSV file of the running batch command.

@@ -81,7 +81,8 @@ void ApplyLegendRule(TChart& chart, int seriesCount);
 // Shows the chart window, modeless, owned by the main window.
 void ShowChartWindow(frmTGraphDisplay& window);
 
-// The seven commands, on a given target.
+// The drawing of each chart kind, on a given target. Each drawing file binds its own to the
+// command of its kind (see shell/chart_kinds.h).
 void DrawLineChart(const EditTarget& target);
 void DrawBarChart(const EditTarget& target);
 void DrawLogChart(const EditTarget& target);

@@ -88,75 +88,92 @@ int createBeside(const std::string& target, mode_t mode, std::string& name) {
     return -1;
 }
 
-// Writes the bytes into a new file beside the target and renames it over the target. `old`
-// is the file replaced, whose mode and group the new one takes; nullptr for a new file, which
-// gets the mode the umask gives. False, with nothing changed, when the folder takes no new
-// file or the group cannot be kept; raises when the writing itself fails.
-bool replaceAtomically(const std::string& target, const QByteArray& bytes, const struct stat* old) {
-    std::string temp;
-    OwnedFd fd(createBeside(target, old ? S_IRUSR | S_IWUSR : 0666, temp));
-    if (fd.get() < 0) {
-        if (!old) raiseFor(errno, target);
-        return false;
-    }
-    auto fail = [&temp](int e) {
-        ::unlink(temp.c_str());
-        return e;
-    };
-    if (old) {
-        struct stat made {};
-        if (::fstat(fd.get(), &made) != 0) raiseFor(fail(errno), target);
-        if (made.st_gid != old->st_gid && ::fchown(fd.get(), uid_t(-1), old->st_gid) != 0) {
-            fail(0);
-            return false;
-        }
-        if (::fchmod(fd.get(), old->st_mode & 07777) != 0) raiseFor(fail(errno), target);
-    }
-    if (!writeAllAt(fd.get(), bytes.constData(), std::size_t(bytes.size()), 0) ||
-        ::fsync(fd.get()) != 0 || !fd.close())
-        raiseFor(fail(errno), target);
-    if (::rename(temp.c_str(), target.c_str()) != 0) raiseFor(fail(errno), target);
-    return true;
+// A new file beside the target for the atomic way, given the old file's mode and group (`old`
+// nullptr for a new file, which gets the mode the umask gives). An empty descriptor, with nothing
+// left behind, when the folder takes no new file or the group cannot be kept.
+OwnedFd temporaryBeside(const std::string& target, const struct stat* old, std::string& name) {
+    OwnedFd fd(createBeside(target, old ? S_IRUSR | S_IWUSR : 0666, name));
+    if (fd.get() < 0 || !old) return fd;
+    struct stat made {};
+    const bool kept =
+        ::fstat(fd.get(), &made) == 0 &&
+        (made.st_gid == old->st_gid || ::fchown(fd.get(), uid_t(-1), old->st_gid) == 0) &&
+        ::fchmod(fd.get(), old->st_mode & 07777) == 0;
+    if (kept) return fd;
+    ::unlink(name.c_str());
+    return OwnedFd();
 }
 
-// Writes the bytes into the existing file itself, keeping a copy of its old contents that is
-// put back when the writing fails.
-void rewriteInPlace(const std::string& target, const QByteArray& bytes) {
-    OwnedFd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) raiseFor(errno, target);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) raiseFor(errno, target);
-    if (!S_ISREG(st.st_mode)) raiseError(err::PathFileAccess);
-
-    OwnedFd copy(::memfd_create("old contents", MFD_CLOEXEC));
-    if (copy.get() < 0 || !copyAll(fd.get(), copy.get())) raiseFor(errno, target);
-
-    if (::ftruncate(fd.get(), 0) == 0 &&
-        writeAllAt(fd.get(), bytes.constData(), std::size_t(bytes.size()), 0) &&
-        ::fsync(fd.get()) == 0)
-        return;
-    const int error = errno;
-    // Puts the old contents back; a second failure cannot be helped, the first is reported.
-    if (::ftruncate(fd.get(), 0) == 0 && copyAll(copy.get(), fd.get())) ::fsync(fd.get());
-    raiseFor(error, target);
+// Puts the old contents back into the file written in place; a second failure cannot be
+// helped, the first is the one reported.
+void putBack(int fd, int oldContents) {
+    if (::ftruncate(fd, 0) == 0 && copyAll(oldContents, fd)) ::fsync(fd);
 }
 
 }  // namespace
 
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
-    const std::string target = endOfLinks(QFile::encodeName(path).toStdString());
+FileSave::FileSave(const QString& path)
+    : target_(endOfLinks(QFile::encodeName(path).toStdString())) {
     struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) {
-        if (errno != ENOENT) raiseFor(errno, target);
-        replaceAtomically(target, bytes, nullptr);
+    if (::stat(target_.c_str(), &st) != 0) {
+        if (errno != ENOENT) raiseFor(errno, target_);
+        fd_ = temporaryBeside(target_, nullptr, temporary_);
+        if (fd_.get() < 0) raiseFor(errno, target_);
         return;
     }
     if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) raiseError(err::PathFileAccess);
     // Replacing the file is safe only where the new file would be the same file to every
     // user and every name: the user's own, with no other hard link.
-    if (st.st_uid == ::geteuid() && st.st_nlink == 1 && replaceAtomically(target, bytes, &st))
-        return;
-    rewriteInPlace(target, bytes);
+    if (st.st_uid == ::geteuid() && st.st_nlink == 1) {
+        fd_ = temporaryBeside(target_, &st, temporary_);
+        if (fd_.get() >= 0) return;
+    }
+    temporary_.clear();
+    fd_ = OwnedFd(::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
+    if (fd_.get() < 0) raiseFor(errno, target_);
+    struct stat opened {};
+    if (::fstat(fd_.get(), &opened) != 0) raiseFor(errno, target_);
+    if (!S_ISREG(opened.st_mode)) raiseError(err::PathFileAccess);
+    oldContents_ = OwnedFd(::memfd_create("old contents", MFD_CLOEXEC));
+    if (oldContents_.get() < 0 || !copyAll(fd_.get(), oldContents_.get())) raiseFor(errno, target_);
+    if (::ftruncate(fd_.get(), 0) != 0) {
+        const int error = errno;
+        putBack(fd_.get(), oldContents_.get());
+        finished_ = true;
+        raiseFor(error, target_);
+    }
+}
+
+FileSave::~FileSave() {
+    if (finished_) return;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    else if (fd_.get() >= 0)
+        putBack(fd_.get(), oldContents_.get());
+}
+
+int FileSave::append(std::string_view bytes) {
+    if (!writeAllAt(fd_.get(), bytes.data(), bytes.size(), off_t(written_))) return errno;
+    written_ += static_cast<long long>(bytes.size());
+    return 0;
+}
+
+int FileSave::finish() {
+    if (::fsync(fd_.get()) != 0) return errno;
+    if (temporary_.empty()) {
+        finished_ = true;
+        return 0;
+    }
+    if (!fd_.close() || ::rename(temporary_.c_str(), target_.c_str()) != 0) return errno;
+    finished_ = true;
+    return 0;
+}
+
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    FileSave save(path);
+    if (int error = save.append(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+        raiseFor(error, save.target());
+    if (int error = save.finish()) raiseFor(error, save.target());
 }
 
 }  // namespace kalv::app

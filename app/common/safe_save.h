@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string>
+#include <string_view>
+
+#include "common/owned_fd.h"
 
 namespace kalv::app {
 
@@ -22,5 +26,35 @@ namespace kalv::app {
 // read-only file), for a folder or anything else that is not a regular file, and for a file
 // the user may not write; 53, 76 and the others as errno gives them.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// The same save made piece by piece, for a file too large to hold (a batch run's output): the
+// file is chosen and the way of writing it decided at the start, by the rules above; appended
+// pieces go into the temporary file or into the file itself; finish() puts the temporary file
+// in place. A save that is not finished is undone when it goes: the temporary file is removed,
+// or the old contents are put back.
+class FileSave {
+  public:
+    // Raises the run-time errors of writeWholeFile when the file cannot be written.
+    explicit FileSave(const QString& path);
+    ~FileSave();
+    FileSave(const FileSave&) = delete;
+    FileSave& operator=(const FileSave&) = delete;
+
+    // The file written: the end of the path's chain of links.
+    const std::string& target() const { return target_; }
+    // 0, or the errno of a failed write.
+    int append(std::string_view bytes);
+    // Makes the file hold what was appended; 0, or the errno of the failure (the save is then
+    // undone when it goes).
+    int finish();
+
+  private:
+    std::string target_;
+    std::string temporary_;  // empty when the file itself is written
+    OwnedFd fd_;
+    OwnedFd oldContents_;  // the in-place writing's copy of what the file held
+    long long written_ = 0;
+    bool finished_ = false;
+};
 
 }  // namespace kalv::app

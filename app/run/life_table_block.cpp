@@ -149,44 +149,4 @@ void WriteLifeTableBlock(Worksheet& ws, const RealArray& LT, const LifeTableLayo
     SetLifeTableFormats(ws, C);
 }
 
-void ShowOpenAgeGroupMessage(const QString& highestOpenAge) {
-    ShowRunMessage(QStringLiteral("Error: Input data must be consistent with an open age group "
-                                  "within the range of 65+ and ") +
-                   highestOpenAge +
-                   QStringLiteral(".  Remember that the open age group for m(x,n) and q(x,n) "
-                                  "are not entered."));
-}
-
-void ShowDataTypeMessage() {
-    ShowRunMessage(QStringLiteral("Error: Missing or invalid data type entered"));
-}
-
-void ShowGenderMessage() {
-    ShowRunMessage(QStringLiteral("Error: Missing or invalid gender selection was entered"));
-}
-
-void ShowInputRangeMessage(int dataType) {
-    if (dataType == 3) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Check that input values are withing the range of 0 and 100000, all values "
-            "are decreasing and that no values are missing."));
-    } else {
-        ShowRunMessage(QStringLiteral("Error: Input value(s) outside the range of 0 and 1") +
-                       kMessageBreak + QStringLiteral("or") + kMessageBreak +
-                       QStringLiteral("values are missing."));
-    }
-}
-
-void ShowOldAgeFitMessage() {
-    ShowRunMessage(QStringLiteral(
-        "Error: Interpolation limit exceeded while attempting to fit a regression curve "
-        "through data points at the older ages.  Please check input data."));
-}
-
-void ShowOldAgeMonotonyMessage() {
-    ShowRunMessage(
-        QStringLiteral("Error: Mortality rates at older ages do not increase "
-                       "monotonically.  Please check input data."));
-}
-
 }  // namespace kalv::app

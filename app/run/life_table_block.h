@@ -76,14 +76,4 @@ void WriteSummaryTable(Worksheet& ws, int H, int C, int n, const QString& notAva
 void EmptySummaryTable(Worksheet& ws, int H, int C);
 void SetLifeTableFormats(Worksheet& ws, int C);
 
-// The messages the life-table runs (LIFTB, STABLE, COMPAR, BESTFT) show for the library's codes.
-// The open age group's message names the highest open age the run accepts ("100+" or "85+").
-void ShowOpenAgeGroupMessage(const QString& highestOpenAge);
-void ShowDataTypeMessage();
-void ShowGenderMessage();
-// For l(x) input (data type 3) the survivorship text, else the probability text.
-void ShowInputRangeMessage(int dataType);
-void ShowOldAgeFitMessage();
-void ShowOldAgeMonotonyMessage();
-
 }  // namespace kalv::app

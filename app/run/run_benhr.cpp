@@ -7,6 +7,7 @@
 #include "run/library_object.h"
 #include "run/run_command.h"
 #include "run/run_dates.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "run/run_procedures.h"
 
@@ -110,22 +111,19 @@ void RunBENHR(Worksheet& ws) {
         QStringLiteral("(2) Based on median completeness of ") + Str(roundHalfEven(OUTDAT(6), 3)));
 
     // 12. The input to fix into view, then the message.
-    if (IERROR == 1) DisplayCell(ws, 3, 0, 3, 2);
-    if (IERROR == 2) DisplayCell(ws, 5, 0, 7, 2);
-    if (IERROR == 3) DisplayCell(ws, 5, 0, 8, 2);
-
-    if (IERROR == 1) {
-        ShowRunMessage(
-            QStringLiteral("Error: Open age group must have a value between 60+ and 85+."));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\"."));
-    }
-    if (IERROR == 3) {
-        ShowRunMessage(QStringLiteral(
-            "Error: The year of the first enumeration cannot be greater than the second year."));
-    }
+    const RunErrorCase errors[] = {
+        {1,
+         {{3, 0, 3, 2}},
+         QStringLiteral("Error: Open age group must have a value between 60+ and 85+.")},
+        {2,
+         {{5, 0, 7, 2}},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
+        {3,
+         {{5, 0, 8, 2}},
+         QStringLiteral(
+             "Error: The year of the first enumeration cannot be greater than the second year.")},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 13.
     lib.Release();

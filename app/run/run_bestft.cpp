@@ -12,8 +12,10 @@
 #include "common/text_file.h"
 #include "run/library_object.h"
 #include "run/life_table_block.h"
+#include "run/life_table_messages.h"
 #include "run/model_table_file.h"
 #include "run/run_command.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "shell/globals.h"
 
@@ -161,25 +163,22 @@ void RunBESTFT(Worksheet& ws) {
         QFile::exists(reportPath) ? readWholeFile(reportPath) : QByteArray();
 
     // 9. A refusal ends the run: no life table is made.
-    if (IERROR == 1) DisplayCell(ws, 9, 0, 28, 2);
-    if (IERROR == 2) DisplayCell(ws, 3, 0, 4, 3);
-    if (IERROR == 3) DisplayCell(ws, 9, 0, 24, 2);
-
-    if (IERROR == 1) {
-        ShowRunMessage(
-            QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1") +
-            kMessageBreak + QStringLiteral("or") + kMessageBreak +
-            QStringLiteral("model has missing values within input series."));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Invalid or blank entry chosen for \"sex\" and/or \"model pattern\"."));
-    }
-    if (IERROR == 3) {
-        ShowRunMessage(
-            QStringLiteral("User defined model must have valid entries for all ages "
-                           "groups up to a minimum of 60-65."));
-    }
+    const RunErrorCase errors[] = {
+        {1,
+         {{9, 0, 28, 2}},
+         EitherOrMessage(
+             QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1"),
+             QStringLiteral("model has missing values within input series."))},
+        {2,
+         {{3, 0, 4, 3}},
+         QStringLiteral(
+             "Error: Invalid or blank entry chosen for \"sex\" and/or \"model pattern\".")},
+        {3,
+         {{9, 0, 24, 2}},
+         QStringLiteral("User defined model must have valid entries for all ages groups up to a "
+                        "minimum of 60-65.")},
+    };
+    ReportRunError(ws, errors, IERROR);
     lib.Release();
     if (IERROR != 0) return;
 
@@ -201,6 +200,12 @@ void RunBESTFT(Worksheet& ws) {
         "Predicted q(x,n) values extrapolated to age 100+ based on one component fit",
         "Predicted q(x,n) values extrapolated to age 100+ based on two component fit",
         "Predicted q(x,n) values extrapolated to age 100+ based on three component fit",
+    };
+    // The codes of a fit's LIFTB call, with the views of LIFTB's own; a fit goes in as q(x,n).
+    const RunErrorCase fitErrors[] = {
+        {4, {{8, 0, 29, 1}}, InputRangeMessage(1)},
+        {5, {{15, 0, 29, 1}}, OldAgeFitMessage()},
+        {6, {{15, 0, 29, 1}}, OldAgeMonotonyMessage()},
     };
     RealArray Q101(101), LT(101, 9);
     std::optional<Kalvlib4Object> fitLib;
@@ -232,20 +237,7 @@ void RunBESTFT(Worksheet& ws) {
         if (QFile::exists(reportPath)) liftbTexts += readWholeFile(reportPath);
         writeFitTable(ws, LT, H, title);
 
-        if (IERROR == 4) DisplayCell(ws, 8, 0, 29, 1);
-        if (IERROR == 5) DisplayCell(ws, 15, 0, 29, 1);
-        if (IERROR == 6) DisplayCell(ws, 15, 0, 29, 1);
-        if (IERROR == 4) {
-            ShowRunMessage(QStringLiteral("Error: Input value(s) outside the range of 0 and 1") +
-                           kMessageBreak + QStringLiteral("or") + kMessageBreak +
-                           QStringLiteral("values are missing."));
-        }
-        if (IERROR == 5) {
-            ShowOldAgeFitMessage();
-        }
-        if (IERROR == 6) {
-            ShowOldAgeMonotonyMessage();
-        }
+        ReportRunError(ws, fitErrors, IERROR);
     }
 
     // 12. The report shown is BESTFT's, followed by what the LIFTB calls had to say.

@@ -8,6 +8,7 @@
 #include "run/model_family_tables.h"
 #include "run/run_command.h"
 #include "run/run_dates.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 
 namespace kalv::app {
@@ -218,27 +219,24 @@ void RunCEBCS(Worksheet& ws) {
     }
 
     // 13. The input to fix into view, then the message.
-    if (IERROR == 1) DisplayCell(ws, 9, 0, 20, 3);
-    if (IERROR == 2) DisplayCell(ws, 7, 0, 7, 1);
-    if (IERROR == 3) DisplayCell(ws, 5, 0, 5, 1);
-    if (IERROR == 4) DisplayCell(ws, 3, 0, 4, 1);
-    if (IERROR == 1) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Input values for Children Ever Born and Children Surviving must be greater "
-            "than 0 and less than 10 and Children Surviving cannot be greater than Children Ever "
-            "Born."));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(QStringLiteral("Error: Invalid or blank entry chosen for \"Tabulation\"."));
-    }
-    if (IERROR == 3) {
-        ShowRunMessage(QStringLiteral("Error: Invalid or blank entry chosen for \"Month\"."));
-    }
-    if (IERROR == 4) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Input value(s) for Mean Age at Childbearing outside the range of 15 and 50 or "
-            "value is missing."));
-    }
+    const RunErrorCase errors[] = {
+        {1,
+         {{9, 0, 20, 3}},
+         QStringLiteral(
+             "Error: Input values for Children Ever Born and Children Surviving must be greater "
+             "than 0 and less than 10 and Children Surviving cannot be greater than Children Ever "
+             "Born.")},
+        {2,
+         {{7, 0, 7, 1}},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Tabulation\".")},
+        {3, {{5, 0, 5, 1}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
+        {4,
+         {{3, 0, 4, 1}},
+         QStringLiteral(
+             "Error: Input value(s) for Mean Age at Childbearing outside the range of 15 and 50 or "
+             "value is missing.")},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 14.
     ParkCursor(ws);

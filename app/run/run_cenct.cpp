@@ -4,10 +4,11 @@
 // a run without error the regression points are handed to the chart window.
 #include "common/numbers.h"
 #include "run/cenct_regression_graph.h"
-#include "run/run_dates.h"
 #include "run/enumeration_input.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
+#include "run/run_dates.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 
 namespace kalv::app {
@@ -218,120 +219,65 @@ void RunCENCT(Worksheet& ws) {
     // 5. The tables whatever the error code; after an error they hold the library's zeros.
     const int n = writeResultTables(ws, PRGRP1, PRGRP2, dates);
 
-    // 6. The input to fix into view, then the message.
-    switch (IERROR) {
-        case 0:
-            DisplayCell(ws, 11, 7, 999, 999);
-            break;
-        case 1:
-            DisplayCell(ws, 9, 0, 9, 2);
-            break;
-        case 2:
-            DisplayCell(ws, 5, 0, 5, 5);
-            break;
-        case 3:
-            DisplayCell(ws, 8, 1, 8, 2);
-            break;
-        case 4:
-            DisplayCell(ws, 8, 4, 8, 6);
-            break;
-        case 5:
-            DisplayCell(ws, 12, 4, 14, 5);
-            break;
-        case 6:
-            DisplayCell(ws, 33, 5, 37, 6);
-            break;
-        case 7:
-            DisplayCell(ws, 12, 0, 14, 2);
-            break;
-        case 8:
-            DisplayCell(ws, 12, 4, 999, 6);
-            break;
-        case 9:
-            DisplayCell(ws, 12, 0, 15, 2);
-            break;
-        case 10:
-            DisplayCell(ws, 18, 5, 999, 6);
-            break;
-        case 11:
-            DisplayCell(ws, 8, 4, 15, 7);
-            break;
-        case 12:
-        case 13:
-        case 14:
-            DisplayCell(ws, 12, 4, 15, 5);
-            break;
-        default:
-            break;
-    }
-    switch (IERROR) {
-        case 1:
-            ShowRunMessage(
-                QStringLiteral("Error: Open age group must have a value between 65+ and 85+."));
-            break;
-        case 2:
-            ShowRunMessage(QStringLiteral(
-                "Error: Invalid or blank entry when choosing input from model life table or "
-                "intercensal deaths."));
-            break;
-        case 3:
-            ShowRunMessage(QStringLiteral("Error: Invalid or blank entry for selected gender."));
-            break;
-        case 4:
-            ShowRunMessage(QStringLiteral(
-                "Error: Invalid or blank entry for selected model life table pattern."));
-            break;
-        case 5:
-            ShowRunMessage(QStringLiteral(
-                "Error: Invalid or blank entry for selected model life table column name."));
-            break;
-        case 6:
-            ShowRunMessage(QStringLiteral(
-                "Error: Input user defined model must be consistent with an open age group "
-                "within the range of 65+ and 85+.  Remember that the open age group for model "
-                "q(x,n) are not entered."));
-            break;
-        case 7:
-            ShowRunMessage(QStringLiteral(
-                "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\"."));
-            break;
-        case 8:
-            ShowRunMessage(QStringLiteral(
-                "Error: The input for the model life table produced a life table with a life "
-                "expectancy outside the range of 20 and 80 years."));
-            break;
-        case 9:
-            ShowRunMessage(QStringLiteral(
-                "Error: The year of the first enumeration cannot be greater than the second "
-                "year."));
-            break;
-        case 10:
-            ShowRunMessage(
-                QStringLiteral("Error: Input model q(x,n) value(s) outside the range of 0 and 1") +
-                kMessageBreak + QStringLiteral("or") + kMessageBreak +
-                QStringLiteral("values are missing."));
-            break;
-        case 11:
-            ShowRunMessage(QStringLiteral("Error: Interpolation limit exceeded while attempting "
-                                          "to set level of model pattern to match ") +
-                           Str(CMP) + QStringLiteral("on table."));
-            break;
-        case 12:
-            ShowRunMessage(QStringLiteral(
-                "Error: The selected age is outside the range of the model life table."));
-            break;
-        case 13:
-            ShowRunMessage(
-                QStringLiteral("Error: After age 5, the selected age must be an interval of 5."));
-            break;
-        case 14:
-            ShowRunMessage(QStringLiteral(
-                "Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not m(x,n), "
-                "q(x,n) or e(x)."));
-            break;
-        default:
-            break;
-    }
+    // 6. The input to fix into view, then the message; a run without error shows its tables.
+    const CellRange ageChoice{12, 4, 15, 5};
+    const RunErrorCase errors[] = {
+        {0, {{11, 7, 999, 999}}, QString()},
+        {1,
+         {{9, 0, 9, 2}},
+         QStringLiteral("Error: Open age group must have a value between 65+ and 85+.")},
+        {2,
+         {{5, 0, 5, 5}},
+         QStringLiteral("Error: Invalid or blank entry when choosing input from model life table "
+                        "or intercensal deaths.")},
+        {3, {{8, 1, 8, 2}}, QStringLiteral("Error: Invalid or blank entry for selected gender.")},
+        {4,
+         {{8, 4, 8, 6}},
+         QStringLiteral("Error: Invalid or blank entry for selected model life table pattern.")},
+        {5,
+         {{12, 4, 14, 5}},
+         QStringLiteral(
+             "Error: Invalid or blank entry for selected model life table column name.")},
+        {6,
+         {{33, 5, 37, 6}},
+         QStringLiteral(
+             "Error: Input user defined model must be consistent with an open age group within "
+             "the range of 65+ and 85+.  Remember that the open age group for model q(x,n) are "
+             "not entered.")},
+        {7,
+         {{12, 0, 14, 2}},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
+        {8,
+         {{12, 4, 999, 6}},
+         QStringLiteral(
+             "Error: The input for the model life table produced a life table with a life "
+             "expectancy outside the range of 20 and 80 years.")},
+        {9,
+         {{12, 0, 15, 2}},
+         QStringLiteral(
+             "Error: The year of the first enumeration cannot be greater than the second year.")},
+        {10,
+         {{18, 5, 999, 6}},
+         EitherOrMessage(
+             QStringLiteral("Error: Input model q(x,n) value(s) outside the range of 0 and 1"),
+             QStringLiteral("values are missing."))},
+        {11,
+         {{8, 4, 15, 7}},
+         QStringLiteral("Error: Interpolation limit exceeded while attempting to set level of "
+                        "model pattern to match ") +
+             Str(CMP) + QStringLiteral("on table.")},
+        {12,
+         {ageChoice},
+         QStringLiteral("Error: The selected age is outside the range of the model life table.")},
+        {13,
+         {ageChoice},
+         QStringLiteral("Error: After age 5, the selected age must be an interval of 5.")},
+        {14,
+         {ageChoice},
+         QStringLiteral("Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not "
+                        "m(x,n), q(x,n) or e(x).")},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 7.
     lib.Release();

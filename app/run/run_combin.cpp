@@ -8,6 +8,7 @@
 #include "run/model_calc_object.h"
 #include "run/model_table_file.h"
 #include "run/run_command.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 
 namespace kalv::app {
@@ -19,60 +20,53 @@ const QString kOutsideRange = QStringLiteral(
     " was not successful since it implied a life expectancy at birth outside of the valid range "
     "range of 20 to 100 years.  An output table was not produced.");
 
+// The input to fix into view and the message of each code of the component.
 void reportError(Worksheet& ws, std::int32_t IERROR, double E20, double SL5) {
-    if (IERROR == 1) DisplayCell(ws, 3, 1, 3, 2);
-    if (IERROR == 2) DisplayCell(ws, 4, 0, 4, 2);
-    if (IERROR == 3) DisplayCell(ws, 7, 0, 10, 2);
-    if (IERROR == 4) DisplayCell(ws, 7, 0, 10, 2);
-    if (IERROR == 5) DisplayCell(ws, 3, 0, 999, 999);
-    if (IERROR >= 7 && IERROR <= 11) DisplayCell(ws, 3, 0, 15, 2);
-
-    if (IERROR == 1) {
-        ShowRunMessage(QStringLiteral("Error: Missing or invalid gender selection was entered"));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(QStringLiteral("Error: Missing or invalid region selection was entered"));
-    }
-    if (IERROR == 3) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Survivorship to age 1 and to age 5 must be in the range of 0 and 99999, and "
-            "survivorship to age 1 must be greater than to age 5."));
-    }
-    if (IERROR == 4) {
-        ShowRunMessage(
-            QStringLiteral("Error: No data was entered for survivorship to age 1 or to age 5."));
-    }
-    if (IERROR == 5) {
-        ShowRunMessage(
-            QStringLiteral("Error: The calculation of a model life table with e(20) or q(15,n)=") +
-            Str(E20) + kOutsideRange);
-    }
-    if (IERROR == 6) {
-        ShowRunMessage(QStringLiteral("Error: The calculation of a model life table with l(5)=") +
-                       Str(SL5) + kOutsideRange);
-    }
-    if (IERROR == 7) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Missing or invalid selection was entered when choosing l(1) and l(5) or "
-            "choosing q(0,1) and q(0,5)."));
-    }
-    if (IERROR == 8) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Missing or invalid selection was entered when choosing e(20) or q(15,n)."));
-    }
-    if (IERROR == 9) {
-        ShowRunMessage(QStringLiteral(
-            "Error: The values of q(0,1) and q(0,5) must be in the range of 0 and 1, and q(0,1) "
-            "must be less than q(0,5)."));
-    }
-    if (IERROR == 10) {
-        ShowRunMessage(QStringLiteral("Error: No data was entered for q(0,1) or q(0,5)."));
-    }
-    if (IERROR == 11) {
-        ShowRunMessage(QStringLiteral(
-            "Error: When entering the \"n\" value for q(15,n), the value of \"n\" must be "
-            "between 5 and 85 and must be a multiple of 5."));
-    }
+    const CellRange choices{3, 0, 15, 2};
+    const RunErrorCase errors[] = {
+        {1,
+         {{3, 1, 3, 2}},
+         QStringLiteral("Error: Missing or invalid gender selection was entered")},
+        {2,
+         {{4, 0, 4, 2}},
+         QStringLiteral("Error: Missing or invalid region selection was entered")},
+        {3,
+         {{7, 0, 10, 2}},
+         QStringLiteral(
+             "Error: Survivorship to age 1 and to age 5 must be in the range of 0 and 99999, and "
+             "survivorship to age 1 must be greater than to age 5.")},
+        {4,
+         {{7, 0, 10, 2}},
+         QStringLiteral("Error: No data was entered for survivorship to age 1 or to age 5.")},
+        {5,
+         {{3, 0, 999, 999}},
+         QStringLiteral("Error: The calculation of a model life table with e(20) or q(15,n)=") +
+             Str(E20) + kOutsideRange},
+        {6,
+         {},
+         QStringLiteral("Error: The calculation of a model life table with l(5)=") + Str(SL5) +
+             kOutsideRange},
+        {7,
+         {choices},
+         QStringLiteral("Error: Missing or invalid selection was entered when choosing l(1) and "
+                        "l(5) or choosing q(0,1) and q(0,5).")},
+        {8,
+         {choices},
+         QStringLiteral("Error: Missing or invalid selection was entered when choosing e(20) or "
+                        "q(15,n).")},
+        {9,
+         {choices},
+         QStringLiteral(
+             "Error: The values of q(0,1) and q(0,5) must be in the range of 0 and 1, and q(0,1) "
+             "must be less than q(0,5).")},
+        {10, {choices}, QStringLiteral("Error: No data was entered for q(0,1) or q(0,5).")},
+        {11,
+         {choices},
+         QStringLiteral(
+             "Error: When entering the \"n\" value for q(15,n), the value of \"n\" must be "
+             "between 5 and 85 and must be a multiple of 5.")},
+    };
+    ReportRunError(ws, errors, IERROR);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/life_table_block.h"
+#include "run/life_table_messages.h"
 #include "run/run_command.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 
 namespace kalv::app {
@@ -126,22 +128,14 @@ void RunCOMPAR(Worksheet& ws) {
     // 8.
     for (int c = 2; c <= 10; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.0"));
 
-    // 9.
-    if (IERROR == 1) DisplayCell(ws, 20, 0, 26, 1);
-    if (IERROR == 2) DisplayCell(ws, 4, 1, 4, 2);
-    if (IERROR == 3) DisplayCell(ws, 3, 1, 3, 2);
-    if (IERROR == 4) DisplayCell(ws, 7, 0, 26, 1);
-
-    if (IERROR == 1) {
-        ShowOpenAgeGroupMessage(QStringLiteral("85+"));
-    }
-    if (IERROR == 2) ShowDataTypeMessage();
-    if (IERROR == 3) {
-        ShowGenderMessage();
-    }
-    if (IERROR == 4) {
-        ShowInputRangeMessage(dataType);
-    }
+    // 9. The input to fix into view, then the message.
+    const RunErrorCase errors[] = {
+        {1, {{20, 0, 26, 1}}, OpenAgeGroupMessage(QStringLiteral("85+"))},
+        {2, {{4, 1, 4, 2}}, DataTypeMessage()},
+        {3, {{3, 1, 3, 2}}, GenderMessage()},
+        {4, {{7, 0, 26, 1}}, InputRangeMessage(dataType)},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     lib.Release();
 }

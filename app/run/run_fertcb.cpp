@@ -8,6 +8,7 @@
 #include "run/library_object.h"
 #include "run/run_command.h"
 #include "run/run_dates.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "shell/globals.h"
 
@@ -114,23 +115,19 @@ void RunFERTCB(Worksheet& ws) {
     ParkCursor(ws);
 
     // 9. The input to fix into view, then the message.
-    if (IERROR == 1) DisplayCell(ws, 4, 0, 7, 999);
-    if (IERROR == 2) DisplayCell(ws, 4, 0, 7, 999);
-    if (IERROR == 3) DisplayCell(ws, 12, 0, 23, 999);
-
-    if (IERROR == 1) {
-        ShowRunMessage(
-            QStringLiteral("Error: The year of the first enumeration cannot be greater than or "
-                           "equal to the second year."));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\"."));
-    }
-    if (IERROR == 3) {
-        ShowRunMessage(
-            QStringLiteral("Error: All values for children ever born must be greater than zero."));
-    }
+    const RunErrorCase errors[] = {
+        {1,
+         {{4, 0, 7, 999}},
+         QStringLiteral("Error: The year of the first enumeration cannot be greater than or "
+                        "equal to the second year.")},
+        {2,
+         {{4, 0, 7, 999}},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
+        {3,
+         {{12, 0, 23, 999}},
+         QStringLiteral("Error: All values for children ever born must be greater than zero.")},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 10.
     lib.Release();

@@ -8,6 +8,7 @@
 #include "run/library_object.h"
 #include "run/run_command.h"
 #include "run/run_dates.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "shell/globals.h"
 
@@ -152,46 +153,32 @@ void RunFERTPF(Worksheet& ws) {
         if (!(CEB1(i) > 0) || !(ASFP1(i) > 0) || ASFP1(i) >= 1) firstValuesBad = true;
     }
     const bool firstMonthBad = MONTH1 < 1 || MONTH1 > 12;
-    if (IERROR == 1) DisplayCell(ws, 30, 0, 33, 1);
-    if (IERROR == 2) {
-        DisplayCell(ws, 30, 0, 32, 1);
-        if (firstMonthBad) DisplayCell(ws, 4, 0, 6, 1);
-    }
-    if (IERROR == 3 || IERROR == 6) {
-        DisplayCell(ws, 38, 0, 49, 2);
-        if (firstValuesBad) DisplayCell(ws, 12, 0, 23, 2);
-    }
-    if (IERROR == 4) DisplayCell(ws, 4, 0, 9, 1);
-    if (IERROR == 5) DisplayCell(ws, 30, 0, 35, 1);
-
-    if (IERROR == 1) {
-        ShowRunMessage(
-            QStringLiteral("Error: The year of the first enumeration cannot be greater than or "
-                           "equal to the second year."));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\"."));
-    }
-    if (IERROR == 3) {
-        ShowRunMessage(
-            QStringLiteral("Error: All values for children ever born must be greater than zero."));
-    }
-    if (IERROR == 4) {
-        ShowRunMessage(
-            QStringLiteral("Error: Invalid or blank entry chosen, indicating how fertility pattern "
-                           "for first enumeration is tabulated."));
-    }
-    if (IERROR == 5) {
-        ShowRunMessage(
-            QStringLiteral("Error: Invalid or blank entry chosen, indicating how fertility pattern "
-                           "for second enumeration is tabulated."));
-    }
-    if (IERROR == 6) {
-        ShowRunMessage(
-            QStringLiteral("Error: All values for the age specific fertiltiy pattern must be "
-                           "greater than zero and less than one."));
-    }
+    std::vector<CellRange> monthView{{30, 0, 32, 1}};
+    if (firstMonthBad) monthView.push_back({4, 0, 6, 1});
+    std::vector<CellRange> valuesView{{38, 0, 49, 2}};
+    if (firstValuesBad) valuesView.push_back({12, 0, 23, 2});
+    const RunErrorCase errors[] = {
+        {1,
+         {{30, 0, 33, 1}},
+         QStringLiteral("Error: The year of the first enumeration cannot be greater than or "
+                        "equal to the second year.")},
+        {2, monthView,
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
+        {3, valuesView,
+         QStringLiteral("Error: All values for children ever born must be greater than zero.")},
+        {4,
+         {{4, 0, 9, 1}},
+         QStringLiteral("Error: Invalid or blank entry chosen, indicating how fertility pattern "
+                        "for first enumeration is tabulated.")},
+        {5,
+         {{30, 0, 35, 1}},
+         QStringLiteral("Error: Invalid or blank entry chosen, indicating how fertility pattern "
+                        "for second enumeration is tabulated.")},
+        {6, valuesView,
+         QStringLiteral("Error: All values for the age specific fertiltiy pattern must be "
+                        "greater than zero and less than one.")},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 10.
     lib.Release();

@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "run/run_procedures.h"
 
@@ -40,18 +41,20 @@ void RunICM(Worksheet& ws) {
     for (int i = 1; i <= 5; ++i) ws.SS.SetNumber(6 + i, 5, roundHalfEven(QS(i), 5));
     for (int i = 1; i <= 3; ++i) ws.SS.SetNumber(6 + i, 6, roundHalfEven(T(i), 5));
 
-    // 5 to 7.
-    if (IERROR > 0) DisplayCell(ws, 5, 1, 10, 1);
-    if (IERROR == 1) {
-        ShowRunMessage(QStringLiteral("Error: Input value(s) outside the range of 0 and 1") +
-                       kMessageBreak + QStringLiteral("or") + kMessageBreak +
-                       QStringLiteral("values are missing."));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(
-            QStringLiteral("Warning: ICM was not able to fit a curve through the input "
-                           "data points.  Please check input values."));
-    }
+    // 5 to 7. Every code brings the inputs into view; two have a message.
+    const CellRange inputs{5, 1, 10, 1};
+    const RunErrorCase errors[] = {
+        {1,
+         {inputs},
+         EitherOrMessage(QStringLiteral("Error: Input value(s) outside the range of 0 and 1"),
+                         QStringLiteral("values are missing."))},
+        {2,
+         {inputs},
+         QStringLiteral("Warning: ICM was not able to fit a curve through the input data points.  "
+                        "Please check input values.")},
+        {kAnyOtherErrorCode, {inputs}, QString()},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 8.
     lib.Release();

@@ -1,7 +1,9 @@
 // LIFTB run: an abridged life table from q(x,n), m(x,n) or l(x) by age, with its summary table.
-#include "run/life_table_block.h"
 #include "run/library_object.h"
+#include "run/life_table_block.h"
+#include "run/life_table_messages.h"
 #include "run/run_command.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "run/run_procedures.h"
 
@@ -38,29 +40,15 @@ void RunLIFTB(Worksheet& ws) {
 
     // 10. The input to fix into view, then the message. The l(x) variant of code 4 goes by the
     // data type as chosen, although l(x) reached the library as q(x,n).
-    if (IERROR == 1) DisplayCell(ws, 18, 0, 29, 1);
-    if (IERROR == 2) DisplayCell(ws, 4, 1, 4, 2);
-    if (IERROR == 3) DisplayCell(ws, 3, 1, 3, 2);
-    if (IERROR == 4) DisplayCell(ws, 8, 0, 29, 1);
-    if (IERROR == 5) DisplayCell(ws, 15, 0, 29, 1);
-    if (IERROR == 6) DisplayCell(ws, 15, 0, 29, 1);
-
-    if (IERROR == 1) {
-        ShowOpenAgeGroupMessage(QStringLiteral("100+"));
-    }
-    if (IERROR == 2) ShowDataTypeMessage();
-    if (IERROR == 3) {
-        ShowGenderMessage();
-    }
-    if (IERROR == 4) {
-        ShowInputRangeMessage(input.DataType);
-    }
-    if (IERROR == 5) {
-        ShowOldAgeFitMessage();
-    }
-    if (IERROR == 6) {
-        ShowOldAgeMonotonyMessage();
-    }
+    const RunErrorCase errors[] = {
+        {1, {{18, 0, 29, 1}}, OpenAgeGroupMessage(QStringLiteral("100+"))},
+        {2, {{4, 1, 4, 2}}, DataTypeMessage()},
+        {3, {{3, 1, 3, 2}}, GenderMessage()},
+        {4, {{8, 0, 29, 1}}, InputRangeMessage(input.DataType)},
+        {5, {{15, 0, 29, 1}}, OldAgeFitMessage()},
+        {6, {{15, 0, 29, 1}}, OldAgeMonotonyMessage()},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 11.
     lib.Release();

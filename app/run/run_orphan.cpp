@@ -5,6 +5,7 @@
 #include "run/library_object.h"
 #include "run/model_family_tables.h"
 #include "run/run_command.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 
 namespace kalv::app {
@@ -130,28 +131,25 @@ void RunORPHAN(Worksheet& ws) {
     }
 
     // 8. The input to fix into view, then the message.
-    if (IERROR == 1) DisplayCell(ws, 7, 0, 11, 1);
-    if (IERROR == 2) DisplayCell(ws, 3, 4, 13, 5);
-    if (IERROR == 3) DisplayCell(ws, 3, 1, 3, 2);
-    if (IERROR == 4) DisplayCell(ws, 5, 0, 5, 2);
-    if (IERROR == 1) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Input value(s) for Children Ever Born outside the range of 0 and 10 or values "
-            "are missing within input series."));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Input value(s) for proportion not orphaned outside the range of 0 and 1 or "
-            "values are missing within input series."));
-    }
-    if (IERROR == 3) {
-        ShowRunMessage(QStringLiteral("Error: Invalid or blank entry chosen for \"Month\"."));
-    }
-    if (IERROR == 4) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Input value(s) for average age at childbearing outside the range of 15 and 50 "
-            "or values are missing within input series."));
-    }
+    const RunErrorCase errors[] = {
+        {1,
+         {{7, 0, 11, 1}},
+         QStringLiteral(
+             "Error: Input value(s) for Children Ever Born outside the range of 0 and 10 or values "
+             "are missing within input series.")},
+        {2,
+         {{3, 4, 13, 5}},
+         QStringLiteral(
+             "Error: Input value(s) for proportion not orphaned outside the range of 0 and 1 or "
+             "values are missing within input series.")},
+        {3, {{3, 1, 3, 2}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
+        {4,
+         {{5, 0, 5, 2}},
+         QStringLiteral(
+             "Error: Input value(s) for average age at childbearing outside the range of 15 and 50 "
+             "or values are missing within input series.")},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 9.
     ParkCursor(ws);

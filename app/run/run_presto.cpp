@@ -13,6 +13,7 @@
 #include "run/presto_regression_chart.h"
 #include "run/run_command.h"
 #include "run/run_dates.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "run/run_procedures.h"
 
@@ -363,52 +364,56 @@ void RunPRESTO(Worksheet& ws) {
     WriteResults(ws, out, POP1, POP2, PSTAR5, NVAL, interval);
 
     // Stage 5: the input to fix into view, then the message.
-    struct Report {
-        int InRow, InCol, InRow2, InCol2;
-        QString message;
-    };
-    const Report reports[] = {
-        {22, 0, 22, 0,
+    const RunErrorCase errors[] = {
+        {1,
+         {{22, 0, 22, 0}},
          QStringLiteral("Error: Open age group must have a value between 65+ and 85+.")},
-        {7, 0, 999, 999,
+        {2,
+         {{7, 0, 999, 999}},
          QStringLiteral("Error: Either population is not closed (experiences substantial "
                         "migration) or quality of input data insufficient to produce meaningful "
                         "table.")},
-        {3, 0, 9, 2,
+        {3,
+         {{3, 0, 9, 2}},
          QStringLiteral("Error: One or more of the following is missing or invalid. Please check "
                         "gender selection, model pattern or data type (i.e. life table column "
                         "name)")},
-        {17, 0, 20, 2,
+        {4,
+         {{17, 0, 20, 2}},
          QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
-        {3, 0, 999, 999,
+        {5,
+         {{3, 0, 999, 999}},
          QStringLiteral("Error: Calculation of model life table was not successful and no table "
                         "was printed.  Life expectancy outside the range of 20 and 80.  Please "
                         "check input data for possible error.")},
-        {12, 0, 15, 2,
+        {6,
+         {{12, 0, 15, 2}},
          QStringLiteral("Error: Invalid or blank entry chosen for survivorship to age 1 and/or "
                         "age 5.  Values must be between 1 and 100000 and survivorship to age 1 "
                         "must be greater than age 5.")},
-        {17, 0, 21, 2,
+        {7,
+         {{17, 0, 21, 2}},
          QStringLiteral("Error: The year of the first enumeration cannot be greater than the "
                         "second year.")},
-        {25, 0, 43, 1,
+        {8,
+         {{25, 0, 43, 1}},
          QStringLiteral("Error: Need 14 consecutive input q(x,n) values for user defined model "
                         "(i.e. through age group 60-65).")},
-        {25, 0, 43, 1,
-         QStringLiteral("Error: User-defined model q(x,n) value(s) outside the range of 0 and 1") +
-             kMessageBreak + QStringLiteral("or") + kMessageBreak +
-             QStringLiteral("values are missing.")},
-        {7, 1, 10, 2,
+        {9,
+         {{25, 0, 43, 1}},
+         EitherOrMessage(
+             QStringLiteral(
+                 "Error: User-defined model q(x,n) value(s) outside the range of 0 and 1"),
+             QStringLiteral("values are missing."))},
+        {10,
+         {{7, 1, 10, 2}},
          QStringLiteral("Error: After age 5, the selected age must be an interval of 5.")},
-        {7, 1, 10, 2,
+        {11,
+         {{7, 1, 10, 2}},
          QStringLiteral("Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not "
                         "m(x,n), q(x,n) or e(x).")},
     };
-    if (IERROR >= 1 && IERROR <= 11) {
-        const Report& r = reports[IERROR - 1];
-        DisplayCell(ws, r.InRow, r.InCol, r.InRow2, r.InCol2);
-        ShowRunMessage(r.message);
-    }
+    ReportRunError(ws, errors, IERROR);
     lib.Release();
 
     // The regression chart, only for a run without error.

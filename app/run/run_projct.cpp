@@ -5,6 +5,7 @@
 // that the run keeps with the worksheet.
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "applications/projct_layout.h"
 #include "applications/projection_display.h"
@@ -14,6 +15,7 @@
 #include "run/run_dates.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "shell/globals.h"
 
@@ -152,11 +154,6 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
     if (f.code == 0 || f.code == 22) DisplayCell(ws, 1, 18, 999, 999);
 }
 
-QString threeLines(const char* first) {
-    return QString::fromLatin1(first) + kMessageBreak + QStringLiteral("or") + kMessageBreak +
-           QStringLiteral("values are missing.");
-}
-
 QString lifeTableFailed(const char* table, const char* sex) {
     return QStringLiteral("Error: Unable to calculate ") + QLatin1String(table) +
            QStringLiteral(" life table for the ") + QLatin1String(sex) +
@@ -193,209 +190,118 @@ QString yearIgnored(const char* value) {
                "ignored.");
 }
 
-// The view and the message of a code, from the library or from the program's own check.
+// The input to fix into view and the message of each code, from the library or from the
+// program's own check. Codes 0 and 22 are brought into view with the tables; 16 and 18 to 21
+// keep the view.
+std::vector<RunErrorCase> errorTable() {
+    const CellRange assumptions{4, 15, 11, 16};
+    const CellRange lifeTables{11, 0, 999, 999};
+    const CellRange userPattern{15, 0, 37, 3};
+    const CellRange tfrAndLifeExpectancy{14, 11, 1000, 14};
+    return {
+        {1,
+         {{9, 0, 9, 3}},
+         QStringLiteral(
+             "Error: Input data must be consistent with an open age group within the range of "
+             "65+ and 85+.  Remember that the open age group for q(x,n) are not entered.")},
+        {2, {{4, 0, 4, 3}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
+        {3,
+         {{5, 0, 5, 3}},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Day\" of the month.")},
+        {4,
+         {{10, 0, 10, 3}},
+         QStringLiteral(
+             "Error: The selected value for sex ratio at birth must be between 0.75 and 1.5.")},
+        {5,
+         {{3, 0, 6, 3}},
+         QStringLiteral(
+             "Error: The end year of the projection cannot be less than or equal to the base "
+             "year nor can the projection perion be greater than 100 years.  Also blank entries "
+             "are not permitted.")},
+        {6,
+         {{11, 0, 11, 3}},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Model Life Table Pattern\".")},
+        {7,
+         {{27, 6, 36, 8}},
+         EitherOrMessage(QStringLiteral("Error: Inital and final \"Age Specific Fertility Rates\" "
+                                        "must be between 0 and 1"),
+                         QStringLiteral("values are missing."))},
+        {8,
+         {userPattern},
+         QStringLiteral(
+             "Error: User-defined model q(x,n) values require at least 14 consecutive values "
+             "(through age group 60-65).")},
+        {9,
+         {userPattern},
+         EitherOrMessage(
+             QStringLiteral("Error: Input model q(x,n) value(s) outside the range of 0 and 1"),
+             QStringLiteral("values are missing."))},
+        {10,
+         {{29, 0, 37, 3}},
+         QStringLiteral(
+             "Error: User-defined model q(x,n) value(s), for age groups 45-50 and up, must be "
+             "increasing in value compared to their previous age group.")},
+        {11,
+         {tfrAndLifeExpectancy},
+         QStringLiteral(
+             "Error: For each input year supplied, TFR must be greater than 0 and less than 15.")},
+        {12,
+         {tfrAndLifeExpectancy},
+         QStringLiteral(
+             "Error: Life expectancy at birth for males must be within 20 and 92.5 years.")},
+        {13,
+         {tfrAndLifeExpectancy},
+         QStringLiteral(
+             "Error: Life expectancy at birth for females must be within 20 and 92.5 years.")},
+        {14,
+         {{4, 11, 11, 14}},
+         QStringLiteral(
+             "Error: TFR and life expectancy at birth for males and females must be supplied for "
+             "the initial and final period.  Migration for males and females can be set to "
+             "zero.")},
+        {15,
+         {{27, 6, 999, 8}},
+         QStringLiteral(
+             "Error: Derived TFR is the same for the inital and final period, but the age "
+             "specific fertility patterns are not the same.")},
+        {16,
+         {},
+         QStringLiteral(
+             "Error: Duplicate year given for life expectancy at birth, TFR or migration.")},
+        {17,
+         {{3, 6, 22, 8}},
+         QStringLiteral("Error: The population for each age group must be greater than zero.")},
+        {18, {}, QStringLiteral("Error: Not enough disk space for document output file.")},
+        {19, {}, yearIgnored("TFR")},
+        {20, {}, yearIgnored("male life expectancy")},
+        {21, {}, yearIgnored("female life expectancy")},
+        {23, {lifeTables}, lifeTableFailed("unabridged", "male")},
+        {24, {lifeTables}, lifeTableFailed("unabridged", "female")},
+        {25, {assumptions}, missingMigration("male", "initial")},
+        {26, {assumptions}, missingMigration("female", "initial")},
+        {27, {assumptions}, missingMigration("male", "final")},
+        {28, {assumptions}, missingMigration("female", "final")},
+        {29,
+         {{4, 15, 999, 16}},
+         QStringLiteral(
+             "Error:  Population for at least one age group went negative in value, most likely "
+             "due to large out migration.")},
+        {30, {lifeTables}, lifeTableFailed("model", "male")},
+        {31, {lifeTables}, lifeTableFailed("model", "female")},
+        {32, {lifeTables}, survivalRatiosFailed("male")},
+        {33, {lifeTables}, survivalRatiosFailed("female")},
+    };
+}
+
+// The view and the message of a code; when no tables are kept, a code other than 1 to 28 is
+// told so before its own message.
 void reportCode(Worksheet& ws, std::int32_t code, bool noTables) {
-    // 1. Codes 0 and 22 are brought into view with the tables; 16 and 18 to 21 keep the view.
-    switch (code) {
-        case 1:
-            DisplayCell(ws, 9, 0, 9, 3);
-            break;
-        case 2:
-            DisplayCell(ws, 4, 0, 4, 3);
-            break;
-        case 3:
-            DisplayCell(ws, 5, 0, 5, 3);
-            break;
-        case 4:
-            DisplayCell(ws, 10, 0, 10, 3);
-            break;
-        case 5:
-            DisplayCell(ws, 3, 0, 6, 3);
-            break;
-        case 6:
-            DisplayCell(ws, 11, 0, 11, 3);
-            break;
-        case 7:
-            DisplayCell(ws, 27, 6, 36, 8);
-            break;
-        case 8:
-        case 9:
-            DisplayCell(ws, 15, 0, 37, 3);
-            break;
-        case 10:
-            DisplayCell(ws, 29, 0, 37, 3);
-            break;
-        case 11:
-        case 12:
-        case 13:
-            DisplayCell(ws, 14, 11, 1000, 14);
-            break;
-        case 14:
-            DisplayCell(ws, 4, 11, 11, 14);
-            break;
-        case 15:
-            DisplayCell(ws, 27, 6, 999, 8);
-            break;
-        case 17:
-            DisplayCell(ws, 3, 6, 22, 8);
-            break;
-        case 23:
-        case 24:
-            DisplayCell(ws, 11, 0, 999, 999);
-            break;
-        case 25:
-        case 26:
-        case 27:
-        case 28:
-            DisplayCell(ws, 4, 15, 11, 16);
-            break;
-        case 29:
-            DisplayCell(ws, 4, 15, 999, 16);
-            break;
-        case 30:
-        case 31:
-        case 32:
-        case 33:
-            DisplayCell(ws, 11, 0, 999, 999);
-            break;
-        default:
-            break;
-    }
-
-    // 2.
-    if (noTables && (code < 1 || code > 28)) {
-        ShowRunMessage(QStringLiteral("Error: No projection tables displayed due to an error."));
-    }
-
-    // 3.
-    QString message;
-    switch (code) {
-        case 1:
-            message = QStringLiteral(
-                "Error: Input data must be consistent with an open age group within the range of "
-                "65+ and 85+.  Remember that the open age group for q(x,n) are not entered.");
-            break;
-        case 2:
-            message = QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".");
-            break;
-        case 3:
-            message =
-                QStringLiteral("Error: Invalid or blank entry chosen for \"Day\" of the month.");
-            break;
-        case 4:
-            message = QStringLiteral(
-                "Error: The selected value for sex ratio at birth must be between 0.75 and 1.5.");
-            break;
-        case 5:
-            message = QStringLiteral(
-                "Error: The end year of the projection cannot be less than or equal to the base "
-                "year nor can the projection perion be greater than 100 years.  Also blank "
-                "entries are not permitted.");
-            break;
-        case 6:
-            message = QStringLiteral(
-                "Error: Invalid or blank entry chosen for \"Model Life Table Pattern\".");
-            break;
-        case 7:
-            message = threeLines(
-                "Error: Inital and final \"Age Specific Fertility Rates\" must be between 0 and 1");
-            break;
-        case 8:
-            message = QStringLiteral(
-                "Error: User-defined model q(x,n) values require at least 14 consecutive values "
-                "(through age group 60-65).");
-            break;
-        case 9:
-            message = threeLines("Error: Input model q(x,n) value(s) outside the range of 0 and 1");
-            break;
-        case 10:
-            message = QStringLiteral(
-                "Error: User-defined model q(x,n) value(s), for age groups 45-50 and up, must be "
-                "increasing in value compared to their previous age group.");
-            break;
-        case 11:
-            message = QStringLiteral(
-                "Error: For each input year supplied, TFR must be greater than 0 and less than "
-                "15.");
-            break;
-        case 12:
-            message = QStringLiteral(
-                "Error: Life expectancy at birth for males must be within 20 and 92.5 years.");
-            break;
-        case 13:
-            message = QStringLiteral(
-                "Error: Life expectancy at birth for females must be within 20 and 92.5 years.");
-            break;
-        case 14:
-            message = QStringLiteral(
-                "Error: TFR and life expectancy at birth for males and females must be supplied "
-                "for the initial and final period.  Migration for males and females can be set "
-                "to zero.");
-            break;
-        case 15:
-            message = QStringLiteral(
-                "Error: Derived TFR is the same for the inital and final period, but the age "
-                "specific fertility patterns are not the same.");
-            break;
-        case 16:
-            message = QStringLiteral(
-                "Error: Duplicate year given for life expectancy at birth, TFR or migration.");
-            break;
-        case 17:
-            message = QStringLiteral(
-                "Error: The population for each age group must be greater than zero.");
-            break;
-        case 18:
-            message = QStringLiteral("Error: Not enough disk space for document output file.");
-            break;
-        case 19:
-            message = yearIgnored("TFR");
-            break;
-        case 20:
-            message = yearIgnored("male life expectancy");
-            break;
-        case 21:
-            message = yearIgnored("female life expectancy");
-            break;
-        case 23:
-            message = lifeTableFailed("unabridged", "male");
-            break;
-        case 24:
-            message = lifeTableFailed("unabridged", "female");
-            break;
-        case 25:
-            message = missingMigration("male", "initial");
-            break;
-        case 26:
-            message = missingMigration("female", "initial");
-            break;
-        case 27:
-            message = missingMigration("male", "final");
-            break;
-        case 28:
-            message = missingMigration("female", "final");
-            break;
-        case 29:
-            message = QStringLiteral(
-                "Error:  Population for at least one age group went negative in value, most "
-                "likely due to large out migration.");
-            break;
-        case 30:
-            message = lifeTableFailed("model", "male");
-            break;
-        case 31:
-            message = lifeTableFailed("model", "female");
-            break;
-        case 32:
-            message = survivalRatiosFailed("male");
-            break;
-        case 33:
-            message = survivalRatiosFailed("female");
-            break;
-        default:
-            break;
-    }
-    if (!message.isEmpty()) ShowRunMessage(message);
+    ReportRunError(ws, errorTable(), code, [&] {
+        if (noTables && (code < 1 || code > 28)) {
+            ShowRunMessage(
+                QStringLiteral("Error: No projection tables displayed due to an error."));
+        }
+    });
 }
 
 }  // namespace

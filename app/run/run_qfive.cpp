@@ -10,6 +10,7 @@
 #include "run/model_calc_object.h"
 #include "run/qfive_table_file.h"
 #include "run/run_command.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 
 namespace kalv::app {
@@ -265,45 +266,37 @@ void RunQFIVE(Worksheet& ws) {
         }
     }
 
-    // 12. The input to fix into view, then the message.
-    if (IERROR == 1) DisplayCell(ws, 10, 0, 21, 2);
-    if (IERROR == 2) DisplayCell(ws, 3, 0, 3, 2);
-    if (IERROR == 3) DisplayCell(ws, 7, 0, 7, 2);
-    if (IERROR == 4) DisplayCell(ws, 5, 0, 5, 2);
-    if (IERROR == 5) DisplayCell(ws, 6, 0, 6, 2);
-
-    if (IERROR == 1) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Values for Average Number of Children Ever Born and Children Surviving "
-            "(whether input or calculated from input) must be greater than 0 and less than 10 "
-            "and Children Surviving cannot be greater than Children Ever Born."));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(QStringLiteral("Error: Invalid or blank entry chosen for \"Month\"."));
-    }
-    if (IERROR == 3) {
-        ShowRunMessage(
-            QStringLiteral("Error: Input value(s) for Mean Age at Childbearing outside the range "
-                           "of 15 and 50.  Missing or 0.0 value will default to 27.0"));
-    }
-    if (IERROR == 4) {
-        ShowRunMessage(
-            QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\". Gender can be 1. "
-                           "Males, 2. Females or 3. Both sexes"));
-    }
-    if (IERROR == 5) {
-        ShowRunMessage(
-            QStringLiteral("Error: Invalid or blank entry chosen for \"Sex ratio at birth\"."));
-    }
-    // The table file is damaged: no input of the worksheet is to blame, so nothing is brought
-    // into view, and the families it names read "Out of range".
-    if (IERROR == 6) {
-        ShowRunMessage(QStringLiteral(
-            "Error: The model tables of \"qtables.txt\" cannot be used for one or more "
-            "families: each family block must have 2 to 100 lines, with e(0) rising from line to "
-            "line and every q(x) strictly between 0 and 1.  The indicators of those families "
-            "read \"Out of range\"; see the document output."));
-    }
+    // 12. The input to fix into view, then the message. Code 6 is a damaged table file: no
+    // input of the worksheet is to blame, so nothing is brought into view, and the families it
+    // names read "Out of range".
+    const RunErrorCase errors[] = {
+        {1,
+         {{10, 0, 21, 2}},
+         QStringLiteral(
+             "Error: Values for Average Number of Children Ever Born and Children Surviving "
+             "(whether input or calculated from input) must be greater than 0 and less than 10 "
+             "and Children Surviving cannot be greater than Children Ever Born.")},
+        {2, {{3, 0, 3, 2}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
+        {3,
+         {{7, 0, 7, 2}},
+         QStringLiteral("Error: Input value(s) for Mean Age at Childbearing outside the range "
+                        "of 15 and 50.  Missing or 0.0 value will default to 27.0")},
+        {4,
+         {{5, 0, 5, 2}},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\". Gender can be 1. "
+                        "Males, 2. Females or 3. Both sexes")},
+        {5,
+         {{6, 0, 6, 2}},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Sex ratio at birth\".")},
+        {6,
+         {},
+         QStringLiteral(
+             "Error: The model tables of \"qtables.txt\" cannot be used for one or more "
+             "families: each family block must have 2 to 100 lines, with e(0) rising from line to "
+             "line and every q(x) strictly between 0 and 1.  The indicators of those families "
+             "read \"Out of range\"; see the document output.")},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 13.
     ParkCursor(ws);

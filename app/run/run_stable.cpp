@@ -1,9 +1,11 @@
 // STABLE run: the life table of q(x,n), m(x,n) or l(x) by age and the stable population of a
 // rate of natural increase, with its intrinsic vital rates and its age distribution.
 #include "common/numbers.h"
-#include "run/life_table_block.h"
 #include "run/library_object.h"
+#include "run/life_table_block.h"
+#include "run/life_table_messages.h"
 #include "run/run_command.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "run/run_procedures.h"
 
@@ -78,35 +80,20 @@ void RunSTABLE(Worksheet& ws) {
 
     // 9. The input to fix into view, then the message. The l(x) variant of code 4 goes by the
     // data type as chosen, although l(x) reached the library as q(x,n).
-    if (IERROR == 1) DisplayCell(ws, 19, 0, 30, 1);
-    if (IERROR == 2) DisplayCell(ws, 4, 1, 4, 2);
-    if (IERROR == 3) DisplayCell(ws, 3, 1, 3, 2);
-    if (IERROR == 4) DisplayCell(ws, 8, 0, 30, 1);
-    if (IERROR == 5) DisplayCell(ws, 5, 0, 5, 2);
-    if (IERROR == 6) DisplayCell(ws, 16, 0, 30, 1);
-    if (IERROR == 7) DisplayCell(ws, 16, 0, 30, 1);
-
-    if (IERROR == 1) {
-        ShowOpenAgeGroupMessage(QStringLiteral("100+"));
-    }
-    if (IERROR == 2) ShowDataTypeMessage();
-    if (IERROR == 3) {
-        ShowGenderMessage();
-    }
-    if (IERROR == 4) {
-        ShowInputRangeMessage(input.DataType);
-    }
-    if (IERROR == 5) {
-        ShowRunMessage(QStringLiteral(
-            "Error:  Rate of natural increase is either missing or greater than one, indicating a "
-            "growth rate over 100%.  Enter value as a proportion less than one."));
-    }
-    if (IERROR == 6) {
-        ShowOldAgeFitMessage();
-    }
-    if (IERROR == 7) {
-        ShowOldAgeMonotonyMessage();
-    }
+    const RunErrorCase errors[] = {
+        {1, {{19, 0, 30, 1}}, OpenAgeGroupMessage(QStringLiteral("100+"))},
+        {2, {{4, 1, 4, 2}}, DataTypeMessage()},
+        {3, {{3, 1, 3, 2}}, GenderMessage()},
+        {4, {{8, 0, 30, 1}}, InputRangeMessage(input.DataType)},
+        {5,
+         {{5, 0, 5, 2}},
+         QStringLiteral(
+             "Error:  Rate of natural increase is either missing or greater than one, indicating "
+             "a growth rate over 100%.  Enter value as a proportion less than one.")},
+        {6, {{16, 0, 30, 1}}, OldAgeFitMessage()},
+        {7, {{16, 0, 30, 1}}, OldAgeMonotonyMessage()},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 10.
     lib.Release();

@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "run/run_procedures.h"
 
@@ -89,28 +90,25 @@ void RunUNABR(Worksheet& ws) {
     }
     ws.SS.SetText(105, 6, QStringLiteral("        100+"));
 
-    // 10.
-    if (IERROR == 1) DisplayCell(ws, 17, 0, 23, 1);
-    if (IERROR == 2) DisplayCell(ws, 3, 0, 23, 1);
-    if (IERROR == 3) DisplayCell(ws, 3, 0, 23, 1);
-
-    if (IERROR == 1) {
-        ShowRunMessage(
-            QStringLiteral("User defined model must have valid entries for all ages "
-                           "groups up to a minimum of 60-65."));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(
-            QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1") +
-            kMessageBreak + QStringLiteral("or") + kMessageBreak +
-            QStringLiteral("model has missing values within input series."));
-    }
-    if (IERROR == 3) {
-        ShowRunMessage(QStringLiteral(
-            "Warning: Curve fitting algorithm for UNABR did not converge (i.e. curve fitting did "
-            "not stablize).  Please check input values and also compare them with the fitted "
-            "values."));
-    }
+    // 10. The input to fix into view, then the message.
+    const RunErrorCase errors[] = {
+        {1,
+         {{17, 0, 23, 1}},
+         QStringLiteral("User defined model must have valid entries for all ages groups up to a "
+                        "minimum of 60-65.")},
+        {2,
+         {{3, 0, 23, 1}},
+         EitherOrMessage(
+             QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1"),
+             QStringLiteral("model has missing values within input series."))},
+        {3,
+         {{3, 0, 23, 1}},
+         QStringLiteral(
+             "Warning: Curve fitting algorithm for UNABR did not converge (i.e. curve fitting did "
+             "not stablize).  Please check input values and also compare them with the fitted "
+             "values.")},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 11.
     lib.Release();

@@ -5,6 +5,7 @@
 #include "run/library_object.h"
 #include "run/model_family_tables.h"
 #include "run/run_command.h"
+#include "run/run_error_table.h"
 #include "run/run_frame.h"
 
 namespace kalv::app {
@@ -102,26 +103,21 @@ void RunWIDOW(Worksheet& ws) {
     WriteFamilyResultTables(ws, layout, estimates, probabilities);
 
     // 7. The input to fix into view, then the message.
-    if (IERROR == 1) DisplayCell(ws, 3, 4, 14, 5);
-    if (IERROR == 2) DisplayCell(ws, 4, 0, 4, 1);
-    if (IERROR == 3) DisplayCell(ws, 3, 0, 3, 1);
-    if (IERROR == 4) DisplayCell(ws, 7, 0, 10, 1);
-    if (IERROR == 1) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Input value(s) for proportion not widowed outside the range of 0 and 1 or "
-            "values are missing within input series."));
-    }
-    if (IERROR == 2) {
-        ShowRunMessage(QStringLiteral("Error: Invalid or blank entry chosen for \"Month\"."));
-    }
-    if (IERROR == 3) {
-        ShowRunMessage(QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\"."));
-    }
-    if (IERROR == 4) {
-        ShowRunMessage(QStringLiteral(
-            "Error: Differences in singulate mean age at marriage too large between males and "
-            "females."));
-    }
+    const RunErrorCase errors[] = {
+        {1,
+         {{3, 4, 14, 5}},
+         QStringLiteral(
+             "Error: Input value(s) for proportion not widowed outside the range of 0 and 1 or "
+             "values are missing within input series.")},
+        {2, {{4, 0, 4, 1}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
+        {3, {{3, 0, 3, 1}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\".")},
+        {4,
+         {{7, 0, 10, 1}},
+         QStringLiteral(
+             "Error: Differences in singulate mean age at marriage too large between males and "
+             "females.")},
+    };
+    ReportRunError(ws, errors, IERROR);
 
     // 8.
     ParkCursor(ws);

@@ -14,12 +14,14 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <iterator>
 
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "common/twips.h"
 #include "kalv/platform/registry.h"
+#include "shell/chart_kinds.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "shell/toolbar_icons.h"
@@ -109,25 +111,44 @@ MenuBuilder topMenu(frmMain* owner, const char* name, const QString& caption) {
     return MenuBuilder(owner, m);
 }
 
+// Runs a command; the action of most toolbar buttons.
+template <Command command>
+void run() {
+    runCommand(command);
+}
+
+// The chart button draws the chart kind chosen for it; a number without a kind draws nothing.
+void drawChartKindForIcon() {
+    if (const ChartKind* kind = chartKind(globals().ChartKindForIcon)) runCommand(kind->command);
+}
+
+// One toolbar button: its key (also its caption, and without blanks its object name), its
+// picture, its tip and what it does.
 struct ToolbarButton {
     const char* key;
+    QIcon (*icon)();
     const char* toolTip;
+    void (*action)();
 };
 
 // In the order of the toolbar.
 constexpr ToolbarButton kToolbarButtons[] = {
-    {"New", "Select new application "},
-    {"Open", "Open file"},
-    {"Save", "Save input data"},
-    {"Print", "Print worksheet"},
-    {"PrintDoc", "Print Document Output"},
-    {"Cut", "Cut highlighted worksheet cells, save to clipboard"},
-    {"Copy", "Copy highlighted worksheet cells to clipboard"},
-    {"CopyDoc", "Copy selection from Document Output to clipboard"},
-    {"Paste", "Paste to worksheet from clipboard"},
-    {"Run Application", "Run application"},
-    {"Graph Display", "Display chart based on selected worksheet cells"},
-    {"Find", "Find text in worksheet or document output"},
+    {"New", newIcon, "Select new application ", run<Command::ChooseNewApplication>},
+    {"Open", openIcon, "Open file", run<Command::OpenDataFile>},
+    {"Save", saveIcon, "Save input data", run<Command::SaveWorksheet>},
+    {"Print", printIcon, "Print worksheet", run<Command::PrintWorksheet>},
+    {"PrintDoc", printDocumentIcon, "Print Document Output", run<Command::PrintDocumentOutput>},
+    {"Cut", cutIcon, "Cut highlighted worksheet cells, save to clipboard",
+     run<Command::CutFromWorksheet>},
+    {"Copy", copyIcon, "Copy highlighted worksheet cells to clipboard",
+     run<Command::CopyFromWorksheet>},
+    {"CopyDoc", copyDocumentIcon, "Copy selection from Document Output to clipboard",
+     run<Command::mnuOutputClipboard>},
+    {"Paste", pasteIcon, "Paste to worksheet from clipboard", run<Command::PasteToWorksheet>},
+    {"Run Application", runIcon, "Run application", run<Command::RunActiveWorksheet>},
+    {"Graph Display", chartIcon, "Display chart based on selected worksheet cells",
+     drawChartKindForIcon},
+    {"Find", findIcon, "Find text in worksheet or document output", run<Command::ShowFindDialog>},
 };
 
 // The windows that the main window's closing unloads, in order.
@@ -326,29 +347,14 @@ void frmMain::buildMenus() {
     {
         MenuBuilder kind =
             chart.submenu("mnuTGraphType", QStringLiteral("Select Chart Type for Icon"));
-        const char* names[] = {"mnuTSGraphLine",    "mnuTSGraphBar",    "mnuTSSGraphLogarithm",
-                               "mnuTSGraphXYGraph", "mnuTSGraphXYLine", "mnuTSGraphBoxPlot",
-                               "mnuTSGraphPyramid"};
-        const char* captions[] = {"Line Chart (default)", "Bar Chart", "Logarithm", "XY Graph",
-                                  "XY Scatter",           "Box Plot",  "Pyramid"};
-        for (int k = 1; k <= 7; ++k) {
-            QAction* a = kind.plain(names[k - 1], QString::fromLatin1(captions[k - 1]));
+        for (int k = 1; k <= int(std::size(kChartKinds)); ++k) {
+            const ChartKind& c = kChartKinds[k - 1];
+            QAction* a = kind.plain(c.iconItemName, QString::fromLatin1(c.iconItemCaption));
             connect(a, &QAction::triggered, this, [k] { globals().ChartKindForIcon = k; });
         }
     }
-    chart.item("mnuTDisplayChart", QStringLiteral("Display/Update Chart - Line"),
-               Command::ShowLineChart);
-    chart.item("mnuTGraphBar", QStringLiteral("Display/Update Chart - Bar"), Command::ShowBarChart);
-    chart.item("mnuTGraphLog", QStringLiteral("Display/Update Chart - Logarithm"),
-               Command::ShowLogChart);
-    chart.item("mnuTGraphXY", QStringLiteral("Display/Update Chart - XY Graph"),
-               Command::ShowXYChart);
-    chart.item("mnuTScatterXY", QStringLiteral("Display/Update Chart - XY Scatter"),
-               Command::ShowXYScatterChart);
-    chart.item("mnuTGraphBoxPlot", QStringLiteral("Display/Update Chart - Box Plot"),
-               Command::ShowBoxPlotChart);
-    chart.item("mnuTGraphPyramid", QStringLiteral("Display/Update Chart - Pyramid"),
-               Command::ShowPyramidChart);
+    for (const ChartKind& c : kChartKinds)
+        chart.item(c.menuItemName, QString::fromLatin1(c.menuItemCaption), c.command);
 
     MenuBuilder window = topMenu(this, "mnuWindow", QStringLiteral(" &Window"));
     connect(window.plain("mnuWindowCascade", QStringLiteral("&Cascade")), &QAction::triggered, mdi_,
@@ -408,7 +414,7 @@ void frmMain::buildToolBar() {
     tbToolBar_->setIconSize(QSize(16, 16));
     for (const ToolbarButton& b : kToolbarButtons) {
         const QString key = QString::fromLatin1(b.key);
-        QAction* a = tbToolBar_->addAction(toolbarIcon(key), key);
+        QAction* a = tbToolBar_->addAction(b.icon(), key);
         a->setObjectName(QStringLiteral("tb") + QString(key).remove(u' '));
         a->setData(key);
         a->setToolTip(QString::fromLatin1(b.toolTip));
@@ -490,38 +496,11 @@ QWidget* frmMain::activeChild() const {
 
 void frmMain::DispatchToolbarButton(const QString& key) {
     try {
-        const Globals& g = globals();
-        if (key == u"New") {
-            runCommand(Command::ChooseNewApplication);
-        } else if (key == u"Open") {
-            runCommand(Command::OpenDataFile);
-        } else if (key == u"Save") {
-            runCommand(Command::SaveWorksheet);
-        } else if (key == u"Print") {
-            runCommand(Command::PrintWorksheet);
-        } else if (key == u"PrintDoc") {
-            runCommand(Command::PrintDocumentOutput);
-        } else if (key == u"Cut") {
-            runCommand(Command::CutFromWorksheet);
-        } else if (key == u"Copy") {
-            runCommand(Command::CopyFromWorksheet);
-        } else if (key == u"CopyDoc") {
-            runCommand(Command::mnuOutputClipboard);
-        } else if (key == u"Paste") {
-            runCommand(Command::PasteToWorksheet);
-        } else if (key == u"Run Application") {
-            runCommand(Command::RunActiveWorksheet);
-        } else if (key == u"Graph Display") {
-            constexpr Command charts[] = {
-                Command::ShowLineChart,    Command::ShowBarChart,       Command::ShowLogChart,
-                Command::ShowXYChart,      Command::ShowXYScatterChart, Command::ShowBoxPlotChart,
-                Command::ShowPyramidChart,
-            };
-            if (g.ChartKindForIcon >= 1 && g.ChartKindForIcon <= 7)
-                runCommand(charts[g.ChartKindForIcon - 1]);
-        } else if (key == u"Find") {
-            runCommand(Command::ShowFindDialog);
-        }
+        // Keys compare exactly; a key without a button does nothing.
+        const auto button =
+            std::find_if(std::begin(kToolbarButtons), std::end(kToolbarButtons),
+                         [&key](const ToolbarButton& b) { return key == QLatin1String(b.key); });
+        if (button != std::end(kToolbarButtons)) button->action();
     } catch (const RunError& e) {
         if (e.number() == err::ObjectNotSet)
             msgBox(QStringLiteral("Please open worksheet before clicking toolbar"));

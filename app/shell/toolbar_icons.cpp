@@ -50,83 +50,103 @@ void printer(QPainter& p) {
 
 }  // namespace
 
-QIcon toolbarIcon(const QString& key) {
-    if (key == u"New") return drawn([](QPainter& p) { page(p, QRectF(7, 3, 18, 26), false); });
-    if (key == u"Open")
-        return drawn([](QPainter& p) {
-            p.setBrush(QColor(240, 200, 80));
-            p.drawRect(QRectF(3, 9, 24, 18));
-            p.drawRect(QRectF(3, 6, 10, 4));
-            p.setBrush(QColor(250, 225, 120));
-            QPolygonF flap({QPointF(7, 14), QPointF(30, 14), QPointF(27, 27), QPointF(3, 27)});
-            p.drawPolygon(flap);
-        });
-    if (key == u"Save")
-        return drawn([](QPainter& p) {
-            p.setBrush(QColor(60, 90, 170));
-            p.drawRect(QRectF(4, 4, 24, 24));
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(9, 4, 14, 9));
-            p.setBrush(QColor(200, 200, 200));
-            p.drawRect(QRectF(8, 18, 16, 10));
-        });
-    if (key == u"Print") return drawn(printer);
-    if (key == u"PrintDoc")
-        return drawn([](QPainter& p) {
-            printer(p);
-            p.drawLine(QPointF(11, 23), QPointF(21, 23));
-            p.drawLine(QPointF(11, 26), QPointF(21, 26));
-        });
-    if (key == u"Cut")
-        return drawn([](QPainter& p) {
-            p.drawLine(QPointF(9, 4), QPointF(21, 22));
-            p.drawLine(QPointF(23, 4), QPointF(11, 22));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QPointF(9, 25), 4.5, 4.5);
-            p.drawEllipse(QPointF(23, 25), 4.5, 4.5);
-        });
-    if (key == u"Copy")
-        return drawn([](QPainter& p) {
-            page(p, QRectF(4, 3, 15, 20), false);
-            page(p, QRectF(13, 9, 15, 20), false);
-        });
-    if (key == u"CopyDoc")
-        return drawn([](QPainter& p) {
-            page(p, QRectF(4, 3, 15, 20), true);
-            page(p, QRectF(13, 9, 15, 20), true);
-        });
-    if (key == u"Paste")
-        return drawn([](QPainter& p) {
-            p.setBrush(QColor(180, 130, 70));
-            p.drawRoundedRect(QRectF(5, 5, 20, 24), 2, 2);
-            p.setBrush(QColor(200, 200, 200));
-            p.drawRect(QRectF(10, 2, 10, 6));
-            page(p, QRectF(14, 12, 14, 18), false);
-        });
-    if (key == u"Run Application")
-        return drawn([](QPainter& p) {
-            p.setBrush(QColor(40, 160, 60));
-            p.drawPolygon(QPolygonF({QPointF(8, 4), QPointF(27, 16), QPointF(8, 28)}));
-        });
-    if (key == u"Graph Display")
-        return drawn([](QPainter& p) {
-            p.drawLine(QPointF(4, 4), QPointF(4, 28));
-            p.drawLine(QPointF(4, 28), QPointF(29, 28));
-            p.setBrush(QColor(70, 110, 200));
-            p.drawRect(QRectF(8, 16, 5, 12));
-            p.setBrush(QColor(200, 70, 70));
-            p.drawRect(QRectF(15, 8, 5, 20));
-            p.setBrush(QColor(70, 170, 90));
-            p.drawRect(QRectF(22, 12, 5, 16));
-        });
-    if (key == u"Find")
-        return drawn([](QPainter& p) {
-            p.setBrush(QColor(220, 235, 250));
-            p.drawEllipse(QPointF(13, 13), 8, 8);
-            p.setPen(QPen(QColor(40, 40, 40), 4, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(19, 19), QPointF(28, 28));
-        });
-    return {};
+QIcon newIcon() {
+    return drawn([](QPainter& p) { page(p, QRectF(7, 3, 18, 26), false); });
+}
+
+QIcon openIcon() {
+    return drawn([](QPainter& p) {
+        p.setBrush(QColor(240, 200, 80));
+        p.drawRect(QRectF(3, 9, 24, 18));
+        p.drawRect(QRectF(3, 6, 10, 4));
+        p.setBrush(QColor(250, 225, 120));
+        QPolygonF flap({QPointF(7, 14), QPointF(30, 14), QPointF(27, 27), QPointF(3, 27)});
+        p.drawPolygon(flap);
+    });
+}
+
+QIcon saveIcon() {
+    return drawn([](QPainter& p) {
+        p.setBrush(QColor(60, 90, 170));
+        p.drawRect(QRectF(4, 4, 24, 24));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(9, 4, 14, 9));
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRect(QRectF(8, 18, 16, 10));
+    });
+}
+
+QIcon printIcon() { return drawn(printer); }
+
+QIcon printDocumentIcon() {
+    return drawn([](QPainter& p) {
+        printer(p);
+        p.drawLine(QPointF(11, 23), QPointF(21, 23));
+        p.drawLine(QPointF(11, 26), QPointF(21, 26));
+    });
+}
+
+QIcon cutIcon() {
+    return drawn([](QPainter& p) {
+        p.drawLine(QPointF(9, 4), QPointF(21, 22));
+        p.drawLine(QPointF(23, 4), QPointF(11, 22));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(9, 25), 4.5, 4.5);
+        p.drawEllipse(QPointF(23, 25), 4.5, 4.5);
+    });
+}
+
+QIcon copyIcon() {
+    return drawn([](QPainter& p) {
+        page(p, QRectF(4, 3, 15, 20), false);
+        page(p, QRectF(13, 9, 15, 20), false);
+    });
+}
+
+QIcon copyDocumentIcon() {
+    return drawn([](QPainter& p) {
+        page(p, QRectF(4, 3, 15, 20), true);
+        page(p, QRectF(13, 9, 15, 20), true);
+    });
+}
+
+QIcon pasteIcon() {
+    return drawn([](QPainter& p) {
+        p.setBrush(QColor(180, 130, 70));
+        p.drawRoundedRect(QRectF(5, 5, 20, 24), 2, 2);
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRect(QRectF(10, 2, 10, 6));
+        page(p, QRectF(14, 12, 14, 18), false);
+    });
+}
+
+QIcon runIcon() {
+    return drawn([](QPainter& p) {
+        p.setBrush(QColor(40, 160, 60));
+        p.drawPolygon(QPolygonF({QPointF(8, 4), QPointF(27, 16), QPointF(8, 28)}));
+    });
+}
+
+QIcon chartIcon() {
+    return drawn([](QPainter& p) {
+        p.drawLine(QPointF(4, 4), QPointF(4, 28));
+        p.drawLine(QPointF(4, 28), QPointF(29, 28));
+        p.setBrush(QColor(70, 110, 200));
+        p.drawRect(QRectF(8, 16, 5, 12));
+        p.setBrush(QColor(200, 70, 70));
+        p.drawRect(QRectF(15, 8, 5, 20));
+        p.setBrush(QColor(70, 170, 90));
+        p.drawRect(QRectF(22, 12, 5, 16));
+    });
+}
+
+QIcon findIcon() {
+    return drawn([](QPainter& p) {
+        p.setBrush(QColor(220, 235, 250));
+        p.drawEllipse(QPointF(13, 13), 8, 8);
+        p.setPen(QPen(QColor(40, 40, 40), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(19, 19), QPointF(28, 28));
+    });
 }
 
 QIcon programIcon() {

@@ -1,13 +1,22 @@
-// The pictures of the toolbar buttons, drawn rather than shipped.
+// The pictures of the toolbar buttons, drawn rather than shipped, one function per button.
 #pragma once
 
 #include <QIcon>
-#include <QString>
 
 namespace kalv::app {
 
-// The icon of the toolbar button with this key ("New", "Open", ... "Find").
-QIcon toolbarIcon(const QString& key);
+QIcon newIcon();
+QIcon openIcon();
+QIcon saveIcon();
+QIcon printIcon();
+QIcon printDocumentIcon();
+QIcon cutIcon();
+QIcon copyIcon();
+QIcon copyDocumentIcon();
+QIcon pasteIcon();
+QIcon runIcon();
+QIcon chartIcon();
+QIcon findIcon();
 // The window icon of the main window.
 QIcon programIcon();
 

@@ -279,7 +279,21 @@ Cached& load(const std::string& path) {
     return entry;
 }
 
-bool save(const std::string& path, const Store& store) {
+// The file a path names past its symbolic links: saving replaces that file, so a registry kept
+// behind a link stays behind it.
+std::string endOfLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(path, ec)) return path;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+        if (ec) return path;
+        path = target.is_absolute() ? target.string()
+                                    : (std::filesystem::path(path).parent_path() / target).string();
+    }
+    return path;
+}
+
+bool save(const std::string& registryPath, const Store& store) {
     std::ostringstream text;
     text << "; KALVENO registry\n";
     for (int r = 0; r < 2; ++r) {
@@ -287,7 +301,8 @@ bool save(const std::string& path, const Store& store) {
         for (const auto& c : root.children)
             writeKey(text, std::string(kRootNames[r]) + "\\" + c->name, *c);
     }
-    std::string temp = path + ".tmp";
+    const std::string path = endOfLinks(registryPath);
+    const std::string temp = path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
@@ -295,6 +310,9 @@ bool save(const std::string& path, const Store& store) {
         out.flush();
         if (!out) return false;
     }
+    // The new file keeps the mode of the one it replaces (a private registry stays private).
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) ::chmod(temp.c_str(), old.st_mode & 07777);
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     return !ec;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,26 @@ TEST(Registry, KeysValuesAndSubkeysSurviveTheFile) {
     EXPECT_FALSE(again.enumSubkey(Root::ClassesRoot, "A", 2));
     EXPECT_FALSE(again.getValue(Root::ClassesRoot, "Settings", "MainLeft"));
     EXPECT_EQ(again.getValue(Root::CurrentUser, "Settings", "MainLeft"), "1200");
+}
+
+TEST(Registry, AFileBehindALinkStaysThereAndKeepsItsMode) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("kept"));
+    const std::string target = dir.file("kept/registry");
+    {
+        reg::Registry first(target);
+        ASSERT_EQ(first.createKey(Root::ClassesRoot, "A"), com::S_OK);
+    }
+    ::chmod(target.c_str(), 0600);
+    std::filesystem::create_symlink("kept/registry", dir.file("registry"));
+
+    reg::Registry r(dir.file("registry"));
+    ASSERT_EQ(r.setValue(Root::CurrentUser, "Settings", "MainLeft", "1200"), com::S_OK);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("registry")));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(reg::Registry(target).getValue(Root::CurrentUser, "Settings", "MainLeft"), "1200");
 }
 
 TEST(Registry, DeleteKeyRefusesKeysWithSubkeys) {

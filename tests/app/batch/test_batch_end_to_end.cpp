@@ -3,6 +3,7 @@
 // separate and merged CSV files; the values are checked against what the life table must
 // reproduce of its own input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <cstdlib>
@@ -566,6 +567,24 @@ TEST_F(BatchEndToEnd, AnOutputThatCannotBeWrittenStopsTheRunNamingTheFileAndTheC
         EXPECT_TRUE(std::filesystem::is_symlink(env.path(QString::fromUtf8(output)).toStdString()))
             << output;
     }
+}
+
+TEST_F(BatchEndToEnd, AMergedOutputKeepsItsHardLinksAndMode) {
+    ASSERT_TRUE(registered);
+    env.write(QStringLiteral("a.kvl"), icmDataSet("One", ".045,.011,.0034"));
+    env.write(QStringLiteral("out.csv"), "old rows\r\n");
+    const std::string out = env.path("out.csv").toStdString();
+    const std::string other = env.path("other.csv").toStdString();
+    std::filesystem::create_hard_link(out, other);
+    ::chmod(out.c_str(), 0640);
+
+    runMerged({QStringLiteral("a.kvl")}, QStringLiteral("out.csv"));
+    struct stat st {};
+    ASSERT_EQ(::stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);  // both names still name the one file
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(env.read(QStringLiteral("other.csv")), env.read(QStringLiteral("out.csv")));
+    EXPECT_NE(env.read(QStringLiteral("other.csv")).find("One"), std::string::npos);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <QAction>
 #include <QMdiSubWindow>
 
 #include "charts_test_support.h"
+#include "shell/chart_kinds.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
 #include "worksheet/frm_ss.h"
@@ -471,6 +474,19 @@ TEST_F(ChartCommands, MenuAndToolbarRunTheCommandsOnTheActiveWorksheet) {
     }
     EXPECT_EQ(LoadedChartWindow(), nullptr);
     EXPECT_EQ(questions, 0);
+}
+
+TEST(ChartKinds, EachKindHasItsOwnItemsAndADrawingBoundToItsCommand) {
+    std::set<std::string> names;
+    std::set<Command> commands;
+    for (const ChartKind& kind : kChartKinds) {
+        SCOPED_TRACE(kind.menuItemName);
+        // A row whose drawing file is missing would leave its items doing nothing.
+        EXPECT_TRUE(isBound(kind.command));
+        EXPECT_TRUE(commands.insert(kind.command).second);
+        EXPECT_TRUE(names.insert(kind.iconItemName).second);
+        EXPECT_TRUE(names.insert(kind.menuItemName).second);
+    }
 }
 
 }  // namespace

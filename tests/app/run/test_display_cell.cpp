@@ -3,27 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "common/run_error.h"
+#include "headless_grid.h"
 #include "run/run_frame.h"
 #include "run_test_support.h"
 
 namespace kalv::app {
 namespace {
 
-struct Grid : Worksheet {
-    Grid() {
-        SS.SetRows(126);
-        SS.SetCols(11);
-        SS.SetClientSize(7300, 3000);
-    }
-    bool rowVisible(int row) const {
-        return SS.RowPos(row) >= SS.RowPos(SS.TopRow()) &&
-               SS.RowPos(row + 1) <= SS.RowPos(SS.TopRow()) + SS.ClientHeight();
-    }
-    bool colVisible(int col) const {
-        return SS.ColPos(col) >= SS.ColPos(SS.LeftCol()) &&
-               SS.ColPos(col + 1) <= SS.ColPos(SS.LeftCol()) + SS.ClientWidth();
-    }
-};
+using Grid = test::HeadlessGrid;
 
 constexpr int kAny = -1;
 
