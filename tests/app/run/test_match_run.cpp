@@ -214,6 +214,34 @@ TEST_F(MatchRun, KeepsTheSeriesAndOffersItInTheSelector) {
     EXPECT_EQ(ws->ComboFill, QStringLiteral("#1;q(x,n)= 50"));
 }
 
+// The selector shows a table in the cells and with the texts the run gave table 1: choosing
+// table 1 again after another table leaves every cell but the selector's as the run left it,
+// summary values and open-age marks included.
+TEST_F(MatchRun, TheSelectorShowsTableOneAsTheRunWroteIt) {
+    for (const int tableRows : {16, 18, 19}) {
+        SCOPED_TRACE(tableRows);
+        ws = test::TemplateWorksheet(11);
+        choose(1, 6, 4);
+        tables = 2;
+        rows = tableRows;
+        ws->SS.SetText(13, 2, QStringLiteral("55"));
+        ws->SS.SetText(14, 2, QStringLiteral("5"));
+        run();
+        auto withoutSelector = [this] {
+            std::vector<QString> texts = test::AllTexts(*ws);
+            texts[std::size_t(3 * ws->SS.Cols() + 7)].clear();
+            return texts;
+        };
+        const std::vector<QString> afterRun = withoutSelector();
+        for (const int item : {1, 0}) {
+            ws->SS.Select(3, 7);
+            ASSERT_TRUE(ws->SS.EditCell());
+            ws->SS.ChooseComboItem(item);
+        }
+        EXPECT_EQ(withoutSelector(), afterRun);
+    }
+}
+
 TEST_F(MatchRun, TheOpenAgeGroupFollowsTheFamily) {
     struct Case {
         int family;

@@ -414,6 +414,17 @@ TEST_F(ProjctRun, WritesTheSummarySelectorAndBaseYearTables) {
                                              " 1  Jul 2005"));
 }
 
+// The selector shows a year in the cells and with the texts the run gave the base year:
+// choosing the base year again after another year leaves the worksheet as the run left it.
+TEST_F(ProjctRun, TheSelectorShowsTheBaseYearAsTheRunWroteIt) {
+    run();
+    const std::vector<QString> afterRun = test::AllTexts(*ws);
+    Choose(*ws, 3, 20, QStringLiteral("2005"));
+    ASSERT_NE(test::AllTexts(*ws), afterRun);
+    Choose(*ws, 3, 20, QStringLiteral("2000"));
+    EXPECT_EQ(test::AllTexts(*ws), afterRun);
+}
+
 TEST_F(ProjctRun, OpenAgeSixtyFiveAndTheListsLength) {
     struct Case {
         const char* oag;
