@@ -6,7 +6,7 @@
 #include "batch/batch_output.h"
 #include "batch/batch_procedures.h"
 #include "common/numbers.h"
-#include "run/cebcs_reference_time.h"
+#include "run/cebcs_estimates.h"
 #include "run/library_object.h"
 #include "shell/globals.h"
 
@@ -19,7 +19,6 @@ const QString kDurations[7] = {
     QStringLiteral(" 15 - 20"), QStringLiteral(" 20 - 25"), QStringLiteral(" 25 - 30"),
     QStringLiteral(" 30 - 35"),
 };
-constexpr int kChildAge[7] = {2, 3, 5, 10, 15, 20, 25};
 
 }  // namespace
 
@@ -120,7 +119,7 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
                 .number(CEB(gr), 3)
                 .number(CS(gr), 3);
             if (first) {
-                row.number(D(gr), 3).str(kChildAge[gr - 1]);
+                row.number(D(gr), 3).str(ChildAgeX(gr, true));
                 for (int f = 1; f <= 9; ++f) row.number(OUTARR(1, gr, f), 3);
             } else {
                 for (int f = 0; f < 11; ++f) row.empty();

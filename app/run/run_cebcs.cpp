@@ -3,7 +3,7 @@
 // mortality indices of the nine model families with their reference dates, and an under-five
 // mortality table of the run's own making.
 #include "common/numbers.h"
-#include "run/cebcs_reference_time.h"
+#include "run/cebcs_estimates.h"
 #include "run/library_object.h"
 #include "run/model_family_tables.h"
 #include "run/run_command.h"
@@ -14,9 +14,6 @@
 namespace kalv::app {
 
 namespace {
-
-// The ages 1, 2, 3, 5, 10, 15, 20, 25, from 1.
-constexpr int kAgeX[9] = {0, 1, 2, 3, 5, 10, 15, 20, 25};
 
 const char* const kGroupLabels[7] = {"      0 -   5", "      5 - 10", "    10 - 15", "    15 - 20",
                                      "    20 - 25",   "    25 - 30",  "    30 - 35"};
@@ -126,7 +123,7 @@ void RunCEBCS(Worksheet& ws) {
         for (int i = 1; i <= 7; ++i) {
             const int r = 13 + i;
             ws.SS.SetNumber(r, 4, D(i));
-            ws.SS.SetNumber(r, 5, NOPT == 2 ? kAgeX[i + 1] : kAgeX[i]);
+            ws.SS.SetNumber(r, 5, ChildAgeX(i, NOPT == 2));
             for (int g = 1; g <= 9; ++g) ws.SS.SetNumber(r, 5 + g, OUTARR(1, i, g));
         }
 

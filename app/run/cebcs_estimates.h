@@ -1,6 +1,6 @@
-// What the CEBCS run and batch CEBCS both derive from the library's answer: the reference date
-// of each marital duration group under the two equation sets, and under-five mortality from the
-// infant and the 1-to-5 probabilities.
+// What the CEBCS run and batch CEBCS both show beside the library's answer: the age x of each
+// group's probability of dying, the reference date of each marital duration group under the two
+// equation sets, and under-five mortality from the infant and the 1-to-5 probabilities.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,11 @@ inline constexpr int kDurationGroups = 7;
 // included.
 double ReferenceDate(int set, int group, double R1, double R2, std::int32_t year,
                      std::int32_t month);
+
+// The age x of the probability of dying before age x that group `group` (1 to 7) gives: 2, 3,
+// 5, 10, 15, 20, 25 for the marital duration groups; one group earlier (1, 2, 3, 5, ...) for a
+// tabulation by age of mother.
+int ChildAgeX(int group, bool byDuration);
 
 // Under-five mortality 1 - (1 - 1q0)(1 - 4q1).
 double UnderFiveMortality(double infant, double oneToFive);

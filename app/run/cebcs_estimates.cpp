@@ -1,4 +1,4 @@
-#include "run/cebcs_reference_time.h"
+#include "run/cebcs_estimates.h"
 
 namespace kalv::app {
 
@@ -27,7 +27,12 @@ constexpr ReferenceTimeEquation kReferenceTime[kReferenceTimeSets][kDurationGrou
      {1.7815, 5.0415, 20.6725}},
 };
 
+// The ages 1, 2, 3, 5, 10, 15, 20, 25, from 1.
+constexpr int kAgeX[9] = {0, 1, 2, 3, 5, 10, 15, 20, 25};
+
 }  // namespace
+
+int ChildAgeX(int group, bool byDuration) { return byDuration ? kAgeX[group + 1] : kAgeX[group]; }
 
 double ReferenceDate(int set, int group, double R1, double R2, std::int32_t year,
                      std::int32_t month) {
