@@ -13,21 +13,23 @@
 
 namespace kalv::app {
 
-// One probability of the summary table, q(x,n) = 1 - l(x + n) / l(x): its label, the ages x and
-// x + n, and the number of age rows a table needs before the value is shown (0: any table).
+// One probability of the summary table, q(x,n) = 1 - l(x + n) / l(x): its label, its name as
+// column headings give it, the ages x and x + n, and the number of age rows a table needs before
+// the value is shown (0: any table).
 struct SummaryProbability {
     const char* label;
+    const char* name;
     int x;
     int xn;
     int rowsNeeded;
 };
 inline constexpr std::array<SummaryProbability, 6> kSummaryProbabilities = {{
-    {"q(0,5)=", 0, 5, 0},
-    {"q(15,20)=", 15, 35, 0},
-    {"q(15,35)=", 15, 50, 0},
-    {"q(15,45)=", 15, 60, 0},
-    {"q(30,40)=", 30, 70, 16},
-    {"q(60,20)=", 60, 80, 18},
+    {"q(0,5)=", "5q0", 0, 5, 0},
+    {"q(15,20)=", "20q15", 15, 35, 0},
+    {"q(15,35)=", "35q15", 15, 50, 0},
+    {"q(15,45)=", "45q15", 15, 60, 0},
+    {"q(30,40)=", "40q30", 30, 70, 16},
+    {"q(60,20)=", "20q60", 60, 80, 18},
 }};
 
 // Whether a table of n age rows is long enough for the probability.

@@ -1,8 +1,10 @@
 #include "run/cormor_timser_match.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
+#include "applications/life_table_display.h"
 #include "applications/match_results.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
@@ -128,6 +130,35 @@ void WriteNewApplicationNotice() {
 double ProbabilityOfDying(const MatchStores& stores, int rowA, int rowB) {
     constexpr int kLx = 3;
     return 1 - Divide(stores.table1(rowB, kLx), stores.table1(rowA, kLx));
+}
+
+namespace {
+
+// 1q0 and 4q1, the indicators before the summary table's probabilities.
+constexpr std::array<const char*, 2> kFirstRowNames = {"1q0", "4q1"};
+constexpr int kFirstRowIndicators = int(kFirstRowNames.size());
+static_assert(kMortalityIndicators == kFirstRowIndicators + int(kSummaryProbabilities.size()));
+
+}  // namespace
+
+QString MortalityIndicatorHeading(int i, int width) {
+    const char* name = i < kFirstRowIndicators
+                           ? kFirstRowNames[std::size_t(i)]
+                           : kSummaryProbabilities[std::size_t(i - kFirstRowIndicators)].name;
+    return QString::fromLatin1(name).rightJustified(width);
+}
+
+int MortalityIndicatorRowsNeeded(int i) {
+    if (i < kFirstRowIndicators) return 0;
+    return kSummaryProbabilities[std::size_t(i - kFirstRowIndicators)].rowsNeeded;
+}
+
+double MortalityIndicator(const MatchStores& stores, int i) {
+    constexpr int kQxn = 2;
+    if (i < kFirstRowIndicators) return stores.table1(i + 1, kQxn);
+    // Age row k of the table is the grid row of its age in a table headed at row 0.
+    const SummaryProbability& p = kSummaryProbabilities[std::size_t(i - kFirstRowIndicators)];
+    return ProbabilityOfDying(stores, LifeTableAgeRow(0, p.x), LifeTableAgeRow(0, p.xn));
 }
 
 }  // namespace kalv::app

@@ -56,4 +56,14 @@ void WriteNewApplicationNotice();
 // 1 - l(b) / l(a) of a table's l(x) column; error 11 when l(a) is 0.
 double ProbabilityOfDying(const MatchStores& stores, int rowA, int rowB);
 
+// The mortality indicators CORMOR and TIMSER show of table 1, i from 0: 1q0 and 4q1, the
+// q(x,n) of its first two age rows, then the probabilities of the summary table.
+inline constexpr int kMortalityIndicators = 8;
+// The name column headings give indicator i, right-aligned in `width` characters.
+QString MortalityIndicatorHeading(int i, int width);
+// The number of age rows a table needs before indicator i is shown (0: any table).
+int MortalityIndicatorRowsNeeded(int i);
+// Indicator i of table 1; error 11 when its l(x) is 0.
+double MortalityIndicator(const MatchStores& stores, int i);
+
 }  // namespace kalv::app

@@ -12,27 +12,7 @@
 
 namespace kalv::app {
 
-namespace {
-
-// The indicators of rows 6 to 13: a q(x,n) of table 1 (age row, 0) or 1 - l(b)/l(a) over the
-// age rows a and b.
-struct Indicator {
-    const char* heading;
-    int rowA;
-    int rowB;
-};
-constexpr std::array<Indicator, 8> kIndicators{{
-    {"       1q0", 1, 0},
-    {"       4q1", 2, 0},
-    {"       5q0", 1, 3},
-    {"     20q15", 5, 9},
-    {"     35q15", 5, 12},
-    {"     45q15", 5, 14},
-    {"     40q30", 8, 16},
-    {"     20q60", 14, 18},
-}};
-
-}  // namespace
+namespace {}  // namespace
 
 void RunCORMOR(Worksheet& ws);
 
@@ -81,8 +61,8 @@ void RunCORMOR(Worksheet& ws) {
     ws.SS.SetText(5, 12, QStringLiteral("     North"));
     ws.SS.SetText(5, 13, QStringLiteral("      East"));
     ws.SS.SetText(5, 14, QStringLiteral("     South"));
-    for (std::size_t i = 0; i < kIndicators.size(); ++i) {
-        ws.SS.SetText(6 + int(i), 5, QLatin1String(kIndicators[i].heading));
+    for (int i = 0; i < kMortalityIndicators; ++i) {
+        ws.SS.SetText(6 + i, 5, MortalityIndicatorHeading(i, 10));
     }
 
     // 6. One table per family, all calls on one object. The error code is looked at only after
@@ -101,11 +81,8 @@ void RunCORMOR(Worksheet& ws) {
             ws.SS.SetText(6, col, 13, col, QString());
             continue;
         }
-        for (std::size_t i = 0; i < kIndicators.size(); ++i) {
-            const Indicator& d = kIndicators[i];
-            const double value =
-                d.rowB == 0 ? stores.table1(d.rowA, 2) : ProbabilityOfDying(stores, d.rowA, d.rowB);
-            ws.SS.SetNumber(6 + int(i), col, value);
+        for (int i = 0; i < kMortalityIndicators; ++i) {
+            ws.SS.SetNumber(6 + i, col, MortalityIndicator(stores, i));
         }
     }
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 
-#include "applications/life_table_display.h"
 #include "common/numbers.h"
 #include "run/cormor_timser_match.h"
 #include "run/library_object.h"
@@ -20,13 +19,8 @@ namespace {
 
 constexpr int kFirstValueCol = 9;
 constexpr int kFirstSummaryCol = 32;
-constexpr int kLastSummaryCol = 39;
+constexpr int kLastSummaryCol = kFirstSummaryCol + kMortalityIndicators - 1;
 const QString kNotAvailable = QStringLiteral("          N.A.");
-
-constexpr std::array<const char*, 8> kSummaryHeadings{
-    "           1q0", "           4q1", "           5q0", "         20q15",
-    "         35q15", "         45q15", "         40q30", "         20q60",
-};
 
 // The display format of the output column P.
 QString valueFormat(int P) {
@@ -55,8 +49,8 @@ void writePointTexts(Worksheet& ws, int P) {
                                      "entry S(x+,5)=T(x+5)/T(x)."));
     }
     ws.SS.SetText(3, 35, QStringLiteral("          Summary table"));
-    for (std::size_t i = 0; i < kSummaryHeadings.size(); ++i) {
-        ws.SS.SetText(4, kFirstSummaryCol + int(i), QLatin1String(kSummaryHeadings[i]));
+    for (int i = 0; i < kMortalityIndicators; ++i) {
+        ws.SS.SetText(4, kFirstSummaryCol + i, MortalityIndicatorHeading(i, 14));
     }
 }
 
@@ -65,19 +59,12 @@ void writePointTexts(Worksheet& ws, int P) {
 void writePointRow(Worksheet& ws, int row, const MatchStores& stores, int K, int P) {
     const int R = P == 6 ? K - 1 : K;
     for (int r = 1; r <= R; ++r) ws.SS.SetNumber(row, r + kFirstValueCol - 1, stores.table1(r, P));
-    ws.SS.SetNumber(row, 32, stores.table1(1, 2));
-    ws.SS.SetNumber(row, 33, stores.table1(2, 2));
-    // The probabilities of the summary table from column 34 on; age row k of the table is the
-    // grid row of its age in a table headed at row 0.
-    for (std::size_t i = 0; i < kSummaryProbabilities.size(); ++i) {
-        const SummaryProbability& p = kSummaryProbabilities[i];
-        const int col = 34 + int(i);
-        if (!TableReaches(p, K)) {
+    for (int i = 0; i < kMortalityIndicators; ++i) {
+        const int col = kFirstSummaryCol + i;
+        if (K < MortalityIndicatorRowsNeeded(i)) {
             ws.SS.SetText(row, col, kNotAvailable);
         } else {
-            ws.SS.SetNumber(
-                row, col,
-                ProbabilityOfDying(stores, LifeTableAgeRow(0, p.x), LifeTableAgeRow(0, p.xn)));
+            ws.SS.SetNumber(row, col, MortalityIndicator(stores, i));
         }
     }
 }
