@@ -28,6 +28,10 @@ inline constexpr int kLastMigrationRow = 60;
 // The age-group labels of both.
 inline constexpr int kAgeGroupColumn = 6;
 
+// The first column of the year display, the single-year table's ages: a run brings the display
+// into view from there.
+inline constexpr int kYearDisplayColumn = 18;
+
 // The year selector and its caption to the left.
 inline constexpr int kYearSelectorRow = 3;
 inline constexpr int kYearSelectorColumn = 20;

@@ -1,5 +1,6 @@
 #include "applications/projection_display.h"
 
+#include "applications/projct_layout.h"
 #include "common/numbers.h"
 
 namespace kalv::app {
@@ -9,7 +10,7 @@ namespace {
 // The titles' row, shared by the three tables.
 constexpr int kTitleRow = 5;
 // The single-year table: ages in column 18 from row 8 on, the sexes to their right.
-constexpr int kSingleAgeColumn = 18;
+constexpr int kSingleAgeColumn = projct::kYearDisplayColumn;
 constexpr int kSingleFirstRow = 8;
 // The five-year table: ages in column 23 from row 10 on, the numbers of the three sexes to their
 // right, then their percent distribution.

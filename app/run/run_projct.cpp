@@ -151,7 +151,7 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
     WriteProjectionYear(ws, results, 1, f.IYEAR1);
 
     // 11.
-    if (f.code == 0 || f.code == 22) DisplayCell(ws, 1, 18, 999, 999);
+    if (f.code == 0 || f.code == 22) DisplayCell(ws, 1, kYearDisplayColumn, 999, 999);
 }
 
 QString lifeTableFailed(const char* table, const char* sex) {
