@@ -85,7 +85,8 @@ void WriteLifeTableHeadings(Worksheet& ws, int H, int C) {
 }
 
 void WriteLifeTableAges(Worksheet& ws, int H, int C, int n) {
-    for (int k = 1; k <= n; ++k) ws.SS.SetNumber(H + k, C, k == 1 ? 0 : k == 2 ? 1 : 5 * k - 10);
+    // Row a + 1 of the life-table array holds age a.
+    for (int k = 1; k <= n; ++k) ws.SS.SetNumber(H + k, C, LifeTableArrayRow(k) - 1);
 }
 
 void WriteLifeTableRows(Worksheet& ws, int H, int C, int n,
