@@ -453,6 +453,9 @@ void TChart::rebuild() {
                 lower->append(x - half, b.lowerQuartile);
                 lower->append(x + half, b.lowerQuartile);
                 auto* box = new QAreaSeries(upper, lower);
+                // The area series does not own its bounding lines; they go with it.
+                upper->setParent(box);
+                lower->setParent(box);
                 box->setName(s.title);
                 box->setBrush(fill);
                 box->setPen(QPen(fill.darker(160), 1));
