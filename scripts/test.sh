@@ -4,9 +4,9 @@
 # that only -O3 shows), the whole suite once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and every fuzz harness for a short fixed time.
 #
-# On a 2-core machine the stages take about (CPU time measured, halved): build 10 min and suite
-# 0.5 min; Release library and tools 1 min; sanitizer build 11 min and suite 1.5 min; fuzz build
-# and harnesses 3.5 min: under 30 minutes in all.
+# On a 2-core machine the stages take about: build 10.5 min and suite 0.5 min; Release library
+# and tools 1 min; sanitizer build 10.5 min and suite 1.5 min (measured on two cores); fuzz
+# build and harnesses 3.5 min: some 28 minutes in all, the limit being 30.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
