@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "report.h"
+#include "text_buffer.h"
 
 namespace kalv::report {
 
@@ -408,61 +410,60 @@ std::string_view roundedFixed(double a, int decimals, Buffer& buf) {
     return text;
 }
 
+// One write's lines at the end of the text. Columns skipped with bN become blanks only when
+// something is written after them, so a line never ends in a skip's blanks.
 class Line {
   public:
-    explicit Line(std::string& out) : out_(out), start_(out.size()) {}
+    explicit Line(TextBuffer& out) : out_(out) {}
 
-    void skip(std::size_t n) { pos_ += n; }
-    // Writes at the position; the columns skipped before it become blanks.
-    void put(std::string_view text) {
-        if (text.empty()) return;
-        std::size_t written = out_.size() - start_;
-        if (pos_ > written) out_.append(pos_ - written, ' ');
-        out_.append(text);
-        pos_ = out_.size() - start_;
+    void skip(std::size_t n) { skipped_ += n; }
+    // Where a field of n (at least one) columns is written: the caller fills all n.
+    char* field(std::size_t n) {
+        char* at = out_.extend(skipped_ + n);
+        std::memset(at, ' ', skipped_);
+        at += skipped_;
+        skipped_ = 0;
+        return at;
     }
-    void putRepeated(char c, std::size_t n) {
-        if (n == 0) return;
-        std::size_t written = out_.size() - start_;
-        if (pos_ > written) out_.append(pos_ - written, ' ');
-        out_.append(n, c);
-        pos_ = out_.size() - start_;
+    void put(std::string_view text) {
+        if (!text.empty()) std::memcpy(field(text.size()), text.data(), text.size());
     }
     void end() {
-        out_ += '\n';
-        start_ = out_.size();
-        pos_ = 0;
+        *out_.extend(1) = '\n';
+        skipped_ = 0;
     }
 
   private:
-    std::string& out_;
-    std::size_t start_;
-    std::size_t pos_ = 0;
+    TextBuffer& out_;
+    std::size_t skipped_ = 0;
 };
 
-void stars(Line& line, int width) { line.putRepeated('*', static_cast<std::size_t>(width)); }
+void stars(Line& line, int width) {
+    std::memset(line.field(static_cast<std::size_t>(width)), '*', static_cast<std::size_t>(width));
+}
+
+// Writes text right-aligned in width columns (text no wider than the field).
+void putRight(Line& line, int width, std::string_view text) {
+    const auto w = static_cast<std::size_t>(width);
+    char* at = line.field(w);
+    std::memset(at, ' ', w - text.size());
+    std::memcpy(at + (w - text.size()), text.data(), text.size());
+}
 
 // Right-aligns text, with an optional minus sign, in width columns.
 void putNumber(Line& line, int width, bool minus, std::string_view a, std::string_view b = {},
                std::string_view c = {}) {
-    std::array<char, 64> field;
     const std::size_t n = (minus ? 1 : 0) + a.size() + b.size() + c.size();
     const auto w = static_cast<std::size_t>(width);
-    if (w > field.size()) {
-        line.putRepeated(' ', w - n);
-        if (minus) line.put("-");
-        line.put(a);
-        line.put(b);
-        line.put(c);
-        return;
-    }
-    // Put together in place and written at once: most fields are narrow.
-    char* p = field.data();
-    for (std::size_t i = n; i < w; ++i) *p++ = ' ';
+    char* p = line.field(w);
+    std::memset(p, ' ', w - n);
+    p += w - n;
     if (minus) *p++ = '-';
-    for (std::string_view part : {a, b, c})
-        for (char ch : part) *p++ = ch;
-    line.put(std::string_view(field.data(), w));
+    for (std::string_view part : {a, b, c}) {
+        if (part.empty()) continue;
+        std::memcpy(p, part.data(), part.size());
+        p += part.size();
+    }
 }
 
 void renderInt(Line& line, int width, const Element& e) {
@@ -478,36 +479,54 @@ void renderInt(Line& line, int width, const Element& e) {
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     std::size_t n = static_cast<std::size_t>(r.ptr - buf);
     if (n > static_cast<std::size_t>(width)) return stars(line, width);
-    line.putRepeated(' ', width - n);
-    line.put({buf, n});
+    putRight(line, width, {buf, n});
 }
 
 double realOf(const Element& e) {
     return e.kind == Element::Integer ? static_cast<double>(e.i) : e.d;
 }
 
-// n units of the last of `decimals` places, right-aligned in width columns with the point and
-// a minus sign when negative and not zero; the zero before the point goes when room is short.
-void putScaled(Line& line, int width, int decimals, std::uint64_t n, bool negative) {
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    char* first = end;
-    const bool zero = n == 0;
-    do {
-        *--first = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0 || end - first <= decimals);  // at least one digit before the point
-    const auto d = static_cast<std::size_t>(decimals);
-    std::string_view whole(first, static_cast<std::size_t>(end - first) - d);
-    const std::string_view fraction(end - d, d);
-    const bool minus = negative && !zero;  // a value that rounds to zero has no sign
-    std::size_t full = (minus ? 1 : 0) + whole.size() + 1 + d;
-    if (whole == "0" && full > static_cast<std::size_t>(width)) {
-        whole = {};
-        --full;
+// Writes the last `count` decimal digits of n just before `at`, two at a time, and drops them
+// from n; returns where they begin.
+char* digitsBefore(char* at, std::uint64_t& n, int count) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    for (; count >= 2; count -= 2) {
+        const auto pair = static_cast<std::size_t>(n % 100) * 2;
+        n /= 100;
+        at -= 2;
+        at[0] = kPairs[pair];
+        at[1] = kPairs[pair + 1];
     }
-    if (full > static_cast<std::size_t>(width)) return stars(line, width);
-    putNumber(line, width, minus, whole, ".", fraction);
+    if (count == 1) {
+        *--at = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    return at;
+}
+
+// n units of the last of `decimals` places (at most 15), right-aligned in width columns with the
+// point and a minus sign when negative and not zero; the zero before the point goes when room
+// is short.
+void putScaled(Line& line, int width, int decimals, std::uint64_t n, bool negative) {
+    char text[40];  // a sign, 16 whole digits, the point and 15 decimals
+    char* const end = text + sizeof text;
+    const bool minus = negative && n != 0;  // a value that rounds to zero has no sign
+    char* first = digitsBefore(end, n, decimals);
+    *--first = '.';
+    if (n == 0) {
+        // Only a whole part of zero, which goes first when room is short.
+        if (end - first + (minus ? 1 : 0) < width) *--first = '0';
+    } else {
+        while (n >= 100) first = digitsBefore(first, n, 2);
+        first = digitsBefore(first, n, n >= 10 ? 2 : 1);
+    }
+    if (minus) *--first = '-';
+    const auto length = static_cast<std::size_t>(end - first);
+    if (length > static_cast<std::size_t>(width)) return stars(line, width);
+    putRight(line, width, {first, length});
 }
 
 void renderFixed(Line& line, int width, int decimals, const Element& e) {
@@ -600,8 +619,7 @@ void renderText(Line& line, int width, const Element& e) {
     if (e.kind != Element::Text) return stars(line, width);
     auto w = static_cast<std::size_t>(width);
     if (e.s.size() >= w) return line.put(e.s.substr(0, w));
-    line.putRepeated(' ', w - e.s.size());
-    line.put(e.s);
+    putRight(line, width, e.s);
 }
 
 void renderField(Line& line, const Item& item, const Element& e) {
@@ -629,14 +647,13 @@ struct Loop {
 
 std::string layoutError(std::string_view layout) { return compiled(layout).error; }
 
-void formatInto(std::string& out, std::string_view layout, std::span<const Value> values) {
+void formatInto(TextBuffer& out, std::string_view layout, std::span<const Value> values) {
     const Program& p = compiled(layout);
     if (!p.error.empty()) {
-        out += "*** LAYOUT ERROR: ";
-        out += p.error;
-        out += ": ";
-        out.append(layout);
-        out += '\n';
+        for (std::string_view part :
+             {std::string_view("*** LAYOUT ERROR: "), std::string_view(p.error),
+              std::string_view(": "), layout, std::string_view("\n")})
+            out.append(part);
         return;
     }
     Line line(out);
@@ -692,10 +709,10 @@ void formatInto(std::string& out, std::string_view layout, std::span<const Value
 }
 
 std::string format(std::string_view layout, std::span<const Value> values) {
-    std::string out;
-    out.reserve(layout.size() + 16);
+    thread_local TextBuffer out;
+    out.clear();
     formatInto(out, layout, values);
-    return out;
+    return std::string(out.view());
 }
 
 }  // namespace kalv::report
