@@ -35,6 +35,7 @@ struct Item {
     std::uint16_t count = 1;     // K of K*item and K(...)
     std::uint32_t text = 0;      // literal: offset into Program::texts
     std::uint32_t length = 0;    // literal: length; Open/Close: index of the partner item
+    std::uint32_t lead = 0;      // columns skipped just before the item (its first repetition)
 };
 
 constexpr bool isField(Op op) {
@@ -46,7 +47,8 @@ struct Program {
     std::string texts;
     std::size_t reversion = 0;  // where a write with values left over begins again
     bool reversionHasField = false;
-    std::string error;  // empty when the layout is well formed
+    std::size_t depth = 0;  // the deepest nesting of repeated groups
+    std::string error;      // empty when the layout is well formed
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -99,13 +101,14 @@ class Parser {
                 Item item{Op::Open};
                 item.count = static_cast<std::uint16_t>(count);
                 open.push_back(p.items.size());
+                p.depth = std::max(p.depth, open.size());
                 p.items.push_back(item);
                 continue;
             }
             Item item{Op::Literal};
             if (!single(p, item)) return p;
             item.count = static_cast<std::uint16_t>(count);
-            p.items.push_back(item);
+            push(p, item);
         }
         if (!p.error.empty()) return p;
         if (!open.empty()) return fail(p, "'(' without ')'");
@@ -118,11 +121,41 @@ class Parser {
   private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+    // Adds an item that is not a group. The columns skipped just before it become its lead (the
+    // start of its text, for a literal), and a literal right after a literal joins it, so a
+    // write takes fewer steps. Skipped columns stay pending before an empty literal, as they
+    // would be without the joining.
+    static void push(Program& p, Item item) {
+        constexpr std::size_t kMaxBlanksInText = 256;
+        if (!p.items.empty() && p.items.back().op == Op::Skip) {
+            const Item skip = p.items.back();
+            p.items.pop_back();
+            const std::size_t blanks = std::size_t{skip.width} * skip.count + skip.lead;
+            if (item.op == Op::Literal && item.count == 1 && item.length != 0 &&
+                blanks <= kMaxBlanksInText) {
+                // The literal's text is the last one parsed.
+                p.texts.insert(item.text, blanks, ' ');
+                item.length += static_cast<std::uint32_t>(blanks);
+            } else {
+                item.lead = static_cast<std::uint32_t>(blanks);
+            }
+        }
+        if (item.op == Op::Literal && item.count == 1 && item.lead == 0 && !p.items.empty()) {
+            Item& previous = p.items.back();
+            if (previous.op == Op::Literal && previous.count == 1 &&
+                previous.text + previous.length == item.text) {
+                previous.length += item.length;
+                return;
+            }
+        }
+        p.items.push_back(item);
+    }
+
     // A group of literals alone, as a rule of K("-"), becomes one literal of its text written
     // out K times, so a write does not walk it item by item.
     static bool foldLiterals(Program& p, std::size_t begin) {
         for (std::size_t i = begin + 1; i < p.items.size(); ++i)
-            if (p.items[i].op != Op::Literal) return false;
+            if (p.items[i].op != Op::Literal || p.items[i].lead != 0) return false;
         std::string once;
         for (std::size_t i = begin + 1; i < p.items.size(); ++i)
             for (int k = 0; k < p.items[i].count; ++k)
@@ -507,26 +540,31 @@ char* digitsBefore(char* at, std::uint64_t& n, int count) {
     return at;
 }
 
-// n units of the last of `decimals` places (at most 15), right-aligned in width columns with the
-// point and a minus sign when negative and not zero; the zero before the point goes when room
-// is short.
+// The number of decimal digits of n, one for zero.
+int digitCount(std::uint64_t n) {
+    int count = 1;
+    for (; n >= 10000; n /= 10000) count += 4;
+    return count + (n >= 10) + (n >= 100) + (n >= 1000);
+}
+
+// n units of the last of `decimals` places, right-aligned in width columns with the point and
+// a minus sign when negative and not zero; the zero before the point goes when room is short.
+// The digits are written straight into the field from its right end.
 void putScaled(Line& line, int width, int decimals, std::uint64_t n, bool negative) {
-    char text[40];  // a sign, 16 whole digits, the point and 15 decimals
-    char* const end = text + sizeof text;
     const bool minus = negative && n != 0;  // a value that rounds to zero has no sign
-    char* first = digitsBefore(end, n, decimals);
+    const int digits = digitCount(n);
+    const int whole = std::max(digits - decimals, 1);
+    int length = (minus ? 1 : 0) + whole + 1 + decimals;
+    const bool wholeIsZero = n == 0 || digits <= decimals;
+    const bool dropZero = wholeIsZero && length > width;
+    if (dropZero) --length;
+    if (length > width) return stars(line, width);
+    char* const field = line.field(static_cast<std::size_t>(width));
+    char* first = digitsBefore(field + width, n, decimals);
     *--first = '.';
-    if (n == 0) {
-        // Only a whole part of zero, which goes first when room is short.
-        if (end - first + (minus ? 1 : 0) < width) *--first = '0';
-    } else {
-        while (n >= 100) first = digitsBefore(first, n, 2);
-        first = digitsBefore(first, n, n >= 10 ? 2 : 1);
-    }
+    if (!dropZero) first = digitsBefore(first, n, whole);
     if (minus) *--first = '-';
-    const auto length = static_cast<std::size_t>(end - first);
-    if (length > static_cast<std::size_t>(width)) return stars(line, width);
-    putRight(line, width, {first, length});
+    std::memset(field, ' ', static_cast<std::size_t>(first - field));
 }
 
 void renderFixed(Line& line, int width, int decimals, const Element& e) {
@@ -643,6 +681,25 @@ struct Loop {
     int left;
 };
 
+// The open repeated groups of a write: on the stack for the nesting of every real layout.
+class LoopStack {
+  public:
+    explicit LoopStack(std::size_t depth) {
+        if (depth > kOnStack) more_.resize(depth);
+        loops_ = depth > kOnStack ? more_.data() : onStack_.data();
+    }
+    void push(Loop loop) { loops_[size_++] = loop; }
+    Loop& back() { return loops_[size_ - 1]; }
+    void pop() { --size_; }
+
+  private:
+    static constexpr std::size_t kOnStack = 8;
+    std::array<Loop, kOnStack> onStack_;
+    std::vector<Loop> more_;
+    Loop* loops_;
+    std::size_t size_ = 0;
+};
+
 }  // namespace
 
 std::string layoutError(std::string_view layout) { return compiled(layout).error; }
@@ -658,9 +715,7 @@ void formatInto(TextBuffer& out, std::string_view layout, std::span<const Value>
     }
     Line line(out);
     Values list(values);
-    // The open repeated groups; kept from write to write so that a write allocates nothing.
-    thread_local std::vector<Loop> loops;
-    loops.clear();
+    LoopStack loops(p.depth);
     const std::size_t n = p.items.size();
     std::size_t pc = 0;
     for (;;) {
@@ -672,6 +727,7 @@ void formatInto(TextBuffer& out, std::string_view layout, std::span<const Value>
             continue;
         }
         const Item& item = p.items[pc];
+        line.skip(item.lead);
         switch (item.op) {
             case Op::Literal:
                 for (int k = 0; k < item.count; ++k)
@@ -684,14 +740,14 @@ void formatInto(TextBuffer& out, std::string_view layout, std::span<const Value>
                 for (int k = 0; k < item.count; ++k) line.end();
                 break;
             case Op::Open:
-                loops.push_back({pc, item.count});
+                loops.push({pc, item.count});
                 break;
             case Op::Close:
                 if (--loops.back().left > 0) {
                     pc = loops.back().open + 1;
                     continue;
                 }
-                loops.pop_back();
+                loops.pop();
                 break;
             default:
                 for (int k = 0; k < item.count; ++k) {
