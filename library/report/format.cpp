@@ -458,6 +458,15 @@ class Line {
         skipped_ = 0;
         return at;
     }
+    // The same for a right-aligned field: its n columns come blank, for the caller to write its
+    // text over their end.
+    char* blankField(std::size_t n) {
+        char* at = out_.extend(skipped_ + n);
+        std::memset(at, ' ', skipped_ + n);
+        at += skipped_;
+        skipped_ = 0;
+        return at;
+    }
     void put(std::string_view text) {
         if (!text.empty()) std::memcpy(field(text.size()), text.data(), text.size());
     }
@@ -478,8 +487,7 @@ void stars(Line& line, int width) {
 // Writes text right-aligned in width columns (text no wider than the field).
 void putRight(Line& line, int width, std::string_view text) {
     const auto w = static_cast<std::size_t>(width);
-    char* at = line.field(w);
-    std::memset(at, ' ', w - text.size());
+    char* at = line.blankField(w);
     std::memcpy(at + (w - text.size()), text.data(), text.size());
 }
 
@@ -521,7 +529,7 @@ double realOf(const Element& e) {
 
 // Writes the last `count` decimal digits of n just before `at`, two at a time, and drops them
 // from n; returns where they begin.
-char* digitsBefore(char* at, std::uint64_t& n, int count) {
+[[gnu::always_inline]] inline char* digitsBefore(char* at, std::uint64_t& n, int count) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -541,7 +549,7 @@ char* digitsBefore(char* at, std::uint64_t& n, int count) {
 }
 
 // The number of decimal digits of n, one for zero.
-int digitCount(std::uint64_t n) {
+[[gnu::always_inline]] inline int digitCount(std::uint64_t n) {
     int count = 1;
     for (; n >= 10000; n /= 10000) count += 4;
     return count + (n >= 10) + (n >= 100) + (n >= 1000);
@@ -559,12 +567,11 @@ void putScaled(Line& line, int width, int decimals, std::uint64_t n, bool negati
     const bool dropZero = wholeIsZero && length > width;
     if (dropZero) --length;
     if (length > width) return stars(line, width);
-    char* const field = line.field(static_cast<std::size_t>(width));
-    char* first = digitsBefore(field + width, n, decimals);
+    char* first = line.blankField(static_cast<std::size_t>(width)) + width;
+    first = digitsBefore(first, n, decimals);
     *--first = '.';
     if (!dropZero) first = digitsBefore(first, n, whole);
     if (minus) *--first = '-';
-    std::memset(field, ' ', static_cast<std::size_t>(first - field));
 }
 
 void renderFixed(Line& line, int width, int decimals, const Element& e) {
