@@ -667,20 +667,10 @@ void renderText(Line& line, int width, const Element& e) {
     putRight(line, width, e.s);
 }
 
-void renderField(Line& line, const Item& item, const Element& e) {
-    switch (item.op) {
-        case Op::Int:
-            return renderInt(line, item.width, e);
-        case Op::Fixed:
-            return renderFixed(line, item.width, item.decimals, e);
-        case Op::Exp:
-            return renderExp(line, item.width, item.decimals, e);
-        case Op::Text:
-            return renderText(line, item.width, e);
-        default:  // Op::TextOwn
-            if (e.kind != Element::Text) return stars(line, 1);
-            return line.put(e.s);
-    }
+// a: the whole text, however long; a value that is not a text is one asterisk.
+void renderOwnText(Line& line, const Element& e) {
+    if (e.kind != Element::Text) return stars(line, 1);
+    line.put(e.s);
 }
 
 struct Loop {
@@ -735,6 +725,18 @@ void formatInto(TextBuffer& out, std::string_view layout, std::span<const Value>
         }
         const Item& item = p.items[pc];
         line.skip(item.lead);
+        // Renders the item's fields, one value each; when the list runs out the write ends
+        // before the field that needs a value (false).
+        auto fields = [&](auto render) {
+            for (int k = 0; k < item.count; ++k) {
+                if (!list.more()) {
+                    line.end();
+                    return false;
+                }
+                render(list.next());
+            }
+            return true;
+        };
         switch (item.op) {
             case Op::Literal:
                 for (int k = 0; k < item.count; ++k)
@@ -756,15 +758,24 @@ void formatInto(TextBuffer& out, std::string_view layout, std::span<const Value>
                 }
                 loops.pop();
                 break;
-            default:
-                for (int k = 0; k < item.count; ++k) {
-                    // The list has run out: the write ends before the field that needs a value.
-                    if (!list.more()) {
-                        line.end();
-                        return;
-                    }
-                    renderField(line, item, list.next());
-                }
+            case Op::Int:
+                if (!fields([&](const Element& e) { renderInt(line, item.width, e); })) return;
+                break;
+            case Op::Fixed:
+                if (!fields(
+                        [&](const Element& e) { renderFixed(line, item.width, item.decimals, e); }))
+                    return;
+                break;
+            case Op::Exp:
+                if (!fields(
+                        [&](const Element& e) { renderExp(line, item.width, item.decimals, e); }))
+                    return;
+                break;
+            case Op::Text:
+                if (!fields([&](const Element& e) { renderText(line, item.width, e); })) return;
+                break;
+            case Op::TextOwn:
+                if (!fields([&](const Element& e) { renderOwnText(line, e); })) return;
                 break;
         }
         ++pc;
