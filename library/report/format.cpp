@@ -72,7 +72,7 @@ class Parser {
                 std::size_t begin = open.back();
                 open.pop_back();
                 if (begin + 1 == p.items.size()) return fail(p, "empty group");
-                if (foldLiterals(p, begin)) {
+                if (foldLiterals(p, begin) || unroll(p, begin)) {
                     if (open.empty()) lastTopGroup = begin;
                     continue;
                 }
@@ -166,6 +166,23 @@ class Parser {
         literal.length = static_cast<std::uint32_t>(p.texts.size() - literal.text);
         p.items.resize(begin);
         p.items.push_back(literal);
+        return true;
+    }
+
+    // A short group of single items, as 4(b2 a3 f4.3), is written out K times in its place, so
+    // a write does not go back and count; its first item stays where the group began.
+    static bool unroll(Program& p, std::size_t begin) {
+        constexpr std::size_t kMaxUnrolled = 64;
+        const std::size_t size = p.items.size() - begin - 1;
+        const std::size_t count = p.items[begin].count;
+        if (count * size > kMaxUnrolled) return false;
+        for (std::size_t i = begin + 1; i < p.items.size(); ++i)
+            if (p.items[i].op == Op::Open || p.items[i].op == Op::Close) return false;
+        const std::vector<Item> body(p.items.begin() + static_cast<std::ptrdiff_t>(begin) + 1,
+                                     p.items.end());
+        p.items.resize(begin);
+        for (std::size_t k = 0; k < count; ++k)
+            p.items.insert(p.items.end(), body.begin(), body.end());
         return true;
     }
 
@@ -453,7 +470,7 @@ class Line {
     // Where a field of n (at least one) columns is written: the caller fills all n.
     char* field(std::size_t n) {
         char* at = out_.extend(skipped_ + n);
-        std::memset(at, ' ', skipped_);
+        blank(at, skipped_);
         at += skipped_;
         skipped_ = 0;
         return at;
@@ -462,7 +479,7 @@ class Line {
     // text over their end.
     char* blankField(std::size_t n) {
         char* at = out_.extend(skipped_ + n);
-        std::memset(at, ' ', skipped_ + n);
+        blank(at, skipped_ + n);
         at += skipped_;
         skipped_ = 0;
         return at;
@@ -476,6 +493,21 @@ class Line {
     }
 
   private:
+    // Blanks n columns at `at`; a few are written as one block of a fixed size, which may reach
+    // into the buffer's slack beyond them, where what comes next is written anyway.
+    static void blank(char* at, std::size_t n) {
+        static constexpr auto kBlanks = [] {
+            std::array<char, TextBuffer::kSlack> b{};
+            b.fill(' ');
+            return b;
+        }();
+        if (n <= kBlanks.size()) {
+            std::memcpy(at, kBlanks.data(), kBlanks.size());
+        } else {
+            std::memset(at, ' ', n);
+        }
+    }
+
     TextBuffer& out_;
     std::size_t skipped_ = 0;
 };
@@ -548,11 +580,16 @@ double realOf(const Element& e) {
     return at;
 }
 
-// The number of decimal digits of n, one for zero.
+// The number of decimal digits of n, one for zero: the binary length gives it to within one.
 [[gnu::always_inline]] inline int digitCount(std::uint64_t n) {
-    int count = 1;
-    for (; n >= 10000; n /= 10000) count += 4;
-    return count + (n >= 10) + (n >= 100) + (n >= 1000);
+    static constexpr auto kPowers = [] {
+        std::array<std::uint64_t, 20> powers{1};
+        for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+        return powers;
+    }();
+    n |= 1;
+    const int guess = (std::bit_width(n) * 1233) >> 12;  // 1233 / 4096 is just over log10(2)
+    return guess + (n >= kPowers[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
 // n units of the last of `decimals` places, right-aligned in width columns with the point and

@@ -15,14 +15,19 @@ namespace kalv::report {
 
 class TextBuffer {
   public:
+    // Room kept beyond the text's end, which a writer may fill with a block of a fixed size
+    // before it writes what follows there.
+    static constexpr std::size_t kSlack = 64;
+
     std::string_view view() const { return {data_.get(), size_}; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }
 
-    // Lengthens the text by n characters and says where they begin; the caller writes all n.
+    // Lengthens the text by n characters and says where they begin; the caller writes all n
+    // (and may write into the slack after them).
     char* extend(std::size_t n) {
-        if (capacity_ - size_ < n) grow(n);
+        if (capacity_ - size_ < n + kSlack) grow(n + kSlack);
         char* at = data_.get() + size_;
         size_ += n;
         return at;
@@ -32,7 +37,7 @@ class TextBuffer {
     }
 
     void reserve(std::size_t n) {
-        if (n > capacity_) grow(n - size_);
+        if (n + kSlack > capacity_) grow(n + kSlack - size_);
     }
 
   private:
