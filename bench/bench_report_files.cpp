@@ -35,7 +35,10 @@ void runWithReport(benchmark::State& state, const std::string& method, std::int3
             break;
         }
     }
-    if (iopenf != 0 && !fs::exists("output.res")) state.SkipWithError("no report was written");
+    if (iopenf == 0) return;
+    if (!fs::exists("output.res")) return state.SkipWithError("no report was written");
+    // How much one call writes, to weigh its time against.
+    state.counters["report_bytes"] = static_cast<double>(fs::file_size("output.res"));
 }
 
 void BM_ReportOn(benchmark::State& state, const std::string& method) {

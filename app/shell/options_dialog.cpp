@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <sys/stat.h>
 
 #include "common/colour.h"
 #include "common/message_box.h"
@@ -161,14 +162,41 @@ DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, [this] { emit driveChosen(); });
 }
 
+namespace {
+
+// The topmost folder from an existing folder upwards that lies on the folder's own file system
+// (the same device): where that file system is mounted.
+QString ownFileSystemRoot(const QString& folder) {
+    struct stat own {};
+    if (::stat(QFile::encodeName(folder).constData(), &own) != 0) return folder;
+    QString root = folder;
+    while (root != u"/") {
+        const QString parent = QFileInfo(root).absolutePath();
+        struct stat above {};
+        if (::stat(QFile::encodeName(parent).constData(), &above) != 0 ||
+            above.st_dev != own.st_dev)
+            break;
+        root = parent;
+    }
+    return root;
+}
+
+}  // namespace
+
+QString DriveListBox::volumeRoot(const QString& folder, const QStorageInfo& entry) {
+    // A root that is not a mount point (a chroot-style environment) leaves the mount list
+    // without an entry for the folder; the folder's own file system is there all the same.
+    if (entry.rootPath().isEmpty()) return ownFileSystemRoot(folder);
+    if (!entry.isValid() || !entry.isReady()) throw RunError(err::DeviceUnavailable);
+    return entry.rootPath();
+}
+
 QString DriveListBox::volumeOf(const QString& path) {
     if (!path.startsWith(u'/')) throw RunError(err::InvalidPropertyValue);
     QString existing = QDir::cleanPath(path);
     while (!QFileInfo(existing).isDir() && existing != u"/")
         existing = QFileInfo(existing).absolutePath();
-    const QStorageInfo volume(existing);
-    if (!volume.isValid() || !volume.isReady()) throw RunError(err::DeviceUnavailable);
-    return volume.rootPath();
+    return volumeRoot(existing, QStorageInfo(existing));
 }
 
 void DriveListBox::setDrive(const QString& path) {

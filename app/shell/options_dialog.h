@@ -18,6 +18,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStorageInfo;
 class QTabWidget;
 
 namespace kalv::app {
@@ -64,6 +65,10 @@ class DriveListBox : public QComboBox {
     // The root of the volume the path lies on (its nearest existing folder); raises 380 for a
     // path that is not absolute and 68 when the volume is not available.
     static QString volumeOf(const QString& path);
+    // The root of the volume holding an existing folder, from the mount list's entry for it;
+    // raises 68 when that volume is not available. A folder the list has no entry for lies on
+    // its own file system, which is available: the root is where that file system begins.
+    static QString volumeRoot(const QString& folder, const QStorageInfo& entry);
     QString drive() const { return currentText(); }
     // Points the list at the volume of the path, without raising a change.
     void setDrive(const QString& path);

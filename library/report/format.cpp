@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "report.h"
+#include "text_buffer.h"
 
 namespace kalv::report {
 
@@ -33,6 +35,7 @@ struct Item {
     std::uint16_t count = 1;     // K of K*item and K(...)
     std::uint32_t text = 0;      // literal: offset into Program::texts
     std::uint32_t length = 0;    // literal: length; Open/Close: index of the partner item
+    std::uint32_t lead = 0;      // columns skipped just before the item (its first repetition)
 };
 
 constexpr bool isField(Op op) {
@@ -44,7 +47,8 @@ struct Program {
     std::string texts;
     std::size_t reversion = 0;  // where a write with values left over begins again
     bool reversionHasField = false;
-    std::string error;  // empty when the layout is well formed
+    std::size_t depth = 0;  // the deepest nesting of repeated groups
+    std::string error;      // empty when the layout is well formed
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -68,7 +72,7 @@ class Parser {
                 std::size_t begin = open.back();
                 open.pop_back();
                 if (begin + 1 == p.items.size()) return fail(p, "empty group");
-                if (foldLiterals(p, begin)) {
+                if (foldLiterals(p, begin) || unroll(p, begin)) {
                     if (open.empty()) lastTopGroup = begin;
                     continue;
                 }
@@ -97,13 +101,14 @@ class Parser {
                 Item item{Op::Open};
                 item.count = static_cast<std::uint16_t>(count);
                 open.push_back(p.items.size());
+                p.depth = std::max(p.depth, open.size());
                 p.items.push_back(item);
                 continue;
             }
             Item item{Op::Literal};
             if (!single(p, item)) return p;
             item.count = static_cast<std::uint16_t>(count);
-            p.items.push_back(item);
+            push(p, item);
         }
         if (!p.error.empty()) return p;
         if (!open.empty()) return fail(p, "'(' without ')'");
@@ -116,11 +121,41 @@ class Parser {
   private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+    // Adds an item that is not a group. The columns skipped just before it become its lead (the
+    // start of its text, for a literal), and a literal right after a literal joins it, so a
+    // write takes fewer steps. Skipped columns stay pending before an empty literal, as they
+    // would be without the joining.
+    static void push(Program& p, Item item) {
+        constexpr std::size_t kMaxBlanksInText = 256;
+        if (!p.items.empty() && p.items.back().op == Op::Skip) {
+            const Item skip = p.items.back();
+            p.items.pop_back();
+            const std::size_t blanks = std::size_t{skip.width} * skip.count + skip.lead;
+            if (item.op == Op::Literal && item.count == 1 && item.length != 0 &&
+                blanks <= kMaxBlanksInText) {
+                // The literal's text is the last one parsed.
+                p.texts.insert(item.text, blanks, ' ');
+                item.length += static_cast<std::uint32_t>(blanks);
+            } else {
+                item.lead = static_cast<std::uint32_t>(blanks);
+            }
+        }
+        if (item.op == Op::Literal && item.count == 1 && item.lead == 0 && !p.items.empty()) {
+            Item& previous = p.items.back();
+            if (previous.op == Op::Literal && previous.count == 1 &&
+                previous.text + previous.length == item.text) {
+                previous.length += item.length;
+                return;
+            }
+        }
+        p.items.push_back(item);
+    }
+
     // A group of literals alone, as a rule of K("-"), becomes one literal of its text written
     // out K times, so a write does not walk it item by item.
     static bool foldLiterals(Program& p, std::size_t begin) {
         for (std::size_t i = begin + 1; i < p.items.size(); ++i)
-            if (p.items[i].op != Op::Literal) return false;
+            if (p.items[i].op != Op::Literal || p.items[i].lead != 0) return false;
         std::string once;
         for (std::size_t i = begin + 1; i < p.items.size(); ++i)
             for (int k = 0; k < p.items[i].count; ++k)
@@ -131,6 +166,23 @@ class Parser {
         literal.length = static_cast<std::uint32_t>(p.texts.size() - literal.text);
         p.items.resize(begin);
         p.items.push_back(literal);
+        return true;
+    }
+
+    // A short group of single items, as 4(b2 a3 f4.3), is written out K times in its place, so
+    // a write does not go back and count; its first item stays where the group began.
+    static bool unroll(Program& p, std::size_t begin) {
+        constexpr std::size_t kMaxUnrolled = 64;
+        const std::size_t size = p.items.size() - begin - 1;
+        const std::size_t count = p.items[begin].count;
+        if (count * size > kMaxUnrolled) return false;
+        for (std::size_t i = begin + 1; i < p.items.size(); ++i)
+            if (p.items[i].op == Op::Open || p.items[i].op == Op::Close) return false;
+        const std::vector<Item> body(p.items.begin() + static_cast<std::ptrdiff_t>(begin) + 1,
+                                     p.items.end());
+        p.items.resize(begin);
+        for (std::size_t k = 0; k < count; ++k)
+            p.items.insert(p.items.end(), body.begin(), body.end());
         return true;
     }
 
@@ -408,61 +460,83 @@ std::string_view roundedFixed(double a, int decimals, Buffer& buf) {
     return text;
 }
 
+// One write's lines at the end of the text. Columns skipped with bN become blanks only when
+// something is written after them, so a line never ends in a skip's blanks.
 class Line {
   public:
-    explicit Line(std::string& out) : out_(out), start_(out.size()) {}
+    explicit Line(TextBuffer& out) : out_(out) {}
 
-    void skip(std::size_t n) { pos_ += n; }
-    // Writes at the position; the columns skipped before it become blanks.
-    void put(std::string_view text) {
-        if (text.empty()) return;
-        std::size_t written = out_.size() - start_;
-        if (pos_ > written) out_.append(pos_ - written, ' ');
-        out_.append(text);
-        pos_ = out_.size() - start_;
+    void skip(std::size_t n) { skipped_ += n; }
+    // Where a field of n (at least one) columns is written: the caller fills all n.
+    char* field(std::size_t n) {
+        char* at = out_.extend(skipped_ + n);
+        blank(at, skipped_);
+        at += skipped_;
+        skipped_ = 0;
+        return at;
     }
-    void putRepeated(char c, std::size_t n) {
-        if (n == 0) return;
-        std::size_t written = out_.size() - start_;
-        if (pos_ > written) out_.append(pos_ - written, ' ');
-        out_.append(n, c);
-        pos_ = out_.size() - start_;
+    // The same for a right-aligned field: its n columns come blank, for the caller to write its
+    // text over their end.
+    char* blankField(std::size_t n) {
+        char* at = out_.extend(skipped_ + n);
+        blank(at, skipped_ + n);
+        at += skipped_;
+        skipped_ = 0;
+        return at;
+    }
+    void put(std::string_view text) {
+        if (!text.empty()) std::memcpy(field(text.size()), text.data(), text.size());
     }
     void end() {
-        out_ += '\n';
-        start_ = out_.size();
-        pos_ = 0;
+        *out_.extend(1) = '\n';
+        skipped_ = 0;
     }
 
   private:
-    std::string& out_;
-    std::size_t start_;
-    std::size_t pos_ = 0;
+    // Blanks n columns at `at`; a few are written as one block of a fixed size, which may reach
+    // into the buffer's slack beyond them, where what comes next is written anyway.
+    static void blank(char* at, std::size_t n) {
+        static constexpr auto kBlanks = [] {
+            std::array<char, TextBuffer::kSlack> b{};
+            b.fill(' ');
+            return b;
+        }();
+        if (n <= kBlanks.size()) {
+            std::memcpy(at, kBlanks.data(), kBlanks.size());
+        } else {
+            std::memset(at, ' ', n);
+        }
+    }
+
+    TextBuffer& out_;
+    std::size_t skipped_ = 0;
 };
 
-void stars(Line& line, int width) { line.putRepeated('*', static_cast<std::size_t>(width)); }
+void stars(Line& line, int width) {
+    std::memset(line.field(static_cast<std::size_t>(width)), '*', static_cast<std::size_t>(width));
+}
+
+// Writes text right-aligned in width columns (text no wider than the field).
+void putRight(Line& line, int width, std::string_view text) {
+    const auto w = static_cast<std::size_t>(width);
+    char* at = line.blankField(w);
+    std::memcpy(at + (w - text.size()), text.data(), text.size());
+}
 
 // Right-aligns text, with an optional minus sign, in width columns.
 void putNumber(Line& line, int width, bool minus, std::string_view a, std::string_view b = {},
                std::string_view c = {}) {
-    std::array<char, 64> field;
     const std::size_t n = (minus ? 1 : 0) + a.size() + b.size() + c.size();
     const auto w = static_cast<std::size_t>(width);
-    if (w > field.size()) {
-        line.putRepeated(' ', w - n);
-        if (minus) line.put("-");
-        line.put(a);
-        line.put(b);
-        line.put(c);
-        return;
-    }
-    // Put together in place and written at once: most fields are narrow.
-    char* p = field.data();
-    for (std::size_t i = n; i < w; ++i) *p++ = ' ';
+    char* p = line.field(w);
+    std::memset(p, ' ', w - n);
+    p += w - n;
     if (minus) *p++ = '-';
-    for (std::string_view part : {a, b, c})
-        for (char ch : part) *p++ = ch;
-    line.put(std::string_view(field.data(), w));
+    for (std::string_view part : {a, b, c}) {
+        if (part.empty()) continue;
+        std::memcpy(p, part.data(), part.size());
+        p += part.size();
+    }
 }
 
 void renderInt(Line& line, int width, const Element& e) {
@@ -478,36 +552,63 @@ void renderInt(Line& line, int width, const Element& e) {
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     std::size_t n = static_cast<std::size_t>(r.ptr - buf);
     if (n > static_cast<std::size_t>(width)) return stars(line, width);
-    line.putRepeated(' ', width - n);
-    line.put({buf, n});
+    putRight(line, width, {buf, n});
 }
 
 double realOf(const Element& e) {
     return e.kind == Element::Integer ? static_cast<double>(e.i) : e.d;
 }
 
+// Writes the last `count` decimal digits of n just before `at`, two at a time, and drops them
+// from n; returns where they begin.
+[[gnu::always_inline]] inline char* digitsBefore(char* at, std::uint64_t& n, int count) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    for (; count >= 2; count -= 2) {
+        const auto pair = static_cast<std::size_t>(n % 100) * 2;
+        n /= 100;
+        at -= 2;
+        at[0] = kPairs[pair];
+        at[1] = kPairs[pair + 1];
+    }
+    if (count == 1) {
+        *--at = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    return at;
+}
+
+// The number of decimal digits of n, one for zero: the binary length gives it to within one.
+[[gnu::always_inline]] inline int digitCount(std::uint64_t n) {
+    static constexpr auto kPowers = [] {
+        std::array<std::uint64_t, 20> powers{1};
+        for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+        return powers;
+    }();
+    n |= 1;
+    const int guess = (std::bit_width(n) * 1233) >> 12;  // 1233 / 4096 is just over log10(2)
+    return guess + (n >= kPowers[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
+
 // n units of the last of `decimals` places, right-aligned in width columns with the point and
 // a minus sign when negative and not zero; the zero before the point goes when room is short.
+// The digits are written straight into the field from its right end.
 void putScaled(Line& line, int width, int decimals, std::uint64_t n, bool negative) {
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    char* first = end;
-    const bool zero = n == 0;
-    do {
-        *--first = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0 || end - first <= decimals);  // at least one digit before the point
-    const auto d = static_cast<std::size_t>(decimals);
-    std::string_view whole(first, static_cast<std::size_t>(end - first) - d);
-    const std::string_view fraction(end - d, d);
-    const bool minus = negative && !zero;  // a value that rounds to zero has no sign
-    std::size_t full = (minus ? 1 : 0) + whole.size() + 1 + d;
-    if (whole == "0" && full > static_cast<std::size_t>(width)) {
-        whole = {};
-        --full;
-    }
-    if (full > static_cast<std::size_t>(width)) return stars(line, width);
-    putNumber(line, width, minus, whole, ".", fraction);
+    const bool minus = negative && n != 0;  // a value that rounds to zero has no sign
+    const int digits = digitCount(n);
+    const int whole = std::max(digits - decimals, 1);
+    int length = (minus ? 1 : 0) + whole + 1 + decimals;
+    const bool wholeIsZero = n == 0 || digits <= decimals;
+    const bool dropZero = wholeIsZero && length > width;
+    if (dropZero) --length;
+    if (length > width) return stars(line, width);
+    char* first = line.blankField(static_cast<std::size_t>(width)) + width;
+    first = digitsBefore(first, n, decimals);
+    *--first = '.';
+    if (!dropZero) first = digitsBefore(first, n, whole);
+    if (minus) *--first = '-';
 }
 
 void renderFixed(Line& line, int width, int decimals, const Element& e) {
@@ -600,24 +701,13 @@ void renderText(Line& line, int width, const Element& e) {
     if (e.kind != Element::Text) return stars(line, width);
     auto w = static_cast<std::size_t>(width);
     if (e.s.size() >= w) return line.put(e.s.substr(0, w));
-    line.putRepeated(' ', w - e.s.size());
-    line.put(e.s);
+    putRight(line, width, e.s);
 }
 
-void renderField(Line& line, const Item& item, const Element& e) {
-    switch (item.op) {
-        case Op::Int:
-            return renderInt(line, item.width, e);
-        case Op::Fixed:
-            return renderFixed(line, item.width, item.decimals, e);
-        case Op::Exp:
-            return renderExp(line, item.width, item.decimals, e);
-        case Op::Text:
-            return renderText(line, item.width, e);
-        default:  // Op::TextOwn
-            if (e.kind != Element::Text) return stars(line, 1);
-            return line.put(e.s);
-    }
+// a: the whole text, however long; a value that is not a text is one asterisk.
+void renderOwnText(Line& line, const Element& e) {
+    if (e.kind != Element::Text) return stars(line, 1);
+    line.put(e.s);
 }
 
 struct Loop {
@@ -625,25 +715,41 @@ struct Loop {
     int left;
 };
 
+// The open repeated groups of a write: on the stack for the nesting of every real layout.
+class LoopStack {
+  public:
+    explicit LoopStack(std::size_t depth) {
+        if (depth > kOnStack) more_.resize(depth);
+        loops_ = depth > kOnStack ? more_.data() : onStack_.data();
+    }
+    void push(Loop loop) { loops_[size_++] = loop; }
+    Loop& back() { return loops_[size_ - 1]; }
+    void pop() { --size_; }
+
+  private:
+    static constexpr std::size_t kOnStack = 8;
+    std::array<Loop, kOnStack> onStack_;
+    std::vector<Loop> more_;
+    Loop* loops_;
+    std::size_t size_ = 0;
+};
+
 }  // namespace
 
 std::string layoutError(std::string_view layout) { return compiled(layout).error; }
 
-void formatInto(std::string& out, std::string_view layout, std::span<const Value> values) {
+void formatInto(TextBuffer& out, std::string_view layout, std::span<const Value> values) {
     const Program& p = compiled(layout);
     if (!p.error.empty()) {
-        out += "*** LAYOUT ERROR: ";
-        out += p.error;
-        out += ": ";
-        out.append(layout);
-        out += '\n';
+        for (std::string_view part :
+             {std::string_view("*** LAYOUT ERROR: "), std::string_view(p.error),
+              std::string_view(": "), layout, std::string_view("\n")})
+            out.append(part);
         return;
     }
     Line line(out);
     Values list(values);
-    // The open repeated groups; kept from write to write so that a write allocates nothing.
-    thread_local std::vector<Loop> loops;
-    loops.clear();
+    LoopStack loops(p.depth);
     const std::size_t n = p.items.size();
     std::size_t pc = 0;
     for (;;) {
@@ -655,6 +761,19 @@ void formatInto(std::string& out, std::string_view layout, std::span<const Value
             continue;
         }
         const Item& item = p.items[pc];
+        line.skip(item.lead);
+        // Renders the item's fields, one value each; when the list runs out the write ends
+        // before the field that needs a value (false).
+        auto fields = [&](auto render) {
+            for (int k = 0; k < item.count; ++k) {
+                if (!list.more()) {
+                    line.end();
+                    return false;
+                }
+                render(list.next());
+            }
+            return true;
+        };
         switch (item.op) {
             case Op::Literal:
                 for (int k = 0; k < item.count; ++k)
@@ -667,24 +786,33 @@ void formatInto(std::string& out, std::string_view layout, std::span<const Value
                 for (int k = 0; k < item.count; ++k) line.end();
                 break;
             case Op::Open:
-                loops.push_back({pc, item.count});
+                loops.push({pc, item.count});
                 break;
             case Op::Close:
                 if (--loops.back().left > 0) {
                     pc = loops.back().open + 1;
                     continue;
                 }
-                loops.pop_back();
+                loops.pop();
                 break;
-            default:
-                for (int k = 0; k < item.count; ++k) {
-                    // The list has run out: the write ends before the field that needs a value.
-                    if (!list.more()) {
-                        line.end();
-                        return;
-                    }
-                    renderField(line, item, list.next());
-                }
+            case Op::Int:
+                if (!fields([&](const Element& e) { renderInt(line, item.width, e); })) return;
+                break;
+            case Op::Fixed:
+                if (!fields(
+                        [&](const Element& e) { renderFixed(line, item.width, item.decimals, e); }))
+                    return;
+                break;
+            case Op::Exp:
+                if (!fields(
+                        [&](const Element& e) { renderExp(line, item.width, item.decimals, e); }))
+                    return;
+                break;
+            case Op::Text:
+                if (!fields([&](const Element& e) { renderText(line, item.width, e); })) return;
+                break;
+            case Op::TextOwn:
+                if (!fields([&](const Element& e) { renderOwnText(line, e); })) return;
                 break;
         }
         ++pc;
@@ -692,10 +820,10 @@ void formatInto(std::string& out, std::string_view layout, std::span<const Value
 }
 
 std::string format(std::string_view layout, std::span<const Value> values) {
-    std::string out;
-    out.reserve(layout.size() + 16);
+    thread_local TextBuffer out;
+    out.clear();
     formatInto(out, layout, values);
-    return out;
+    return std::string(out.view());
 }
 
 }  // namespace kalv::report

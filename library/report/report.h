@@ -64,8 +64,7 @@ class Value {
     Variant v_;
 };
 
-// Renders one write into whole lines, each ending in '\n'; formatInto appends them to `out`.
-void formatInto(std::string& out, std::string_view layout, std::span<const Value> values);
+// Renders one write into whole lines, each ending in '\n'.
 std::string format(std::string_view layout, std::span<const Value> values);
 inline std::string format(std::string_view layout, std::initializer_list<Value> values = {}) {
     return format(layout, std::span<const Value>(values.begin(), values.size()));

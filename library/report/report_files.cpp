@@ -11,6 +11,7 @@
 #include <string>
 
 #include "report.h"
+#include "text_buffer.h"
 
 namespace kalv::report {
 
@@ -45,7 +46,7 @@ class OutputFile {
     }
 
     // The text of one write, formatted in place at the end of what is waiting.
-    std::string& pending() { return pending_; }
+    TextBuffer& pending() { return pending_; }
     void wrote() {
         if (pending_.size() >= kMaxPending) flush();
     }
@@ -54,7 +55,7 @@ class OutputFile {
     bool flush() {
         std::size_t done = 0;
         while (!failed_ && done < pending_.size()) {
-            const ssize_t n = ::pwrite(fd_, pending_.data() + done, pending_.size() - done,
+            const ssize_t n = ::pwrite(fd_, pending_.view().data() + done, pending_.size() - done,
                                        static_cast<off_t>(written_ + done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
@@ -92,7 +93,7 @@ class OutputFile {
 
   private:
     int fd_ = -1;
-    std::string pending_;
+    TextBuffer pending_;
     std::size_t written_ = 0;   // bytes at the file's beginning that hold this run's text
     std::size_t previous_ = 0;  // the file's length at the open
     bool failed_ = false;

@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cebcs/cebcs_tables.h"
 #include "computation.h"
@@ -82,15 +81,19 @@ void writeIndexRows(std::string_view layout, const Array2<double>& values, int n
     Array2<const std::int32_t> year(iyr, 2), month(imnval, 2);
     for (int g = 1; g <= kGroups; ++g) {
         const int lower = nopt == 1 ? 15 + 5 * (g - 1) : 5 * (g - 1);
-        std::vector<report::Value> v{lower, lower + 5, kMonthName[month(1, g) - 1], year(1, g)};
-        for (int f = 1; f <= kFamilies; ++f) {
-            if (f == 6) {
-                v.emplace_back(kMonthName[month(2, g) - 1]);
-                v.emplace_back(year(2, g));
-            }
-            v.emplace_back(marks[f - 1][g - 1]);
-            v.emplace_back(values(f, g));
-        }
+        // Families 1-5 under the first enumeration's date, 6-9 under the second's.
+        static_assert(kFamilies == 9);
+        auto mark = [&](int f) { return marks[f - 1][g - 1]; };
+        // clang-format off
+        const std::array<report::Value, 24> v{
+            lower, lower + 5,
+            kMonthName[month(1, g) - 1], year(1, g),
+            mark(1), values(1, g), mark(2), values(2, g), mark(3), values(3, g),
+            mark(4), values(4, g), mark(5), values(5, g),
+            kMonthName[month(2, g) - 1], year(2, g),
+            mark(6), values(6, g), mark(7), values(7, g), mark(8), values(8, g),
+            mark(9), values(9, g)};
+        // clang-format on
         report::write(layout, v);
     }
 }
@@ -246,10 +249,11 @@ void CEBCS(std::span<char> LABEL, std::int32_t& MONTH, std::int32_t& NYEAR, std:
         {heading[0], heading[1], heading[2]});
     for (int g = 1; g <= kGroups; ++g) {
         const int lower = NOPT == 1 ? 15 + 5 * (g - 1) : 5 * (g - 1);
-        std::vector<report::Value> v{lower,     lower + 5, CEB[g - 1],
-                                     CS[g - 1], D[g - 1],  kAgeX[tab][g - 1]};
-        for (int f = 1; f <= kFamilies; ++f) v.emplace_back(qi(f, g));
-        report::write(R"~(b3 i2 "-" i2 b1 2*f10.3 b5 f4.3 b6 i2 b1 5(b5 f4.3) b2 4(b5 f4.3))~", v);
+        // The estimates of all the families, in order.
+        const std::span<const double> families = qi.column(g);
+        report::write(
+            R"~(b3 i2 "-" i2 b1 2*f10.3 b5 f4.3 b6 i2 b1 5(b5 f4.3) b2 4(b5 f4.3))~",
+            {lower, lower + 5, CEB[g - 1], CS[g - 1], D[g - 1], kAgeX[tab][g - 1], families});
     }
     if (NOPT == 1)
         report::write(R"~(/ b2 "MEAN AGE AT CHILDBEARING =" f6.2)~", {AGE});

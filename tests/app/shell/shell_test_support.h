@@ -2,6 +2,8 @@
 // folders and registry are fresh temporary ones.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <ostream>
 
+#include "common/message_box.h"
 #include "shell/globals.h"
 #include "temp_dir.h"
 
@@ -16,6 +19,18 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kalv::test {
+
+// A message box that no test answers would wait for a click forever. Every box a test has not
+// asked for (by recording the boxes itself) fails the test and is answered with its first button.
+class UnexpectedMessageBoxes : public app::RecordedMessageBoxes {
+  public:
+    app::Answer show(const app::MessageBoxRequest& request) override {
+        ADD_FAILURE() << "unexpected message box: " << request.prompt.toStdString();
+        return RecordedMessageBoxes::show(request);
+    }
+};
+// Installed before any test starts, so the boxes a test records sit above it.
+inline UnexpectedMessageBoxes unexpectedMessageBoxes;
 
 inline QApplication& application() {
     static int argc = 1;

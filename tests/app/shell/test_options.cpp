@@ -7,13 +7,17 @@
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <gtest/gtest-spi.h>
 
 #include "common/message_box.h"
 #include "common/run_error.h"
 #include "shell/commands.h"
+#include "shell/folders.h"
 #include "shell/globals.h"
 #include "shell/options_dialog.h"
 #include "window_fixture.h"
@@ -29,6 +33,21 @@ const QString kNotSaved = QStringLiteral(
     "Changes made to settings were not saved on disk.  Please correct error(s) before "
     "saving.\nOnce corrected, select OK to save changes or select cancel to resore previous "
     "settings.");
+
+// Drives the Options dialog that a command shows modally with the steps given. A test fails,
+// never waits: a dialog the steps leave open (OK refused) is closed with a failure. Message
+// boxes never wait either (see UnexpectedMessageBoxes).
+void driveOptionsDialog(std::function<void(frmOptions&)> steps) {
+    QTimer::singleShot(0, [steps] {
+        auto* dialog = qobject_cast<frmOptions*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "the Options dialog is not up";
+        steps(*dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the Options dialog stayed open";
+            dialog->QDialog::done(QDialog::Rejected);
+        }
+    });
+}
 
 class Options : public ::testing::Test {
   protected:
@@ -371,12 +390,10 @@ TEST(OptionsCommand, RepaintsEveryWorksheetAndRescalesTheActiveOne) {
     layOut(other);
     layOut(active);
     active->SS.Select(6, 2);
-    QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<frmOptions*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        d->Command6->click();
-        d->txtScaleColumnWidth->setText(QStringLiteral("150"));
-        d->cmdOK->click();
+    driveOptionsDialog([](frmOptions& d) {
+        d.Command6->click();
+        d.txtScaleColumnWidth->setText(QStringLiteral("150"));
+        d.cmdOK->click();
     });
     fx.main->menuItem(QStringLiteral("mnuViewOptions"))->trigger();
     EXPECT_TRUE(boxes.shown.empty());
@@ -400,19 +417,19 @@ TEST(OptionsCommand, RepaintsEveryWorksheetAndRescalesTheActiveOne) {
 
 TEST(OptionsCommand, CancelLeavesTheWorksheetsAsTheyWere) {
     kalv::test::MainWindowFixture fx;
+    RecordedMessageBoxes boxes;
     Globals& g = globals();
     frmSS* ws = fx.addWorksheet(QStringLiteral("Selected application is LIFTB  (a.kvl)"));
     ws->SS.SetRows(4);
     ws->SS.SetCols(3);
     ws->SS.SetCellBackColor(0, 0, 3, 2, g.ProtectedCellColor);
-    QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<frmOptions*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        d->Command4->click();
-        d->txtScaleColumnWidth->setText(QStringLiteral("200"));
-        d->close();  // the title-bar close box
+    driveOptionsDialog([](frmOptions& d) {
+        d.Command4->click();
+        d.txtScaleColumnWidth->setText(QStringLiteral("200"));
+        d.close();  // the title-bar close box
     });
     runCommand(Command::mnuViewOptions);
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(ws->SS.CellBackColor(1, 1), 13166310);
     EXPECT_EQ(ws->SS.ColWidth(1), 1020);
     EXPECT_EQ(g.ColumnWidthScale, 100);
@@ -435,4 +452,49 @@ TEST(OptionsCommand, ColumnRescaleArithmetic) {
         EXPECT_EQ(ws.SS.ColWidth(1), c.expected)
             << c.width << " " << c.oldScale << "->" << c.newScale;
     }
+}
+
+// The dialog over a program folder that is gone: its load shows a message the test does not
+// record, and OK is refused with another.
+void optionsOverAMissingProgramFolder() {
+    kalv::test::MainWindowFixture fx;
+    globals().ProgramFolder = fx.env.root() + QStringLiteral("gone/");
+    driveOptionsDialog([](frmOptions& d) { d.cmdOK->click(); });
+    runCommand(Command::mnuViewOptions);
+}
+
+TEST(OptionsCommand, UnexpectedMessagesAndARefusedOkFailTheTestInsteadOfWaiting) {
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        optionsOverAMissingProgramFolder();
+    }
+    std::vector<std::string> messages;
+    for (int i = 0; i < failures.size(); ++i)
+        messages.push_back(failures.GetTestPartResult(i).message());
+    ASSERT_GE(messages.size(), 3u);
+    const auto says = [](const std::string& message, const std::string& text) {
+        return message.find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(says(messages.front(), "unexpected message box: The selected path was not found."))
+        << messages.front();
+    // OK's refusal, then the dialog closed by the driver.
+    EXPECT_TRUE(says(messages[messages.size() - 2], "unexpected message box: "));
+    EXPECT_TRUE(says(messages.back(), "the Options dialog stayed open")) << messages.back();
+}
+
+// A root that is not a mount point leaves the mount list without an entry for a folder; the
+// folder's own file system stands in as its drive. A volume with an entry keeps its root.
+TEST(OptionsDriveCheck, AFolderWithoutAMountEntryIsOnItsOwnFileSystem) {
+    const kalv::test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path().string());
+    for (const QString& f : {folder, QStringLiteral("/")}) {
+        const QString root = DriveListBox::volumeRoot(f, QStorageInfo());
+        EXPECT_TRUE(QFileInfo(root).isDir()) << root.toStdString();
+        EXPECT_TRUE(f == root || f.startsWith(withTrailingSlash(root))) << root.toStdString();
+    }
+    EXPECT_EQ(DriveListBox::volumeRoot(QStringLiteral("/"), QStorageInfo()), QStringLiteral("/"));
+    EXPECT_EQ(DriveListBox::volumeRoot(folder, QStorageInfo(folder)),
+              QStorageInfo(folder).rootPath());
 }

@@ -74,12 +74,28 @@ bool exactTie(double x, int d) {
     return rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
 }
 
+// What fW.D writes for x, from the C library's exact rounding (x is not an exact tie): a value
+// that rounds to zero has no sign, the zero before the point goes first when the field is short,
+// and what still does not fit is asterisks.
+std::string expectedFixed(double x, int width, int d) {
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.*f", d, x);
+    std::string text = digits;
+    if (d == 0) text += ".";
+    if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);
+    const std::size_t zero = text[0] == '-' ? 1 : 0;
+    if (text.size() > static_cast<std::size_t>(width) && text.compare(zero, 2, "0.") == 0)
+        text.erase(zero, 1);
+    if (text.size() > static_cast<std::size_t>(width)) return std::string(width, '*');
+    return std::string(width - text.size(), ' ') + text;
+}
+
 // Random values of every size, and values a hair from a half, against the C library's exact
-// rounding.
+// rounding, in wide fields and in fields just wide enough or too narrow.
 TEST(Fixed, AgreesWithExactRoundingOnRandomValues) {
     std::mt19937_64 random(20261212);
     std::uniform_real_distribution<double> mantissa(1.0, 10.0);
-    std::uniform_int_distribution<int> exponent(-12, 16), decimals(0, 12);
+    std::uniform_int_distribution<int> exponent(-12, 16), decimals(0, 12), narrowing(0, 4);
     for (int i = 0; i < 50000; ++i) {
         const int d = decimals(random);
         double x = mantissa(random) * std::pow(10.0, exponent(random));
@@ -91,15 +107,14 @@ TEST(Fixed, AgreesWithExactRoundingOnRandomValues) {
         }
         if (i % 5 == 0) x = -x;
         if (exactTie(x, d)) continue;
-        char expected[400];
-        std::snprintf(expected, sizeof expected, "%40.*f", d, x);
-        std::string want = expected;
-        // A value that rounds to zero has no sign.
-        if (want.find_first_not_of(" -0.") == std::string::npos)
-            std::replace(want.begin(), want.end(), '-', ' ');
-        if (d == 0) want = want.substr(1) + ".";
-        const std::string layout = "f40." + std::to_string(d);
-        ASSERT_EQ(format(layout, {x}), want + "\n") << x << " in " << layout;
+        int width = 40;
+        if (i % 2 == 0) {
+            // Around the width the value needs, down to the least fW.D allows.
+            const int needed = static_cast<int>(expectedFixed(x, 400, d).find_first_not_of(' '));
+            width = std::max(d + 1, 400 - needed - narrowing(random));
+        }
+        const std::string layout = "f" + std::to_string(width) + "." + std::to_string(d);
+        ASSERT_EQ(format(layout, {x}), expectedFixed(x, width, d) + "\n") << x << " in " << layout;
     }
 }
 
@@ -191,6 +206,12 @@ std::string fields(int from, int to) {
     return s;
 }
 
+std::string times(int n, const std::string& text) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += text;
+    return s;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rules, Write,
     testing::Values(
@@ -240,7 +261,28 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReversionWithoutGroup", "b1 i2 i3", {1, 2, 3, 4, 5}, "  1  2\n  3  4\n  5\n"},
         WriteCase{"ReversionRunsOutMidPass", "2(b1 i1 / )", {1, 2, 3}, " 1\n 2\n\n 3\n\n"},
         // Values given to a layout without fields are ignored.
-        WriteCase{"ValuesForAHeading", R"("X" 2("-"))", {1, 2}, "X--\n"}));
+        WriteCase{"ValuesForAHeading", R"("X" 2("-"))", {1, 2}, "X--\n"},
+        // Skipped columns become blanks only before what is written after them, however the
+        // skip, the item after it and a repeat count stand together.
+        WriteCase{"SkipBeforeEmptyLiteralAtLineEnd", R"("A" b3 "" / "B")", {}, "A\nB\n"},
+        WriteCase{"SkipBeforeEmptyLiteralThenText", R"("A" b3 "" "B")", {}, "A   B\n"},
+        WriteCase{
+            "SkipLeadsOnlyTheFirstRepeat", R"(b2 3*i2 b1 2*"ab")", {1, 2, 3}, "   1 2 3 abab\n"},
+        WriteCase{"LongSkipBeforeLiteral", R"(b300 "X")", {}, std::string(300, ' ') + "X\n"},
+        WriteCase{"SkipsAddUp", R"(b2 3*b1 b1 "X" b1 b1)", {}, "      X\n"},
+        WriteCase{"SkipBeforeFieldWithoutValue", R"("A" b4 i2)", {}, "A\n"},
+        WriteCase{"LiteralsAroundARule", R"("<" 2("-") b2 "X" ">")", {}, "<--  X>\n"},
+        // Short and long repeated groups run out of values and start again alike.
+        WriteCase{"ShortGroupRunsOut", R"(3(b1 i1 ","))", {1, 2}, " 1, 2,\n"},
+        WriteCase{"LongGroupRunsOut", R"(30(b1 i1 ","))", {1, 2}, " 1, 2,\n"},
+        WriteCase{"ReversionToAShortGroup",
+                  R"(i1 3(b1 i1) "!")",
+                  {1, 2, 3, 4, 5, 6, 7},
+                  "1 2 3 4!\n 5 6 7!\n"},
+        WriteCase{"ReversionToAShortGroupRunsOut", R"(i1 3(b1 i1) "!")",
+                  std::vector<double>(5, 7.0), "7" + times(3, " 7") + "!\n 7\n"},
+        WriteCase{"ReversionToALongGroupRunsOut", R"(i1 33(b1 i1) "!")",
+                  std::vector<double>(35, 7.0), "7" + times(33, " 7") + "!\n 7\n"}));
 
 TEST(Values, ArraysSupplyEveryElementInOrder) {
     std::vector<double> reals = {0.5, 1.5};
