@@ -186,7 +186,7 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
                 "\"a(x,n)\",\"Summary_table_variable\",\"Summary_table_value\"");
             headerWritten = true;
         }
-        const int rows = NUMOUT / 5 + 2;
+        const int rows = LifeTableRowCount(NUMOUT);
         for (int i = 1; i <= rows; ++i) {
             const bool given = i <= kGroups;
             CsvLine row = DataRow("BESTFT", path, label);

@@ -127,7 +127,7 @@ void BatchLIFTB(const QString& path, std::int32_t count) {
                 "\"d(x,n)\",\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\",\"a(x,n)\","
                 "\"Summary_table_variable\",\"Summary_table_value\"");
         }
-        const std::int32_t R = CLng(NUMOUT / 5.0 + 2);
+        const std::int32_t R = LifeTableRowCount(NUMOUT);
         const int inputDecimals = dataType > 2 ? 0 : 5;
         CsvLine lead = DataRow("LIFTB", path, label);
         lead.text(entry(g.SexNames, gender)).text(entry(g.DataTypeNames, dataType));
