@@ -12,7 +12,7 @@
 namespace kalv::app {
 
 // The table's heading row (its age rows follow) and the column of its ages (life-table column j
-// goes to the column after it plus j - 1).
+// goes j columns to the right).
 inline constexpr int kMatchTableRow = 5;
 inline constexpr int kMatchTableColumn = 5;
 // The table selector and its caption to the left.

@@ -72,9 +72,13 @@ void WriteProjectionTableFrame(Worksheet& ws, int A) {
     SS.SetText(totalRow(G), c, QStringLiteral("     Total"));
 
     // The number formats, the vital statistics' columns included.
-    for (int col : {19, 20, 21, 24, 25, 26, 32, 33, 34}) SS.SetColFormat(col, QStringLiteral("0"));
-    for (int col : {27, 28, 29}) SS.SetColFormat(col, QStringLiteral("0.00"));
-    for (int col : {35, 36, 37}) SS.SetColFormat(col, QStringLiteral("0.0000"));
+    for (int s = 1; s <= 3; ++s) {
+        SS.SetColFormat(kSingleAgeColumn + s, QStringLiteral("0"));
+        SS.SetColFormat(c + s, QStringLiteral("0"));
+        SS.SetColFormat(c + 3 + s, QStringLiteral("0.00"));
+        SS.SetColFormat(kVitalLabelColumn + s, QStringLiteral("0"));
+        SS.SetColFormat(kVitalLabelColumn + 3 + s, QStringLiteral("0.0000"));
+    }
 }
 
 void WriteProjectionYear(Worksheet& ws, const ProjectionRunResults& results, int k,
