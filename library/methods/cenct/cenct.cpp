@@ -13,8 +13,8 @@
 
 #include "computation.h"
 #include "fortran_array.h"
-#include "match/match.h"
 #include "presto/intercensal_labels.h"
+#include "presto/intercensal_model.h"
 #include "labels.h"
 #include "report.h"
 #include "scatter/scatter.h"
@@ -108,10 +108,6 @@ struct WorkingStorage {
     std::array<double, 101 * 9> model{};
     int patternGroups = 0;
     std::array<Row, kMaxRows> rows{};
-    // Scratch of the inner MATCH call.
-    std::array<double, 19 * 9 * 50> qres{};
-    std::array<double, 50> cmpval{};
-    std::array<std::int32_t, 50> iqflag{};
 };
 WorkingStorage ws;
 
@@ -253,11 +249,8 @@ void ratesFromGivenDeaths(const Args& a, int n, double T) {
 // The death rates of the matched model table, and the intercensal deaths they imply, returned
 // in DEATHS. Returns the error code, 0 when the model table was found.
 std::int32_t ratesFromModelTable(const Args& a, int n, int modelGroups, double T) {
-    std::int32_t nsex = a.NSEX, nreg = a.NREG, nparm = a.NPARM, nage = a.NAGE, nplt = 2, iopenf = 0,
-                 code = 0;
-    double cmp = a.CMP, cmp2 = 0, rnge = 0;
-    MATCH(a.LABEL, nsex, nreg, nparm, nage, cmp, cmp2, rnge, a.AVE, ws.model, nplt, ws.qres,
-          ws.cmpval, ws.iqflag, a.LBLAVE, iopenf, code);
+    const std::int32_t code = intercensal::matchModelTable(a.LABEL, a.NSEX, a.NREG, a.NPARM, a.NAGE,
+                                                           a.CMP, a.AVE, a.LBLAVE, ws.model);
     if (code == 10) {
         report::write(kAgeColumnError, {a.LABEL});
         return 14;

@@ -16,8 +16,8 @@
 #include "computation.h"
 #include "fortran_array.h"
 #include "liftb/liftb.h"
-#include "match/match.h"
 #include "presto/intercensal_labels.h"
+#include "presto/intercensal_model.h"
 #include "presto/presto_distribution.h"
 #include "labels.h"
 #include "report.h"
@@ -115,10 +115,6 @@ struct WorkingStorage {
     std::array<double, 101> p{};  // adjusted survivorship by exact age, in proportions of births
     std::array<Row, kMaxRows> rows{};
     std::array<presto::DistributionRow, kMaxRows> distributions{};
-    // Scratch of the inner MATCH call.
-    std::array<double, 19 * 9 * 50> qres{};
-    std::array<double, 50> cmpval{};
-    std::array<std::int32_t, 50> iqflag{};
 };
 WorkingStorage ws;
 
@@ -261,11 +257,8 @@ double modelAt(int age, int column) {
 // The model table of the chosen family and parameter; returns the error code when none was
 // found within the accepted range of e(0), else 0.
 std::int32_t matchModel(const Args& a) {
-    std::int32_t nsex = a.NSEX, nreg = a.NREG, nparm = a.NPARM, nage = a.NAGE, nplt = 2, iopenf = 0,
-                 code = 0;
-    double cmp = a.CMP, cmp2 = 0, rnge = 0;
-    MATCH(a.LABEL, nsex, nreg, nparm, nage, cmp, cmp2, rnge, a.AVE, ws.model, nplt, ws.qres,
-          ws.cmpval, ws.iqflag, a.LBLAVE, iopenf, code);
+    const std::int32_t code = intercensal::matchModelTable(a.LABEL, a.NSEX, a.NREG, a.NPARM, a.NAGE,
+                                                           a.CMP, a.AVE, a.LBLAVE, ws.model);
     if (code == 8) {
         report::write(kAgeGridError, {a.LABEL, a.NAGE});
         return 10;
