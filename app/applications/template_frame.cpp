@@ -34,7 +34,7 @@ int& worksheetCount() {
 // Whole twips, halves to the even neighbour.
 int wholeTwips(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-// Step 3: the new worksheet's own comment slot. With all 50 slots taken the worksheet is not
+// The new worksheet's own comment slot. With all 50 slots taken the worksheet is not
 // opened (the slot table says so to the user), so no two worksheets share a comment.
 bool takeCommentSlot() {
     Globals& g = globals();
@@ -52,31 +52,31 @@ class WorksheetWithoutWindow final : public Worksheet {
     }
 };
 
-// The frame steps after the window and its comment slot exist, with the application's own
+// The rest of the frame once the window and its comment slot exist, with the application's own
 // layout.
 void layOut(Worksheet& ws, int code, TemplateLayout layout) {
     const TemplateFrameValues& v = FrameValues(code);
     Globals& g = globals();
-    // 3, 4.
+    // The comment slot is the worksheet's, its saved comment empty.
     ws.FormCommentIndex = g.CurrentCommentIndex;
     ws.FormCommentSave.clear();
-    // 5 to 9. Caption, file labels and description; the file name is used once.
+    // Caption, file labels and description; the file name is used once.
     ws.Caption.Set(v.captionLiteral + GetFileName(g.CurrentInputFile) + QStringLiteral(")"));
     ws.lblFileDate.Set(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")));
     ws.lblAppDesc.Set(v.description);
     ws.lblInputString.Set(g.CurrentInputFile);
     g.CurrentInputFile = g.DataFolder + QStringLiteral("Untitled.KVL");
-    // 10. The combo code is in force before any cell is written.
+    // The combo code is in force before any cell is written.
     ws.ComboCode = v.comboCode;
     ws.TabIndex = v.code;
-    // 11 to 14.
+    // An empty grid and output text; the window state and the application's selections unset.
     ClearWorksheetGrid(ws);
     ws.DocStyleOutput.Text.Set(QString());
     g.PendingWindowState = -1;
     for (std::int32_t Worksheet::*member : v.resetMembers) ws.*member = -1;
-    // 15. The application's own layout.
+    // The application's own layout.
     layout(ws);
-    // 16.
+    // The cursor parked at the top, the worksheet unedited.
     ws.SS.SetRow(0);
     ws.SS.SetCol(1);
     ws.EditFlag = false;

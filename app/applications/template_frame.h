@@ -20,7 +20,7 @@ namespace kalv::app {
 
 class frmSS;
 
-// A template's own layout (the frame's step 15) on the new worksheet.
+// A template's own layout on the new worksheet, drawn once the frame has set the window up.
 using TemplateLayout = void (*)(Worksheet&);
 // The application's part of the combo rebuild, for the cell whose content changed.
 using ComboRebuild = void (*)(Worksheet&, int row, int col);

@@ -54,7 +54,7 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
     const Globals& g = globals();
     BatchOutput& out = batchOutput();
 
-    // 1.
+    // The data set's entries, all read before any is used.
     const QString label = ReadBatchText();
     std::int32_t NSEX = ReadBatchWhole();
     const auto input = readEighteen();
@@ -78,7 +78,7 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
     }
     std::int32_t NREG = family;
 
-    // 2. A New family: the closest level of the model table becomes the pattern.
+    // A New family: the closest level of the model table becomes the pattern.
     if (family >= 10) {
         auto MODTAB3 = std::make_unique<mltqma::Modtab3>();
         mltqma::LoadModtab3(*MODTAB3);
@@ -113,7 +113,7 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
         }
     }
 
-    // 3.
+    // The fit.
     com::BStr LABEL = StringArgument(label);
     com::BStr LBLAVE = StringArgument(patternLabel);
     std::int32_t NPLT = 0, NMAX = 0, IOPENF = 1, IERROR = 0;
@@ -124,7 +124,7 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
         lib.Release();
     }
 
-    // 4.
+    // A failed fit shows its message and writes no row.
     if (IERROR != 0) {
         if (IERROR == 1) {
             msgBox(
@@ -141,7 +141,8 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
         return;
     }
 
-    // 5. The LIFTB input belongs to the whole data set: only its 18 entries are rewritten.
+    // The rows of each component. The LIFTB input belongs to the whole data set: only its 18
+    // entries are rewritten.
     static const QString kComponentLabels[3] = {QStringLiteral("One component fit"),
                                                 QStringLiteral("Two component fit"),
                                                 QStringLiteral("Three component fit")};

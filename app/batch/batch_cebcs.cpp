@@ -26,7 +26,7 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
     const Globals& g = globals();
     BatchOutput& out = batchOutput();
 
-    // 1.
+    // The data set's entries.
     const QString label = ReadBatchText();
     std::int32_t MONTH = ReadBatchWhole();
     std::int32_t NYEAR = CLng(CDbl(ReadBatchText()));  // strict: a text that is no number fails
@@ -39,7 +39,7 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
         for (int i = 1; i <= n; ++i) (*list)(i) = g.KeyNumbers[std::size_t(i)];
     }
 
-    // 2.
+    // Input by age group of mother is no longer taken: a notice instead of a row.
     if (NOPT == 1) {
         out.print(label +
                   QStringLiteral("  Notice:  Input data by age group of mother is no longer "
@@ -48,14 +48,14 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
         return;
     }
 
-    // 3.
+    // The estimates.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     com::BStr LABEL = StringArgument(label);
     std::int32_t IOPENF = 1, IERROR = 0;
     CheckCall(lib->CEBCS(LABEL.slot(), &MONTH, &NYEAR, &NOPT, &AGE, CEB.ref(), CS.ref(), D.ref(),
                          OUTARR.ref(), LTGTOK.ref(), IYR.ref(), IMNVAL.ref(), &IOPENF, &IERROR));
 
-    // 4.
+    // A failed run writes its message and no row.
     if (IERROR != 0) {
         static const std::array<QString, 5> kErrors = {
             QString(),
@@ -72,7 +72,7 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
         return;
     }
 
-    // 5.1 to 5.4.
+    // The probabilities of dying by age 5 and the reference dates of both equation sets.
     double Q5[8][10]{};
     for (int gr = 1; gr <= 7; ++gr) {
         for (int f = 1; f <= 9; ++f) {
@@ -88,7 +88,7 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
         }
     }
 
-    // 5.5.
+    // The column headings, before the first data set of a run of them.
     if (count == 1) {
         out.printHeader(
             "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Tabulation\","
@@ -99,7 +99,7 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
             "\"Date_CD\",\"Value_CDW\",\"Value_CDN\",\"Value_CDE\",\"Value_CDS\"");
     }
 
-    // 5.6 to 5.8.
+    // A row per indicator and duration group.
     struct Indicator {
         const char* name;
         int k;  // OUTARR row; 0 for 5q0

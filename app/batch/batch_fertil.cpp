@@ -52,7 +52,7 @@ const QString kAgeGroups[7] = {
 
 void BatchFERTCB(const QString& path, std::int32_t count) {
     const Globals& g = globals();
-    // 1.
+    // The data set's entries.
     Enumerations e;
     RealArray CEB1(7), ASFP1(7), CEB2(7), ASFP2(7), ASFR(7, 2), OUTDAT(9, 10, 2);
     const QString label = ReadBatchText();
@@ -63,7 +63,7 @@ void BatchFERTCB(const QString& path, std::int32_t count) {
     e.year[2] = ReadBatchWhole();
     readSeven(CEB2);
 
-    // 2.
+    // The estimates.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     com::BStr LABEL = StringArgument(label);
     std::int32_t NPAT = 0, NTAB1 = 0, NTAB2 = 0, IOPENF = 1, IERROR = 0;
@@ -71,7 +71,7 @@ void BatchFERTCB(const QString& path, std::int32_t count) {
                           &e.year[2], &NTAB2, CEB1.ref(), ASFP1.ref(), CEB2.ref(), ASFP2.ref(),
                           ASFR.ref(), OUTDAT.ref(), &IOPENF, &IERROR));
 
-    // 3.
+    // A failed run shows its message and writes no row.
     if (IERROR != 0) {
         if (IERROR == 1) {
             msgBox(
@@ -88,10 +88,10 @@ void BatchFERTCB(const QString& path, std::int32_t count) {
         return;
     }
 
-    // 4, 5.
+    // The time periods of the two enumerations.
     setPeriods(e, QString());
 
-    // 6, 7.
+    // The column headings before the first data set, then the rows.
     BatchOutput& out = batchOutput();
     if (count == 1) {
         out.printHeader(
@@ -111,7 +111,7 @@ void BatchFERTCB(const QString& path, std::int32_t count) {
 
 void BatchFERTPF(const QString& path, std::int32_t count) {
     const Globals& g = globals();
-    // 1. Every whole number the lenient way.
+    // The data set's entries, every whole number the lenient way.
     Enumerations e;
     std::int32_t NTAB[3]{};
     RealArray CEB1(7), ASFP1(7), CEB2(7), ASFP2(7), ASFR(7, 2), OUTDAT(9, 10, 2);
@@ -127,7 +127,7 @@ void BatchFERTPF(const QString& path, std::int32_t count) {
     NTAB[2] = ReadBatchWhole();
     readSeven(ASFP2);
 
-    // 2.
+    // The estimates; a failed run writes its message and no row.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     com::BStr LABEL = StringArgument(label);
     std::int32_t NPAT = 1, IOPENF = 1, IERROR = 0;
@@ -156,10 +156,10 @@ void BatchFERTPF(const QString& path, std::int32_t count) {
         return;
     }
 
-    // 3.
+    // The time periods of the two enumerations.
     setPeriods(e, QStringLiteral(" "));
 
-    // 4, 5.
+    // The column headings before the first data set, then the rows.
     if (count == 1) {
         out.printHeader(
             "\"Procedure\",\"Input_file_name\",\"Label\",\"Enumeration\",\"Month\",\"Year\","

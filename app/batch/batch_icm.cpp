@@ -8,20 +8,20 @@
 namespace kalv::app {
 
 void BatchICM(const QString& path, std::int32_t count) {
-    // 1, 2.
+    // The label and the values of the line.
     const QString label = ReadBatchText();
     const std::int32_t n = ReadBatchNumbers();
     RealArray QXMX(18), SLX(6), T(8), QS(6);
     for (int i = 1; i <= n; ++i) QXMX(i) = globals().KeyNumbers[std::size_t(i)];
 
-    // 3.
+    // The fit.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     com::BStr LABEL = StringArgument(label);
     std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
     CheckCall(
         lib->ICM(LABEL.slot(), QXMX.ref(), SLX.ref(), &NPLT, T.ref(), QS.ref(), &IOPENF, &IERROR));
 
-    // 4.
+    // The column headings, before the first data set of a run of them.
     BatchOutput& out = batchOutput();
     if (count == 1) {
         out.printHeader(
@@ -31,7 +31,7 @@ void BatchICM(const QString& path, std::int32_t count) {
             "\"Parameter_C\"");
     }
 
-    // 5, 6. The row is written whatever the code.
+    // The row, written whatever the code.
     CsvLine row = DataRow("ICM", path, label);
     for (int i = 1; i <= 3; ++i) row.str(QXMX(i));
     for (int i = 1; i <= 6; ++i) row.number(SLX(i), 0);
@@ -39,7 +39,7 @@ void BatchICM(const QString& path, std::int32_t count) {
     for (int i = 1; i <= 3; ++i) row.number(T(i), 5);
     out.print(row);
 
-    // 7, 8.
+    // The error or warning under the row.
     if (IERROR == 1) {
         out.print(
             QStringLiteral("Error: Input value(s) outside the range of 0 and 1\ror\rvalues "
@@ -51,7 +51,7 @@ void BatchICM(const QString& path, std::int32_t count) {
                            "points.  Please check input values."));
     }
 
-    // 9.
+    // The library, released once the row is out.
     lib.Release();
 }
 

@@ -88,7 +88,7 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
     const Globals& g = globals();
     BatchOutput& out = batchOutput();
 
-    // 1.
+    // The data set's entries.
     const QString label = ReadBatchText();
     std::int32_t NSEX = ReadBatchWhole();
     const std::int32_t family = ReadBatchWhole();
@@ -109,9 +109,9 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
     double RNGE = ReadBatchNumber();
     std::int32_t interval = minorVersion >= 3 ? ReadBatchWhole() : 0;
 
-    // 2, 3. The tables of this data set only: results belong to the run that made them, so a
-    // family outside 0-18, which no method takes, is refused as an invalid family (code 3)
-    // rather than written from an earlier call's tables.
+    // The tables, by the program's own families or the model table's, of this data set only:
+    // results belong to the run that made them, so a family outside 0-18, which no method takes,
+    // is refused as an invalid family (code 3) rather than written from an earlier call's tables.
     RealArray ARRAY(101, 9), CMPVAL(kTables);
     IntegerArray IQFLAG(kTables);
     std::unique_ptr<RealArray> QRES;
@@ -145,14 +145,14 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
         calc.Release();
     }
 
-    // 4.
+    // A failed run writes its message and no row, save the warning of code 2.
     if (IERROR != 0 && IERROR != 2) {
         const QString line = errorLine(IERROR, CMP, family);
         if (!line.isEmpty()) out.print(line);
         return;
     }
 
-    // 5.
+    // The column headings, before the first data set of a run of them.
     if (count == 1) {
         out.printHeader(
             "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\","
@@ -164,7 +164,7 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
             "\"Summary_table_value\"");
     }
 
-    // 6, 7.
+    // The rows: the data set's leading fields, then a row per age of every table.
     const bool singleTable = CMP2 == 0 && RNGE == 0;
     CsvLine lead = DataRow("MATCH", path, label);
     lead.text(entry(g.SexNames, NSEX))
@@ -212,7 +212,7 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
         }
     }
 
-    // 8.
+    // Code 2's warning under the rows.
     if (IERROR == 2) out.print(errorLine(2, CMP, family));
 }
 

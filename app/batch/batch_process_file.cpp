@@ -55,8 +55,8 @@ void processDataSets(const QString& path, QString& lastApplication, std::int32_t
     QString application;
     std::int32_t minorVersion = 0;
     for (;;) {
-        // 1, 2.
-        // The data file at its end: the read past the end is the only test there is.
+        // The version line of the next data set. The data file at its end: the read past the end is
+        // the only test there is.
         try {
             g.TmpStr = ReadDataLine();
         } catch (const RunError& e) {
@@ -67,7 +67,7 @@ void processDataSets(const QString& path, QString& lastApplication, std::int32_t
         const bool standard =
             headerValue(g.TmpStr, version) && version.left(10) == QStringLiteral("KALVENO 4.");
         if (!standard) {
-            // 3.
+            // A file not written by this version family is reported and left.
             writeNotStandard(path);
             return;
         }
@@ -75,7 +75,7 @@ void processDataSets(const QString& path, QString& lastApplication, std::int32_t
         if (digit.isEmpty() || !digit[0].isDigit()) raiseError(err::TypeMismatch);
         minorVersion = digit.toInt();
 
-        // 4.
+        // The application, and the count of data sets in a row that it has had.
         g.TmpStr = ReadDataLine();
         headerValue(g.TmpStr, application);
         if (application != lastApplication) {
@@ -85,7 +85,7 @@ void processDataSets(const QString& path, QString& lastApplication, std::int32_t
             count += 1;
         }
 
-        // 5. Lines 4 and 5 split at their first "=" only.
+        // The grid's cells text; lines 4 and 5 split at their first "=" only.
         g.TmpStr = ReadDataLine();
         g.TmpStr = ReadDataLine();
         g.GridCellsText.clear();
@@ -93,7 +93,7 @@ void processDataSets(const QString& path, QString& lastApplication, std::int32_t
         const qsizetype eq = g.TmpStr.indexOf(u'=');
         if (eq >= 0) g.GridCellsText = TrimBlanks(g.TmpStr.mid(eq + 1));
 
-        // 6.
+        // The data set, handed to its application.
         if (application == QStringLiteral("BESTFT")) {
             BatchBESTFT(path, count, minorVersion);
         } else if (application == QStringLiteral("CEBCS")) {

@@ -30,7 +30,7 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
     const Globals& g = globals();
     BatchOutput& out = batchOutput();
 
-    // 1. All ten lines before any check.
+    // The data set's entries: all ten lines before any check.
     const QString label = ReadBatchText();
     std::int32_t MONTH = ReadBatchWhole();
     std::int32_t NYEAR = ReadBatchWhole();
@@ -44,7 +44,7 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
         for (int i = 1; i <= n; ++i) c[col][i] = g.KeyNumbers[std::size_t(i)];
     }
 
-    // 2. Each check names the last age group that fails it.
+    // The program's own checks; each names the last age group that fails it.
     auto refuse = [&](const QString& text) { out.print(label + text); };
     auto lastGroupWhere = [](auto fails) {
         int last = 0;
@@ -108,10 +108,10 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
         }
     }
 
-    // 3.
+    // The model tables.
     QfiveTables tables = LoadQtab();
 
-    // 4.
+    // The estimates.
     RealArray Q1Q0(kGroups, kFamilies), Q5Q0(kGroups, kFamilies), Q4Q1(kGroups, kFamilies),
         E0(kGroups, kFamilies), REFDAT(kGroups, kFamilies), QX(kGroups, kFamilies),
         TX(kGroups, kFamilies), PDEAD(kGroups);
@@ -125,7 +125,7 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
                            IAGE.ref(), &NPLT, &IOPENF, &IERROR));
     calc.Release();
 
-    // 5.
+    // A failed run shows its message and writes no row.
     if (IERROR != 0) {
         static const std::array<QString, 6> kMessages = {
             QString(),
@@ -144,7 +144,7 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
         return;
     }
 
-    // 6.1.
+    // The column headings, before the first data set of a run of them.
     if (count == 1) {
         out.printHeader(
             "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Gender\","
@@ -159,7 +159,7 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
             "\"Date_CDS\",\"Value_CDS\"");
     }
 
-    // 6.2 to 6.4.
+    // A row per indicator and age group.
     struct Indicator {
         const char* name;
         const RealArray* values;

@@ -26,7 +26,7 @@ QString ageGroup(int i, int G) {
 void BatchUNABR(const QString& path, std::int32_t count) {
     Globals& g = globals();
 
-    // 1, 2.
+    // The label and the values of the line.
     const QString label = ReadBatchText();
     std::int32_t G = ReadBatchNumbers();
     // Only the values the line holds; a value of an earlier line counts for nothing.
@@ -37,11 +37,11 @@ void BatchUNABR(const QString& path, std::int32_t count) {
         }
     }
 
-    // 3. More than 18 values without one of them non-zero is a subscript error here.
+    // The observations. More than 18 values without one of them non-zero is a subscript error here.
     RealArray QXMX(18), Q(125), SLX(125), FYQ(18), CMPD(100), CMPR(100), AM(125), E0(125), PARMS(8);
     for (int i = 1; i <= G; ++i) QXMX(i) = g.KeyNumbers[std::size_t(i)];
 
-    // 4.
+    // The fit.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     com::BStr LABEL = StringArgument(label);
     std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
@@ -49,7 +49,7 @@ void BatchUNABR(const QString& path, std::int32_t count) {
                          CMPR.ref(), AM.ref(), E0.ref(), PARMS.ref(), &IOPENF, &IERROR));
 
     if (IERROR == 0) {
-        // 5.
+        // The column headings before the first data set, then the rows.
         BatchOutput& out = batchOutput();
         if (count == 1) {
             out.printHeader(
@@ -78,7 +78,7 @@ void BatchUNABR(const QString& path, std::int32_t count) {
             out.print(row);
         }
     } else if (IERROR == 1) {
-        // 6.
+        // A failed fit shows its message and writes no row.
         msgBox(
             QStringLiteral("User defined model must have valid entries for all ages groups up "
                            "to a minimum of 60-65."));
@@ -93,7 +93,7 @@ void BatchUNABR(const QString& path, std::int32_t count) {
             "values."));
     }
 
-    // 7.
+    // The library, released once the rows are out.
     lib.Release();
 }
 

@@ -140,12 +140,12 @@ void drawSequenceChart(const EditTarget& target, bool bar) {
     std::optional<ChartSelection> sel = BeginChartCommand(target);
     if (!sel) return;
     const ChartSelection& s = *sel;
-    // 5.
+    // A selection too short to draw is refused.
     if (!LongEnough(s)) {
         RefuseSelection(s, TooSmallMessage(s.byColumns));
         return;
     }
-    // 6-8.
+    // A fresh chart window with no series, flat for lines and three-dimensional for bars.
     frmTGraphDisplay& w = RebuildChartWindow();
     TChart& chart = *w.TChart1;
     chart.PrintDetail = 75;
@@ -156,20 +156,20 @@ void drawSequenceChart(const EditTarget& target, bool bar) {
         chart.View3D = false;
         chart.RemoveAllSeries();
     }
-    // 9.
+    // A legend only for more than one series.
     ApplyLegendRule(chart, s.lines());
-    // 10.
+    // The caption.
     if (bar)
         w.Label1->setText(QStringLiteral("Bar graph of selected cells"));
     else
         w.setWindowTitle(QStringLiteral("  Line graph of selected cells"));
-    // 11-12.
+    // The titles of the chart and its axes.
     chart.SetHeaderFirstLine(chartState().ChartHeaderPrefix +
                              (bar ? QStringLiteral("Bar Graph") : QStringLiteral("Line Graph")));
     chart.BottomAxis.title = bar ? QStringLiteral("Sequence number of data points")
                                  : QStringLiteral("Sequence number of data point");
     chart.LeftAxis.title = QStringLiteral("Y axis");
-    // 13.
+    // A series per line of the selection, its values at the sequence numbers 1, 2, ...
     for (int k = 1; k <= s.lines(); ++k) {
         const int i = chart.AddSeries(bar ? SeriesKind::Bar : SeriesKind::Line);
         if (bar)
@@ -182,7 +182,7 @@ void drawSequenceChart(const EditTarget& target, bool bar) {
             if (y) chart.AddXY(i, j, *y, QString(), kAutomaticColour);
         }
     }
-    // 14.
+    // The window, shown without waiting.
     ShowChartWindow(w);
 }
 

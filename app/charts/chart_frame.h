@@ -52,7 +52,7 @@ struct ChartSelection {
     int gridLine(int k) const { return byColumns ? firstCol + k - 1 : firstRow + k - 1; }
 };
 
-// Steps 1 to 4 of every chart command, after the caller has closed the getting-started
+// The opening of every chart command, after the caller has closed the getting-started
 // window: nothing when no worksheet is active; otherwise the rectangle, SeriesByColumns set
 // to true and the question asked when the rectangle has at least as many columns as rows.
 // `beforeQuestion` runs between the rectangle and the question.

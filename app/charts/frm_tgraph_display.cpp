@@ -164,7 +164,7 @@ void frmTGraphDisplay::Command4_Click() {
 }
 
 void frmTGraphDisplay::Command5_Click() {
-    // 1-2.
+    // The chart and the label editor take turns, the button naming the other.
     if (!TChart1->isHidden()) {
         Command5->setText(QStringLiteral("Show Chart"));
         TChart1->hide();
@@ -172,14 +172,14 @@ void frmTGraphDisplay::Command5_Click() {
         Command5->setText(QStringLiteral("Edit Labels"));
         TChart1->show();
     }
-    // 3. The header without the prefix that keeps it clear of the legend.
+    // The header without the prefix that keeps it clear of the legend.
     const QString header = TChart1->HeaderFirstLine();
     Text1->setText(chartState().ChartHeaderPrefix.isEmpty() ? header : header.mid(17));
-    // 4.
+    // The bottom axis title, not editable when the chart has none.
     Text2->setEnabled(true);
     Text2->setText(TChart1->BottomAxis.title);
     if (Text2->text() == u"Bottom axis label not available") Text2->setEnabled(false);
-    // 5.
+    // The left axis title.
     Text3->setText(TChart1->LeftAxis.title);
 }
 

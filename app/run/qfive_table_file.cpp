@@ -82,16 +82,16 @@ double& QfiveTables::qtab(int i, int k, int j, int r) {
 QfiveTables LoadQtab() { return LoadQtabFrom(globals().ProgramFolder + kQtabFileName); }
 
 QfiveTables LoadQtabFrom(const QString& path) {
-    // 1.
+    // The whole file, line by line.
     LineInput file(fromFileText(readWholeFile(path)));
     QfiveTables tables;
 
-    // 2, 3. Only characters 1 to 3 of the first line count the header lines.
+    // The header: only characters 1 to 3 of the first line count the header lines that follow.
     const std::int32_t H = wholeNumber(characters(file.next(), 1, 3));
     for (std::int32_t h = 1; h <= H; ++h) file.next();
 
-    // 4. No marker separates blocks or runs: the counts alone find them. A run longer than
-    // the table has room for stops on its first line without a place.
+    // The blocks of the families. No marker separates blocks or runs: the counts alone find them. A
+    // run longer than the table has room for stops on its first line without a place.
     for (int j = 1; j <= kBlocks; ++j) {
         const std::int32_t N = wholeNumber(file.next());
         tables.NQTAB(j) = N;

@@ -133,9 +133,9 @@ void registerLibrariesBeside(const QString& folder) {
 
 frmMain* LoadProgram() {
     Globals& g = globals();
-    // 1 and 4: every value at its starting value, the lists and comment slots empty.
+    // Every value at its starting value, the lists and comment slots empty.
     g = Globals{};
-    // 2 and 3: the folders. One that cannot be made is reported here, once; the settings
+    // The folders. One that cannot be made is reported here, once; the settings
     // readers then find nothing to read in it.
     const QString exeFolder = executableFolder();
     g.SystemFolder = findSystemFolder();
@@ -150,13 +150,13 @@ frmMain* LoadProgram() {
     });
     copyShippedDataFiles(exeFolder, g.ProgramFolder);
     g.DataFolder = withTrailingSlash(QDir::currentPath());
-    // 5: the label tables.
+    // The label tables.
     fillLabelTables(g);
     const QString registryMessage = setAsideUnreadableRegistry();
     registerLibrariesBeside(exeFolder);
     for (const QString& message : {folderMessage, registryMessage})
         if (!message.isEmpty()) msgBox(message);
-    // 6: the main window.
+    // The main window.
     auto* main = new frmMain;
     g.MainForm = main;
     main->Form_Load();
@@ -166,7 +166,7 @@ frmMain* LoadProgram() {
 frmMain* Main() {
     frmMain* main = LoadProgram();
     main->showMaximized();
-    // 7: the welcome screen, without waiting for it.
+    // The welcome screen, without waiting for it.
     runCommand(Command::ShowWelcomeScreen);
     return main;
 }
