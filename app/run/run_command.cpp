@@ -57,14 +57,14 @@ void enterProgramFolder(const QString& folder) {
     }
 }
 
-// Step 9: the report in the program folder, whichever run left it. A missing report (the
+// The report in the program folder, whichever run left it. A missing report (the
 // library could not write it, and no earlier run left one) raises the load's error for the
 // trap, so a report that was never written is never shown as an empty one.
 void showReport(Worksheet& ws, const QString& report) {
     ws.DocStyleOutput.Text.Set(fromFileText(readWholeFile(report)));
 }
 
-// Steps 4 to 9 of the command.
+// The command once a worksheet is active: the run chosen by the caption, then its report.
 void runWorksheet(Worksheet& ws) {
     Globals& g = globals();
     // Ends any cell edit.

@@ -40,11 +40,11 @@ void writeRateHeading(Worksheet& ws, int col) {
 }  // namespace
 
 void RunFERTCB(Worksheet& ws) {
-    // 1. The library takes no fertility pattern from this application.
+    // The arrays the library fills. It takes no fertility pattern from this application.
     RealArray CEB1(7), ASFP1(7), CEB2(7), ASFP2(7), ASFR(7, 2), OUTDAT(9, 10, 2);
     std::int32_t NPAT = 0, NTAB1 = 0, NTAB2 = 0, IOPENF = 1, IERROR = 0;
 
-    // 2 to 5. The library makes every check.
+    // The inputs; the library makes every check.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t MONTH1 = ws.ComboVariableMonth1;
     std::int32_t MONTH2 = ws.ComboVariableMonth2;
@@ -56,13 +56,13 @@ void RunFERTCB(Worksheet& ws) {
     }
     const bool twoEnumerations = IYEAR2 != 0;
 
-    // 6.
+    // The estimates.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     CheckCall(lib->FERTIL(LABEL.slot(), &NPAT, &MONTH1, &IYEAR1, &NTAB1, &MONTH2, &IYEAR2, &NTAB2,
                           CEB1.ref(), ASFP1.ref(), CEB2.ref(), ASFP2.ref(), ASFR.ref(),
                           OUTDAT.ref(), &IOPENF, &IERROR));
 
-    // 7. The output whatever the code; after an error the rates are the zeros passed in.
+    // The output whatever the code; after an error the rates are the zeros passed in.
     writeRateHeading(ws, 2);
     ws.SS.SetText(25, 0, QStringLiteral("Mean Age of Childbearing:"));
     ws.SS.SetText(26, 0, QStringLiteral("Total Fertility Rate:"));
@@ -111,10 +111,10 @@ void RunFERTCB(Worksheet& ws) {
         ws.SS.SetText(26, 5, QString());
     }
 
-    // 8.
+    // The cursor parked.
     ParkCursor(ws);
 
-    // 9. The input to fix into view, then the message.
+    // The input to fix into view, then the message.
     const RunErrorCase errors[] = {
         {1,
          {{4, 0, 7, 999}},
@@ -129,7 +129,7 @@ void RunFERTCB(Worksheet& ws) {
     };
     ReportRunError(ws, errors, IERROR);
 
-    // 10.
+    // The library released.
     lib.Release();
 }
 

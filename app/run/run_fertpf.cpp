@@ -82,11 +82,11 @@ void writeBlock(Worksheet& ws, const RealArray& OUTDAT, int e, std::int32_t NTAB
 }  // namespace
 
 void RunFERTPF(Worksheet& ws) {
-    // 1.
+    // The arrays the library fills.
     RealArray CEB1(7), ASFP1(7), CEB2(7), ASFP2(7), ASFR(7, 2), OUTDAT(9, 10, 2);
     std::int32_t NPAT = 1, IOPENF = 1, IERROR = 0;
 
-    // 2, 3. The library makes every check.
+    // The inputs; the library makes every check.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t MONTH1 = ws.ComboVariableMonth1;
     std::int32_t MONTH2 = ws.ComboVariableMonth2;
@@ -102,13 +102,13 @@ void RunFERTPF(Worksheet& ws) {
     }
     const int enumerations = IYEAR2 != 0 ? 2 : 1;
 
-    // 4.
+    // The estimates.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     CheckCall(lib->FERTIL(LABEL.slot(), &NPAT, &MONTH1, &IYEAR1, &NTAB1, &MONTH2, &IYEAR2, &NTAB2,
                           CEB1.ref(), ASFP1.ref(), CEB2.ref(), ASFP2.ref(), ASFR.ref(),
                           OUTDAT.ref(), &IOPENF, &IERROR));
 
-    // 5. Nothing of an earlier run stays, the second block's included.
+    // The result area emptied: nothing of an earlier run stays, the second block's included.
     for (int c = 3; c <= 11; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.0000"));
     ws.SS.Select(3, 3, 53, 11);
     ws.SS.CellBorder(0, 0, 0, 0, 0, 0, 0);
@@ -119,11 +119,12 @@ void RunFERTPF(Worksheet& ws) {
     ws.SS.SetText(15, 0, QString());
     ws.SS.SetText(41, 0, QString());
 
-    // 6. The output whatever the code; after an error the values are the zeros passed in.
+    // The output whatever the code; after an error the values are the zeros passed in.
     writeBlock(ws, OUTDAT, 1, NTAB1, 10);
     if (enumerations == 2) writeBlock(ws, OUTDAT, 2, NTAB2, 36);
 
-    // 7. Each enumeration's rates refer to the year after the first and before the second.
+    // The dates and the title. Each enumeration's rates refer to the year after the first and
+    // before the second.
     const QString first = MonthName(MONTH1);
     if (enumerations == 1) {
         ws.SS.SetText(15, 0, first + YearText(IYEAR1));
@@ -143,10 +144,10 @@ void RunFERTPF(Worksheet& ws) {
                                      "time and the age patterns of fertility (Arriaga-Brass)"));
     }
 
-    // 8.
+    // The cursor parked.
     ParkCursor(ws);
 
-    // 9. The input to fix into view, then the message. For the values the view ends on the
+    // The input to fix into view, then the message. For the values the view ends on the
     // first enumeration when its values are at fault, else on the second.
     bool firstValuesBad = false;
     for (int i = 1; i <= 7; ++i) {
@@ -180,7 +181,7 @@ void RunFERTPF(Worksheet& ws) {
     };
     ReportRunError(ws, errors, IERROR);
 
-    // 10.
+    // The library released.
     lib.Release();
 }
 

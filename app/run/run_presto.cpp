@@ -114,7 +114,7 @@ bool AdultMortality(const PrestoResults& out, double PSTAR5, int n, double& q35,
     return true;
 }
 
-// Stage 4: everything the method returned, laid out in rows 3 to 35 of columns 4 to 56. NVAL,
+// Everything the method returned, laid out in rows 3 to 35 of columns 4 to 56. NVAL,
 // NUMPRN, NAGS and NNOAG are held to the extents of the arrays, so that no value of theirs
 // reaches past the tables.
 void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, const RealArray& POP2,
@@ -124,11 +124,11 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
     const int ranges = 3 * std::clamp<int>(out.NAGS, 0, 3);
     const int fiveYear = std::clamp<int>(out.NNOAG, 0, 18);
 
-    // 1.
+    // The result area emptied, its borders taken away.
     ws.SS.SetText(7, 7, 29, 56, QString());
     DrawBorders(ws, 7, 7, 29, 56, 0, 0, 0, 0);
 
-    // 2. The growth rates of the groups the method left out of its points (all groups when it
+    // The growth rates of the groups the method left out of its points (all groups when it
     // stopped before them) come from the populations, which the run has found positive, over an
     // interval it has found positive.
     LinesAboveAndBelow(ws, 7, 7, 8, 7);
@@ -138,13 +138,13 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
         out.R(k) = std::log(Divide(POP2(k), POP1(k))) / interval;
     for (int k = 1; k <= groups; ++k) ws.SS.SetNumber(8 + k, 7, out.R(k));
 
-    // 3.
+    // The totals of the population table.
     ws.SS.SetText(28, 4, QStringLiteral("  TOTAL"));
     ws.SS.SetNumber(28, 5, out.BIGPRM(5));
     ws.SS.SetNumber(28, 6, out.BIGPRM(6));
     ws.SS.SetNumber(28, 7, out.BIGPRM(7));
 
-    // 4.
+    // The associated values: I(1), I(5), e(0) and e(5).
     LineBelow(ws, 31, 4, 5);
     SetTexts(ws, {{31, 4, "       Associated Values"},
                   {32, 4, "        I(1)="},
@@ -156,7 +156,7 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
     ws.SS.SetNumber(34, 5, roundHalfEven(out.BIGPRM(3), 2));
     ws.SS.SetNumber(35, 5, roundHalfEven(out.BIGPRM(4), 2));
 
-    // 5.
+    // The variables of the regression, by exact age.
     ws.SS.SetText(
         4, 9,
         QStringLiteral(
@@ -191,7 +191,7 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
         ws.SS.SetNumber(8 + i, 14, out.YVAL(i + 1));
     }
 
-    // 6.
+    // The regression results and the estimates of the demographic parameters, by age range.
     ws.SS.SetText(5, 18, QStringLiteral("     Regression Results"));
     ws.SS.SetText(5, 22, QStringLiteral("Estimates of Demographic Parameters"));
     // The right edge of one range is the left edge of the next; each next range draws it as
@@ -235,7 +235,7 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
         }
     }
 
-    // 7. By broad age groups.
+    // The distributions by broad age groups.
     WriteDistributionLabels(ws, 29, ranges / 3);
     SetTexts(ws, {{6, 30, " Regression"},
                   {6, 33, "Age Groups"},
@@ -248,8 +248,8 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
     LinesAboveAndBelow(ws, 8, 29, 8, 35);
     WriteDistributionRows(ws, out.BIGARR, ranges, 30, 31, 35, 0);
 
-    // 8. By five-year age groups; the last group is the open one. A method that stopped before
-    // its distributions has no groups, and the heading of the labels stays.
+    // The distributions by five-year age groups; the last group is the open one. A method that
+    // stopped before its distributions has no groups, and the heading of the labels stays.
     WriteDistributionLabels(ws, 37, ranges / 3);
     SetTexts(ws, {{6, 38, " Regression"}, {6, 41, "Age Groups"}, {7, 38, "     Points"}});
     for (int g = 1; g <= fiveYear; ++g) {
@@ -263,7 +263,7 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
     LinesAboveAndBelow(ws, 8, 37, 8, 38 + fiveYear);
     WriteDistributionRows(ws, out.BIGARR, ranges, 38, 39, 38 + fiveYear, 5);
 
-    // 9.
+    // The formats of the result columns.
     for (int c : {7, 10, 11}) ws.SS.SetColFormat(c, QStringLiteral("0.00000"));
     ws.SS.SetColFormat(12, QStringLiteral("0."));
     for (int c : {13, 14}) ws.SS.SetColFormat(c, QStringLiteral("0.00000"));
@@ -276,7 +276,7 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
     for (int c = 31; c <= 35; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.000"));
     for (int c = 39; c <= 38 + fiveYear; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.000"));
 
-    // 10.
+    // The cursor parked.
     ParkCursor(ws);
 }
 
@@ -289,7 +289,7 @@ PrestoRegressionChart RegressionChart(const PrestoResults& out, std::int32_t NVA
     chart.BottomTitle = QStringLiteral("Independent Variable");
     chart.LeftTitle = QStringLiteral("Dependent Variable");
     chart.SeriesTitle = QStringLiteral("Series ") + Str(1);
-    // 1.
+    // Axes from 0 to 1.05 times the largest value.
     const int last = std::clamp<int>(NVAL - 1, 1, 18);
     double maxX = 0, maxY = 0;
     for (int k = 2; k <= last; ++k) {
@@ -298,7 +298,7 @@ PrestoRegressionChart RegressionChart(const PrestoResults& out, std::int32_t NVA
     }
     chart.BottomMax = 1.05 * maxX;
     chart.LeftMax = 1.05 * maxY;
-    // 5.
+    // The points, each labelled by its exact age.
     for (int L = 1; L <= last - 1; ++L) {
         chart.Points.push_back({roundHalfEven(out.XVAL(L + 1), 5),
                                 roundHalfEven(out.YVAL(L + 1), 5), Str(5 * L).trimmed()});
@@ -309,7 +309,7 @@ PrestoRegressionChart RegressionChart(const PrestoResults& out, std::int32_t NVA
 }  // namespace
 
 void RunPRESTO(Worksheet& ws) {
-    // Stage 1: the inputs, in this order.
+    // The inputs, in this order.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t NSEX = ws.ComboVariableSex;
     std::int32_t NREG = ws.ComboVariableRegion;
@@ -333,7 +333,7 @@ void RunPRESTO(Worksheet& ws) {
     const double interval = static_cast<double>(std::int64_t{dates.IYEAR2} - dates.IYEAR1) +
                             (dates.MONTH2 - dates.MONTH1) / 12.0;
 
-    // Stage 2: the program's own checks; a failure ends the run before the library, with the
+    // The program's own checks; a failure ends the run before the library, with the
     // worksheet unchanged.
     if (!(interval > 0)) {
         DisplayCell(ws, 17, 0, 21, 0);
@@ -349,7 +349,7 @@ void RunPRESTO(Worksheet& ws) {
         return;
     }
 
-    // Stage 3.
+    // The estimation.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     PrestoResults out;
     std::int32_t IOPENF = 1, IERROR = 0;
@@ -360,10 +360,10 @@ void RunPRESTO(Worksheet& ws) {
                           out.BIGARR.ref(), out.BIGPRM.ref(), &out.NUMPRN, &out.NAGS, &out.NNOAG,
                           &IOPENF, &IERROR));
 
-    // Stage 4: the results whatever the error code.
+    // The results whatever the error code.
     WriteResults(ws, out, POP1, POP2, PSTAR5, NVAL, interval);
 
-    // Stage 5: the input to fix into view, then the message.
+    // The input to fix into view, then the message.
     const RunErrorCase errors[] = {
         {1,
          {{22, 0, 22, 0}},

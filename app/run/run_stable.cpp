@@ -12,7 +12,7 @@
 namespace kalv::app {
 
 void RunSTABLE(Worksheet& ws) {
-    // 1. A failed l(x) check ends the run here, before the library and with the worksheet
+    // The inputs. A failed l(x) check ends the run here, before the library and with the worksheet
     // unchanged.
     std::int32_t NSEX = ws.ComboVariableSex;
     com::BStr LABEL = TitleArgument(ws);
@@ -20,7 +20,7 @@ void RunSTABLE(Worksheet& ws) {
     LifeTableInput input;
     if (!ReadLifeTableInput(ws, input)) return;
 
-    // 2.
+    // The stable population.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     RealArray ARRAY(101, 9), C(22), CUM(22);
     double BR = 0;
@@ -30,10 +30,10 @@ void RunSTABLE(Worksheet& ws) {
                           input.QXMX.ref(), ARRAY.ref(), C.ref(), CUM.ref(), &BR, &IOPENF,
                           &IERROR));
 
-    // 3, 4. The results whatever the error code.
+    // The results, whatever the error code, in an emptied result area.
     EmptyCells(ws, {9, 3, 36, 17});
 
-    // 5.
+    // The intrinsic vital rates.
     DrawBox(ws, 3, 4, 3, 5);
     ws.SS.SetText(3, 4, QStringLiteral("       Intrinsic Vital Rates"));
     ws.SS.SetText(4, 4, QStringLiteral(" Birth rate="));
@@ -41,7 +41,7 @@ void RunSTABLE(Worksheet& ws) {
     ws.SS.SetNumber(4, 5, BR);
     ws.SS.SetNumber(5, 5, BR - R);
 
-    // 6. The life table, and the age groups of the stable distribution beside it.
+    // The life table, and the age groups of the stable distribution beside it.
     const int G = LifeTableRowCount(A);
     LifeTableLayout layout;
     layout.H = 8;
@@ -59,7 +59,7 @@ void RunSTABLE(Worksheet& ws) {
     }
     ws.SS.SetText(G + 8, 14, QStringLiteral("      ") + Str(5 * G - 10) + QStringLiteral("+"));
 
-    // 7.
+    // The headings of the stable distribution.
     DrawHeadingLine(ws, 6, 14, 8, 17);
     ws.SS.SetText(7, 14, QStringLiteral(" Age Group"));
     ws.SS.SetText(6, 15, QStringLiteral("     Proportion of"));
@@ -75,10 +75,10 @@ void RunSTABLE(Worksheet& ws) {
         ws.SS.SetNumber(k + 8, 17, CUM(k));
     }
 
-    // 8. Columns 4 to 12 and 15 have their formats from the life-table block.
+    // Columns 4 to 12 and 15 have their formats from the life-table block.
     ws.SS.SetColFormat(17, QStringLiteral("0.00000"));
 
-    // 9. The input to fix into view, then the message. The l(x) variant of code 4 goes by the
+    // The input to fix into view, then the message. The l(x) variant of code 4 goes by the
     // data type as chosen, although l(x) reached the library as q(x,n).
     const RunErrorCase errors[] = {
         {1, {{19, 0, 30, 1}}, OpenAgeGroupMessage(QStringLiteral("100+"))},
@@ -95,7 +95,7 @@ void RunSTABLE(Worksheet& ws) {
     };
     ReportRunError(ws, errors, IERROR);
 
-    // 10.
+    // The library, released at the end of the run.
     lib.Release();
 }
 

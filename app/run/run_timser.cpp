@@ -74,13 +74,13 @@ void writePointRow(Worksheet& ws, int row, const MatchStores& stores, int K, int
 void RunTIMSER(Worksheet& ws);
 
 void RunTIMSER(Worksheet& ws) {
-    // 1.
+    // The label, sex, family and the life-table column to show.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t NSEX = ws.ComboVariableSex;
     const int F = ws.ComboVariableRegion;
     const int P = ws.ComboVariableOutputColumn;
 
-    // 2. The program's own check: nothing changes without a column to show.
+    // The program's own check: nothing changes without a column to show.
     if (P < 1 || P > 9) {
         ShowRunMessage(QStringLiteral(
             "Error:  Please select a valid output column to display for the model life table."));
@@ -89,12 +89,12 @@ void RunTIMSER(Worksheet& ws) {
     const bool libraryFamily = F >= 0 && F <= 9;
     const bool newFamily = F >= 10 && F <= 18;
 
-    // 3. A failed load ends the run before any cell changes.
+    // The model table of a New family. A failed load ends the run before any cell changes.
     mltqma::Modtab MODTAB;
     std::int32_t NLEVEL = 0;
     if (newFamily) mltqma::LoadModtab(MODTAB, NLEVEL);
 
-    // 4.
+    // The indicator, and the pattern of a user-defined family.
     std::int32_t NPARM = ws.ComboVariableDataType;
     com::BStr LBLAVE = StringArgument(QString());
     RealArray AVE(18);
@@ -104,19 +104,19 @@ void RunTIMSER(Worksheet& ws) {
     }
     std::int32_t NREG = newFamily ? F - 9 : F;
 
-    // 5.
+    // The ages of the indicator; each call matches one table.
     std::int32_t NAGE = CLng(CellValue(ws, 10, 2));
     std::int32_t NAGE2 = CLng(CellValue(ws, 10, 3));
     double CMP2 = 0, RNGE = 0;
 
-    // 6.
+    // The results of the previous run cleared.
     const int N = ws.TimserDataPoints;
     if (N >= 1) ws.SS.SetText(5, kFirstValueCol, N + 4, kLastSummaryCol, QString());
     ws.SS.SetText(3, kFirstSummaryCol, 4, kLastSummaryCol, QString());
     ws.SS.SetText(1, 6, QString());
     ws.SS.SetText(3, 9, QString());
 
-    // 7. One call per point with a value, each on an object of its own.
+    // One call per point with a value, each on an object of its own.
     MatchStores stores(ws, newFamily);
     com::SafeArrayOf<double> ARRAY = com::SafeArrayOf<double>::withExtents({101, 9});
     std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
@@ -127,12 +127,12 @@ void RunTIMSER(Worksheet& ws) {
     const int points = ws.TimserDataPoints;
     for (int j = 1; j <= points; ++j) {
         const int row = j + 4;
-        // 7.1. An empty, zero or non-numeric value is no point.
+        // An empty, zero or non-numeric value is no point.
         const double value = CellValue(ws, row, 8);
         if (value == 0) continue;
         CMP = value;
 
-        // 7.2.
+        // The table that matches the point's value.
         if (libraryFamily) {
             lib.reset();
             lib = Kalvlib4Object::Create();
@@ -152,16 +152,16 @@ void RunTIMSER(Worksheet& ws) {
                                       &IOPENF, &IERROR));
         }
 
-        // 7.3, 7.4.
+        // The point texts, whether or not this point's table was computed.
         K = stores.IQFLAG(1);
         writePointTexts(ws, P);
 
-        // 7.5. A point whose call failed keeps an empty row.
+        // The point's row; a point whose call failed keeps an empty row.
         if (IERROR == 0 && K > 0 && (libraryFamily || newFamily))
             writePointRow(ws, row, stores, K, P);
     }
 
-    // 8.
+    // The cursor parked, and the formats of the value and summary columns.
     ParkCursor(ws);
     for (int col = kFirstValueCol; col <= K + kFirstValueCol - 1; ++col) {
         ws.SS.SetColFormat(col, valueFormat(P));
@@ -170,14 +170,14 @@ void RunTIMSER(Worksheet& ws) {
         ws.SS.SetColFormat(col, QStringLiteral("0.00000"));
     }
 
-    // 9. The code of the last call only.
+    // The message of the last call's code only.
     ReportMatchError(ws, IERROR, CMP, F == 0, F == 0 ? 90 : newFamily ? 100 : 80);
 
-    // 10.
+    // The objects released.
     lib.reset();
     calc.reset();
 
-    // 11.
+    // The notice in place of a report.
     WriteNewApplicationNotice();
 }
 

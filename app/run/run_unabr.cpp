@@ -12,12 +12,12 @@
 namespace kalv::app {
 
 void RunUNABR(Worksheet& ws) {
-    // 1.
+    // The observed q(x,n) of the eighteen age groups.
     com::BStr LABEL = TitleArgument(ws);
     RealArray QXMX(18), Q(125), SLX(125), FYQ(18), CMPD(100), CMPR(100), AM(125), E0(125), PARMS(8);
     for (int i = 1; i <= 18; ++i) QXMX(i) = CellValue(ws, i + 5, 1);
 
-    // 2. The last observed group; the program makes no other check.
+    // The last observed group; the program makes no other check.
     int lastObserved = 0;
     for (int i = 18; i >= 1; --i) {
         if (QXMX(i) != 0) {
@@ -26,13 +26,13 @@ void RunUNABR(Worksheet& ws) {
         }
     }
 
-    // 3.
+    // The fit.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
     CheckCall(lib->UNABR(LABEL.slot(), QXMX.ref(), Q.ref(), SLX.ref(), &NPLT, FYQ.ref(), CMPD.ref(),
                          CMPR.ref(), AM.ref(), E0.ref(), PARMS.ref(), &IOPENF, &IERROR));
 
-    // 4. Headings of the fitted values, whatever the error code.
+    // Headings of the fitted values, whatever the error code.
     DrawBox(ws, 3, 0, 4, 4);
     ParkCursor(ws);
     ws.SS.SetText(3, 2, QStringLiteral("     Fitted"));
@@ -42,7 +42,7 @@ void RunUNABR(Worksheet& ws) {
     ws.SS.SetText(3, 4, QString());
     ws.SS.SetText(4, 4, QStringLiteral("     Ratio"));
 
-    // 5. Headings of the unabridged table.
+    // Headings of the unabridged table.
     DrawBox(ws, 3, 6, 4, 10, 1);
     ws.SS.SetText(3, 7, QStringLiteral("                Unabridged life table"));
     ws.SS.Select(4, 6, 4, 10);
@@ -52,7 +52,7 @@ void RunUNABR(Worksheet& ws) {
     ws.SS.SetText(4, 9, QStringLiteral("       l(x)"));
     ws.SS.SetText(4, 10, QStringLiteral("        e(x)"));
 
-    // 6.
+    // The formats of the result columns.
     ws.SS.SetColFormat(2, QStringLiteral("0.00000"));
     ws.SS.SetColFormat(3, QStringLiteral("0.00000"));
     ws.SS.SetColFormat(4, QStringLiteral("0.00"));
@@ -61,7 +61,7 @@ void RunUNABR(Worksheet& ws) {
     ws.SS.SetColFormat(9, QStringLiteral("######"));
     ws.SS.SetColFormat(10, QStringLiteral("0.00"));
 
-    // 7. Fitted values, differences and ratios; rows past the last observed group are emptied
+    // Fitted values, differences and ratios; rows past the last observed group are emptied
     // again.
     for (int i = 1; i <= 18; ++i) {
         ws.SS.SetNumber(i + 5, 2, roundHalfEven(FYQ(i), 5));
@@ -70,7 +70,7 @@ void RunUNABR(Worksheet& ws) {
         if (i > lastObserved) ws.SS.SetText(i + 5, 2, i + 5, 4, QString());
     }
 
-    // 8. Parameters.
+    // Parameters.
     DrawBox(ws, 26, 0, 26, 1);
     ws.SS.SetText(26, 0, QStringLiteral("            Parameters"));
     static const std::array<const char*, 8> names = {"A", "B", "C", "D", "E", "F", "G", "H"};
@@ -80,7 +80,7 @@ void RunUNABR(Worksheet& ws) {
     }
     for (int i = 1; i <= 8; ++i) ws.SS.SetNumber(26 + i, 1, PARMS(i));
 
-    // 9. The unabridged table, ages 0 to 100+.
+    // The unabridged table, ages 0 to 100+.
     for (int i = 1; i <= 101; ++i) {
         ws.SS.SetNumber(i + 4, 6, i - 1);
         ws.SS.SetNumber(i + 4, 7, roundHalfEven(AM(i), 5));
@@ -90,7 +90,7 @@ void RunUNABR(Worksheet& ws) {
     }
     ws.SS.SetText(105, 6, QStringLiteral("        100+"));
 
-    // 10. The input to fix into view, then the message.
+    // The input to fix into view, then the message.
     const RunErrorCase errors[] = {
         {1,
          {{17, 0, 23, 1}},
@@ -110,7 +110,7 @@ void RunUNABR(Worksheet& ws) {
     };
     ReportRunError(ws, errors, IERROR);
 
-    // 11.
+    // The library released.
     lib.Release();
 }
 

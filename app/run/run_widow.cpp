@@ -13,7 +13,7 @@ namespace kalv::app {
 void RunWIDOW(Worksheet& ws);
 
 void RunWIDOW(Worksheet& ws) {
-    // 1. The run checks nothing itself: every check is the library's, reported at the end.
+    // The inputs. The run checks nothing itself: every check is the library's, reported at the end.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t MONTH = ws.ComboVariableMonth1;
@@ -30,8 +30,8 @@ void RunWIDOW(Worksheet& ws) {
     // Male respondents give no estimate for the group 20-25.
     const int f = NSEX == 2 ? 1 : 2;
 
-    // 2. The family pass replaces the report with MATCH's, so the estimation runs again to
-    // leave its own report; its error code is the one reported.
+    // The estimation and the family life tables. The family pass replaces the report with MATCH's,
+    // so the estimation runs again to leave its own report; its error code is the one reported.
     std::int32_t IOPENF = 1, IERROR = 0;
     auto callWidow = [&] {
         CheckCall(lib->WIDOW(LABEL.slot(), &MONTH, &NYEAR, &NSEX, &SMAMM, &SMAMF, PNW.ref(),
@@ -44,7 +44,7 @@ void RunWIDOW(Worksheet& ws) {
     IERROR = 0;
     callWidow();
 
-    // 3.
+    // Where the family tables go.
     FamilyTableLayout layout;
     layout.n = 8;
     layout.f = f;
@@ -62,7 +62,7 @@ void RunWIDOW(Worksheet& ws) {
     layout.ProbUpperHeading = w + QStringLiteral(" Probability of Dying Between ages 15 and 60");
     layout.ProbLowerHeading = w + QStringLiteral(" Probability of Dying Between ages 15 and 50");
     layout.NoteRow = 27;
-    // 6. A reference date rests on the spouses' age; from about 75 on it cannot be trusted.
+    // A reference date rests on the spouses' age; from about 75 on it cannot be trusted.
     // The rounded age is compared as a real, so no difference of ages can overflow.
     if (NSEX == 1 || NSEX == 2) {
         layout.MaskDates = [&](Worksheet& sheet, int C) {
@@ -80,7 +80,7 @@ void RunWIDOW(Worksheet& ws) {
     ws.SS.SetColFormat(7, QStringLiteral("0.0000"));
     SetFamilyTableFormats(ws, layout);
 
-    // 4. The survivorship block.
+    // The survivorship block.
     ws.SS.Select(3, 6, 4, 7);
     ws.SS.CellBorder(0, 0, 1, 1, 1, 0, 0);
     ws.SS.Select(5, 6, 6, 7);
@@ -95,14 +95,14 @@ void RunWIDOW(Worksheet& ws) {
         ws.SS.SetNumber(i + 6, 7, SURV(i));
     }
 
-    // 5. The family tables, with the dates masked where the spouses are too old.
+    // The family tables, with the dates masked where the spouses are too old.
     FamilyEstimates estimates{AE20, AE0, IGLNUM, IYR, IMNREF};
     for (int i = 1; i <= 8; ++i) {
         estimates.DecimalDate[std::size_t(i)] = IYR(i) + (IMNREF(i) - 0.5) / 12;
     }
     WriteFamilyResultTables(ws, layout, estimates, probabilities);
 
-    // 7. The input to fix into view, then the message.
+    // The input to fix into view, then the message.
     const RunErrorCase errors[] = {
         {1,
          {{3, 4, 14, 5}},
@@ -119,7 +119,7 @@ void RunWIDOW(Worksheet& ws) {
     };
     ReportRunError(ws, errors, IERROR);
 
-    // 8.
+    // The cursor parked and the library released.
     ParkCursor(ws);
     lib.Release();
 }
