@@ -20,13 +20,13 @@ const QString kNotShown = QStringLiteral("           ...");
 }  // namespace
 
 void RunBENHR(Worksheet& ws) {
-    // 1.
+    // The label, the open age group and the dates of the two enumerations.
     com::BStr LABEL = TitleArgument(ws);
     const std::int32_t openAge = ws.ComboVariableOAG;
     std::int32_t NVAL = AgeGroupCount(openAge);
     EnumerationDates dates = ReadEnumerationDates(ws, 8, 1, 8, 2);
 
-    // 2. The populations of every group up to the open one; deaths are not checked. A failure
+    // The populations of every group up to the open one; deaths are not checked. A failure
     // ends the run before the library, with the worksheet unchanged.
     RealArray POP1(18), POP2(18), DEATHS(18);
     if (!ReadEnumerationPopulations(ws, {12, 1, 2, 3}, NVAL, POP1, POP2, &DEATHS)) {
@@ -35,7 +35,7 @@ void RunBENHR(Worksheet& ws) {
         return;
     }
 
-    // 3.
+    // The estimates.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     RealArray R(18), AM(18), COMP(18), ADJM(18), E0(18), OUTDAT(6);
     std::int32_t IOPENF = 1, IERROR = 0;
@@ -43,7 +43,7 @@ void RunBENHR(Worksheet& ws) {
                          &NVAL, POP1.ref(), POP2.ref(), DEATHS.ref(), R.ref(), AM.ref(), COMP.ref(),
                          ADJM.ref(), E0.ref(), OUTDAT.ref(), &IOPENF, &IERROR));
 
-    // 4, 5. The results whatever the error code: the headings first.
+    // The results whatever the error code: the headings first.
     ws.SS.SetText(6, 5,
                   QStringLiteral("          Estimated completeness of death registration and"));
     ws.SS.SetText(
@@ -63,21 +63,21 @@ void RunBENHR(Worksheet& ws) {
     ws.SS.SetText(10, 9, QStringLiteral("Approximate"));
     ws.SS.SetText(11, 9, QStringLiteral("       e(x)"));
 
-    // 6.
+    // The borders of the headings.
     for (int c = 5; c <= 7; ++c) DrawBorders(ws, 9, c, 11, c, 1, 1, 0, 1, 0);
     DrawBorders(ws, 9, 8, 9, 9, 1, 1, 1, 0, 0);
     DrawBorders(ws, 10, 8, 11, 9, 1, 1, 1, 1, 1);
     ParkCursor(ws);
 
-    // 7.
+    // The formats of the result columns.
     ws.SS.SetColFormat(5, QStringLiteral("0.00000"));
     ws.SS.SetColFormat(6, QStringLiteral("0.00000"));
     ws.SS.SetColFormat(7, QStringLiteral("0.000"));
     ws.SS.SetColFormat(8, QStringLiteral("0.00000"));
     ws.SS.SetColFormat(9, QStringLiteral("0.0"));
 
-    // 8. An open age group the list does not offer (a data file can hold one) still keeps to the
-    // eighteen rows of the table.
+    // The rows. An open age group the list does not offer (a data file can hold one) still keeps
+    // to the eighteen rows of the table.
     const int groups = std::min<int>(NVAL, 18);
     for (int i = 1; i <= groups; ++i) {
         ws.SS.SetNumber(11 + i, 5, roundHalfEven(R(i), 5));
@@ -89,20 +89,20 @@ void RunBENHR(Worksheet& ws) {
     for (int i = std::max(groups, 0) + 1; i <= 18; ++i)
         ws.SS.SetText(11 + i, 5, 11 + i, 9, QString());
 
-    // 9. Completeness of the first and the open group and e(x) of the first are not shown. Without
+    // Completeness of the first and the open group and e(x) of the first are not shown. Without
     // an open age group there is no open-group row, and the heading above the table stays.
     ws.SS.SetText(12, 7, kNotShown);
     ws.SS.SetText(12, 9, kNotShown);
     if (groups >= 1) ws.SS.SetText(11 + groups, 7, kNotShown);
 
-    // 10.
+    // The totals.
     ws.SS.SetText(31, 0, QStringLiteral("Total"));
     ws.SS.SetNumber(31, 1, OUTDAT(1));
     ws.SS.SetNumber(31, 2, OUTDAT(2));
     ws.SS.SetNumber(31, 3, OUTDAT(4));
     ws.SS.SetNumber(31, 5, OUTDAT(3));
 
-    // 11.
+    // The notes on the open group's e(x) and the median completeness.
     ws.SS.SetText(33, 0,
                   QStringLiteral("(1) For calculation purposes, e(") + Str(openAge).trimmed() +
                       QStringLiteral(") assumed equal to ") + Str(roundHalfEven(OUTDAT(5), 3)));
@@ -110,7 +110,7 @@ void RunBENHR(Worksheet& ws) {
         34, 0,
         QStringLiteral("(2) Based on median completeness of ") + Str(roundHalfEven(OUTDAT(6), 3)));
 
-    // 12. The input to fix into view, then the message.
+    // The input to fix into view, then the message.
     const RunErrorCase errors[] = {
         {1,
          {{3, 0, 3, 2}},
@@ -125,7 +125,7 @@ void RunBENHR(Worksheet& ws) {
     };
     ReportRunError(ws, errors, IERROR);
 
-    // 13.
+    // The library released.
     lib.Release();
 }
 

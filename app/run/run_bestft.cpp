@@ -77,7 +77,7 @@ void writeFitTable(Worksheet& ws, const RealArray& LT, int H, const QString& tit
 }  // namespace
 
 void RunBESTFT(Worksheet& ws) {
-    // 1.
+    // The inputs, and the number of fits to lay out: one per observed value, at most three.
     com::BStr LABEL = TitleArgument(ws);
     com::BStr LBLAVE = StringArgument(ws.SS.Text(5, 2) + QString(80, u' '));
     std::int32_t NSEX = ws.ComboVariableSex;
@@ -92,7 +92,7 @@ void RunBESTFT(Worksheet& ws) {
     }
     K = std::min(K, 3);
 
-    // 2.
+    // The observations and the pattern as the library takes them.
     RealArray QXMX(18), AVE(18), CF(3, 18);
     for (int i = 1; i <= 18; ++i) {
         QXMX(i) = INPUT[i];
@@ -100,7 +100,7 @@ void RunBESTFT(Worksheet& ws) {
     }
     std::int32_t NREG = F;
 
-    // 3 to 6. A New family: the level whose values lie closest to the observations becomes a
+    // A New family: the level whose values lie closest to the observations becomes a
     // user-defined pattern; observed m(x,n) become q(x,n) with that level's a(x,n).
     if (F >= 10) {
         mltqma::Modtab3 MODTAB3;
@@ -134,13 +134,13 @@ void RunBESTFT(Worksheet& ws) {
         }
     }
 
-    // 7.
+    // The fits.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     std::int32_t NPLT = 0, NMAX = 0, IOPENF = 1, IERROR = 0;
     CheckCall(lib->BESTFT(LABEL.slot(), &NSEX, &NREG, QXMX.ref(), AVE.ref(), CF.ref(), &NPLT, &NMAX,
                           LBLAVE.slot(), &IOPENF, &IERROR));
 
-    // 8. The fitted values beside the input, whatever the code.
+    // The fitted values beside the input, whatever the code.
     DrawBox(ws, 7, 4, 7, 6);
     ws.SS.Select(8, 4, 9, 6);
     ws.SS.CellBorder(0, 1, 1, 1, 1, 1, 0);
@@ -162,7 +162,7 @@ void RunBESTFT(Worksheet& ws) {
     const QByteArray bestftReport =
         QFile::exists(reportPath) ? readWholeFile(reportPath) : QByteArray();
 
-    // 9. A refusal ends the run: no life table is made.
+    // A refusal ends the run: no life table is made.
     const RunErrorCase errors[] = {
         {1,
          {{9, 0, 28, 2}},
@@ -182,7 +182,7 @@ void RunBESTFT(Worksheet& ws) {
     lib.Release();
     if (IERROR != 0) return;
 
-    // 10. The life-table area of all three fits, and the heading lines of fits an earlier run
+    // The life-table area of all three fits, and the heading lines of fits an earlier run
     // had and this one has not.
     SetLifeTableFormats(ws, 8);
     EmptyCells(ws, {11, 8, 96, 20});
@@ -195,7 +195,7 @@ void RunBESTFT(Worksheet& ws) {
         ws.SS.CellBorder(0, 0, 0, 0, 0, 0, 0);
     }
 
-    // 11. One life table per fit, each from a library object of its own.
+    // One life table per fit, each from a library object of its own.
     static const std::array<const char*, 3> titles = {
         "Predicted q(x,n) values extrapolated to age 100+ based on one component fit",
         "Predicted q(x,n) values extrapolated to age 100+ based on two component fit",
@@ -240,7 +240,7 @@ void RunBESTFT(Worksheet& ws) {
         ReportRunError(ws, fitErrors, IERROR);
     }
 
-    // 12. The report shown is BESTFT's, followed by what the LIFTB calls had to say.
+    // The report shown is BESTFT's, followed by what the LIFTB calls had to say.
     if (fitLib) fitLib->Release();
     if (K > 0) writeWholeFile(reportPath, bestftReport + liftbTexts);
 }

@@ -72,7 +72,7 @@ void reportError(Worksheet& ws, std::int32_t IERROR, double E20, double SL5) {
 }  // namespace
 
 void RunCOMBIN(Worksheet& ws) {
-    // 1. A choice never made counts as e(20), and as l(1) and l(5).
+    // The inputs. A choice never made counts as e(20), and as l(1) and l(5).
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t NSEX = ws.ComboVariableSex;
     std::int32_t NREG = ws.ComboVariableRegion;
@@ -83,12 +83,13 @@ void RunCOMBIN(Worksheet& ws) {
     double SL1 = CellValue(ws, 13, 2);
     double SL5 = CellValue(ws, 14, 2);
 
-    // 2. Whatever the family: a missing or damaged file stops the run before any cell changes.
+    // The model table, whatever the family: a missing or damaged file stops the run before any
+    // cell changes.
     mltqma::Modtab MODTAB;
     std::int32_t NLEVEL = 0;
     mltqma::LoadModtab(MODTAB, NLEVEL);
 
-    // 3.
+    // The combined table.
     ModelCalcObject calc = ModelCalcObject::Create();
     RealArray ARRAY(101, 9), CMBOUT(10);
     std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
@@ -96,7 +97,7 @@ void RunCOMBIN(Worksheet& ws) {
                             MODTAB.ref(), &NLEVEL, ARRAY.ref(), CMBOUT.ref(), &NPLT, &IOPENF,
                             &IERROR));
 
-    // 4, 5. The emptied table and its headings whatever the code; the table itself, to age
+    // The emptied table and its headings whatever the code; the table itself, to age
     // 100, and its summary only without error (else the summary cells are emptied too).
     const int H = 7, C = 4, A = 100;
     EmptyCells(ws, {8, 4, 35, 13});
@@ -114,10 +115,10 @@ void RunCOMBIN(Worksheet& ws) {
     }
     SetLifeTableFormats(ws, C);
 
-    // 6. The texts of codes 5 and 6 name the values as the component left them.
+    // The message; the texts of codes 5 and 6 name the values as the component left them.
     reportError(ws, IERROR, E20, SL5);
 
-    // 7.
+    // The component released.
     calc.Release();
 }
 

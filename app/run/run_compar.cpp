@@ -31,7 +31,7 @@ void setStatistic(Worksheet& ws, int row, int col, double value) {
 }  // namespace
 
 void RunCOMPAR(Worksheet& ws) {
-    // 1. The series by starting age: element a + 1 for age a; l(x) also has l(85).
+    // The series by starting age: element a + 1 for age a; l(x) also has l(85).
     std::int32_t NSEX = ws.ComboVariableSex;
     com::BStr LABEL = TitleArgument(ws);
     RealArray QXMX(101), ARRAY(101, 9), GOF(3, 9), EXAB(18, 9), DIFMED(9);
@@ -42,7 +42,7 @@ void RunCOMPAR(Worksheet& ws) {
     const int lastAge = dataType == 3 ? 85 : 80;
     for (int a = 5; a <= lastAge; a += 5) QXMX(a + 1) = CellValue(ws, a / 5 + 10, 1);
 
-    // 2. The open age group: five years past the last value given up to age 80; l(x) is given
+    // The open age group: five years past the last value given up to age 80; l(x) is given
     // at exact ages, so there it is the age of the last value.
     std::int32_t NFIN = -1;
     for (int a = 80; a >= 0; a -= 5) {
@@ -57,7 +57,7 @@ void RunCOMPAR(Worksheet& ws) {
         if (QXMX(86) != 0) NFIN = 85;
     }
 
-    // 3. l(x) becomes q(x,n); an l(x) of 0 leaves its element 0 for the library to refuse.
+    // l(x) becomes q(x,n); an l(x) of 0 leaves its element 0 for the library to refuse.
     std::int32_t NTYPE = dataType;
     if (dataType == 3) {
         if (QXMX(1) != 0) QXMX(1) = 1 - QXMX(2) / QXMX(1);
@@ -68,14 +68,14 @@ void RunCOMPAR(Worksheet& ws) {
         NTYPE = 1;
     }
 
-    // 4.
+    // The implied life expectancies.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     std::int32_t IOPENF = 1, IERROR = 0;
     CheckCall(lib->COMPAR(LABEL.slot(), &NFIN, &NTYPE, &NSEX, QXMX.ref(), ARRAY.ref(), GOF.ref(),
                           MSGNUM.ref(), EXAB.ref(), DIFMED.ref(), &IOPENF, &IERROR));
 
-    // 5, 6. Thin borders: the two family groups open at the top and right, the names boxed
-    // with lines between them.
+    // The result area emptied, with thin borders: the two family groups open at the top and right,
+    // the names boxed with lines between them.
     EmptyCells(ws, {9, 2, 36, 10});
     constexpr Colour kBlack = 0;
     // The right-hand group first: its open left edge would otherwise take away the line between
@@ -88,7 +88,7 @@ void RunCOMPAR(Worksheet& ws) {
     ws.SS.CellBorder(kBlack, 0, 1, 1, 1, 1, 0);
     ParkCursor(ws);
 
-    // 7. Headings, the implied e(0) beside the input value of each age group, the deviations.
+    // Headings, the implied e(0) beside the input value of each age group, the deviations.
     ws.SS.SetText(6, 4, QStringLiteral("      Implied Life Expectancy at Birth"));
     ws.SS.SetText(7, 3, QStringLiteral("                Orvanta Models"));
     ws.SS.SetText(7, 8, QStringLiteral("    Coale-Demeny Models"));
@@ -125,10 +125,10 @@ void RunCOMPAR(Worksheet& ws) {
     ws.SS.SetText(33, 0, QStringLiteral("Medn(0-10)-Medn(10+)"));
     for (int i = 1; i <= 9; ++i) setStatistic(ws, 33, 1 + i, DIFMED(i));
 
-    // 8.
+    // One decimal in every result column.
     for (int c = 2; c <= 10; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.0"));
 
-    // 9. The input to fix into view, then the message.
+    // The input to fix into view, then the message.
     const RunErrorCase errors[] = {
         {1, {{20, 0, 26, 1}}, OpenAgeGroupMessage(QStringLiteral("85+"))},
         {2, {{4, 1, 4, 2}}, DataTypeMessage()},

@@ -10,20 +10,20 @@
 namespace kalv::app {
 
 void RunICM(Worksheet& ws) {
-    // 1, 2. The library checks the values; the program makes no check of its own.
+    // The inputs. The library checks the values; the program makes no check of its own.
     com::BStr LABEL = TitleArgument(ws);
     RealArray QXMX(18), SLX(6), T(8), QS(6);
     QXMX(1) = CellValue(ws, 8, 1);   // 0-1
     QXMX(2) = CellValue(ws, 9, 1);   // 1-5
     QXMX(3) = CellValue(ws, 10, 1);  // 5-10
 
-    // 3.
+    // The interpolation.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
     CheckCall(
         lib->ICM(LABEL.slot(), QXMX.ref(), SLX.ref(), &NPLT, T.ref(), QS.ref(), &IOPENF, &IERROR));
 
-    // 4. The results, whatever the error code; every run writes the same cells.
+    // The results, whatever the error code; every run writes the same cells.
     DrawHeadingLine(ws, 4, 3, 5, 6);
     ws.SS.SetText(5, 3, QStringLiteral("Age Group"));
     ws.SS.SetText(5, 4, QStringLiteral("       l(x)"));
@@ -41,7 +41,7 @@ void RunICM(Worksheet& ws) {
     for (int i = 1; i <= 5; ++i) ws.SS.SetNumber(6 + i, 5, roundHalfEven(QS(i), 5));
     for (int i = 1; i <= 3; ++i) ws.SS.SetNumber(6 + i, 6, roundHalfEven(T(i), 5));
 
-    // 5 to 7. Every code brings the inputs into view; two have a message.
+    // The message: every code brings the inputs into view; two have a message.
     const CellRange inputs{5, 1, 10, 1};
     const RunErrorCase errors[] = {
         {1,
@@ -56,7 +56,7 @@ void RunICM(Worksheet& ws) {
     };
     ReportRunError(ws, errors, IERROR);
 
-    // 8.
+    // The library released.
     lib.Release();
 }
 

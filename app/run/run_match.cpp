@@ -60,7 +60,7 @@ QString selectorList(std::int32_t NPARM, const MatchRunResults& stored) {
 }  // namespace
 
 void RunMATCH(Worksheet& ws) {
-    // 1. The inputs, in the order the worksheet is read.
+    // The inputs, in the order the worksheet is read.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t NSEX = ws.ComboVariableSex;
     const std::int32_t F = ws.ComboVariableRegion;
@@ -78,7 +78,7 @@ void RunMATCH(Worksheet& ws) {
     double RNGE = CellValue(ws, 14, 2);
     const int L = openAgeGroup(F, AVE);
 
-    // 2. One call of the method of the family. The New families' tables are read before the
+    // One call of the method of the family. The New families' tables are read before the
     // component is made, so a missing or damaged file leaves the worksheet as it was.
     const bool newFamily = F >= 10 && F <= 18;
     MatchRunResults& stored = MatchResultsOf(ws);
@@ -115,18 +115,18 @@ void RunMATCH(Worksheet& ws) {
     }
     tables.Store();
 
-    // 3 to 5. The selector starts blank and lists every table of this run.
+    // The table selector starts blank and lists every table of this run.
     const int selectorRow = kMatchSelectorRow, selectorCol = kMatchSelectorColumn;
     const int captionCol = kMatchSelectorCaptionColumn;
     ws.SS.SetText(selectorRow, selectorCol, QString());
     const int n = stored.MatchTableFlags[1];
     ws.ComboFill = selectorList(NPARM, stored);
 
-    // 6. Everything below table 1 goes, up to the last row a table with its notes can reach.
+    // Everything below table 1 goes, up to the last row a table with its notes can reach.
     const int H = kMatchTableRow, C = kMatchTableColumn;
     EmptyCells(ws, {H + n, C, kMatchLastTableRow, kMatchLastTableColumn});
 
-    // 7. The selector is offered only for a series up to a final value.
+    // The selector is offered only for a series up to a final value.
     const Globals& g = globals();
     if (CMP2 != 0 && RNGE != 0) {
         ws.SS.SetCellForeColor(selectorRow, captionCol, RGB(255, 0, 0));
@@ -137,7 +137,7 @@ void RunMATCH(Worksheet& ws) {
         ws.SS.SetCellBackColor(selectorRow, selectorCol, g.ProtectedCellColor);
     }
 
-    // 8. Table 1 as a life-table block with its notes and summary; with no table only the
+    // Table 1 as a life-table block with its notes and summary; with no table only the
     // heading row.
     DrawHeadingLine(ws, H, C, H, C + 9);
     DrawHeadingLine(ws, H, C + 11, H, C + 12);
@@ -153,7 +153,7 @@ void RunMATCH(Worksheet& ws) {
     }
     SetLifeTableFormats(ws, C);
 
-    // 9.
+    // The message, then the objects released.
     ReportMatchError(ws, IERROR, CMP, F == 0, F == 0 ? 90 : newFamily ? 100 : 80);
     if (lib) lib->Release();
     if (calc) calc->Release();

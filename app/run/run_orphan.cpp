@@ -29,7 +29,7 @@ constexpr ReferencePeriodEquation kReferencePeriod[6] = {
 void RunORPHAN(Worksheet& ws);
 
 void RunORPHAN(Worksheet& ws) {
-    // 1. The run checks nothing itself: every check is the library's, reported at the end.
+    // The inputs. The run checks nothing itself: every check is the library's, reported at the end.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t MONTH = ws.ComboVariableMonth1;
     std::int32_t NYEAR = CLng(CellValue(ws, 4, 2));
@@ -40,8 +40,8 @@ void RunORPHAN(Worksheet& ws) {
     for (int i = 1; i <= 3; ++i) CEB(i) = CellValue(ws, 8 + i, 1);
     Kalvlib4Object lib = Kalvlib4Object::Create();
 
-    // 2. The family pass replaces the report with MATCH's, so the estimation runs again to
-    // leave its own report; its error code is the one reported.
+    // The estimation and the family life tables. The family pass replaces the report with MATCH's,
+    // so the estimation runs again to leave its own report; its error code is the one reported.
     std::int32_t IOPENF = 1, IERROR = 0;
     auto callOrphan = [&] {
         CheckCall(lib->ORPHAN(LABEL.slot(), &MONTH, &NYEAR, &AGE, SNOR.ref(), CEB.ref(),
@@ -54,7 +54,7 @@ void RunORPHAN(Worksheet& ws) {
     IERROR = 0;
     callOrphan();
 
-    // 3. The parity ratios need children ever born of women 20-25 and 25-30. The library has
+    // The parity ratios need children ever born of women 20-25 and 25-30. The library has
     // refused input without them (code 1), so such a run writes nothing and goes straight to
     // the library's message.
     const bool haveRatios = CEB(2) != 0 && CEB(3) != 0;
@@ -72,7 +72,7 @@ void RunORPHAN(Worksheet& ws) {
                 NYEAR + (MONTH - 0.5) / 12 - ReferencePeriodYears;
         }
 
-        // 4.
+        // Where the family tables go.
         FamilyTableLayout layout;
         layout.n = 7;
         layout.f = 1;
@@ -89,7 +89,7 @@ void RunORPHAN(Worksheet& ws) {
         layout.ProbUpperHeading = QStringLiteral("Probability of Dying Between Ages 15 and 60");
         layout.ProbLowerHeading = QStringLiteral("Probability of Dying Between Ages 15 and 50");
         layout.NoteRow = 26;
-        // 7. The equations give no reference date for the group 45-50.
+        // The equations give no reference date for the group 45-50.
         layout.MaskDates = [](Worksheet& sheet, int C) {
             for (const int r : {14, 25}) {
                 sheet.SS.SetText(r, C + 1, QStringLiteral("     XXXX"));
@@ -99,7 +99,7 @@ void RunORPHAN(Worksheet& ws) {
         for (int c = 7; c <= 12; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.0000"));
         SetFamilyTableFormats(ws, layout);
 
-        // 5. The survivorship block.
+        // The survivorship block.
         ws.SS.Select(3, 6, 6, 12);
         ws.SS.CellBorder(0, 0, 1, 1, 1, 0, 0);
         ws.SS.Select(4, 6, 4, 12);
@@ -125,12 +125,12 @@ void RunORPHAN(Worksheet& ws) {
             for (int k = 1; k <= 6; ++k) ws.SS.SetNumber(i + 6, k + 6, ADSURV(k, i));
         }
 
-        // 6.
+        // The family tables.
         FamilyEstimates estimates{AE20, AE0, IGLNUM, IYR, IMNREF, DecimalReferenceDate};
         WriteFamilyResultTables(ws, layout, estimates, probabilities);
     }
 
-    // 8. The input to fix into view, then the message.
+    // The input to fix into view, then the message.
     const RunErrorCase errors[] = {
         {1,
          {{7, 0, 11, 1}},
@@ -151,7 +151,7 @@ void RunORPHAN(Worksheet& ws) {
     };
     ReportRunError(ws, errors, IERROR);
 
-    // 9.
+    // The cursor parked and the library released.
     ParkCursor(ws);
     lib.Release();
 }
