@@ -26,14 +26,14 @@ QString lowerAgeText(double lower) {
     return QString(lower >= 10 ? 3 : 5, u' ') + Str(lower) + QStringLiteral(" -");
 }
 
-// Steps 1 to 8 of the results: formats, the emptied result area, headings, borders, the age
+// The results: formats, the emptied result area, headings, borders, the age
 // groups with their totals, the regression points and the regression results. Returns n, the
 // number of age-group rows written.
 int writeResultTables(Worksheet& ws, const RealArray& PRGRP1, const RealArray& PRGRP2,
                       const EnumerationDates& dates) {
     WorksheetModel& SS = ws.SS;
 
-    // 1.
+    // The formats of the result columns.
     SS.SetColFormat(9, QStringLiteral("0."));
     SS.SetColFormat(10, QStringLiteral("0."));
     SS.SetColFormat(11, QStringLiteral("0.00000"));
@@ -48,10 +48,10 @@ int writeResultTables(Worksheet& ws, const RealArray& PRGRP1, const RealArray& P
     SS.SetColFormat(25, QStringLiteral("0.00000"));
     SS.SetColFormat(26, QStringLiteral("0.0000"));
 
-    // 2. A run with fewer age groups leaves nothing of an earlier one behind.
+    // The result area emptied: a run with fewer age groups leaves nothing of an earlier one behind.
     SS.SetText(12, 7, 39, 27, QString());
 
-    // 3. No month chosen (-1) shows no month name.
+    // The headings. No month chosen (-1) shows no month name.
     const std::int32_t month1 = dates.MONTH1 == -1 ? 0 : dates.MONTH1;
     const std::int32_t month2 = dates.MONTH2 == -1 ? 0 : dates.MONTH2;
     SS.SetText(12, 10, QStringLiteral("Characteristics of Population"));
@@ -94,7 +94,8 @@ int writeResultTables(Worksheet& ws, const RealArray& PRGRP1, const RealArray& P
     SS.SetText(14, 26, QStringLiteral(" Deaths Relative"));
     SS.SetText(15, 26, QStringLiteral("  to First Census"));
 
-    // 4.             rows     columns  left top right bottom vertical
+    // The borders of the headings; after the range come the left, top, right, bottom and vertical
+    // lines.
     DrawBorders(ws, 13, 8, 14, 8, 1, 1, 0, 1, 0);
     DrawBorders(ws, 13, 9, 13, 10, 1, 1, 0, 1, 0);
     DrawBorders(ws, 14, 9, 14, 10, 1, 1, 0, 1, 1);
@@ -108,7 +109,7 @@ int writeResultTables(Worksheet& ws, const RealArray& PRGRP1, const RealArray& P
     DrawBorders(ws, 13, 20, 15, 23, 1, 1, 1, 1, 1);
     DrawBorders(ws, 13, 24, 15, 26, 1, 1, 1, 1, 1);
 
-    // 5. The age groups down to the open one, whose upper age is 0; the open group's row is
+    // The age groups down to the open one, whose upper age is 0; the open group's row is
     // then labelled "85 +".
     int n = 0;
     for (int i = 1; i <= 18; ++i) {
@@ -120,19 +121,19 @@ int writeResultTables(Worksheet& ws, const RealArray& PRGRP1, const RealArray& P
     }
     SS.SetText(14 + n, 8, QString(6, u' ') + Str(PRGRP1(n, 1)) + QStringLiteral(" +"));
 
-    // 6. The characteristics, and the totals one empty row below the last group.
+    // The characteristics, and the totals one empty row below the last group.
     for (int i = 1; i <= n; ++i) {
         for (int j = 3; j <= 7; ++j) SS.SetNumber(14 + i, j + 6, PRGRP1(i, j));
     }
     SS.SetText(n + 16, 8, QStringLiteral("     Total"));
     for (int j = 3; j <= 5; ++j) SS.SetNumber(n + 16, j + 6, PRGRP1(20, j));
 
-    // 7. One regression point fewer than two per age group.
+    // The regression points: one fewer than two per age group.
     for (int i = 1; i <= n - 2; ++i) {
         for (int j = 8; j <= 10; ++j) SS.SetNumber(14 + i, j + 7, PRGRP1(i, j));
     }
 
-    // 8. The age ranges up to the first without an upper age.
+    // The regression results of the age ranges up to the first without an upper age.
     int m = 0;
     for (int k = 1; k <= 9; ++k) {
         if (PRGRP2(k, 2) == 0) break;
@@ -146,7 +147,7 @@ int writeResultTables(Worksheet& ws, const RealArray& PRGRP1, const RealArray& P
     return n;
 }
 
-// Step 9: the regression points as the chart window is to show them.
+// The regression points as the chart window is to show them.
 void drawRegressionGraph(const RealArray& PRGRP1, int n) {
     CenctRegressionGraph graph;
     double largestX = 0;
@@ -179,7 +180,7 @@ CenctRegressionGraphHook SetCenctRegressionGraphHook(CenctRegressionGraphHook ho
 }
 
 void RunCENCT(Worksheet& ws) {
-    // 1.
+    // The label, data choice, sex, open age group and the dates of the two censuses.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t NOPT = ws.ComboVariableDataChoice;
     std::int32_t NSEX = ws.ComboVariableSex;
@@ -187,7 +188,7 @@ void RunCENCT(Worksheet& ws) {
     std::int32_t NVAL = AgeGroupCount(openAge);
     EnumerationDates dates = ReadEnumerationDates(ws, 15, 1, 15, 2);
 
-    // 2. Both censuses need every group up to the open one; deaths are not checked. A failed
+    // Both censuses need every group up to the open one; deaths are not checked. A failed
     // check ends the run before the library, with the worksheet unchanged.
     RealArray POP1(18), POP2(18), AVE(18), DEATHS(18);
     if (!ReadEnumerationPopulations(ws, {20, 1, 2, 3}, NVAL, POP1, POP2, &DEATHS)) {
@@ -196,7 +197,7 @@ void RunCENCT(Worksheet& ws) {
         return;
     }
 
-    // 3. The user-defined model is read whenever its pattern is chosen, whatever the input.
+    // The user-defined model is read whenever its pattern is chosen, whatever the input.
     double CMP = CellValue(ws, 13, 5);
     std::int32_t NPARM = ws.ComboVariableDataType;
     std::int32_t NAGE = WholeNumberCell(ws, 15, 5);
@@ -207,7 +208,7 @@ void RunCENCT(Worksheet& ws) {
         for (int i = 1; i <= 18; ++i) AVE(i) = CellValue(ws, 19 + i, 6);
     }
 
-    // 4.
+    // The estimates.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     RealArray DTHCMP(3, 3), CENCMP(3, 3), PRGRP1(20, 10), PRGRP2(9, 9);
     std::int32_t IOPENF = 1, IERROR = 0;
@@ -216,10 +217,10 @@ void RunCENCT(Worksheet& ws) {
                          AVE.ref(), DEATHS.ref(), DTHCMP.ref(), CENCMP.ref(), LBLAVE.slot(),
                          PRGRP1.ref(), PRGRP2.ref(), &IOPENF, &IERROR));
 
-    // 5. The tables whatever the error code; after an error they hold the library's zeros.
+    // The tables whatever the error code; after an error they hold the library's zeros.
     const int n = writeResultTables(ws, PRGRP1, PRGRP2, dates);
 
-    // 6. The input to fix into view, then the message; a run without error shows its tables.
+    // The input to fix into view, then the message; a run without error shows its tables.
     const CellRange ageChoice{12, 4, 15, 5};
     const RunErrorCase errors[] = {
         {0, {{11, 7, 999, 999}}, QString()},
@@ -279,10 +280,10 @@ void RunCENCT(Worksheet& ws) {
     };
     ReportRunError(ws, errors, IERROR);
 
-    // 7.
+    // The library released.
     lib.Release();
 
-    // 8.
+    // The regression chart, only for a run without error.
     if (IERROR != 0) return;
     drawRegressionGraph(PRGRP1, n);
 }

@@ -17,7 +17,7 @@ namespace {}  // namespace
 void RunCORMOR(Worksheet& ws);
 
 void RunCORMOR(Worksheet& ws) {
-    // 1. The inputs; the component checks them.
+    // The inputs; the component checks them.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t NSEX = ws.ComboVariableSex;
     std::int32_t NPARM = ws.ComboVariableDataType;
@@ -26,24 +26,24 @@ void RunCORMOR(Worksheet& ws) {
     // Read whatever the cell's colour: it is an input only for m(x,n) and q(x,n).
     std::int32_t NAGE2 = CLng(CellValue(ws, 10, 3));
 
-    // 2. A failed load ends the run before anything is written.
+    // The model table. A failed load ends the run before anything is written.
     double CMP2 = 0, RNGE = 0;
     mltqma::Modtab MODTAB;
     std::int32_t NLEVEL = 0;
     mltqma::LoadModtab(MODTAB, NLEVEL);
 
-    // 3.
+    // One component for all nine families.
     NLEVEL = mltqma::kModelTableLevels;
     ModelCalcObject calc = ModelCalcObject::Create();
 
-    // 4.
+    // The borders of the headings.
     DrawBorders(ws, 2, 5, 5, 14, 1, 1, 1, 1);
     DrawBorders(ws, 3, 5, 3, 14, 1, 1, 1, 0);
     DrawBorders(ws, 3, 6, 5, 10, 1, 1, 1, 1);
     DrawBorders(ws, 5, 6, 5, 10, 1, 1, 1, 1);
     DrawBorders(ws, 5, 11, 5, 14, 0, 1, 1, 1);
 
-    // 5.
+    // The headings.
     ws.SS.SetText(2, 8,
                   QStringLiteral("                 Probability  of  Dying  From Age X to X+N   "
                                  "( i.e. nQx)"));
@@ -65,7 +65,7 @@ void RunCORMOR(Worksheet& ws) {
         ws.SS.SetText(6 + i, 5, MortalityIndicatorHeading(i, 10));
     }
 
-    // 6. One table per family, all calls on one object. The error code is looked at only after
+    // One table per family, all calls on one object. The error code is looked at only after
     // the ninth call. A family whose call computed no table gets an empty column: what the store
     // still holds then is another family's table, or none.
     MatchStores stores(ws, true);
@@ -86,17 +86,17 @@ void RunCORMOR(Worksheet& ws) {
         }
     }
 
-    // 7.
+    // The cursor parked, and the formats of the family columns.
     ParkCursor(ws);
     for (int col = 6; col <= 14; ++col) ws.SS.SetColFormat(col, QStringLiteral("0.00000"));
 
-    // 8. The code of the ninth call; the code-7 limit is that of the New families.
+    // The message of the ninth call's code; the code-7 limit is that of the New families.
     ReportMatchError(ws, IERROR, CMP, false, 100);
 
-    // 9.
+    // The component released.
     calc.Release();
 
-    // 10.
+    // The notice in place of a report.
     WriteNewApplicationNotice();
 }
 

@@ -10,16 +10,16 @@
 namespace kalv::app {
 
 void RunLIFTB(Worksheet& ws) {
-    // 1.
+    // The sex and the label.
     std::int32_t NSEX = ws.ComboVariableSex;
     com::BStr LABEL = TitleArgument(ws);
 
-    // 2 to 7. The series, its open age group, and l(x) turned into q(x,n); a failed l(x) check
+    // The series, its open age group, and l(x) turned into q(x,n); a failed l(x) check
     // ends the run here, before the library and with the worksheet unchanged.
     LifeTableInput input;
     if (!ReadLifeTableInput(ws, input)) return;
 
-    // 8.
+    // The life table.
     Kalvlib4Object lib = Kalvlib4Object::Create();
     RealArray ARRAY(101, 9);
     std::int32_t NPG = 0, NPLT = 0, IOPENF = 1, IERROR = 0;
@@ -27,7 +27,7 @@ void RunLIFTB(Worksheet& ws) {
     CheckCall(lib->LIFTB(LABEL.slot(), &NPG, &input.NFIN, &input.NUMOUT, &input.NTYPE, &NSEX, &NPLT,
                          input.QXMX.ref(), ARRAY.ref(), &IOPENF, &IERROR));
 
-    // 9. The table whatever the error code; the summary only for a table without error (else
+    // The table whatever the error code; the summary only for a table without error (else
     // its cells are emptied).
     LifeTableLayout layout;
     layout.H = 8;
@@ -38,7 +38,7 @@ void RunLIFTB(Worksheet& ws) {
     layout.NotAvailable = QStringLiteral("     N.A.");
     WriteLifeTableBlock(ws, ARRAY, layout);
 
-    // 10. The input to fix into view, then the message. The l(x) variant of code 4 goes by the
+    // The input to fix into view, then the message. The l(x) variant of code 4 goes by the
     // data type as chosen, although l(x) reached the library as q(x,n).
     const RunErrorCase errors[] = {
         {1, {{18, 0, 29, 1}}, OpenAgeGroupMessage(QStringLiteral("100+"))},
@@ -50,7 +50,7 @@ void RunLIFTB(Worksheet& ws) {
     };
     ReportRunError(ws, errors, IERROR);
 
-    // 11.
+    // The library released.
     lib.Release();
 }
 

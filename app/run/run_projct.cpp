@@ -73,7 +73,7 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
         return summary[static_cast<std::size_t>(i)];
     };
 
-    // 1. Base-year summary.
+    // Base-year summary.
     SS.SetText(3, 6, QStringLiteral("            Base Year Population by Age and Sex"));
     SS.Select(4, 9, 4, 9);
     SS.CellBorder(kBlack, 0, 1, 0, 1, 0, 0);
@@ -105,7 +105,7 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
         SS.SetText(39, 2, QString());
     }
 
-    // 2. Migration pattern check: proportions (any entry below 1 other than 0) should add to 1.
+    // Migration pattern check: proportions (any entry below 1 other than 0) should add to 1.
     SS.SetText(61, 6, QStringLiteral("     Total"));
     double SM = 0, SF = 0;
     bool proportions = false;
@@ -124,10 +124,11 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
         SS.SetText(67, 6, QStringLiteral(" Warning: sum of proportions not 1.0"));
     }
 
-    // 3. No tables: the selector and the tables of an earlier run stay.
+    // No tables: the selector and the tables of an earlier run stay.
     if (results.Years[1] == 0) return;
 
-    // 4, 5. The selector's list is set before its cell is written, whose change shows year 1.
+    // The years to choose from. The selector's list is set before its cell is written, whose
+    // change shows year 1.
     results.OpenAge = f.NFIN;
     results.DateLabel = dateLabel(f.IDAY, f.MONTH);
     QString list = QStringLiteral("#1;") + QString::number(results.Years[1]);
@@ -138,7 +139,7 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
     }
     ws.ComboFill = list;
 
-    // 6. Year selector.
+    // Year selector.
     SS.SetText(kYearSelectorRow, kYearSelectorColumn, QString());
     SS.SetCellForeColor(kYearSelectorRow, kYearSelectorCaptionColumn, kRed);
     SS.SetText(kYearSelectorRow, kYearSelectorCaptionColumn,
@@ -146,11 +147,11 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
     SS.SetNumber(kYearSelectorRow, kYearSelectorColumn, f.IYEAR1);
     SS.SetCellBackColor(kYearSelectorRow, kYearSelectorColumn, globals().InputCellColor);
 
-    // 7 to 10. The tables of the base year with their headings and ages.
+    // The tables of the base year with their headings and ages.
     WriteProjectionTableFrame(ws, f.NFIN);
     WriteProjectionYear(ws, results, 1, f.IYEAR1);
 
-    // 11.
+    // The tables brought into view after a run without error or with only the ASFR warning.
     if (f.code == 0 || f.code == 22) DisplayCell(ws, 1, kYearDisplayColumn, 999, 999);
 }
 
@@ -307,7 +308,7 @@ void reportCode(Worksheet& ws, std::int32_t code, bool noTables) {
 }  // namespace
 
 void RunPROJCT(Worksheet& ws) {
-    // 1.
+    // The label, dates, open age group, sex ratio at birth, family and display choice.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t IDAY = WholeNumberCell(ws, 5, 3);
     std::int32_t MONTH = ws.ComboVariableMonth1;
@@ -320,7 +321,7 @@ void RunPROJCT(Worksheet& ws) {
     // Five-year groups up to the open one: 14 for 65+ up to 18 for 85+.
     const std::int32_t G = ProjectionFiveYearGroups(NFIN);
 
-    // 2.
+    // The pattern of a user-defined family.
     com::BStr LBLAVE = StringArgument(QString());
     RealArray AVEM(20), AVEF(20);
     if (NREG == 0) {
@@ -331,7 +332,7 @@ void RunPROJCT(Worksheet& ws) {
         }
     }
 
-    // 3.
+    // The base population, the migration pattern and the fertility patterns.
     RealArray POPM(21), POPF(21), DMIGRM(21), DMIGRF(21), ASFR1(7), ASFR2(7);
     for (int i = 1; i <= 18; ++i) {
         POPM(i) = CellValue(ws, kFirstBaseRow - 1 + i, 7);
@@ -344,7 +345,7 @@ void RunPROJCT(Worksheet& ws) {
         ASFR2(i) = CellValue(ws, 29 + i, 8);
     }
 
-    // 4. Migration must be entered for the initial and the final period, zero included; a
+    // Migration must be entered for the initial and the final period, zero included; a
     // blank ends the run before the library, with the worksheet and the results unchanged.
     std::int32_t IERROR = 0;
     if (IsBlankEntry(ws, kInitialRow, 15)) {
@@ -362,7 +363,8 @@ void RunPROJCT(Worksheet& ws) {
         return;
     }
 
-    // 5. Entry 1 is the initial period, entry 101 the final one, entry 100 is never given.
+    // The initial and final periods. Entry 1 is the initial period, entry 101 the final one, entry
+    // 100 is never given.
     IntegerArray IYEART(101), IYEARM(101), IYEARF(101), IYRMM(101), IYRMF(101);
     RealArray TFR(101), EZEROM(101), EZEROF(101), AMIGRM(101), AMIGRF(101);
     const std::array<Series, 5> series = {
@@ -378,13 +380,13 @@ void RunPROJCT(Worksheet& ws) {
         s.values(100) = 0;
     }
 
-    // 6.
+    // Migration in every year between, unless taken away below.
     for (int i = 2; i <= 100; ++i) {
         IYRMM(i) = AddToYear(IYEAR1, i - 1);
         IYRMF(i) = AddToYear(IYEAR1, i - 1);
     }
 
-    // 7. The periods between: migration counts as given unless its cell is blank.
+    // The periods between: migration counts as given unless its cell is blank.
     for (int r = kFirstPeriodRow; r <= kLastPeriodRow; ++r) {
         const int i = r - kFirstPeriodRow + 2;
         for (const Series& s : series) s.values(i) = CellValue(ws, r, s.col);
@@ -392,7 +394,7 @@ void RunPROJCT(Worksheet& ws) {
         if (IsBlankEntry(ws, r, kFemaleMigrationColumn)) IYRMF(i) = 0;
     }
 
-    // 8. TFR and e(0) count as given only when not 0; nothing from the final period on is
+    // TFR and e(0) count as given only when not 0; nothing from the final period on is
     // passed as a period between.
     for (int i = 2; i <= 100; ++i) {
         for (int k = 0; k < 3; ++k) {
@@ -404,13 +406,13 @@ void RunPROJCT(Worksheet& ws) {
         if (IYRMF(i) >= IYRMF(101)) IYRMF(i) = 0;
     }
 
-    // 9. A projection of one year has no final period of its own.
+    // A projection of one year has no final period of its own.
     for (const Series& s : series) {
         if (s.years(1) == s.years(101)) s.years(101) = 0;
     }
 
-    // 10. The library writes into the results kept with the worksheet, as into storage of its
-    // own: what it does not get to write stays as the last run left it.
+    // The projection. The library writes into the results kept with the worksheet, as into
+    // storage of its own: what it does not get to write stays as the last run left it.
     ProjectionRunResults& results = ProjectionResultsOf(ws);
     RealArray DATOUT(50), PRJOUT(132, 3, 101);
     IntegerArray IPRJYR(101);
@@ -434,7 +436,7 @@ void RunPROJCT(Worksheet& ws) {
     std::copy(PRJOUT.elements().begin(), PRJOUT.elements().end(), results.Output.begin());
     std::copy(IPRJYR.elements().begin(), IPRJYR.elements().end(), results.Years.begin() + 1);
 
-    // 11. Codes 23 and 24 leave the worksheet as it was.
+    // The results; codes 23 and 24 leave the worksheet as it was.
     if (IERROR != 23 && IERROR != 24) {
         RunFacts facts;
         facts.code = IERROR;
@@ -449,10 +451,10 @@ void RunPROJCT(Worksheet& ws) {
         writeResults(ws, facts, results);
     }
 
-    // 12.
+    // The message.
     reportCode(ws, IERROR, results.Years[1] == 0);
 
-    // 13.
+    // The library released.
     lib.Release();
 }
 
