@@ -131,18 +131,18 @@ void SetLifeTableFormats(Worksheet& ws, int C) {
 void WriteLifeTableBlock(Worksheet& ws, const RealArray& LT, const LifeTableLayout& layout) {
     const int H = layout.H;
     const int C = layout.C;
-    // 1 to 3.
+    // The emptied block and its headings.
     EmptyCells(ws, layout.Clear);
     WriteLifeTableHeadingLine(ws, H, C);
     WriteLifeTableHeadings(ws, H, C);
-    // 4, 5. The rows of ages 0 and 1 are written whatever the open age group.
+    // The rows of the table; those of ages 0 and 1 are written whatever the open age group.
     const int n = LifeTableRowCount(layout.A);
     WriteLifeTableRows(ws, H, C, std::max(n, 2),
                        [&LT](int k, int j) { return LT(LifeTableArrayRow(k), j); });
-    // 6, 7.
+    // The open age group marked and the notes on survivorship.
     WriteOpenAgeMarks(ws, H, C, n);
     WriteSurvivorshipNotes(ws, H, C, n, layout.A);
-    // 8, 9.
+    // The summary, or its cells emptied, and the column formats.
     if (layout.Summary)
         WriteSummaryTable(ws, H, C, n, layout.NotAvailable);
     else

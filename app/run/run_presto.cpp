@@ -144,7 +144,7 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
     ws.SS.SetNumber(28, 6, out.BIGPRM(6));
     ws.SS.SetNumber(28, 7, out.BIGPRM(7));
 
-    // The associated values: I(1), I(5), e(0) and e(5).
+    // The associated values: the survivors to ages 1 and 5, e(0) and e(5).
     LineBelow(ws, 31, 4, 5);
     SetTexts(ws, {{31, 4, "       Associated Values"},
                   {32, 4, "        I(1)="},

@@ -363,8 +363,8 @@ void RunPROJCT(Worksheet& ws) {
         return;
     }
 
-    // The initial and final periods. Entry 1 is the initial period, entry 101 the final one, entry
-    // 100 is never given.
+    // The initial and final periods: entry 1 is the initial period, entry 101 the final one,
+    // entry 100 is never given.
     IntegerArray IYEART(101), IYEARM(101), IYEARF(101), IYRMM(101), IYRMF(101);
     RealArray TFR(101), EZEROM(101), EZEROF(101), AMIGRM(101), AMIGRF(101);
     const std::array<Series, 5> series = {
