@@ -41,7 +41,7 @@ void RunICM(Worksheet& ws) {
     for (int i = 1; i <= 5; ++i) ws.SS.SetNumber(6 + i, 5, roundHalfEven(QS(i), 5));
     for (int i = 1; i <= 3; ++i) ws.SS.SetNumber(6 + i, 6, roundHalfEven(T(i), 5));
 
-    // The message: every code brings the inputs into view; two have a message.
+    // The inputs brought into view whatever the code; two codes have a message.
     const CellRange inputs{5, 1, 10, 1};
     const RunErrorCase errors[] = {
         {1,

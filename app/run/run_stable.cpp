@@ -95,7 +95,7 @@ void RunSTABLE(Worksheet& ws) {
     };
     ReportRunError(ws, errors, IERROR);
 
-    // The library, released at the end of the run.
+    // The library released.
     lib.Release();
 }
 
