@@ -274,6 +274,7 @@ void reportError(Worksheet& ws, std::int32_t IERROR) {
 
 void RunCEBCS(Worksheet& ws);
 
+// Reads the input, estimates, writes the results and reports the library's code.
 void RunCEBCS(Worksheet& ws) {
     Input in;
     readArguments(ws, in);

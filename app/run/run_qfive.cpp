@@ -344,6 +344,7 @@ void reportError(Worksheet& ws, std::int32_t IERROR) {
 
 }  // namespace
 
+// Reads and checks the input, estimates, writes the results and reports the component's code.
 void RunQFIVE(Worksheet& ws) {
     Input in;
     readArguments(ws, in);
