@@ -46,176 +46,210 @@ void familyNames(Worksheet& ws, int first, int firstCD) {
 // the Coale-Demeny ones.
 int indexColumn(int g) { return g <= 5 ? 18 + g : 20 + g; }
 
-}  // namespace
+// The run's arguments as read from the worksheet.
+struct Input {
+    com::BStr LABEL;
+    std::int32_t MONTH = 0, NYEAR = 0, NOPT = 0;
+    double AGE = 0;
+    RealArray CEB{7}, CS{7};
+};
 
-void RunCEBCS(Worksheet& ws);
-
-void RunCEBCS(Worksheet& ws) {
-    // 1.
-    com::BStr LABEL = TitleArgument(ws);
-    std::int32_t MONTH = ws.ComboVariableMonth1;
-    std::int32_t NYEAR = CLng(CellValue(ws, 6, 1));
-    std::int32_t NOPT = ws.ComboVariableFertilityTabulation;
-
-    // 2. Tabulation by age of mother belongs to QFIVE now.
-    if (NOPT == 1) {
-        ShowRunMessage(QStringLiteral(
-            "Notice:  Input data by age group of mother is no longer supported by CEBCS because "
-            "this was replaced by the QFIVE application.  Please copy all data from CEBCS to "
-            "QFIVE and set data type to the average number of children born and children "
-            "surviving.  As a default value, sex ratio at birth can be set to 1.05 and model can "
-            "use both sexes combined.  Please use CEBCS for input data by duration of "
-            "marriage."));
-        return;
-    }
-
-    // 3.
-    double AGE = CellValue(ws, 4, 1);
-    RealArray CEB(7), CS(7), D(7), OUTARR(4, 7, 9);
-    IntegerArray LTGTOK(7, 9), IYR(2, 7), IMNVAL(2, 7);
-    for (int i = 1; i <= 7; ++i) {
-        CEB(i) = CellValue(ws, 13 + i, 2);
-        CS(i) = CellValue(ws, 13 + i, 3);
-    }
-
-    // 4.
-    Kalvlib4Object lib = Kalvlib4Object::Create();
+// What the library returns: the proportions dead D, the probabilities of dying and the indices
+// OUTARR(k, group, family), the flags of values beyond a family's range, and the reference dates'
+// years and months.
+struct Estimates {
+    RealArray D{7}, OUTARR{4, 7, 9};
+    IntegerArray LTGTOK{7, 9}, IYR{2, 7}, IMNVAL{2, 7};
     std::int32_t IOPENF = 1, IERROR = 0;
-    CheckCall(lib->CEBCS(LABEL.slot(), &MONTH, &NYEAR, &NOPT, &AGE, CEB.ref(), CS.ref(), D.ref(),
-                         OUTARR.ref(), LTGTOK.ref(), IYR.ref(), IMNVAL.ref(), &IOPENF, &IERROR));
+};
 
-    // 5. The parity ratios need children ever born of the groups 5-10 and 10-15. The library
-    // has refused input without them (code 1), so such a run writes nothing and goes straight
-    // to the library's message.
-    if (CEB(2) != 0 && CEB(3) != 0) {
-        const double R1 = CEB(1) / CEB(2);
-        const double R2 = CEB(2) / CEB(3);
+// The decimal reference dates of the two sets, DD[set][group], index 0 unused.
+using DecimalDates = double[3][8];
 
-        // 6, 7. The decimal reference dates; the month goes in as passed, -1 included.
-        double DD[3][8] = {};
-        for (int j = 1; j <= 2; ++j) {
-            for (int i = 1; i <= 7; ++i) DD[j][i] = ReferenceDate(j - 1, i, R1, R2, NYEAR, MONTH);
+// Reads the title, the date of the survey and the tabulation.
+void readArguments(const Worksheet& ws, Input& in) {
+    in.LABEL = TitleArgument(ws);
+    in.MONTH = ws.ComboVariableMonth1;
+    in.NYEAR = CLng(CellValue(ws, 6, 1));
+    in.NOPT = ws.ComboVariableFertilityTabulation;
+}
+
+// Tabulation by age of mother belongs to QFIVE now: tells the user where to take the data.
+void noticeAgeTabulation() {
+    ShowRunMessage(QStringLiteral(
+        "Notice:  Input data by age group of mother is no longer supported by CEBCS because "
+        "this was replaced by the QFIVE application.  Please copy all data from CEBCS to "
+        "QFIVE and set data type to the average number of children born and children "
+        "surviving.  As a default value, sex ratio at birth can be set to 1.05 and model can "
+        "use both sexes combined.  Please use CEBCS for input data by duration of "
+        "marriage."));
+}
+
+// Reads the mean age at childbearing and the children ever born and surviving per group.
+void readChildren(const Worksheet& ws, Input& in) {
+    in.AGE = CellValue(ws, 4, 1);
+    for (int i = 1; i <= 7; ++i) {
+        in.CEB(i) = CellValue(ws, 13 + i, 2);
+        in.CS(i) = CellValue(ws, 13 + i, 3);
+    }
+}
+
+// Calls the library's estimation.
+void estimate(Kalvlib4Object& lib, Input& in, Estimates& out) {
+    CheckCall(lib->CEBCS(in.LABEL.slot(), &in.MONTH, &in.NYEAR, &in.NOPT, &in.AGE, in.CEB.ref(),
+                         in.CS.ref(), out.D.ref(), out.OUTARR.ref(), out.LTGTOK.ref(),
+                         out.IYR.ref(), out.IMNVAL.ref(), &out.IOPENF, &out.IERROR));
+}
+
+// The decimal reference dates from the parity ratios; the month goes in as passed, -1 included.
+void referenceDates(const Input& in, DecimalDates& DD) {
+    const double R1 = in.CEB(1) / in.CEB(2);
+    const double R2 = in.CEB(2) / in.CEB(3);
+    for (int j = 1; j <= 2; ++j) {
+        for (int i = 1; i <= 7; ++i) DD[j][i] = ReferenceDate(j - 1, i, R1, R2, in.NYEAR, in.MONTH);
+    }
+}
+
+// The number formats of the output columns.
+void setOutputFormats(Worksheet& ws) {
+    ws.SS.SetColFormat(4, QStringLiteral("0.000"));
+    for (const auto& [first, last] : {std::pair{6, 14}, {19, 23}, {26, 29}}) {
+        for (int c = first; c <= last; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.000"));
+    }
+}
+
+// The proportions dead and the probabilities of dying before age x, under their headings.
+void writeProbabilities(Worksheet& ws, const Input& in, const Estimates& out) {
+    topRightBottom(ws, 9, 4, 12, 4);
+    topRightBottom(ws, 9, 5, 12, 14);
+    topRight(ws, 10, 5, 10, 14);
+    allSides(ws, 10, 6, 12, 10);
+    allSides(ws, 12, 6, 12, 10);
+    topRightBottom(ws, 12, 11, 12, 14);
+    ws.SS.SetText(10, 4, QStringLiteral("  Proportion"));
+    ws.SS.SetText(11, 4, QStringLiteral("      Dead"));
+    ws.SS.SetText(9, 8, QStringLiteral("                 Probability  of  Dying  Before  Age  X"));
+    ws.SS.SetText(10, 7, QStringLiteral("             Orvanta Models"));
+    ws.SS.SetText(11, 7, QStringLiteral("       (Palloni-Heligman Equations)"));
+    ws.SS.SetText(11, 5, QStringLiteral("     Age X"));
+    ws.SS.SetText(10, 12, QStringLiteral("     Coale-Demeny Model"));
+    ws.SS.SetText(11, 12, QStringLiteral("      (Trussell Equations)"));
+    familyNames(ws, 6, 11);
+    for (int i = 1; i <= 7; ++i) {
+        const int r = 13 + i;
+        ws.SS.SetNumber(r, 4, out.D(i));
+        ws.SS.SetNumber(r, 5, ChildAgeX(i, in.NOPT == 2));
+        for (int g = 1; g <= 9; ++g) ws.SS.SetNumber(r, 5 + g, out.OUTARR(1, i, g));
+    }
+}
+
+// The headings, group labels and borders of the corresponding mortality indices: the infant
+// mortality rate, the probability of dying between 1 and 5, the life expectancy at birth and the
+// under-five mortality.
+void writeIndexHeadings(Worksheet& ws) {
+    allSides(ws, 9, 16, 12, 16);
+    topRightBottom(ws, 9, 17, 12, 29);
+    topRight(ws, 10, 17, 10, 29);
+    topRightBottom(ws, 10, 19, 12, 23);
+    allSides(ws, 12, 19, 12, 23);
+    allSides(ws, 12, 26, 12, 29);
+    ws.SS.SetText(10, 20, QStringLiteral("             Orvanta Models"));
+    ws.SS.SetText(11, 20, QStringLiteral("       (Palloni-Heligman Equations)"));
+    ws.SS.SetText(10, 27, QStringLiteral("     Coale-Demeny Model"));
+    ws.SS.SetText(11, 27, QStringLiteral("      (Trussell Equations)"));
+    familyNames(ws, 19, 26);
+    ws.SS.SetText(9, 16, QStringLiteral("     Marital"));
+    ws.SS.SetText(10, 16, QStringLiteral("    Duration"));
+    ws.SS.SetText(11, 16, QStringLiteral("   Group of"));
+    ws.SS.SetText(12, 16, QStringLiteral("    Woman"));
+    ws.SS.SetText(9, 22, QStringLiteral("       Corresponding Mortality Indices"));
+    ws.SS.SetText(11, 17, QStringLiteral("        Reference Date"));
+    ws.SS.SetText(12, 17, QStringLiteral("   Mon/Year"));
+    ws.SS.SetText(12, 24, QStringLiteral("   Mon/Year"));
+    ws.SS.SetText(12, 18, QStringLiteral(" Decimal"));
+    ws.SS.SetText(11, 24, QStringLiteral("       Reference Date"));
+    ws.SS.SetText(12, 25, QStringLiteral("   Decimal"));
+    ws.SS.SetText(
+        13, 16,
+        QStringLiteral("Infant mortality rate (probability of dying between ages 0 and 1)"));
+    ws.SS.SetText(23, 16, QStringLiteral("Probability of dying between ages 1 and 5"));
+    ws.SS.SetText(33, 16, QStringLiteral("Life expectancy at birth"));
+    ws.SS.SetText(
+        43, 16, QStringLiteral("Under five mortality (probability of dying between ages 0 and 5)"));
+    ws.SS.SetText(51, 16,
+                  QStringLiteral("Under five mortality only displayed here (i.e. not in "
+                                 "document output page)"));
+    for (int i = 1; i <= 7; ++i) {
+        for (const int top : {13, 23, 33, 43}) {
+            ws.SS.SetText(top + i, 16, QString::fromLatin1(kGroupLabels[i - 1]));
         }
+    }
+}
 
-        // 8.
-        ws.SS.SetColFormat(4, QStringLiteral("0.000"));
-        for (const auto& [first, last] : {std::pair{6, 14}, {19, 23}, {26, 29}}) {
-            for (int c = first; c <= last; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.000"));
-        }
+// The reference dates of a row: month and year, then the decimal date, per set.
+void writeDates(Worksheet& ws, int r, int i, const Estimates& out, const DecimalDates& DD) {
+    for (int j = 1; j <= 2; ++j) {
+        const int col = j == 1 ? 17 : 24;
+        ws.SS.SetText(r, col,
+                      QStringLiteral("   ") + MonthAbbreviation(out.IMNVAL(j, i)) + u' ' +
+                          Str(out.IYR(j, i)));
+        ws.SS.SetNumber(r, col + 1, roundHalfEven(DD[j][i], 2));
+    }
+}
 
-        // 9. The proportions dead and the probabilities of dying before age x.
-        topRightBottom(ws, 9, 4, 12, 4);
-        topRightBottom(ws, 9, 5, 12, 14);
-        topRight(ws, 10, 5, 10, 14);
-        allSides(ws, 10, 6, 12, 10);
-        allSides(ws, 12, 6, 12, 10);
-        topRightBottom(ws, 12, 11, 12, 14);
-        ws.SS.SetText(10, 4, QStringLiteral("  Proportion"));
-        ws.SS.SetText(11, 4, QStringLiteral("      Dead"));
-        ws.SS.SetText(9, 8,
-                      QStringLiteral("                 Probability  of  Dying  Before  Age  X"));
-        ws.SS.SetText(10, 7, QStringLiteral("             Orvanta Models"));
-        ws.SS.SetText(11, 7, QStringLiteral("       (Palloni-Heligman Equations)"));
-        ws.SS.SetText(11, 5, QStringLiteral("     Age X"));
-        ws.SS.SetText(10, 12, QStringLiteral("     Coale-Demeny Model"));
-        ws.SS.SetText(11, 12, QStringLiteral("      (Trussell Equations)"));
-        familyNames(ws, 6, 11);
+// The infant mortality rate, the probability of dying between 1 and 5 and the life expectancy
+// at birth, each row with its reference dates.
+void writeIndices(Worksheet& ws, const Estimates& out, const DecimalDates& DD) {
+    for (int k = 2; k <= 4; ++k) {
+        const int decimals = k == 4 ? 1 : 3;
         for (int i = 1; i <= 7; ++i) {
-            const int r = 13 + i;
-            ws.SS.SetNumber(r, 4, D(i));
-            ws.SS.SetNumber(r, 5, ChildAgeX(i, NOPT == 2));
-            for (int g = 1; g <= 9; ++g) ws.SS.SetNumber(r, 5 + g, OUTARR(1, i, g));
-        }
-
-        // 10. The corresponding mortality indices: headings, group labels and borders, then
-        // the infant mortality rate, the probability of dying between 1 and 5 and the life
-        // expectancy at birth.
-        allSides(ws, 9, 16, 12, 16);
-        topRightBottom(ws, 9, 17, 12, 29);
-        topRight(ws, 10, 17, 10, 29);
-        topRightBottom(ws, 10, 19, 12, 23);
-        allSides(ws, 12, 19, 12, 23);
-        allSides(ws, 12, 26, 12, 29);
-        ws.SS.SetText(10, 20, QStringLiteral("             Orvanta Models"));
-        ws.SS.SetText(11, 20, QStringLiteral("       (Palloni-Heligman Equations)"));
-        ws.SS.SetText(10, 27, QStringLiteral("     Coale-Demeny Model"));
-        ws.SS.SetText(11, 27, QStringLiteral("      (Trussell Equations)"));
-        familyNames(ws, 19, 26);
-        ws.SS.SetText(9, 16, QStringLiteral("     Marital"));
-        ws.SS.SetText(10, 16, QStringLiteral("    Duration"));
-        ws.SS.SetText(11, 16, QStringLiteral("   Group of"));
-        ws.SS.SetText(12, 16, QStringLiteral("    Woman"));
-        ws.SS.SetText(9, 22, QStringLiteral("       Corresponding Mortality Indices"));
-        ws.SS.SetText(11, 17, QStringLiteral("        Reference Date"));
-        ws.SS.SetText(12, 17, QStringLiteral("   Mon/Year"));
-        ws.SS.SetText(12, 24, QStringLiteral("   Mon/Year"));
-        ws.SS.SetText(12, 18, QStringLiteral(" Decimal"));
-        ws.SS.SetText(11, 24, QStringLiteral("       Reference Date"));
-        ws.SS.SetText(12, 25, QStringLiteral("   Decimal"));
-        ws.SS.SetText(
-            13, 16,
-            QStringLiteral("Infant mortality rate (probability of dying between ages 0 and 1)"));
-        ws.SS.SetText(23, 16, QStringLiteral("Probability of dying between ages 1 and 5"));
-        ws.SS.SetText(33, 16, QStringLiteral("Life expectancy at birth"));
-        ws.SS.SetText(
-            43, 16,
-            QStringLiteral("Under five mortality (probability of dying between ages 0 and 5)"));
-        ws.SS.SetText(51, 16,
-                      QStringLiteral("Under five mortality only displayed here (i.e. not in "
-                                     "document output page)"));
-        for (int i = 1; i <= 7; ++i) {
-            for (const int top : {13, 23, 33, 43}) {
-                ws.SS.SetText(top + i, 16, QString::fromLatin1(kGroupLabels[i - 1]));
-            }
-        }
-
-        // The reference dates of a row: month and year, then the decimal date, per set.
-        auto writeDates = [&](int r, int i) {
-            for (int j = 1; j <= 2; ++j) {
-                const int col = j == 1 ? 17 : 24;
-                ws.SS.SetText(r, col,
-                              QStringLiteral("   ") + MonthAbbreviation(IMNVAL(j, i)) + u' ' +
-                                  Str(IYR(j, i)));
-                ws.SS.SetNumber(r, col + 1, roundHalfEven(DD[j][i], 2));
-            }
-        };
-        for (int k = 2; k <= 4; ++k) {
-            const int decimals = k == 4 ? 1 : 3;
-            for (int i = 1; i <= 7; ++i) {
-                const int r = 13 + 10 * (k - 2) + i;
-                writeDates(r, i);
-                for (int g = 1; g <= 9; ++g) {
-                    // Below the family's range a probability is smaller and a life expectancy
-                    // larger than the value shown.
-                    const std::int32_t flag = LTGTOK(i, g);
-                    QString sign;
-                    if (flag == 1) sign = k == 4 ? QStringLiteral("> ") : QStringLiteral("< ");
-                    if (flag == 2) sign = k == 4 ? QStringLiteral("< ") : QStringLiteral("> ");
-                    ws.SS.SetText(r, indexColumn(g),
-                                  sign + Str(roundHalfEven(OUTARR(k, i, g), decimals)));
-                }
-            }
-        }
-
-        // 11.
-        ws.StartLowerGrid = 52;
-
-        // 12. Under-five mortality from the infant and the 1-to-5 probabilities.
-        for (int i = 1; i <= 7; ++i) {
-            const int r = 43 + i;
-            writeDates(r, i);
+            const int r = 13 + 10 * (k - 2) + i;
+            writeDates(ws, r, i, out, DD);
             for (int g = 1; g <= 9; ++g) {
-                const double u = UnderFiveMortality(OUTARR(2, i, g), OUTARR(3, i, g));
-                const std::int32_t flag = LTGTOK(i, g);
-                const QString sign = flag == 2   ? QStringLiteral("> ")
-                                     : flag == 1 ? QStringLiteral("< ")
-                                                 : QString();
-                ws.SS.SetText(r, indexColumn(g), sign + Str(roundHalfEven(u, 3)));
+                // Below the family's range a probability is smaller and a life expectancy
+                // larger than the value shown.
+                const std::int32_t flag = out.LTGTOK(i, g);
+                QString sign;
+                if (flag == 1) sign = k == 4 ? QStringLiteral("> ") : QStringLiteral("< ");
+                if (flag == 2) sign = k == 4 ? QStringLiteral("< ") : QStringLiteral("> ");
+                ws.SS.SetText(r, indexColumn(g),
+                              sign + Str(roundHalfEven(out.OUTARR(k, i, g), decimals)));
             }
         }
     }
+}
 
-    // 13. The input to fix into view, then the message.
+// Under-five mortality from the infant and the 1-to-5 probabilities, each row with its
+// reference dates.
+void writeUnderFive(Worksheet& ws, const Estimates& out, const DecimalDates& DD) {
+    for (int i = 1; i <= 7; ++i) {
+        const int r = 43 + i;
+        writeDates(ws, r, i, out, DD);
+        for (int g = 1; g <= 9; ++g) {
+            const double u = UnderFiveMortality(out.OUTARR(2, i, g), out.OUTARR(3, i, g));
+            const std::int32_t flag = out.LTGTOK(i, g);
+            const QString sign = flag == 2   ? QStringLiteral("> ")
+                                 : flag == 1 ? QStringLiteral("< ")
+                                             : QString();
+            ws.SS.SetText(r, indexColumn(g), sign + Str(roundHalfEven(u, 3)));
+        }
+    }
+}
+
+// The whole output; the lower grid starts below the under-five table.
+void writeResults(Worksheet& ws, const Input& in, const Estimates& out) {
+    DecimalDates DD = {};
+    referenceDates(in, DD);
+    setOutputFormats(ws);
+    writeProbabilities(ws, in, out);
+    writeIndexHeadings(ws);
+    writeIndices(ws, out, DD);
+    ws.StartLowerGrid = 52;
+    writeUnderFive(ws, out, DD);
+}
+
+// Brings the input to fix into view, then shows the message of the library's code.
+void reportError(Worksheet& ws, std::int32_t IERROR) {
     const RunErrorCase errors[] = {
         {1,
          {{9, 0, 20, 3}},
@@ -234,8 +268,26 @@ void RunCEBCS(Worksheet& ws) {
              "value is missing.")},
     };
     ReportRunError(ws, errors, IERROR);
+}
 
-    // 14.
+}  // namespace
+
+void RunCEBCS(Worksheet& ws);
+
+// Reads the input, estimates, writes the results and reports the library's code.
+void RunCEBCS(Worksheet& ws) {
+    Input in;
+    readArguments(ws, in);
+    if (in.NOPT == 1) return noticeAgeTabulation();
+    readChildren(ws, in);
+    Estimates out;
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    estimate(lib, in, out);
+    // The parity ratios need children ever born of the groups 5-10 and 10-15. The library has
+    // refused input without them (code 1), so such a run writes nothing and goes straight to
+    // the library's message.
+    if (in.CEB(2) != 0 && in.CEB(3) != 0) writeResults(ws, in, out);
+    reportError(ws, out.IERROR);
     ParkCursor(ws);
     lib.Release();
 }

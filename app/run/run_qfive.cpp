@@ -65,109 +65,143 @@ void writeIndicator(Worksheet& ws, int row, int col, double v, double upper) {
     }
 }
 
-}  // namespace
-
-void RunQFIVE(Worksheet& ws) {
-    // 1.
-    com::BStr LABEL = TitleArgument(ws);
-    std::int32_t MONTH = ws.ComboVariableMonth1;
-    std::int32_t NYEAR = CLng(CellValue(ws, 4, 2));
-    std::int32_t NSEX = ws.ComboVariableSex;
-    double SRB = CellValue(ws, 6, 2);
-    double AGE = CellValue(ws, 7, 2);
-    const std::int32_t definition = ws.ComboVariableDataDefinition;
-
-    // 2.
-    if (definition < 1 || definition > 5) {
-        return refuse(ws, 8, 0, 8, 2,
-                      QStringLiteral("Error: Invalid or missing entry for Data Definiton."));
-    }
-
-    // 3.
+// The run's arguments as read from the worksheet: the women's three columns by age group (index
+// 0 unused) and what the method takes besides.
+struct Input {
+    com::BStr LABEL;
+    std::int32_t MONTH = 0, NYEAR = 0, NSEX = 0;
+    double SRB = 0, AGE = 0;
+    std::int32_t definition = 0;
     std::array<double, kGroups + 1> c1{}, c2{}, c3{};
-    for (int g = 1; g <= kGroups; ++g) {
-        c1[g] = CellValue(ws, 14 + g, 1);
-        c2[g] = CellValue(ws, 14 + g, 2);
-        c3[g] = CellValue(ws, 14 + g, 3);
-    }
+};
 
-    // 4. Definitions 4 and 5 give averages and leave column 3 unused.
-    if (definition <= 3) {
-        if (const int g = lastGroupWhere([&](int g) { return c3[g] <= 0; })) {
-            return refuse(ws, 10, 0, 21, 2,
-                          QStringLiteral("Error: Number of women for age group ") +
-                              kGroupLabel[g - 1] +
-                              QStringLiteral(" is less than or equal to Zero."));
+// The averages of children ever born and surviving per woman.
+struct Averages {
+    RealArray CEB{kGroups}, CS{kGroups};
+};
+
+// What the component returns.
+struct Estimates {
+    RealArray Q1Q0{kGroups, kFamilies}, Q5Q0{kGroups, kFamilies}, Q4Q1{kGroups, kFamilies},
+        E0{kGroups, kFamilies}, REFDAT{kGroups, kFamilies}, QX{kGroups, kFamilies},
+        TX{kGroups, kFamilies}, PDEAD{kGroups};
+    IntegerArray IAGE{kGroups};
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+};
+
+// Reads the title, date, sex, sex ratio, mean age at childbearing and data definition.
+void readArguments(const Worksheet& ws, Input& in) {
+    in.LABEL = TitleArgument(ws);
+    in.MONTH = ws.ComboVariableMonth1;
+    in.NYEAR = CLng(CellValue(ws, 4, 2));
+    in.NSEX = ws.ComboVariableSex;
+    in.SRB = CellValue(ws, 6, 2);
+    in.AGE = CellValue(ws, 7, 2);
+    in.definition = ws.ComboVariableDataDefinition;
+}
+
+// The data definition must be one of the five; false when the run was refused.
+bool definitionKnown(Worksheet& ws, const Input& in) {
+    if (in.definition >= 1 && in.definition <= 5) return true;
+    refuse(ws, 8, 0, 8, 2, QStringLiteral("Error: Invalid or missing entry for Data Definiton."));
+    return false;
+}
+
+// Reads the three data columns of the seven age groups.
+void readGroups(const Worksheet& ws, Input& in) {
+    for (int g = 1; g <= kGroups; ++g) {
+        in.c1[g] = CellValue(ws, 14 + g, 1);
+        in.c2[g] = CellValue(ws, 14 + g, 2);
+        in.c3[g] = CellValue(ws, 14 + g, 3);
+    }
+}
+
+// Every group needs women and data above zero; definitions 4 and 5 give averages and leave
+// column 3 unused. False when the run was refused, naming the highest group at fault.
+bool groupsAboveZero(Worksheet& ws, const Input& in) {
+    if (in.definition <= 3) {
+        if (const int g = lastGroupWhere([&](int g) { return in.c3[g] <= 0; })) {
+            refuse(ws, 10, 0, 21, 2,
+                   QStringLiteral("Error: Number of women for age group ") + kGroupLabel[g - 1] +
+                       QStringLiteral(" is less than or equal to Zero."));
+            return false;
         }
     }
-
-    // 5.
-    if (const int g = lastGroupWhere([&](int g) { return c1[g] <= 0 || c2[g] <= 0; })) {
-        return refuse(ws, 10, 0, 21, 2,
-                      QStringLiteral("Error: Data for age group ") + kGroupLabel[g - 1] +
-                          QStringLiteral(" contains a value which is less than or equal to Zero."));
+    if (const int g = lastGroupWhere([&](int g) { return in.c1[g] <= 0 || in.c2[g] <= 0; })) {
+        refuse(ws, 10, 0, 21, 2,
+               QStringLiteral("Error: Data for age group ") + kGroupLabel[g - 1] +
+                   QStringLiteral(" contains a value which is less than or equal to Zero."));
+        return false;
     }
+    return true;
+}
 
-    // 6. The averages per woman; their range is the component's to test (its code 1).
-    RealArray CEB(kGroups), CS(kGroups);
+// The averages per woman as the data definition gives them; their range is the component's to
+// test (its code 1).
+void averagesPerWoman(const Input& in, Averages& av) {
+    const auto& c1 = in.c1;
+    const auto& c2 = in.c2;
+    const auto& c3 = in.c3;
     for (int g = 1; g <= kGroups; ++g) {
-        switch (definition) {
+        switch (in.definition) {
             case 1:
-                CEB(g) = c1[g] / c3[g];
-                CS(g) = c2[g] / c3[g];
+                av.CEB(g) = c1[g] / c3[g];
+                av.CS(g) = c2[g] / c3[g];
                 break;
             case 2:
-                CEB(g) = c1[g] / c3[g];
-                CS(g) = (c1[g] - c2[g]) / c3[g];
+                av.CEB(g) = c1[g] / c3[g];
+                av.CS(g) = (c1[g] - c2[g]) / c3[g];
                 break;
             case 3:
-                CEB(g) = (c1[g] + c2[g]) / c3[g];
-                CS(g) = c1[g] / c3[g];
+                av.CEB(g) = (c1[g] + c2[g]) / c3[g];
+                av.CS(g) = c1[g] / c3[g];
                 break;
             case 4:
-                CEB(g) = c1[g];
-                CS(g) = (1 - c2[g]) * c1[g];
+                av.CEB(g) = c1[g];
+                av.CS(g) = (1 - c2[g]) * c1[g];
                 break;
             default:
-                CEB(g) = c1[g];
-                CS(g) = c2[g];
+                av.CEB(g) = c1[g];
+                av.CS(g) = c2[g];
                 break;
         }
     }
-    if (definition == 1 || definition == 2 || definition == 5) {
-        if (const int g = lastGroupWhere([&](int g) { return c1[g] < c2[g]; })) {
-            return refuse(ws, 10, 0, 21, 2,
-                          QStringLiteral("Error: Data detected for age group ") +
-                              kGroupLabel[g - 1] +
-                              QStringLiteral(".  The children ever born cannot be less than "
-                                             "children surviving or children dead."));
+}
+
+// Children ever born may not be fewer than those surviving or dead, and a proportion dead may
+// not exceed 1. False when the run was refused, naming the highest group at fault.
+bool childrenConsistent(Worksheet& ws, const Input& in) {
+    if (in.definition == 1 || in.definition == 2 || in.definition == 5) {
+        if (const int g = lastGroupWhere([&](int g) { return in.c1[g] < in.c2[g]; })) {
+            refuse(ws, 10, 0, 21, 2,
+                   QStringLiteral("Error: Data detected for age group ") + kGroupLabel[g - 1] +
+                       QStringLiteral(".  The children ever born cannot be less than "
+                                      "children surviving or children dead."));
+            return false;
         }
     }
-    if (definition == 4) {
-        if (const int g = lastGroupWhere([&](int g) { return c2[g] > 1; })) {
-            return refuse(ws, 10, 0, 21, 2,
-                          QStringLiteral("Error: Data detected for age group ") +
-                              kGroupLabel[g - 1] +
-                              QStringLiteral(".  The proportion dead cannot be greater than 1."));
+    if (in.definition == 4) {
+        if (const int g = lastGroupWhere([&](int g) { return in.c2[g] > 1; })) {
+            refuse(ws, 10, 0, 21, 2,
+                   QStringLiteral("Error: Data detected for age group ") + kGroupLabel[g - 1] +
+                       QStringLiteral(".  The proportion dead cannot be greater than 1."));
+            return false;
         }
     }
+    return true;
+}
 
-    // 7. A missing or damaged table file stops the run here, with the worksheet unchanged.
-    QfiveTables tables = LoadQtab();
+// Calls the component's estimation with the averages and the model tables.
+void estimate(ModelCalcObject& calc, Input& in, Averages& av, QfiveTables& tables, Estimates& out) {
+    CheckCall(calc->QFIVEX(in.LABEL.slot(), &in.MONTH, &in.NYEAR, &in.NSEX, &in.AGE, av.CEB.ref(),
+                           av.CS.ref(), &in.SRB, tables.NQTAB.ref(), tables.QTAB.ref(),
+                           out.Q1Q0.ref(), out.Q5Q0.ref(), out.Q4Q1.ref(), out.E0.ref(),
+                           out.REFDAT.ref(), out.QX.ref(), out.TX.ref(), out.PDEAD.ref(),
+                           out.IAGE.ref(), &out.NPLT, &out.IOPENF, &out.IERROR));
+}
 
-    // 8.
-    RealArray Q1Q0(kGroups, kFamilies), Q5Q0(kGroups, kFamilies), Q4Q1(kGroups, kFamilies),
-        E0(kGroups, kFamilies), REFDAT(kGroups, kFamilies), QX(kGroups, kFamilies),
-        TX(kGroups, kFamilies), PDEAD(kGroups);
-    IntegerArray IAGE(kGroups);
-    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
-    ModelCalcObject calc = ModelCalcObject::Create();
-    CheckCall(calc->QFIVEX(LABEL.slot(), &MONTH, &NYEAR, &NSEX, &AGE, CEB.ref(), CS.ref(), &SRB,
-                           tables.NQTAB.ref(), tables.QTAB.ref(), Q1Q0.ref(), Q5Q0.ref(),
-                           Q4Q1.ref(), E0.ref(), REFDAT.ref(), QX.ref(), TX.ref(), PDEAD.ref(),
-                           IAGE.ref(), &NPLT, &IOPENF, &IERROR));
-
-    // 9. Column 7 keeps its format.
+// The number formats of the output columns; column 7 keeps its format.
+void setOutputFormats(Worksheet& ws) {
     for (int c = 4; c <= 6; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.000"));
     for (int c = 8; c <= 24; c += 2) {
         ws.SS.SetColFormat(c, QStringLiteral("0.000"));
@@ -177,8 +211,11 @@ void RunQFIVE(Worksheet& ws) {
         ws.SS.SetColFormat(c, QStringLiteral("0.0"));
         ws.SS.SetColFormat(c + 1, QStringLiteral("0.000"));
     }
+}
 
-    // 10. The averages, proportions dead, q(x) and t(x), written as returned whatever the code.
+// The averages, proportions dead, q(x) and t(x) under their headings, written as returned
+// whatever the code.
+void writeQxTable(Worksheet& ws, const Averages& av, const Estimates& out) {
     auto set = [&ws](int row, int col, const QString& text) { ws.SS.SetText(row, col, text); };
     set(10, 4, QStringLiteral("   Average"));
     set(11, 4, QStringLiteral("  Number of"));
@@ -211,17 +248,20 @@ void RunQFIVE(Worksheet& ws) {
     for (int c = 8; c <= 24; c += 2) DrawBorders(ws, 12, c, 13, c + 1, 0, 0, 1, 1, 0);
     for (int g = 1; g <= kGroups; ++g) {
         const int row = 14 + g;
-        ws.SS.SetNumber(row, 4, CEB(g));
-        ws.SS.SetNumber(row, 5, CS(g));
-        ws.SS.SetNumber(row, 6, PDEAD(g));
-        ws.SS.SetNumber(row, 7, IAGE(g));
+        ws.SS.SetNumber(row, 4, av.CEB(g));
+        ws.SS.SetNumber(row, 5, av.CS(g));
+        ws.SS.SetNumber(row, 6, out.PDEAD(g));
+        ws.SS.SetNumber(row, 7, out.IAGE(g));
         for (int j = 1; j <= kFamilies; ++j) {
-            ws.SS.SetNumber(row, 2 * j + 6, QX(g, j));
-            ws.SS.SetNumber(row, 2 * j + 7, TX(g, j));
+            ws.SS.SetNumber(row, 2 * j + 6, out.QX(g, j));
+            ws.SS.SetNumber(row, 2 * j + 7, out.TX(g, j));
         }
     }
+}
 
-    // 11. The four indicators with their reference dates, one block of rows each.
+// The four indicators with their reference dates under their headings, one block of rows each.
+void writeIndicators(Worksheet& ws, const Estimates& out) {
+    auto set = [&ws](int row, int col, const QString& text) { ws.SS.SetText(row, col, text); };
     DrawBorders(ws, 10, 27, 13, 27, 1, 1, 1, 1, 0);
     DrawBorders(ws, 10, 28, 11, 37, 0, 1, 1, 1, 0);
     DrawBorders(ws, 10, 38, 11, 45, 0, 1, 1, 1, 0);
@@ -247,12 +287,13 @@ void RunQFIVE(Worksheet& ws) {
         QString title;
     };
     const Block blocks[] = {
-        {14, &Q1Q0, 0.999,
+        {14, &out.Q1Q0, 0.999,
          QStringLiteral(
              "Infant mortality rate (probability of dying between ages 0 and 1):  q(1)")},
-        {24, &Q4Q1, 0.999, QStringLiteral("Probability of dying between ages 1 and 5:  q(1,4)")},
-        {34, &Q5Q0, 0.999, QStringLiteral("Probability of dying by age 5:  q(5)")},
-        {44, &E0, 200, QStringLiteral("Life expectancy at birth:  e(0)")},
+        {24, &out.Q4Q1, 0.999,
+         QStringLiteral("Probability of dying between ages 1 and 5:  q(1,4)")},
+        {34, &out.Q5Q0, 0.999, QStringLiteral("Probability of dying by age 5:  q(5)")},
+        {44, &out.E0, 200, QStringLiteral("Life expectancy at birth:  e(0)")},
     };
     for (const Block& b : blocks) {
         set(b.firstRow, 27, b.title);
@@ -260,15 +301,17 @@ void RunQFIVE(Worksheet& ws) {
             const int row = b.firstRow + g;
             set(row, 27, QStringLiteral("    ") + kGroupLabel[g - 1]);
             for (int j = 1; j <= kFamilies; ++j) {
-                ws.SS.SetNumber(row, 2 * j + 26, REFDAT(g, j));
+                ws.SS.SetNumber(row, 2 * j + 26, out.REFDAT(g, j));
                 writeIndicator(ws, row, 2 * j + 27, (*b.values)(g, j), b.upper);
             }
         }
     }
+}
 
-    // 12. The input to fix into view, then the message. Code 6 is a damaged table file: no
-    // input of the worksheet is to blame, so nothing is brought into view, and the families it
-    // names read "Out of range".
+// Brings the input to fix into view, then shows the message of the component's code. Code 6 is
+// a damaged table file: no input of the worksheet is to blame, so nothing is brought into view,
+// and the families it names read "Out of range".
+void reportError(Worksheet& ws, std::int32_t IERROR) {
     const RunErrorCase errors[] = {
         {1,
          {{10, 0, 21, 2}},
@@ -297,8 +340,31 @@ void RunQFIVE(Worksheet& ws) {
              "read \"Out of range\"; see the document output.")},
     };
     ReportRunError(ws, errors, IERROR);
+}
 
-    // 13.
+}  // namespace
+
+// Reads and checks the input, estimates, writes the results and reports the component's code.
+void RunQFIVE(Worksheet& ws) {
+    Input in;
+    readArguments(ws, in);
+    if (!definitionKnown(ws, in)) return;
+    readGroups(ws, in);
+    if (!groupsAboveZero(ws, in)) return;
+    Averages av;
+    averagesPerWoman(in, av);
+    if (!childrenConsistent(ws, in)) return;
+
+    // A missing or damaged table file stops the run here, with the worksheet unchanged.
+    QfiveTables tables = LoadQtab();
+
+    Estimates out;
+    ModelCalcObject calc = ModelCalcObject::Create();
+    estimate(calc, in, av, tables, out);
+    setOutputFormats(ws);
+    writeQxTable(ws, av, out);
+    writeIndicators(ws, out);
+    reportError(ws, out.IERROR);
     ParkCursor(ws);
     calc.Release();
 }

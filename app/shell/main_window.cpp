@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "common/message_box.h"
@@ -111,6 +112,245 @@ MenuBuilder topMenu(frmMain* owner, const char* name, const QString& caption) {
     return MenuBuilder(owner, m);
 }
 
+// The File menu: new, open and close, saving, page setup and printing, the four recent files
+// (hidden until there are some) and Exit.
+void fileMenu(frmMain* owner) {
+    MenuBuilder file = topMenu(owner, "mnuFile", QStringLiteral("&File"));
+    file.item("mnuNew", QStringLiteral("&New"), Command::ChooseNewApplication,
+              QKeySequence(Qt::CTRL | Qt::Key_N));
+    file.item("mnuFileOpen", QStringLiteral("&Open..."), Command::OpenDataFile,
+              QKeySequence(Qt::CTRL | Qt::Key_O));
+    file.item("mnuFileClose", QStringLiteral("&Close"), Command::mnuFileClose);
+    file.separator();
+    file.item("mnuFileSave", QStringLiteral("&Save Input Data"), Command::SaveWorksheet,
+              QKeySequence(Qt::CTRL | Qt::Key_S));
+    file.item("mnuFileSaveAs", QStringLiteral("Save Input Data &As..."), Command::mnuFileSaveAs);
+    file.hidden("mnuFileSaveAll", QStringLiteral("Save and Close A&ll"), Command::mnuFileSaveAll);
+    file.item("mnuSaveOutputdisk", QStringLiteral("Save &Document Output (*.rtf)"),
+              Command::mnuSaveOutputdisk);
+    file.separator();
+    file.item("mnuFilePageSetup", QStringLiteral("Page Set&up..."), Command::mnuFilePageSetup);
+    MenuBuilder print = file.submenu("mnuPrintWorksheet", QStringLiteral("&Print Worksheet"));
+    print.item("mnuFilePrintPreview", QStringLiteral("Print Pre&view"),
+               Command::mnuFilePrintPreview);
+    print.item("mnuPrintEconomy", QStringLiteral("Print Worksheet..."), Command::PrintWorksheet);
+    print.hidden("mnuFilePrint", QStringLiteral("&Print Entire Worksheet..."),
+                 Command::mnuFilePrint);
+    print.item("mnuPrSel", QStringLiteral("P&rint Selection..."), Command::mnuPrSel);
+    print.item("mnuPrPages", QStringLiteral("Print Selected Pa&ges..."), Command::mnuPrPages);
+    file.separator();
+    file.item("mnuPrintOutput", QStringLiteral("Prin&t Document Output..."),
+              Command::PrintDocumentOutput);
+    file.separator();
+    for (int n = 1; n <= 4; ++n) {
+        QAction* a = file.plain(QStringLiteral("mnuFileList%1").arg(n).toLatin1().constData(), {});
+        a->setVisible(false);
+        QObject::connect(a, &QAction::triggered, owner, [n] {
+            runUntrapped([n] {
+                globals().RecentFileToOpen = n;
+                runCommand(Command::OpenDataFile);
+            });
+        });
+    }
+    file.separator();
+    QAction* exit = file.plain("mnuFileExit", QStringLiteral("E&xit"));
+    QObject::connect(exit, &QAction::triggered, owner, [owner] { owner->mnuFileExit_Click(); });
+}
+
+// The Edit menu: undo, the worksheet's clipboard and selection items, the document output's
+// selection and font size, and Find.
+void editMenu(frmMain* owner) {
+    MenuBuilder edit = topMenu(owner, "mnuEdit", QStringLiteral(" &Edit"));
+    edit.hidden("mnuEditRestore", QStringLiteral("Restore Cell"), Command::mnuEditRestore);
+    edit.item("mnuEditUndo", QStringLiteral("&Undo"), Command::mnuEditUndo,
+              QKeySequence(Qt::CTRL | Qt::Key_Z));
+    edit.separator();
+    edit.item("mnuSelectAll", QStringLiteral("&Select All Worksheet Cells"), Command::mnuSelectAll,
+              QKeySequence(Qt::CTRL | Qt::Key_A));
+    edit.item("mnuEditCut", QStringLiteral("Cu&t from Worksheet"), Command::CutFromWorksheet,
+              QKeySequence(Qt::CTRL | Qt::Key_X));
+    edit.item("mnuEditCopy", QStringLiteral("&Copy from Worksheet"), Command::CopyFromWorksheet,
+              QKeySequence(Qt::CTRL | Qt::Key_C));
+    edit.item("mnuEditPaste", QStringLiteral("&Paste to Worksheet"), Command::PasteToWorksheet,
+              QKeySequence(Qt::CTRL | Qt::Key_V));
+    edit.item("mnuEditPasteSpecial", QStringLiteral("Paste, &Transposed to Worksheet"),
+              Command::mnuEditPasteSpecial);
+    edit.item("mnuClearSelection", QStringLiteral("C&lear Selection from Worksheet"),
+              Command::mnuClearSelection);
+    edit.item("mnuRoundOffSelection", QStringLiteral("&Round Off Selected Input Numbers"),
+              Command::mnuRoundOffSelection);
+    edit.separator();
+    edit.item("mnuOutputSelectAll", QStringLiteral("Select All &Document Output"),
+              Command::mnuOutputSelectAll);
+    edit.item("mnuOutputClipboard", QStringLiteral("Copy from Document &Output"),
+              Command::mnuOutputClipboard, QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    {
+        MenuBuilder font = edit.submenu("mnuOutputFontSize",
+                                        QStringLiteral("Select Font Size for Document Output"));
+        font.item("mnufont6", QStringLiteral("6.75"), Command::mnufont6);
+        font.item("mnuFont8", QStringLiteral("8"), Command::mnuFont8);
+        font.item("mnuFont9", QStringLiteral("9"), Command::mnuFont9);
+        font.item("mnuFont10", QStringLiteral("10"), Command::mnuFont10);
+        font.item("mnuFont11", QStringLiteral("11"), Command::mnuFont11);
+    }
+    edit.separator();
+    edit.item("mnuEditFind", QStringLiteral("&Find"), Command::ShowFindDialog,
+              QKeySequence(Qt::CTRL | Qt::Key_F));
+}
+
+// The View menu: showing the toolbar and the status bar, the comment box, the document output's
+// font size and the options.
+void viewMenu(frmMain* owner) {
+    MenuBuilder view = topMenu(owner, "mnuView", QStringLiteral(" &View"));
+    QAction* viewToolbar = view.plain("mnuViewToolbar", QStringLiteral("&Toolbar"));
+    viewToolbar->setCheckable(true);
+    viewToolbar->setChecked(true);
+    QObject::connect(viewToolbar, &QAction::triggered, owner,
+                     [owner](bool checked) { owner->toolBar()->setVisible(checked); });
+    QAction* viewStatus = view.plain("mnuViewStatusBar", QStringLiteral("Status &Bar"));
+    viewStatus->setCheckable(true);
+    viewStatus->setChecked(true);
+    QObject::connect(viewStatus, &QAction::triggered, owner,
+                     [owner](bool checked) { owner->statusBar()->setVisible(checked); });
+    view.separator();
+    view.item("mnuCommentBox", QStringLiteral("Comment Box"), Command::mnuCommentBox);
+    view.hidden("mnuDisplayInput", QStringLiteral("Display Input In Text Format"),
+                Command::mnuDisplayInput);
+    view.separator();
+    {
+        MenuBuilder font = view.submenu("mnuViewOutputFontSize",
+                                        QStringLiteral("Select Font Size for Document Output"));
+        font.item("mnufont6v", QStringLiteral("6.75"), Command::mnufont6);
+        font.item("mnuFont8v", QStringLiteral("8"), Command::mnuFont8);
+        font.item("mnuFont9v", QStringLiteral("9"), Command::mnuFont9);
+        font.item("mnuFont10v", QStringLiteral("10"), Command::mnuFont10);
+        font.item("mnuFont11v", QStringLiteral("11"), Command::mnuFont11);
+    }
+    view.separator();
+    view.item("mnuViewOptions", QStringLiteral("&Options..."), Command::mnuViewOptions);
+}
+
+// The Application menu: a new worksheet of each application, and the description of them
+// all.
+void applicationMenu(frmMain* owner) {
+    MenuBuilder application = topMenu(owner, "mnuApplication", QStringLiteral(" &Application"));
+    struct Template {
+        const char* name;
+        Command command;
+    };
+    const Template templates[] = {
+        {"BENHR", Command::BuildBENHRWorksheet},   {"BESTFT", Command::BuildBESTFTWorksheet},
+        {"CEBCS", Command::BuildCEBCSWorksheet},   {"CENCT", Command::BuildCENCTWorksheet},
+        {"CORMOR", Command::BuildCORMORWorksheet}, {"COMBIN", Command::BuildCOMBINWorksheet},
+        {"COMPAR", Command::BuildCOMPARWorksheet}, {"FERTCB", Command::BuildFERTCBWorksheet},
+        {"FERTPF", Command::BuildFERTPFWorksheet}, {"ICM", Command::BuildICMWorksheet},
+        {"LIFTB", Command::BuildLIFTBWorksheet},   {"MATCH", Command::BuildMATCHWorksheet},
+        {"ORPHAN", Command::BuildORPHANWorksheet}, {"PRESTO", Command::BuildPRESTOWorksheet},
+        {"PROJCT", Command::BuildPROJCTWorksheet}, {"QFIVE", Command::BuildQFIVEWorksheet},
+        {"STABLE", Command::BuildSTABLEWorksheet}, {"TIMSER", Command::BuildTIMSERWorksheet},
+        {"UNABR", Command::BuildUNABRWorksheet},   {"WIDOW", Command::BuildWIDOWWorksheet},
+    };
+    for (const Template& t : templates)
+        application.item(("mnu" + std::string(t.name)).c_str(), QString::fromLatin1(t.name),
+                         t.command);
+    application.separator();
+    application.item("mnuDescription", QStringLiteral("Description"),
+                     Command::ChooseNewApplication);
+}
+
+// The Run menu: the active worksheet's run and the two batch runs.
+void runMenu(frmMain* owner) {
+    MenuBuilder run = topMenu(owner, "mnuRunMain", QStringLiteral(" &Run"));
+    run.item("mnuRun", QStringLiteral(" &Calculate Output for Selected Worksheet"),
+             Command::RunActiveWorksheet);
+    run.item("mnuRunBatch", QStringLiteral(" &Select Data to Create CSV Output Files"),
+             Command::mnuRunBatch);
+    run.item("mnuRunBatchMerge", QStringLiteral(" &Select Data for Merged Output CSV File"),
+             Command::mnuRunBatchMerge);
+}
+
+// The Chart menu: the hidden items of the chart types, the chart kind the toolbar's chart button
+// draws, and an item per chart kind.
+void chartMenu(frmMain* owner) {
+    MenuBuilder chart = topMenu(owner, "mnuGraph", QStringLiteral(" &Chart"));
+    chart.hiddenPlain("mnuGraphType", QStringLiteral("Select Type"));
+    chart.hiddenPlain("mnuGraphLine", QStringLiteral("Line Chart (default)"));
+    chart.hiddenPlain("mnuGraphBar", QStringLiteral("Bar Chart"));
+    chart.hiddenPlain("mnuGraph3DLine", QStringLiteral("3D Line Chart"));
+    chart.hiddenPlain("mnuGraph3DBar", QStringLiteral("3D Bar Chart"));
+    chart.hiddenPlain("mnuDisplayChart", QStringLiteral("Display/Update Chart - Standard"));
+    chart.hiddenPlain("mnuGraphLog", QStringLiteral("Display/Update Chart - Logarithm"));
+    chart.hiddenPlain("mnuGraphXY", QStringLiteral("Display/Update Chart - XY Graph"));
+    chart.hiddenPlain("mnuScatterXY", QStringLiteral("Display/Update Chart - XY Scatter"));
+    chart.hiddenPlain("mnuGraphStretch", QStringLiteral("Display Chart - ln(c-x) re-scaled"));
+    {
+        MenuBuilder kind =
+            chart.submenu("mnuTGraphType", QStringLiteral("Select Chart Type for Icon"));
+        for (int k = 1; k <= int(std::size(kChartKinds)); ++k) {
+            const ChartKind& c = kChartKinds[k - 1];
+            QAction* a = kind.plain(c.iconItemName, QString::fromLatin1(c.iconItemCaption));
+            QObject::connect(a, &QAction::triggered, owner,
+                             [k] { globals().ChartKindForIcon = k; });
+        }
+    }
+    for (const ChartKind& c : kChartKinds)
+        chart.item(c.menuItemName, QString::fromLatin1(c.menuItemCaption), c.command);
+}
+
+// Tiles the shown windows of the workspace that are not minimized: one above the other, each as
+// wide as the workspace, or side by side, each as high as it.
+void tileSubWindows(QMdiArea* mdi, Qt::Orientation stacking) {
+    const QList<QMdiSubWindow*> shown = mdi->subWindowList();
+    QList<QMdiSubWindow*> tiles;
+    for (QMdiSubWindow* w : shown)
+        if (w->isVisible() && !w->isMinimized()) tiles << w;
+    if (tiles.isEmpty()) return;
+    const QRect area = mdi->viewport()->rect();
+    const int n = int(tiles.size());
+    for (int i = 0; i < tiles.size(); ++i) {
+        tiles[i]->showNormal();
+        if (stacking == Qt::Vertical) {
+            const int h = area.height() / n;
+            tiles[i]->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / n;
+            tiles[i]->setGeometry(i * w, 0, w, area.height());
+        }
+    }
+}
+
+// The Window menu: cascading, tiling and arranging the workspace's windows; the list of the
+// windows is filled in each time the menu opens.
+void windowMenu(frmMain* owner, const std::function<void()>& arrangeIcons,
+                const std::function<void()>& fillWindowList) {
+    QMdiArea* mdi = owner->mdiArea();
+    MenuBuilder window = topMenu(owner, "mnuWindow", QStringLiteral(" &Window"));
+    QObject::connect(window.plain("mnuWindowCascade", QStringLiteral("&Cascade")),
+                     &QAction::triggered, mdi, &QMdiArea::cascadeSubWindows);
+    QObject::connect(window.plain("mnuWindowTileHorizontal", QStringLiteral("Tile &Horizontal")),
+                     &QAction::triggered, owner, [mdi] { tileSubWindows(mdi, Qt::Vertical); });
+    QObject::connect(window.plain("mnuWindowTileVertical", QStringLiteral("Tile &Vertical")),
+                     &QAction::triggered, owner, [mdi] { tileSubWindows(mdi, Qt::Horizontal); });
+    QObject::connect(window.plain("mnuWindowArrangeIcons", QStringLiteral("&Arrange Icons")),
+                     &QAction::triggered, owner, arrangeIcons);
+    QObject::connect(window.menu(), &QMenu::aboutToShow, owner, fillWindowList);
+}
+
+// The Help menu: the help pages, the manual and About.
+void helpMenu(frmMain* owner) {
+    MenuBuilder help = topMenu(owner, "mnuHelp", QStringLiteral(" &Help"));
+    help.item("mnuHelpContents", QStringLiteral("&Contents (Version 4.0)"),
+              Command::mnuHelpContents);
+    help.item("mnuHelpUpdates", QStringLiteral("Updates Since Version 4.0"),
+              Command::mnuHelpUpdates);
+    help.item("mnuQuickStart", QStringLiteral("Getting Started"), Command::mnuQuickStart);
+    help.item("mnuDataEntryHelp", QStringLiteral("Data Entry Help"), Command::mnuDataEntryHelp);
+    help.separator();
+    help.item("mnuPDFManual", QStringLiteral("How to Print Manual"), Command::mnuPDFManual);
+    help.separator();
+    help.item("mnuHelpAbout", QStringLiteral("&About KALVENO"), Command::mnuHelpAbout);
+}
+
 // Runs a command; the action of most toolbar buttons.
 template <Command command>
 void run() {
@@ -194,216 +434,17 @@ frmMain::~frmMain() {
     if (globals().MainForm == this) globals().MainForm = nullptr;
 }
 
+// The menu bar, one top-level menu after the other.
 void frmMain::buildMenus() {
-    MenuBuilder file = topMenu(this, "mnuFile", QStringLiteral("&File"));
-    file.item("mnuNew", QStringLiteral("&New"), Command::ChooseNewApplication,
-              QKeySequence(Qt::CTRL | Qt::Key_N));
-    file.item("mnuFileOpen", QStringLiteral("&Open..."), Command::OpenDataFile,
-              QKeySequence(Qt::CTRL | Qt::Key_O));
-    file.item("mnuFileClose", QStringLiteral("&Close"), Command::mnuFileClose);
-    file.separator();
-    file.item("mnuFileSave", QStringLiteral("&Save Input Data"), Command::SaveWorksheet,
-              QKeySequence(Qt::CTRL | Qt::Key_S));
-    file.item("mnuFileSaveAs", QStringLiteral("Save Input Data &As..."), Command::mnuFileSaveAs);
-    file.hidden("mnuFileSaveAll", QStringLiteral("Save and Close A&ll"), Command::mnuFileSaveAll);
-    file.item("mnuSaveOutputdisk", QStringLiteral("Save &Document Output (*.rtf)"),
-              Command::mnuSaveOutputdisk);
-    file.separator();
-    file.item("mnuFilePageSetup", QStringLiteral("Page Set&up..."), Command::mnuFilePageSetup);
-    MenuBuilder print = file.submenu("mnuPrintWorksheet", QStringLiteral("&Print Worksheet"));
-    print.item("mnuFilePrintPreview", QStringLiteral("Print Pre&view"),
-               Command::mnuFilePrintPreview);
-    print.item("mnuPrintEconomy", QStringLiteral("Print Worksheet..."), Command::PrintWorksheet);
-    print.hidden("mnuFilePrint", QStringLiteral("&Print Entire Worksheet..."),
-                 Command::mnuFilePrint);
-    print.item("mnuPrSel", QStringLiteral("P&rint Selection..."), Command::mnuPrSel);
-    print.item("mnuPrPages", QStringLiteral("Print Selected Pa&ges..."), Command::mnuPrPages);
-    file.separator();
-    file.item("mnuPrintOutput", QStringLiteral("Prin&t Document Output..."),
-              Command::PrintDocumentOutput);
-    file.separator();
-    for (int n = 1; n <= 4; ++n) {
-        QAction* a = file.plain(QStringLiteral("mnuFileList%1").arg(n).toLatin1().constData(), {});
-        a->setVisible(false);
-        connect(a, &QAction::triggered, this, [n] {
-            runUntrapped([n] {
-                globals().RecentFileToOpen = n;
-                runCommand(Command::OpenDataFile);
-            });
-        });
-    }
-    file.separator();
-    QAction* exit = file.plain("mnuFileExit", QStringLiteral("E&xit"));
-    connect(exit, &QAction::triggered, this, [this] { mnuFileExit_Click(); });
-
-    MenuBuilder edit = topMenu(this, "mnuEdit", QStringLiteral(" &Edit"));
-    edit.hidden("mnuEditRestore", QStringLiteral("Restore Cell"), Command::mnuEditRestore);
-    edit.item("mnuEditUndo", QStringLiteral("&Undo"), Command::mnuEditUndo,
-              QKeySequence(Qt::CTRL | Qt::Key_Z));
-    edit.separator();
-    edit.item("mnuSelectAll", QStringLiteral("&Select All Worksheet Cells"), Command::mnuSelectAll,
-              QKeySequence(Qt::CTRL | Qt::Key_A));
-    edit.item("mnuEditCut", QStringLiteral("Cu&t from Worksheet"), Command::CutFromWorksheet,
-              QKeySequence(Qt::CTRL | Qt::Key_X));
-    edit.item("mnuEditCopy", QStringLiteral("&Copy from Worksheet"), Command::CopyFromWorksheet,
-              QKeySequence(Qt::CTRL | Qt::Key_C));
-    edit.item("mnuEditPaste", QStringLiteral("&Paste to Worksheet"), Command::PasteToWorksheet,
-              QKeySequence(Qt::CTRL | Qt::Key_V));
-    edit.item("mnuEditPasteSpecial", QStringLiteral("Paste, &Transposed to Worksheet"),
-              Command::mnuEditPasteSpecial);
-    edit.item("mnuClearSelection", QStringLiteral("C&lear Selection from Worksheet"),
-              Command::mnuClearSelection);
-    edit.item("mnuRoundOffSelection", QStringLiteral("&Round Off Selected Input Numbers"),
-              Command::mnuRoundOffSelection);
-    edit.separator();
-    edit.item("mnuOutputSelectAll", QStringLiteral("Select All &Document Output"),
-              Command::mnuOutputSelectAll);
-    edit.item("mnuOutputClipboard", QStringLiteral("Copy from Document &Output"),
-              Command::mnuOutputClipboard, QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    {
-        MenuBuilder font = edit.submenu("mnuOutputFontSize",
-                                        QStringLiteral("Select Font Size for Document Output"));
-        font.item("mnufont6", QStringLiteral("6.75"), Command::mnufont6);
-        font.item("mnuFont8", QStringLiteral("8"), Command::mnuFont8);
-        font.item("mnuFont9", QStringLiteral("9"), Command::mnuFont9);
-        font.item("mnuFont10", QStringLiteral("10"), Command::mnuFont10);
-        font.item("mnuFont11", QStringLiteral("11"), Command::mnuFont11);
-    }
-    edit.separator();
-    edit.item("mnuEditFind", QStringLiteral("&Find"), Command::ShowFindDialog,
-              QKeySequence(Qt::CTRL | Qt::Key_F));
-
-    MenuBuilder view = topMenu(this, "mnuView", QStringLiteral(" &View"));
-    QAction* viewToolbar = view.plain("mnuViewToolbar", QStringLiteral("&Toolbar"));
-    viewToolbar->setCheckable(true);
-    viewToolbar->setChecked(true);
-    connect(viewToolbar, &QAction::triggered, this,
-            [this](bool checked) { tbToolBar_->setVisible(checked); });
-    QAction* viewStatus = view.plain("mnuViewStatusBar", QStringLiteral("Status &Bar"));
-    viewStatus->setCheckable(true);
-    viewStatus->setChecked(true);
-    connect(viewStatus, &QAction::triggered, this,
-            [this](bool checked) { statusBar()->setVisible(checked); });
-    view.separator();
-    view.item("mnuCommentBox", QStringLiteral("Comment Box"), Command::mnuCommentBox);
-    view.hidden("mnuDisplayInput", QStringLiteral("Display Input In Text Format"),
-                Command::mnuDisplayInput);
-    view.separator();
-    {
-        MenuBuilder font = view.submenu("mnuViewOutputFontSize",
-                                        QStringLiteral("Select Font Size for Document Output"));
-        font.item("mnufont6v", QStringLiteral("6.75"), Command::mnufont6);
-        font.item("mnuFont8v", QStringLiteral("8"), Command::mnuFont8);
-        font.item("mnuFont9v", QStringLiteral("9"), Command::mnuFont9);
-        font.item("mnuFont10v", QStringLiteral("10"), Command::mnuFont10);
-        font.item("mnuFont11v", QStringLiteral("11"), Command::mnuFont11);
-    }
-    view.separator();
-    view.item("mnuViewOptions", QStringLiteral("&Options..."), Command::mnuViewOptions);
-
-    MenuBuilder application = topMenu(this, "mnuApplication", QStringLiteral(" &Application"));
-    struct Template {
-        const char* name;
-        Command command;
-    };
-    const Template templates[] = {
-        {"BENHR", Command::BuildBENHRWorksheet},   {"BESTFT", Command::BuildBESTFTWorksheet},
-        {"CEBCS", Command::BuildCEBCSWorksheet},   {"CENCT", Command::BuildCENCTWorksheet},
-        {"CORMOR", Command::BuildCORMORWorksheet}, {"COMBIN", Command::BuildCOMBINWorksheet},
-        {"COMPAR", Command::BuildCOMPARWorksheet}, {"FERTCB", Command::BuildFERTCBWorksheet},
-        {"FERTPF", Command::BuildFERTPFWorksheet}, {"ICM", Command::BuildICMWorksheet},
-        {"LIFTB", Command::BuildLIFTBWorksheet},   {"MATCH", Command::BuildMATCHWorksheet},
-        {"ORPHAN", Command::BuildORPHANWorksheet}, {"PRESTO", Command::BuildPRESTOWorksheet},
-        {"PROJCT", Command::BuildPROJCTWorksheet}, {"QFIVE", Command::BuildQFIVEWorksheet},
-        {"STABLE", Command::BuildSTABLEWorksheet}, {"TIMSER", Command::BuildTIMSERWorksheet},
-        {"UNABR", Command::BuildUNABRWorksheet},   {"WIDOW", Command::BuildWIDOWWorksheet},
-    };
-    for (const Template& t : templates)
-        application.item(("mnu" + std::string(t.name)).c_str(), QString::fromLatin1(t.name),
-                         t.command);
-    application.separator();
-    application.item("mnuDescription", QStringLiteral("Description"),
-                     Command::ChooseNewApplication);
-
-    MenuBuilder run = topMenu(this, "mnuRunMain", QStringLiteral(" &Run"));
-    run.item("mnuRun", QStringLiteral(" &Calculate Output for Selected Worksheet"),
-             Command::RunActiveWorksheet);
-    run.item("mnuRunBatch", QStringLiteral(" &Select Data to Create CSV Output Files"),
-             Command::mnuRunBatch);
-    run.item("mnuRunBatchMerge", QStringLiteral(" &Select Data for Merged Output CSV File"),
-             Command::mnuRunBatchMerge);
-
-    MenuBuilder chart = topMenu(this, "mnuGraph", QStringLiteral(" &Chart"));
-    chart.hiddenPlain("mnuGraphType", QStringLiteral("Select Type"));
-    chart.hiddenPlain("mnuGraphLine", QStringLiteral("Line Chart (default)"));
-    chart.hiddenPlain("mnuGraphBar", QStringLiteral("Bar Chart"));
-    chart.hiddenPlain("mnuGraph3DLine", QStringLiteral("3D Line Chart"));
-    chart.hiddenPlain("mnuGraph3DBar", QStringLiteral("3D Bar Chart"));
-    chart.hiddenPlain("mnuDisplayChart", QStringLiteral("Display/Update Chart - Standard"));
-    chart.hiddenPlain("mnuGraphLog", QStringLiteral("Display/Update Chart - Logarithm"));
-    chart.hiddenPlain("mnuGraphXY", QStringLiteral("Display/Update Chart - XY Graph"));
-    chart.hiddenPlain("mnuScatterXY", QStringLiteral("Display/Update Chart - XY Scatter"));
-    chart.hiddenPlain("mnuGraphStretch", QStringLiteral("Display Chart - ln(c-x) re-scaled"));
-    {
-        MenuBuilder kind =
-            chart.submenu("mnuTGraphType", QStringLiteral("Select Chart Type for Icon"));
-        for (int k = 1; k <= int(std::size(kChartKinds)); ++k) {
-            const ChartKind& c = kChartKinds[k - 1];
-            QAction* a = kind.plain(c.iconItemName, QString::fromLatin1(c.iconItemCaption));
-            connect(a, &QAction::triggered, this, [k] { globals().ChartKindForIcon = k; });
-        }
-    }
-    for (const ChartKind& c : kChartKinds)
-        chart.item(c.menuItemName, QString::fromLatin1(c.menuItemCaption), c.command);
-
-    MenuBuilder window = topMenu(this, "mnuWindow", QStringLiteral(" &Window"));
-    connect(window.plain("mnuWindowCascade", QStringLiteral("&Cascade")), &QAction::triggered, mdi_,
-            &QMdiArea::cascadeSubWindows);
-    connect(window.plain("mnuWindowTileHorizontal", QStringLiteral("Tile &Horizontal")),
-            &QAction::triggered, this, [this] {
-                // One above the other, each as wide as the workspace.
-                const QList<QMdiSubWindow*> shown = mdi_->subWindowList();
-                QList<QMdiSubWindow*> tiles;
-                for (QMdiSubWindow* w : shown)
-                    if (w->isVisible() && !w->isMinimized()) tiles << w;
-                if (tiles.isEmpty()) return;
-                const QRect area = mdi_->viewport()->rect();
-                const int h = area.height() / int(tiles.size());
-                for (int i = 0; i < tiles.size(); ++i) {
-                    tiles[i]->showNormal();
-                    tiles[i]->setGeometry(0, i * h, area.width(), h);
-                }
-            });
-    connect(window.plain("mnuWindowTileVertical", QStringLiteral("Tile &Vertical")),
-            &QAction::triggered, this, [this] {
-                // Side by side, each as high as the workspace.
-                const QList<QMdiSubWindow*> shown = mdi_->subWindowList();
-                QList<QMdiSubWindow*> tiles;
-                for (QMdiSubWindow* w : shown)
-                    if (w->isVisible() && !w->isMinimized()) tiles << w;
-                if (tiles.isEmpty()) return;
-                const QRect area = mdi_->viewport()->rect();
-                const int w = area.width() / int(tiles.size());
-                for (int i = 0; i < tiles.size(); ++i) {
-                    tiles[i]->showNormal();
-                    tiles[i]->setGeometry(i * w, 0, w, area.height());
-                }
-            });
-    connect(window.plain("mnuWindowArrangeIcons", QStringLiteral("&Arrange Icons")),
-            &QAction::triggered, this, [this] { arrangeIcons(); });
-    connect(window.menu(), &QMenu::aboutToShow, this, [this] { fillWindowList(); });
-
-    MenuBuilder help = topMenu(this, "mnuHelp", QStringLiteral(" &Help"));
-    help.item("mnuHelpContents", QStringLiteral("&Contents (Version 4.0)"),
-              Command::mnuHelpContents);
-    help.item("mnuHelpUpdates", QStringLiteral("Updates Since Version 4.0"),
-              Command::mnuHelpUpdates);
-    help.item("mnuQuickStart", QStringLiteral("Getting Started"), Command::mnuQuickStart);
-    help.item("mnuDataEntryHelp", QStringLiteral("Data Entry Help"), Command::mnuDataEntryHelp);
-    help.separator();
-    help.item("mnuPDFManual", QStringLiteral("How to Print Manual"), Command::mnuPDFManual);
-    help.separator();
-    help.item("mnuHelpAbout", QStringLiteral("&About KALVENO"), Command::mnuHelpAbout);
+    fileMenu(this);
+    editMenu(this);
+    viewMenu(this);
+    applicationMenu(this);
+    runMenu(this);
+    chartMenu(this);
+    windowMenu(
+        this, [this] { arrangeIcons(); }, [this] { fillWindowList(); });
+    helpMenu(this);
 }
 
 void frmMain::buildToolBar() {
@@ -453,10 +494,10 @@ QMenu* frmMain::menu(const QString& name) const { return menuBar()->findChild<QM
 
 void frmMain::Form_Load() {
     Globals& g = globals();
-    // 1. Twips per pixel of the screen the window is on.
+    // Twips per pixel of the screen the window is on.
     const QScreen* screen = this->screen();
     g.TwipsPerPixel = twipsPerPixelForDpi(screen ? screen->logicalDotsPerInchX() : 96.0);
-    // 2. Stored position and size.
+    // The stored position and size.
     {
         kalv::reg::Registry registry;
         const WindowPosition p = readWindowPosition(registry);
@@ -464,15 +505,15 @@ void frmMain::Form_Load() {
         resize(std::max(1, pixelsFromTwips(p.width, g.TwipsPerPixel)),
                std::max(1, pixelsFromTwips(p.height, g.TwipsPerPixel)));
     }
-    // 3. Settings files and recent files.
+    // The settings files and recent files.
     LoadFileLocations();
     LoadColorSettings();
     LoadOptionSettings();
     LoadRecentFiles();
-    // 4. Per-application tables.
+    // The per-application tables.
     runCommand(Command::BuildTabOrderTable);
     runCommand(Command::BuildPrintAreaTable);
-    // 5, 6.
+    // The current input file and the find pointers, then the timer.
     g.CurrentInputFile = g.DataFolder + QStringLiteral("Untitled.KVL");
     g.FindPointer = -1;
     g.FindPointerPrevious = 0;
@@ -514,25 +555,25 @@ void frmMain::DispatchToolbarButton(const QString& key) {
 
 void frmMain::Timer1_Timer() {
     Globals& g = globals();
-    // 1. The Edit menu as a pop-up after a right-button release on a worksheet grid.
+    // The Edit menu as a pop-up after a right-button release on a worksheet grid.
     if (g.PopupEditMenuFlag) {
         g.PopupEditMenuFlag = false;
         menu(QStringLiteral("mnuEdit"))->popup(QCursor::pos());
     }
-    // 2. The Find dialog's request.
+    // The Find dialog's request.
     if (g.FindRequestFlag) {
         g.FindRequestFlag = false;
         runCommand(Command::FindTextString);
     }
-    // 3. The welcome screen's steps.
+    // The welcome screen's steps.
     ++g.WelcomeTick;
     if (g.WelcomeTick == 1 || g.WelcomeTick == 2 || g.WelcomeTick == 4 || g.WelcomeTick == 15)
         runCommand(Command::WelcomeTimerStep);
-    // 4. The toolbar is hidden while a report viewer had the focus last.
+    // The toolbar is hidden while a report viewer had the focus last.
     const bool toolbarWanted =
         g.FocusContext != 2 && menuItem(QStringLiteral("mnuViewToolbar"))->isChecked();
     if (tbToolBar_->isVisibleTo(this) != toolbarWanted) tbToolBar_->setVisible(toolbarWanted);
-    // 5. The recent-file items.
+    // The recent-file items.
     if (g.RecentListChanged) {
         g.RecentListChanged = false;
         for (int n = 1; n <= 4; ++n) {
