@@ -9,19 +9,28 @@
 # build and harnesses 3.5 min: some 28 minutes in all, the limit being 30.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Each stage's name and the minutes since the start, so that a slow stage shows in the log.
+stage() { echo "=== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
+stage "packages and format check"
 "$root/scripts/setup.sh"
 "$root/scripts/check-format.sh"
 
 export KALVENO_REGISTRY=$(mktemp -d)/registry
-KALV_BUILD_DIR=$root/build "$root/scripts/build.sh"
+stage "build"
+# Optimised as the program is built, without the debug information that nothing here reads
+# (it costs a fifth of the compiling and most of the linking).
+KALV_BUILD_DIR=$root/build "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+stage "suite"
 (cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" --output-on-failure --timeout 300)
 
+stage "Release library and tools"
 # The library and the tools only: the whole tree at -O3 would cost as much as the build above.
 cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DKALV_BUILD_APP=OFF -DKALV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build-release" -j"$(nproc)" --target Kalvlib4 KalvModelCalc kalv-regsvr \
     kalvlib-call kalv-modeltables corresponding-e0
 
+stage "sanitizer build and suite"
 # LeakSanitizer leaves out only what third-party libraries keep until the process ends (the
 # list in tests/); the build's test discovery runs the test programs too.
 export LSAN_OPTIONS=suppressions=$root/tests/lsan-suppressions.txt
@@ -30,5 +39,8 @@ KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug "$root/scripts/build.s
 (cd "$root/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" --output-on-failure --timeout 600)
 unset LSAN_OPTIONS
 
-# 15 seconds of each method's fuzz harness (clang, into build-fuzz/).
-KALV_FUZZ_BUILD_DIR=$root/build-fuzz "$root/scripts/fuzz.sh" -t 15
+stage "fuzz"
+# 8 seconds of each method's fuzz harness (clang, into build-fuzz/): a smoke run that replays
+# the kept findings and the benchmark cases; longer runs are scripts/fuzz.sh's.
+KALV_FUZZ_BUILD_DIR=$root/build-fuzz "$root/scripts/fuzz.sh" -t 8
+stage "done"
