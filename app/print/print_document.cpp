@@ -10,6 +10,7 @@
 #include "common/run_error.h"
 #include "print/grid_snapshot.h"
 #include "print/print_dialogs.h"
+#include "worksheet/worksheet_font.h"
 
 namespace kalv::app {
 
@@ -20,10 +21,11 @@ constexpr int kCellInset = 30;          // twips between a cell's edge and its t
 constexpr int kTwipsPerGridPixel = 15;  // the grid's border widths are screen pixels at 96 dpi
 const QColor kGridLine(192, 192, 192);
 
-// Fonts of the document: sizes as pixel sizes in twips, so that a font measures and draws the
-// same on every device whose painter works in twips.
+// Fonts of the document: the worksheet's type (its layouts were drawn for it), sizes as pixel
+// sizes in twips, so that a font measures and draws the same on every device whose painter
+// works in twips.
 QFont printFont(double points, bool bold) {
-    QFont font;
+    QFont font = WorksheetFont();
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * kTwipsPerPoint))));
     font.setBold(bold);
     // Letters as they are: no ligature turns "fi" of "file" into one glyph.
@@ -285,7 +287,7 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid) {
                 items.push_back(lineItem({0, y_}, {band.width(), y_}, kGridLine, 0));
             }
             addCellsAndGridLines(items, band, i, y_, h);
-            addTexts(items, band, i, y_, h, fontSize_);
+            addTexts(items, band, i, y_, h, kWorksheetPointSize);
             addBorders(items, band, i, y_, h);
             y_ += h;
         }
