@@ -4,9 +4,9 @@
 # that only -O3 shows), the whole suite once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and every fuzz harness for a short fixed time.
 #
-# On a 2-core machine the stages take about: build 10.5 min and suite 0.5 min; Release library
-# and tools 1 min; sanitizer build 10.5 min and suite 1.5 min (measured on two cores); fuzz
-# build and harnesses 3.5 min: some 28 minutes in all, the limit being 30.
+# On a 2-core machine (measured pinned to two cores) the stages take about: build 8 min, suite
+# 0.3 min, Release library and tools 0.4 min, sanitizer build and suite 12.5 min, fuzz build and
+# harnesses 2.3 min: some 24 minutes in all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Each stage's name and the minutes since the start, so that a slow stage shows in the log.
