@@ -1,5 +1,7 @@
 #include "common/numbers.h"
 
+#include "common/number_chars.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -119,29 +121,8 @@ Int roundToInteger(double value) {
 }  // namespace
 
 QString Str(double value) {
-    if (value == 0 || !std::isfinite(value)) return QStringLiteral(" 0");
-    const DecimalDigits d = decimalDigits(value);
-    std::string digits = d.digits;
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    std::string body;
-    if (d.exponent >= 15 || d.exponent < -4) {
-        body = digits.substr(0, 1);
-        if (digits.size() > 1) body += "." + digits.substr(1);
-        const int e = std::abs(d.exponent);
-        body += d.exponent < 0 ? "E-" : "E+";
-        if (e < 10) body += '0';
-        body += std::to_string(e);
-    } else if (d.exponent < 0) {
-        body = "." + std::string(-d.exponent - 1, '0') + digits;
-    } else {
-        const std::size_t whole = std::size_t(d.exponent) + 1;
-        if (digits.size() <= whole) {
-            body = digits + std::string(whole - digits.size(), '0');
-        } else {
-            body = digits.substr(0, whole) + "." + digits.substr(whole);
-        }
-    }
-    return QString::fromLatin1((value < 0 ? "-" : " ") + body);
+    // One layout of the number text, shared with the output paths that write it in place.
+    return QString::fromLatin1(strChars(value).view());
 }
 
 double Val(const QString& text) {

@@ -28,9 +28,14 @@ void topRight(Worksheet& ws, int row1, int col1, int row2, int col2) {
     DrawBorders(ws, row1, col1, row2, col2, 0, 1, 1, 0);
 }
 
-// The family names under the Orvanta and Coale-Demeny headings, in row 12 from column `first`
-// (the five Orvanta ones) and `firstCD` (the four Coale-Demeny ones).
-void familyNames(Worksheet& ws, int first, int firstCD) {
+// The Orvanta and Coale-Demeny model headings (rows 10 and 11, one column in) and the family
+// names under them in row 12, from column `first` (the five Orvanta ones) and `firstCD` (the
+// four Coale-Demeny ones).
+void familyHeadings(Worksheet& ws, int first, int firstCD) {
+    ws.SS.SetText(10, first + 1, QStringLiteral("             Orvanta Models"));
+    ws.SS.SetText(11, first + 1, QStringLiteral("       (Palloni-Heligman Equations)"));
+    ws.SS.SetText(10, firstCD + 1, QStringLiteral("     Coale-Demeny Model"));
+    ws.SS.SetText(11, firstCD + 1, QStringLiteral("      (Trussell Equations)"));
     ws.SS.SetText(12, first, QStringLiteral("   Latin Am."));
     ws.SS.SetText(12, first + 1, QStringLiteral("   Chilean"));
     ws.SS.SetText(12, first + 2, QStringLiteral("  So. Asian"));
@@ -129,12 +134,8 @@ void writeProbabilities(Worksheet& ws, const Input& in, const Estimates& out) {
     ws.SS.SetText(10, 4, QStringLiteral("  Proportion"));
     ws.SS.SetText(11, 4, QStringLiteral("      Dead"));
     ws.SS.SetText(9, 8, QStringLiteral("                 Probability  of  Dying  Before  Age  X"));
-    ws.SS.SetText(10, 7, QStringLiteral("             Orvanta Models"));
-    ws.SS.SetText(11, 7, QStringLiteral("       (Palloni-Heligman Equations)"));
     ws.SS.SetText(11, 5, QStringLiteral("     Age X"));
-    ws.SS.SetText(10, 12, QStringLiteral("     Coale-Demeny Model"));
-    ws.SS.SetText(11, 12, QStringLiteral("      (Trussell Equations)"));
-    familyNames(ws, 6, 11);
+    familyHeadings(ws, 6, 11);
     for (int i = 1; i <= 7; ++i) {
         const int r = 13 + i;
         ws.SS.SetNumber(r, 4, out.D(i));
@@ -153,11 +154,7 @@ void writeIndexHeadings(Worksheet& ws) {
     topRightBottom(ws, 10, 19, 12, 23);
     allSides(ws, 12, 19, 12, 23);
     allSides(ws, 12, 26, 12, 29);
-    ws.SS.SetText(10, 20, QStringLiteral("             Orvanta Models"));
-    ws.SS.SetText(11, 20, QStringLiteral("       (Palloni-Heligman Equations)"));
-    ws.SS.SetText(10, 27, QStringLiteral("     Coale-Demeny Model"));
-    ws.SS.SetText(11, 27, QStringLiteral("      (Trussell Equations)"));
-    familyNames(ws, 19, 26);
+    familyHeadings(ws, 19, 26);
     ws.SS.SetText(9, 16, QStringLiteral("     Marital"));
     ws.SS.SetText(10, 16, QStringLiteral("    Duration"));
     ws.SS.SetText(11, 16, QStringLiteral("   Group of"));
