@@ -21,8 +21,6 @@ const QString kTwoBlanks = QStringLiteral("  ");
 void LayOutBENHR(Worksheet& ws) {
     ws.SS.SetColWidth(7, static_cast<int>(std::nearbyint(ws.SS.ColWidth(7) * 7.0 / 5.0)));
     for (int c = 1; c <= 3; ++c) ws.SS.SetColFormat(c, QStringLiteral("0"));
-    ws.StartLowerGrid = 36;
-    Shade(ws, 1, 0, 35, 9);
     MakeInput(ws, 1, 1);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     MakeInput(ws, 3, 2);

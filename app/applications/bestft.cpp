@@ -19,8 +19,6 @@ constexpr int kLastRow = 28;
 void LayOutBESTFT(Worksheet& ws) {
     ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
     ws.SS.SetColFormat(2, QStringLiteral("0.00000"));
-    ws.StartLowerGrid = 99;
-    Shade(ws, 1, 0, 98, 21);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     MakeInput(ws, 1, 1);
     ws.SS.SetText(3, 1, QStringLiteral("        Sex:"));

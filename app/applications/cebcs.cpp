@@ -17,8 +17,6 @@ void LayOutCEBCS(Worksheet& ws) {
     ws.SS.SetColWidth(0, static_cast<int>(std::nearbyint(ws.SS.ColWidth(0) * 1.05)));
     ws.SS.SetColFormat(2, QStringLiteral("0.000"));
     ws.SS.SetColFormat(3, QStringLiteral("0.000"));
-    ws.StartLowerGrid = 52;
-    Shade(ws, 1, 0, 51, 30);
 
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     MakeInput(ws, 1, 1);

@@ -24,8 +24,6 @@ int scaled(int twips, double factor) { return static_cast<int>(std::nearbyint(tw
 
 void LayOutCENCT(Worksheet& ws) {
     ws.SS.SetColFormat(6, QStringLiteral("0.00000"));
-    ws.StartLowerGrid = 40;
-    Shade(ws, 1, 0, 39, 27);
     ws.SS.SetColWidth(4, scaled(ws.SS.ColWidth(5), 1.15));
     ws.SS.SetColWidth(5, scaled(ws.SS.ColWidth(6), 1.05));
     ws.SS.SetColWidth(22, scaled(ws.SS.ColWidth(22), 1.15));

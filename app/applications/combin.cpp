@@ -13,8 +13,6 @@ namespace {
 using namespace layout;
 
 void LayOutCOMBIN(Worksheet& ws) {
-    ws.StartLowerGrid = 32;
-    Shade(ws, 1, 0, 37, 18);
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     MakeInput(ws, 1, 1);

@@ -13,8 +13,6 @@ using namespace layout;
 
 void LayOutCOMPAR(Worksheet& ws) {
     ws.SS.SetColFormat(2, QStringLiteral("0.00000"));
-    ws.StartLowerGrid = 37;
-    Shade(ws, 1, 0, 36, 11);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     MakeInput(ws, 1, 1);
     ws.SS.SetText(3, 1, QStringLiteral("           Sex:"));

@@ -33,8 +33,6 @@ void layOutEnumeration(Worksheet& ws, int L, int D, const QString& heading) {
 }
 
 void LayOutFERTCB(Worksheet& ws) {
-    ws.StartLowerGrid = 29;
-    Shade(ws, 1, 0, 28, 9);
     MakeInput(ws, 1, 1);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     layOutEnumeration(ws, 0, 1, QStringLiteral("       First"));

@@ -44,8 +44,6 @@ void layOutEnumeration(Worksheet& ws, int s, const QString& heading) {
 
 void LayOutFERTPF(Worksheet& ws) {
     ws.SS.SetColFormat(2, QStringLiteral("0.0000"));
-    ws.StartLowerGrid = 54;
-    Shade(ws, 1, 0, 53, 11);
     MakeInput(ws, 1, 1);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     layOutEnumeration(ws, 0, QStringLiteral("       First"));

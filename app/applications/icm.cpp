@@ -11,8 +11,6 @@ using namespace layout;
 
 void LayOutICM(Worksheet& ws) {
     ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-    ws.StartLowerGrid = 16;
-    Shade(ws, 1, 0, 15, 9);
     MakeInput(ws, 1, 1);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     Border(ws, 5, 0, 5, 1, 0, 1, 0, 1, 0, 0);

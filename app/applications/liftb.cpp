@@ -2,7 +2,9 @@
 // type is chosen.
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
 #include "applications/life_table_input.h"
+#include "applications/liftb_layout.h"
 #include "applications/template_frame.h"
 
 namespace kalv::app {
@@ -11,29 +13,24 @@ namespace {
 
 using namespace layout;
 
-void LayOutLIFTB(Worksheet& ws) {
-    ws.SS.SetColFormat(2, QStringLiteral("0.00000"));
-    ws.StartLowerGrid = 37;
-    Shade(ws, 1, 0, 36, 16);
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(3, 1, QStringLiteral("           Sex:"));
-    MakeInput(ws, 3, 2);
-    ws.SS.SetText(4, 1, QStringLiteral(" Data Type:"));
-    MakeInput(ws, 4, 2);
-    ws.SS.SetText(5, 0, QStringLiteral("(Output) open age group:"));
-    MakeInput(ws, 5, 2);
-    Border(ws, 8, 0, 8, 1, 0, 1, 0, 1, 0, 0);
-    ws.SS.SetText(8, 0, QStringLiteral("Age Group"));
-    ws.SS.SetText(8, 1, QStringLiteral(" "));
-}
+constexpr LayoutStep kCells[] = {
+    ColumnFormat(2, "0.00000"),       Text(1, 0, "TITLE:"),
+    InputCells(liftb::kTitle),        Text(3, 1, "           Sex:"),
+    InputCells(liftb::kSex),          Text(4, 1, " Data Type:"),
+    InputCells(liftb::kDataType),     Text(5, 0, "(Output) open age group:"),
+    InputCells(liftb::kOpenAgeGroup), Border({8, 0, 8, 1}, {0, 1, 0, 1, 0, 0}),
+    Text(8, 0, "Age Group"),          Text(8, 1, " "),
+};
+
+void LayOutLIFTB(Worksheet& ws) { ApplyLayout(ws, kCells); }
 
 void RebuildLIFTB(Worksheet& ws, int row, int col) {
-    if (row == 3 && col == 2) {
+    const Cell changed{row, col};
+    if (changed == liftb::kSex) {
         ws.ComboVariableSex = ChosenComboCode(ws);
-    } else if (row == 5 && col == 2) {
+    } else if (changed == liftb::kOpenAgeGroup) {
         ws.ComboVariableOAG = ChosenComboCode(ws);
-    } else if (row == 4 && col == 2) {
+    } else if (changed == liftb::kDataType) {
         ChooseLifeTableDataType(ws, ChosenComboCode(ws));
     }
 }

@@ -18,8 +18,6 @@ using namespace layout;
 
 void LayOutMATCH(Worksheet& ws) {
     ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-    ws.StartLowerGrid = 37;
-    Shade(ws, 1, 0, 36, 18);
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     MakeInput(ws, 1, 1);

@@ -26,8 +26,6 @@ void LayOutORPHAN(Worksheet& ws) {
     ws.SS.SetColWidth(27, scaled(ws.SS.ColWidth(27), 1.1));
     ws.SS.SetColFormat(5, QStringLiteral("0.0000"));
     ws.SS.SetColFormat(1, QStringLiteral("0.000"));
-    ws.StartLowerGrid = 28;
-    Shade(ws, 1, 0, 27, 39);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     MakeInput(ws, 1, 1);
     ws.SS.SetText(3, 1, QStringLiteral("        Month:"));

@@ -22,8 +22,6 @@ const QString kTwoBlanks = QStringLiteral("  ");
 
 void LayOutPRESTO(Worksheet& ws) {
     ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-    ws.StartLowerGrid = 47;
-    Shade(ws, 1, 0, 46, 56);
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
     ws.SS.SetColWidth(19, static_cast<int>(std::nearbyint(ws.SS.ColWidth(19) * 1.1)));
 

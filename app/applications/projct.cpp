@@ -57,8 +57,6 @@ void LayOutPROJCT(Worksheet& ws) {
     ws.SS.SetColFormat(12, QStringLiteral("0.000"));
     ws.SS.SetColFormat(13, QStringLiteral("0.00"));
     ws.SS.SetColFormat(14, QStringLiteral("0.00"));
-    ws.StartLowerGrid = 115;
-    Shade(ws, 1, 0, 114, 38);
     for (int c : {19, 20}) {
         ws.SS.SetColWidth(c, static_cast<int>(std::nearbyint(ws.SS.ColWidth(c) * 1.12)));
     }

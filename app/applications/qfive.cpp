@@ -15,8 +15,6 @@ using namespace layout;
 
 void LayOutQFIVE(Worksheet& ws) {
     ws.SS.SetColWidth(0, static_cast<int>(std::nearbyint(ws.SS.ColWidth(0) * 1.05)));
-    ws.StartLowerGrid = 52;
-    Shade(ws, 1, 0, 51, 46);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     MakeInput(ws, 1, 1);
     ws.SS.SetText(3, 1, QStringLiteral("         Month:"));

@@ -22,8 +22,6 @@ void LayOutSTABLE(Worksheet& ws) {
     widen(ws, 15, 1.55);
     widen(ws, 17, 1.3);
     ws.SS.SetColFormat(2, QStringLiteral("0.00000"));
-    ws.StartLowerGrid = 37;
-    Shade(ws, 1, 0, 36, 18);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     MakeInput(ws, 1, 1);
     ws.SS.SetText(3, 1, QStringLiteral("           Sex:"));

@@ -74,6 +74,9 @@ void layOut(Worksheet& ws, int code, TemplateLayout layout) {
     ws.DocStyleOutput.Text.Set(QString());
     g.PendingWindowState = -1;
     for (std::int32_t Worksheet::*member : v.resetMembers) ws.*member = -1;
+    // The upper grid, protected across every column, and where the lower grid starts.
+    ws.StartLowerGrid = v.startLowerGrid;
+    layout::Shade(ws, 1, 0, v.protectedLastRow, v.cols - 1);
     // The application's own layout.
     layout(ws);
     // The cursor parked at the top, the worksheet unedited.

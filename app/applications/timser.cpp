@@ -29,8 +29,6 @@ void writeDataPointNotes(Worksheet& ws) {
 void LayOutTIMSER(Worksheet& ws) {
     ws.TimserDataPoints = 100;
     ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-    ws.StartLowerGrid = 107;
-    Shade(ws, 1, 0, 106, kLastCol);
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     MakeInput(ws, 1, 1);

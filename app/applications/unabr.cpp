@@ -11,8 +11,6 @@ using namespace layout;
 
 void LayOutUNABR(Worksheet& ws) {
     ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-    ws.StartLowerGrid = 108;
-    Shade(ws, 1, 0, 107, 10);
     MakeInput(ws, 1, 1);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     Border(ws, 3, 0, 4, 1, 0, 1, 0, 1, 0, 0);

@@ -22,8 +22,6 @@ void LayOutWIDOW(Worksheet& ws) {
     ws.SS.SetColWidth(9, scaled(ws.SS.ColWidth(9), 1.1));
     ws.SS.SetColWidth(22, scaled(ws.SS.ColWidth(22), 1.1));
     ws.SS.SetColFormat(5, QStringLiteral("0.0000"));
-    ws.StartLowerGrid = 28;
-    Shade(ws, 1, 0, 27, 34);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     MakeInput(ws, 1, 1);
     ws.SS.SetText(3, 0, QStringLiteral("           Sex:"));

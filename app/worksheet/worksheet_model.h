@@ -34,6 +34,13 @@ struct CellRange {
     bool operator==(const CellRange&) const = default;
 };
 
+// One cell of the grid.
+struct Cell {
+    int Row = 0, Col = 0;
+    bool operator==(const Cell&) const = default;
+    constexpr operator CellRange() const { return {Row, Col, Row, Col}; }
+};
+
 // Line widths in pixels of one cell's four edges (0 none) and their colour.
 struct CellEdges {
     std::uint8_t Left = 0, Top = 0, Right = 0, Bottom = 0;
