@@ -13,14 +13,22 @@ namespace {
 
 using namespace layout;
 
+// clang-format off
 constexpr LayoutStep kCells[] = {
-    ColumnFormat(2, "0.00000"),       Text(1, 0, "TITLE:"),
-    InputCells(liftb::kTitle),        Text(3, 1, "           Sex:"),
-    InputCells(liftb::kSex),          Text(4, 1, " Data Type:"),
-    InputCells(liftb::kDataType),     Text(5, 0, "(Output) open age group:"),
-    InputCells(liftb::kOpenAgeGroup), Border({8, 0, 8, 1}, {0, 1, 0, 1, 0, 0}),
-    Text(8, 0, "Age Group"),          Text(8, 1, " "),
+    ColumnFormat(2, "0.00000"),
+    Text(1, 0, "TITLE:"),
+    InputCells(liftb::kTitle),
+    Text(3, 1, "           Sex:"),
+    InputCells(liftb::kSex),
+    Text(4, 1, " Data Type:"),
+    InputCells(liftb::kDataType),
+    Text(5, 0, "(Output) open age group:"),
+    InputCells(liftb::kOpenAgeGroup),
+    Border({8, 0, 8, 1}, {0, 1, 0, 1, 0, 0}),
+    Text(8, 0, "Age Group"),
+    Text(8, 1, " "),
 };
+// clang-format on
 
 void LayOutLIFTB(Worksheet& ws) { ApplyLayout(ws, kCells); }
 
