@@ -14,7 +14,7 @@
 #include "applications/catalogue.h"
 #include "applications/template_frame.h"
 #include "common/colour.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 
 namespace kalv::app {

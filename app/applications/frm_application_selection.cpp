@@ -7,7 +7,7 @@
 
 #include "applications/catalogue.h"
 #include "applications/frm_application_hotlink.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 
 namespace kalv::app {

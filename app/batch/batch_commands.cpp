@@ -16,10 +16,10 @@
 #include "common/message_box.h"
 #include "common/run_error.h"
 #include "files/line_parsers.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
-#include "shell/open_files.h"
+#include "worksheet/open_files.h"
 
 namespace kalv::app {
 

@@ -11,7 +11,7 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "common/twips.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 #include "worksheet/worksheet.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "common/message_box.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "worksheet/frm_ss.h"

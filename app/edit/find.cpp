@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "common/message_box.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 
 namespace kalv::app {

@@ -3,7 +3,7 @@
 #include <QInputDialog>
 
 #include "common/message_box.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 
 namespace kalv::app {

@@ -13,8 +13,8 @@
 #include "print/print_dialogs.h"
 #include "print/print_document.h"
 #include "print/worksheet_printing.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
 

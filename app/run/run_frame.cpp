@@ -3,7 +3,7 @@
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 #include "worksheet/frm_ss.h"
 

@@ -12,8 +12,8 @@
 
 #include "common/file_dialog.h"
 #include "common/text_file.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/rtf_writer.h"

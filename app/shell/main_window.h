@@ -13,7 +13,7 @@
 #include <QMdiSubWindow>
 #include <cstdint>
 
-#include "shell/commands.h"
+#include "program/commands.h"
 
 class QAction;
 class QLabel;

@@ -8,8 +8,8 @@
 
 #include "common/numbers.h"
 #include "common/twips.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "shell/help.h"
 #include "shell/help_windows.h"
 #include "shell/main_window.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "common/twips.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 #include "worksheet/worksheet_font.h"
 #include "worksheet/worksheet_grid_view.h"

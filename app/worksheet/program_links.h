@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::program_links {

@@ -4,8 +4,8 @@
 #include "common/message_box.h"
 #include "common/text_file.h"
 #include "kalv/platform/registry.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "program/globals.h"
+#include "program/settings.h"
 #include "shell_test_support.h"
 
 using namespace kalv::app;
