@@ -15,7 +15,7 @@
 #include "applications/template_frame.h"
 #include "common/colour.h"
 #include "program/globals.h"
-#include "shell/main_window.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

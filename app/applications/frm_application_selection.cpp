@@ -8,7 +8,7 @@
 #include "applications/catalogue.h"
 #include "applications/frm_application_hotlink.h"
 #include "program/globals.h"
-#include "shell/main_window.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

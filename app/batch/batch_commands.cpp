@@ -18,7 +18,7 @@
 #include "files/line_parsers.h"
 #include "program/commands.h"
 #include "program/globals.h"
-#include "shell/main_window.h"
+#include "program/program_window.h"
 #include "worksheet/open_files.h"
 
 namespace kalv::app {

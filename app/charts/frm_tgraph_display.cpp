@@ -13,7 +13,7 @@
 #include "common/twips.h"
 #include "program/commands.h"
 #include "program/globals.h"
-#include "shell/main_window.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

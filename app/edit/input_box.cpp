@@ -4,7 +4,7 @@
 
 #include "common/message_box.h"
 #include "program/globals.h"
-#include "shell/main_window.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

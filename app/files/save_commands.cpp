@@ -11,7 +11,7 @@
 #include "files/line_parsers.h"
 #include "program/commands.h"
 #include "program/globals.h"
-#include "shell/main_window.h"
+#include "program/program_window.h"
 #include "worksheet/open_files.h"
 #include "program/settings.h"
 
@@ -124,7 +124,7 @@ void saveAs(frmSS& ws) {
 }  // namespace
 
 frmSS* ActiveWorksheet() {
-    const frmMain* main = globals().MainForm;
+    const ProgramWindow* main = globals().MainForm;
     return main ? main->activeChildAs<frmSS>() : nullptr;
 }
 

@@ -15,8 +15,8 @@
 #include "print/worksheet_printing.h"
 #include "program/commands.h"
 #include "program/globals.h"
-#include "shell/help.h"
-#include "shell/main_window.h"
+#include "program/getting_started_window.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

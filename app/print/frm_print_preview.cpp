@@ -15,8 +15,7 @@
 #include "print/vp_nav_bar.h"
 #include "program/commands.h"
 #include "program/globals.h"
-#include "shell/help_windows.h"
-#include "shell/main_window.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

@@ -9,7 +9,7 @@
 #include "print/print_document.h"
 #include "program/commands.h"
 #include "program/globals.h"
-#include "shell/main_window.h"
+#include "program/program_window.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {

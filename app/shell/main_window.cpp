@@ -412,7 +412,7 @@ void moveChildTo(QWidget* form, double leftTwips, double topTwips, double twipsP
 
 }  // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+frmMain::frmMain(QWidget* parent) : ProgramWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
     setWindowIcon(programIcon());

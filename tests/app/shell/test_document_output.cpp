@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "common/file_dates.h"
 #include "common/file_dialog.h"
 #include "common/message_box.h"
 #include "program/commands.h"
