@@ -10,7 +10,7 @@
 #include "common/text_file.h"
 #include "program/globals.h"
 #include "program/settings.h"
-#include "shell_test_support.h"
+#include "../shell/shell_test_support.h"
 
 using namespace kalv::app;
 using kalv::test::ProgramEnvironment;

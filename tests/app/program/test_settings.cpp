@@ -6,7 +6,7 @@
 #include "kalv/platform/registry.h"
 #include "program/globals.h"
 #include "program/settings.h"
-#include "shell_test_support.h"
+#include "../shell/shell_test_support.h"
 
 using namespace kalv::app;
 using kalv::test::ProgramEnvironment;
