@@ -18,7 +18,7 @@
 #include "common/text_file.h"
 #include "run/library_object.h"
 #include "server_state.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "temp_dir.h"
 
 namespace {

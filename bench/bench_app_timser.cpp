@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "applications/template_frame.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/frm_ss.h"
 #include "worksheet/tab_order.h"
 

@@ -17,7 +17,7 @@
 #include "run/model_calc_object.h"
 #include "run/run_command.h"
 #include "server_state.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "temp_dir.h"
 #include "worksheet/worksheet.h"
 

@@ -5,7 +5,7 @@
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
 #include "applications/template_frame.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

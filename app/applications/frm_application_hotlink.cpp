@@ -14,8 +14,8 @@
 #include "applications/catalogue.h"
 #include "applications/template_frame.h"
 #include "common/colour.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
+#include "program/globals.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

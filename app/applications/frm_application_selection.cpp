@@ -7,8 +7,8 @@
 
 #include "applications/catalogue.h"
 #include "applications/frm_application_hotlink.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
+#include "program/globals.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "common/numbers.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app::layout {

@@ -1,7 +1,7 @@
 #include "applications/life_table_input.h"
 
 #include "applications/layout_helpers.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

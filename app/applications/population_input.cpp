@@ -6,7 +6,7 @@
 #include "applications/layout_helpers.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

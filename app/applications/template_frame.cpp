@@ -8,8 +8,8 @@
 #include "applications/catalogue.h"
 #include "applications/layout_helpers.h"
 #include "applications/match_results.h"
-#include "shell/open_files.h"
-#include "shell/globals.h"
+#include "worksheet/open_files.h"
+#include "program/globals.h"
 #include "worksheet/frm_ss.h"
 
 namespace kalv::app {

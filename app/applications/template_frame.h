@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/commands.h"
+#include "program/commands.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {

@@ -1,7 +1,7 @@
 #include "applications/worksheet_dump.h"
 
 #include "applications/combo_rebuild.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -13,7 +13,7 @@
 #include "common/run_error.h"
 #include "run/library_object.h"
 #include "run/model_table_file.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -8,7 +8,7 @@
 #include "common/numbers.h"
 #include "run/cebcs_estimates.h"
 #include "run/library_object.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -16,10 +16,10 @@
 #include "common/message_box.h"
 #include "common/run_error.h"
 #include "files/line_parsers.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
-#include "shell/open_files.h"
+#include "program/commands.h"
+#include "program/globals.h"
+#include "program/program_window.h"
+#include "worksheet/open_files.h"
 
 namespace kalv::app {
 

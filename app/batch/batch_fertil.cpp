@@ -8,7 +8,7 @@
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -3,7 +3,7 @@
 #include "batch/batch_procedures.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -9,7 +9,7 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "files/line_parsers.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

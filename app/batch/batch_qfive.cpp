@@ -10,7 +10,7 @@
 #include "run/library_object.h"
 #include "run/model_calc_object.h"
 #include "run/qfive_table_file.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -11,8 +11,9 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "common/twips.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
+#include "program/commands.h"
+#include "program/globals.h"
+#include "program/program_window.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {

@@ -82,7 +82,7 @@ void ApplyLegendRule(TChart& chart, int seriesCount);
 void ShowChartWindow(frmTGraphDisplay& window);
 
 // The drawing of each chart kind, on a given target. Each drawing file binds its own to the
-// command of its kind (see shell/chart_kinds.h).
+// command of its kind (see program/chart_kinds.h).
 void DrawLineChart(const EditTarget& target);
 void DrawBarChart(const EditTarget& target);
 void DrawLogChart(const EditTarget& target);

@@ -11,9 +11,9 @@
 #include "charts/chart_component.h"
 #include "common/message_box.h"
 #include "common/twips.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
+#include "program/commands.h"
+#include "program/globals.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

@@ -3,7 +3,7 @@
 #include "charts/chart_component.h"
 #include "charts/chart_frame.h"
 #include "charts/frm_tgraph_display.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {

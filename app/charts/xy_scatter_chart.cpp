@@ -4,7 +4,7 @@
 #include "charts/chart_frame.h"
 #include "charts/frm_tgraph_display.h"
 #include "common/numbers.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {

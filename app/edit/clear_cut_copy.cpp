@@ -2,8 +2,8 @@
 
 #include "edit/clipboard.h"
 #include "edit/undo.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

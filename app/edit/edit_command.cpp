@@ -4,15 +4,15 @@
 #include <new>
 
 #include "common/message_box.h"
-#include "shell/globals.h"
-#include "shell/help.h"
-#include "shell/main_window.h"
+#include "program/globals.h"
+#include "program/getting_started_window.h"
+#include "program/program_window.h"
 #include "worksheet/frm_ss.h"
 
 namespace kalv::app {
 
 EditTarget ActiveEditTarget() {
-    const frmMain* main = globals().MainForm;
+    const ProgramWindow* main = globals().MainForm;
     QWidget* child = main ? main->activeChild() : nullptr;
     if (!child) return {};
     auto* sheet = qobject_cast<frmSS*>(child);

@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "common/message_box.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
+#include "program/commands.h"
+#include "program/globals.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

@@ -3,8 +3,8 @@
 #include <QInputDialog>
 
 #include "common/message_box.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
+#include "program/globals.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

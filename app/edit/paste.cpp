@@ -5,8 +5,8 @@
 #include "common/message_box.h"
 #include "edit/clipboard.h"
 #include "edit/undo.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "worksheet/combo_lists.h"
 
 namespace kalv::app {

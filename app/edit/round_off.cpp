@@ -6,7 +6,7 @@
 #include "common/numbers.h"
 #include "edit/input_box.h"
 #include "edit/undo.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 
 namespace kalv::app {
 

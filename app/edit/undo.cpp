@@ -5,7 +5,7 @@
 
 #include "common/message_box.h"
 #include "common/numbers.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 
 namespace kalv::app {
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "common/numbers.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -9,7 +9,7 @@
 #include "common/text_file.h"
 #include "files/data_file_keys.h"
 #include "files/line_parsers.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

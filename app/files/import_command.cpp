@@ -10,7 +10,7 @@
 #include "files/import_layouts.h"
 #include "files/line_parsers.h"
 #include "files/open_data_file.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/frm_ss.h"
 
 namespace kalv::app {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "files/import_reader.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {

@@ -6,7 +6,7 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "common/text_file.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

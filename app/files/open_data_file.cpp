@@ -15,12 +15,12 @@
 #include "files/data_file_writer.h"
 #include "files/line_parsers.h"
 #include "files/save_commands.h"
-#include "shell/commands.h"
-#include "shell/document_output.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
-#include "shell/open_files.h"
-#include "shell/settings.h"
+#include "program/commands.h"
+#include "common/file_dates.h"
+#include "program/globals.h"
+#include "program/program_window.h"
+#include "worksheet/open_files.h"
+#include "program/settings.h"
 #include "worksheet/frm_ss.h"
 
 namespace kalv::app {

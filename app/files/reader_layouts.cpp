@@ -12,7 +12,7 @@
 #include "applications/projection_periods.h"
 #include "common/numbers.h"
 #include "files/open_data_file.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -9,11 +9,11 @@
 #include "common/run_error.h"
 #include "files/data_file_writer.h"
 #include "files/line_parsers.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
-#include "shell/open_files.h"
-#include "shell/settings.h"
+#include "program/commands.h"
+#include "program/globals.h"
+#include "program/program_window.h"
+#include "worksheet/open_files.h"
+#include "program/settings.h"
 
 namespace kalv::app {
 
@@ -124,7 +124,7 @@ void saveAs(frmSS& ws) {
 }  // namespace
 
 frmSS* ActiveWorksheet() {
-    const frmMain* main = globals().MainForm;
+    const ProgramWindow* main = globals().MainForm;
     return main ? main->activeChildAs<frmSS>() : nullptr;
 }
 

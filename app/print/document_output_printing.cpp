@@ -13,10 +13,10 @@
 #include "print/print_dialogs.h"
 #include "print/print_document.h"
 #include "print/worksheet_printing.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
-#include "shell/help.h"
-#include "shell/main_window.h"
+#include "program/commands.h"
+#include "program/globals.h"
+#include "program/getting_started_window.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

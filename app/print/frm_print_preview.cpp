@@ -13,10 +13,9 @@
 #include "edit/edit_command.h"
 #include "print/frm_select_pages.h"
 #include "print/vp_nav_bar.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
-#include "shell/help_windows.h"
-#include "shell/main_window.h"
+#include "program/commands.h"
+#include "program/globals.h"
+#include "program/program_window.h"
 
 namespace kalv::app {
 

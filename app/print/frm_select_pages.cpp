@@ -10,7 +10,7 @@
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "common/twips.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {

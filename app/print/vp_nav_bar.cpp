@@ -11,7 +11,7 @@
 #include "common/run_error.h"
 #include "common/twips.h"
 #include "print/print_document.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

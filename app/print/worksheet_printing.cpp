@@ -7,9 +7,9 @@
 #include "print/grid_snapshot.h"
 #include "print/print_area.h"
 #include "print/print_document.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
+#include "program/commands.h"
+#include "program/globals.h"
+#include "program/program_window.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {

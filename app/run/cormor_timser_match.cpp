@@ -11,7 +11,7 @@
 #include "run/run_command.h"
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -4,7 +4,7 @@
 #include "common/numbers.h"
 #include "run/run_dates.h"
 #include "run/run_frame.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -11,10 +11,10 @@
 #include "common/message_box.h"
 #include "common/run_error.h"
 #include "common/text_file.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
-#include "shell/help.h"
-#include "shell/main_window.h"
+#include "program/commands.h"
+#include "program/globals.h"
+#include "program/getting_started_window.h"
+#include "program/program_window.h"
 #include "worksheet/frm_ss.h"
 
 namespace kalv::app {
@@ -131,7 +131,7 @@ QString RunChoiceFromCaption(const QString& caption) { return trimBlanks(caption
 void RunActiveWorksheet() {
     underRunTrap([] {
         CloseGettingStartedWindow();
-        const frmMain* main = globals().MainForm;
+        const ProgramWindow* main = globals().MainForm;
         QWidget* child = main ? main->activeChild() : nullptr;
         if (!child) {
             msgBox(QStringLiteral("Please open a worksheet before running program"));

@@ -5,7 +5,7 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "run/run_frame.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -10,7 +10,7 @@
 #include "run/run_dates.h"
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -3,8 +3,8 @@
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
+#include "program/globals.h"
+#include "program/program_window.h"
 #include "worksheet/frm_ss.h"
 
 namespace kalv::app {
@@ -81,7 +81,7 @@ void DisplayCell(Worksheet& ws, int InRow, int InCol, int InRow2, int InCol2) {
 }
 
 void DisplayCell(int InRow, int InCol, int InRow2, int InCol2) {
-    frmMain* main = globals().MainForm;
+    ProgramWindow* main = globals().MainForm;
     frmSS* ws = main ? main->activeChildAs<frmSS>() : nullptr;
     if (!ws) raiseError(err::ObjectNotSet);
     DisplayCell(*ws, InRow, InCol, InRow2, InCol2);

@@ -16,7 +16,7 @@
 #include "run/model_table_file.h"
 #include "run/run_command.h"
 #include "run/run_frame.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -11,8 +11,8 @@
 #include "common/message_box.h"
 #include "common/run_error.h"
 #include "kalv/platform/registry.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 #include "shell/pictures.h"
 

@@ -9,10 +9,10 @@
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "common/twips.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
-#include "shell/open_files.h"
+#include "worksheet/open_files.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {

@@ -2,9 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDateTime>
-#include <QFileInfo>
-#include <QLocale>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -12,9 +9,9 @@
 
 #include "common/file_dialog.h"
 #include "common/text_file.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
-#include "shell/help.h"
+#include "program/commands.h"
+#include "program/getting_started_window.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 #include "shell/rtf_writer.h"
 #include "worksheet/frm_ss.h"
@@ -31,7 +28,7 @@ KALV_BIND_COMMAND(mnuFont10, [] { SetDocumentOutputFontSize(10); });
 KALV_BIND_COMMAND(mnuFont11, [] { SetDocumentOutputFontSize(11); });
 
 QTextEdit* activeDocumentOutput() {
-    const frmMain* main = globals().MainForm;
+    const ProgramWindow* main = globals().MainForm;
     if (!main) return nullptr;
     const frmSS* worksheet = main->activeChildAs<frmSS>();
     return worksheet ? worksheet->docStyleOutputBox() : nullptr;
@@ -91,17 +88,6 @@ void SetDocumentOutputFontSize(double points) {
     QTextCharFormat size;
     size.setFontPointSize(points);
     all.mergeCharFormat(size);
-}
-
-void GetFileDates(const QString& path, QString& lastAccessed, QString& lastModified) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) return;
-    const QString pattern = QStringLiteral("M/d/yyyy h:mm:ss AP");
-    const QDateTime read = info.lastRead();
-    const QDateTime modified = info.lastModified();
-    if (!read.isValid() || !modified.isValid()) return;
-    lastAccessed = QLocale::c().toString(read, pattern);
-    lastModified = QLocale::c().toString(modified, pattern);
 }
 
 }  // namespace kalv::app

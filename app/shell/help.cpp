@@ -14,9 +14,10 @@
 
 #include "common/message_box.h"
 #include "common/run_error.h"
-#include "shell/commands.h"
-#include "shell/folders.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/folders.h"
+#include "program/getting_started_window.h"
+#include "program/globals.h"
 #include "shell/help_windows.h"
 #include "shell/main_window.h"
 #include "worksheet/frm_ss.h"
@@ -194,7 +195,7 @@ void mnuQuickStart_Click() {
 void mnuDataEntryHelp_Click() {
     CloseGettingStartedWindow();
     QString name, lead;
-    if (const frmMain* main = globals().MainForm) {
+    if (const ProgramWindow* main = globals().MainForm) {
         if (const QWidget* child = main->activeChild()) {
             const QString caption = child->windowTitle();
             name = applicationNameOfCaption(caption);
@@ -224,7 +225,7 @@ void mnuPDFManual_Click() {
 }
 
 void connectWorksheetHelpButtons() {
-    frmMain* main = globals().MainForm;
+    ProgramWindow* main = globals().MainForm;
     if (!main) return;
     // A worksheet's button is served from the first time its window becomes active, which a
     // click on the button itself does first.
@@ -240,12 +241,6 @@ void connectWorksheetHelpButtons() {
     };
     QObject::connect(main->mdiArea(), &QMdiArea::subWindowActivated, main, connectButton);
     for (QMdiSubWindow* frame : main->mdiArea()->subWindowList()) connectButton(frame);
-}
-
-void CloseGettingStartedWindow() {
-    if (!loadedForm(Form::frmStartupHelp)) return;
-    unloadForm(Form::frmStartupHelp);
-    globals().StartupHelpOpen = false;
 }
 
 }  // namespace kalv::app

@@ -82,7 +82,4 @@ void cmdDataEntryHelp_Click(frmSS& worksheet);
 // cmdDataEntryHelp_Click.
 void connectWorksheetHelpButtons();
 
-// Closes the getting-started window if it is open; StartupHelpOpen becomes false.
-void CloseGettingStartedWindow();
-
 }  // namespace kalv::app

@@ -16,8 +16,8 @@
 #include "common/run_error.h"
 #include "common/twips.h"
 #include "print/frm_print_preview.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 
 namespace kalv::app {

@@ -22,9 +22,9 @@
 #include "common/run_error.h"
 #include "common/twips.h"
 #include "kalv/platform/registry.h"
-#include "shell/chart_kinds.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "program/chart_kinds.h"
+#include "program/globals.h"
+#include "program/settings.h"
 #include "shell/toolbar_icons.h"
 
 namespace kalv::app {
@@ -412,7 +412,7 @@ void moveChildTo(QWidget* form, double leftTwips, double topTwips, double twipsP
 
 }  // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+frmMain::frmMain(QWidget* parent) : ProgramWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
     setWindowIcon(programIcon());

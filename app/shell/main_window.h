@@ -2,18 +2,13 @@
 // worksheet window, with the menu bar, the toolbar, the status bar and the 500 ms timer that
 // serves the requests other handlers leave in the program-wide flags.
 //
-// Other parts reach it through globals().MainForm:
-//     frmMain* main = globals().MainForm;
-//     QMdiSubWindow* frame = main->addChildWindow(worksheet);   // then show it
-//     auto* ws = main->activeChildAs<frmSS>();                   // nullptr if none
+// Other parts reach it through globals().MainForm, as the ProgramWindow it implements.
 #pragma once
 
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <cstdint>
 
-#include "shell/commands.h"
+#include "program/commands.h"
+#include "program/program_window.h"
 
 class QAction;
 class QLabel;
@@ -40,7 +35,7 @@ CentredPositions centredPositions(double widthTwips, double heightTwips, double 
 // The caption of a recent-file menu item: "&1 " ... "&4 " and the display label.
 QString recentFileCaption(int n, const QString& label);
 
-class frmMain : public QMainWindow {
+class frmMain : public ProgramWindow {
     Q_OBJECT
 
   public:
@@ -55,16 +50,9 @@ class frmMain : public QMainWindow {
     // and the find pointers, and starts the timer.
     void Form_Load();
 
-    // Adds a child window (a worksheet, the getting-started window ...) to the workspace and
-    // returns its frame, not yet shown: show it with show() or showMaximized().
-    QMdiSubWindow* addChildWindow(QWidget* form);
-    // The form of the active child window; nullptr when there is none.
-    QWidget* activeChild() const;
-    template <class T>
-    T* activeChildAs() const {
-        return qobject_cast<T*>(activeChild());
-    }
-    QMdiArea* mdiArea() const { return mdi_; }
+    QMdiSubWindow* addChildWindow(QWidget* form) override;
+    QWidget* activeChild() const override;
+    QMdiArea* mdiArea() const override { return mdi_; }
 
     // Menu items and menus by name ("mnuRun", "mnuEdit"); nullptr for an unknown name.
     QAction* menuItem(const QString& name) const;

@@ -29,12 +29,12 @@
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
-#include "shell/commands.h"
-#include "shell/folders.h"
-#include "shell/globals.h"
-#include "shell/help.h"
+#include "program/commands.h"
+#include "program/folders.h"
+#include "program/getting_started_window.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
-#include "shell/settings.h"
+#include "program/settings.h"
 #include "worksheet/frm_ss.h"
 
 namespace kalv::app {

@@ -14,9 +14,9 @@
 #include "kalv/platform/registry.h"
 #include "modelcalc/imodelcalc.h"
 #include "run/library_object.h"
-#include "shell/commands.h"
-#include "shell/folders.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/folders.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 
 namespace kalv::app {

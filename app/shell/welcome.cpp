@@ -8,8 +8,8 @@
 
 #include "common/numbers.h"
 #include "common/twips.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "shell/help.h"
 #include "shell/help_windows.h"
 #include "shell/main_window.h"
@@ -62,7 +62,7 @@ QLabel* textLabel(QWidget* parent, const QString& text, double points, const QCo
 // below every child window. It is not one of the child windows, so it is never the active
 // child and arranging the windows leaves it where it is.
 QWidget* showBackgroundPicture() {
-    frmMain* main = globals().MainForm;
+    ProgramWindow* main = globals().MainForm;
     if (!main) return nullptr;
     QWidget* picture = loadedForm(Form::frmBackgroundPicture);
     if (!picture) {

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "common/twips.h"
-#include "shell/globals.h"
-#include "shell/main_window.h"
+#include "program/globals.h"
+#include "program/program_window.h"
 #include "worksheet/worksheet_font.h"
 #include "worksheet/worksheet_grid_view.h"
 
@@ -257,7 +257,7 @@ bool frmSS::eventFilter(QObject* watched, QEvent* event) {
 frmSS* OpenWorksheetWindow() {
     auto* form = new frmSS;
     const bool maximised = globals().MaximizeWorksheets == 1;
-    if (frmMain* main = globals().MainForm) {
+    if (ProgramWindow* main = globals().MainForm) {
         QMdiSubWindow* frame = main->addChildWindow(form);
         // The frame takes the worksheet's design size before it is shown, so a window opened
         // maximised is restored to that size too.

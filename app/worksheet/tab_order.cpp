@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/tab_order.h"
 
 namespace kalv::app {

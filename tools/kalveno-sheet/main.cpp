@@ -30,7 +30,7 @@
 #include "applications/worksheet_dump.h"
 #include "print_to_pdf.h"
 #include "program_session.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/frm_ss.h"
 
 namespace {

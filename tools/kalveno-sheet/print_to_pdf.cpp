@@ -6,7 +6,7 @@
 #include "print/frm_select_pages.h"
 #include "print/print_dialogs.h"
 #include "print/worksheet_printing.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::sheet {

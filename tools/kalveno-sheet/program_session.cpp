@@ -7,9 +7,9 @@
 #include "files/open_data_file.h"
 #include "files/save_commands.h"
 #include "run/run_command.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
-#include "shell/settings.h"
+#include "program/settings.h"
 #include "shell/startup.h"
 #include "worksheet/frm_ss.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "applications/template_frame.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_model.h"

@@ -16,7 +16,7 @@
 #include "applications/frm_application_hotlink.h"
 #include "applications/frm_application_selection.h"
 #include "applications_test_support.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 #include "shell/main_window.h"
 #include "worksheet/frm_ss.h"
 

@@ -13,7 +13,7 @@
 #include "batch/batch_commands.h"
 #include "common/file_dialog.h"
 #include "common/message_box.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "temp_dir.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

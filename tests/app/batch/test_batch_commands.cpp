@@ -13,7 +13,7 @@
 
 #include "batch/batch_output.h"
 #include "batch_test_support.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 
 namespace kalv::app {
 namespace {

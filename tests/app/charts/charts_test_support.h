@@ -14,7 +14,7 @@
 #include "charts/chart_frame.h"
 #include "charts/frm_tgraph_display.h"
 #include "common/message_box.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 #include "worksheet/worksheet.h"
 
 // Readable QStrings in failure messages.

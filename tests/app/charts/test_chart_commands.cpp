@@ -12,8 +12,8 @@
 #include <QMdiSubWindow>
 
 #include "charts_test_support.h"
-#include "shell/chart_kinds.h"
-#include "shell/globals.h"
+#include "program/chart_kinds.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 #include "worksheet/frm_ss.h"
 

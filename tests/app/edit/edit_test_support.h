@@ -16,7 +16,7 @@
 #include "edit/clipboard.h"
 #include "edit/edit_command.h"
 #include "edit/input_box.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/worksheet.h"
 
 // Readable QStrings in failure messages.

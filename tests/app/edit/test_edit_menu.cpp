@@ -10,8 +10,8 @@
 #include "../shell/window_fixture.h"
 #include "common/message_box.h"
 #include "edit/clipboard.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::test {

@@ -10,7 +10,7 @@
 
 #include "edit/find.h"
 #include "edit_test_support.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 
 namespace kalv::app::test {
 namespace {

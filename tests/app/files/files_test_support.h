@@ -20,8 +20,8 @@
 #include "files/data_file_writer.h"
 #include "files/open_data_file.h"
 #include "files/save_commands.h"
-#include "shell/globals.h"
-#include "shell/open_files.h"
+#include "program/globals.h"
+#include "worksheet/open_files.h"
 #include "worksheet/tab_order.h"
 
 namespace kalv::app::test {

@@ -21,7 +21,7 @@
 #include "common/text_file.h"
 #include "files/line_parsers.h"
 #include "files/open_data_file.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/tab_order.h"
 
 namespace kalv::app::test {

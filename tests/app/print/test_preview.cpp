@@ -14,7 +14,7 @@
 #include "print/frm_print_preview.h"
 #include "print/frm_select_pages.h"
 #include "print/vp_nav_bar.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 #include "print_test_support.h"
 
 namespace kalv::app {

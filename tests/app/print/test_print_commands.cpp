@@ -11,7 +11,7 @@
 #include "print/frm_print_preview.h"
 #include "print/print_area.h"
 #include "pdf_output.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 
 namespace kalv::app {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "applications/template_frame.h"
 #include "common/message_box.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "temp_dir.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_model.h"

@@ -13,7 +13,7 @@
 #include "population_run_support.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 namespace {

@@ -13,7 +13,7 @@
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 #include "shell/main_window.h"
 #include "worksheet/frm_ss.h"
 

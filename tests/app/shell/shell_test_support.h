@@ -12,7 +12,7 @@
 #include <ostream>
 
 #include "common/message_box.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "temp_dir.h"
 
 // Readable QStrings in failure messages.

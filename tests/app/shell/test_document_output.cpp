@@ -12,11 +12,12 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "common/file_dates.h"
 #include "common/file_dialog.h"
 #include "common/message_box.h"
-#include "shell/commands.h"
+#include "program/commands.h"
 #include "shell/document_output.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/help_windows.h"
 #include "shell/rtf_writer.h"
 #include "rtf_check.h"

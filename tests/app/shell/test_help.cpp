@@ -13,8 +13,8 @@
 #include <QTimer>
 
 #include "common/message_box.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "shell/help.h"
 #include "shell/help_windows.h"
 #include "window_fixture.h"

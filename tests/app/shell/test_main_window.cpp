@@ -12,10 +12,10 @@
 
 #include "common/message_box.h"
 #include "kalv/platform/registry.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
-#include "shell/settings.h"
+#include "program/settings.h"
 #include "shell/startup.h"
 #include "shell_test_support.h"
 

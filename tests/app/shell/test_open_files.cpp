@@ -6,9 +6,9 @@
 
 #include "common/message_box.h"
 #include "shell/comment_box.h"
-#include "shell/commands.h"
-#include "shell/globals.h"
-#include "shell/open_files.h"
+#include "program/commands.h"
+#include "program/globals.h"
+#include "worksheet/open_files.h"
 #include "shell_test_support.h"
 #include "window_fixture.h"
 #include "worksheet/worksheet.h"

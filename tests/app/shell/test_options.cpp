@@ -16,9 +16,9 @@
 
 #include "common/message_box.h"
 #include "common/run_error.h"
-#include "shell/commands.h"
-#include "shell/folders.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/folders.h"
+#include "program/globals.h"
 #include "shell/options_dialog.h"
 #include "window_fixture.h"
 

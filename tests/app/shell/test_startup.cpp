@@ -10,8 +10,8 @@
 #include "kalv/platform/registry.h"
 
 #include "common/message_box.h"
-#include "shell/folders.h"
-#include "shell/globals.h"
+#include "program/folders.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "shell_test_support.h"

@@ -6,7 +6,7 @@
 #include <QMdiSubWindow>
 #include <memory>
 
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 #include "shell_test_support.h"
 #include "worksheet/frm_ss.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "shell/commands.h"
-#include "shell/globals.h"
+#include "program/commands.h"
+#include "program/globals.h"
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet_model.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/colour.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet.h"
 

@@ -18,7 +18,7 @@
 #include "common/colour.h"
 #include "common/twips.h"
 #include "worksheet/frm_ss.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/main_window.h"
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet_grid_view.h"

@@ -1,4 +1,4 @@
-#include "shell/commands.h"
+#include "program/commands.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>

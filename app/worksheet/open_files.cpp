@@ -1,7 +1,7 @@
-#include "shell/open_files.h"
+#include "worksheet/open_files.h"
 
 #include "common/message_box.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {

@@ -15,7 +15,7 @@
 
 namespace kalv::app {
 
-class frmMain;
+class ProgramWindow;
 
 struct Globals {
     // Process state, in the order start-up sets it.
@@ -125,7 +125,7 @@ struct Globals {
     std::array<QString, 6> DataDefinitionNames;       // 1 to 5
 
     // The main window, once start-up has created it.
-    frmMain* MainForm = nullptr;
+    ProgramWindow* MainForm = nullptr;
 };
 
 // The one instance.

@@ -1,4 +1,4 @@
-#include "shell/folders.h"
+#include "program/folders.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "program/settings.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "common/run_error.h"
 #include "common/text_file.h"
 #include "kalv/platform/registry.h"
-#include "shell/folders.h"
-#include "shell/globals.h"
+#include "program/folders.h"
+#include "program/globals.h"
 
 namespace kalv::app {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "shell/commands.h"
+#include "program/commands.h"
 
 namespace kalv::app {
 

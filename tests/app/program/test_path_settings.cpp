@@ -8,9 +8,9 @@
 #include "../common/child_process.h"
 #include "common/message_box.h"
 #include "common/text_file.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
-#include "shell_test_support.h"
+#include "program/globals.h"
+#include "program/settings.h"
+#include "../shell/shell_test_support.h"
 
 using namespace kalv::app;
 using kalv::test::ProgramEnvironment;

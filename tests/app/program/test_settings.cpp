@@ -4,9 +4,9 @@
 #include "common/message_box.h"
 #include "common/text_file.h"
 #include "kalv/platform/registry.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
-#include "shell_test_support.h"
+#include "program/globals.h"
+#include "program/settings.h"
+#include "../shell/shell_test_support.h"
 
 using namespace kalv::app;
 using kalv::test::ProgramEnvironment;
