@@ -539,26 +539,6 @@ void putNumber(Line& line, int width, bool minus, std::string_view a, std::strin
     }
 }
 
-void renderInt(Line& line, int width, const Element& e) {
-    long long v = e.i;
-    if (e.kind == Element::Text) return stars(line, width);
-    if (e.kind == Element::Real) {
-        // A real in an integer field is truncated towards zero, as a real-to-integer
-        // conversion is everywhere in the library.
-        if (!std::isfinite(e.d) || std::fabs(e.d) >= 9.2e18) return stars(line, width);
-        v = static_cast<long long>(e.d);
-    }
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    std::size_t n = static_cast<std::size_t>(r.ptr - buf);
-    if (n > static_cast<std::size_t>(width)) return stars(line, width);
-    putRight(line, width, {buf, n});
-}
-
-double realOf(const Element& e) {
-    return e.kind == Element::Integer ? static_cast<double>(e.i) : e.d;
-}
-
 // Writes the last `count` decimal digits of n just before `at`, two at a time, and drops them
 // from n; returns where they begin.
 [[gnu::always_inline]] inline char* digitsBefore(char* at, std::uint64_t& n, int count) {
@@ -592,6 +572,127 @@ double realOf(const Element& e) {
     return guess + (n >= kPowers[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
+constexpr std::array<std::uint64_t, 9> kPowersOfTen = {
+    1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000};
+
+// n / 10^decimals for decimals up to 8, each a division by a constant, which is a
+// multiplication.
+std::uint64_t wholeUnits(std::uint64_t n, int decimals) {
+    switch (decimals) {
+        case 0:
+            return n;
+        case 1:
+            return n / 10;
+        case 2:
+            return n / 100;
+        case 3:
+            return n / 1'000;
+        case 4:
+            return n / 10'000;
+        case 5:
+            return n / 100'000;
+        case 6:
+            return n / 1'000'000;
+        case 7:
+            return n / 10'000'000;
+        default:
+            return n / 100'000'000;
+    }
+}
+
+// A number field of at most kShortWidth columns whose whole part has at most eight digits is
+// put together in a block of its own, eight digits at a time with no loop and no branch on the
+// digits, and copied into the line in one piece of a fixed size.
+class ShortNumber {
+  public:
+    static constexpr int kShortWidth = 32;
+    static constexpr std::uint64_t kEightDigits = 100'000'000;
+
+    ShortNumber() {
+        std::memcpy(block_.data() + kEnd - kShortWidth, kBlankRun.data(), kBlankRun.size());
+    }
+
+    // `whole` (below 10^8) in its last `digits` columns (none to eight) before the point or the
+    // field's end, and a minus sign before them when asked.
+    void putWhole(std::uint32_t whole, int digits, bool minus) {
+        // The columns before the digits hold zeros, which become blanks.
+        const std::uint64_t leading = digits == 8 ? 0 : ~std::uint64_t{0} >> (8 * digits);
+        const std::uint64_t text = eightDigits(whole) + kZeros - (leading & kZeroToBlank);
+        std::memcpy(block_.data() + at_ - 8, &text, 8);
+        at_ -= digits;
+        if (minus) block_[static_cast<std::size_t>(--at_)] = '-';
+    }
+    // `fraction` (below 10^decimals) in the last `decimals` columns (up to eight) after the
+    // point, which it writes; the whole part is put after it.
+    void putFraction(std::uint32_t fraction, int decimals) {
+        const std::uint64_t text = eightDigits(fraction) + kZeros;
+        std::memcpy(block_.data() + kEnd - 8, &text, 8);
+        at_ = kEnd - decimals - 1;
+        block_[static_cast<std::size_t>(at_)] = '.';
+    }
+    // The field's width columns, into the line; the copy reaches into the text buffer's slack.
+    void copyTo(Line& line, int width) const {
+        static_assert(kShortWidth <= TextBuffer::kSlack);
+        std::memcpy(line.field(static_cast<std::size_t>(width)), block_.data() + kEnd - width,
+                    kShortWidth);
+    }
+
+  private:
+    static constexpr int kEnd = 8 + kShortWidth;  // room for eight digits written before column 0
+    static constexpr std::uint64_t kZeros = 0x3030303030303030;
+    static constexpr std::uint64_t kZeroToBlank = 0x1010101010101010;
+    static constexpr auto kBlankRun = [] {
+        std::array<char, 2 * kShortWidth> b{};
+        b.fill(' ');
+        return b;
+    }();
+
+    // The eight decimal digits of n (below 10^8) as byte values 0-9 in reading order: two halves
+    // of four digits, each split into two pairs and each pair into two digits side by side in
+    // one word, by multiplications standing for the divisions by 100 and 10.
+    static std::uint64_t eightDigits(std::uint32_t n) {
+        static_assert(std::endian::native == std::endian::little);
+        const std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+        const std::uint64_t high = ((halves * 10486) >> 20) & 0x0000007F0000007F;  // / 100
+        const std::uint64_t pairs = ((halves - 100 * high) << 16) | high;
+        const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;  // / 10
+        return tens + ((pairs - 10 * tens) << 8);
+    }
+
+    std::array<char, kEnd + kShortWidth> block_;
+    int at_ = kEnd;  // the leftmost column written
+};
+
+void renderInt(Line& line, int width, const Element& e) {
+    long long v = e.i;
+    if (e.kind == Element::Text) return stars(line, width);
+    if (e.kind == Element::Real) {
+        // A real in an integer field is truncated towards zero, as a real-to-integer
+        // conversion is everywhere in the library.
+        if (!std::isfinite(e.d) || std::fabs(e.d) >= 9.2e18) return stars(line, width);
+        v = static_cast<long long>(e.d);
+    }
+    if (width <= ShortNumber::kShortWidth &&
+        v > -static_cast<long long>(ShortNumber::kEightDigits) &&
+        v < static_cast<long long>(ShortNumber::kEightDigits)) {
+        const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
+        const int digits = digitCount(magnitude);
+        if (digits + (v < 0 ? 1 : 0) > width) return stars(line, width);
+        ShortNumber field;
+        field.putWhole(magnitude, digits, v < 0);
+        return field.copyTo(line, width);
+    }
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    std::size_t n = static_cast<std::size_t>(r.ptr - buf);
+    if (n > static_cast<std::size_t>(width)) return stars(line, width);
+    putRight(line, width, {buf, n});
+}
+
+double realOf(const Element& e) {
+    return e.kind == Element::Integer ? static_cast<double>(e.i) : e.d;
+}
+
 // n units of the last of `decimals` places, right-aligned in width columns with the point and
 // a minus sign when negative and not zero; the zero before the point goes when room is short.
 // The digits are written straight into the field from its right end.
@@ -604,6 +705,16 @@ void putScaled(Line& line, int width, int decimals, std::uint64_t n, bool negati
     const bool dropZero = wholeIsZero && length > width;
     if (dropZero) --length;
     if (length > width) return stars(line, width);
+    if (width <= ShortNumber::kShortWidth && decimals <= 8 &&
+        n < ShortNumber::kEightDigits * kPowersOfTen[static_cast<std::size_t>(decimals)]) {
+        const std::uint64_t units = wholeUnits(n, decimals);
+        ShortNumber field;
+        field.putFraction(static_cast<std::uint32_t>(
+                              n - units * kPowersOfTen[static_cast<std::size_t>(decimals)]),
+                          decimals);
+        field.putWhole(static_cast<std::uint32_t>(units), dropZero ? 0 : whole, minus);
+        return field.copyTo(line, width);
+    }
     char* first = line.blankField(static_cast<std::size_t>(width)) + width;
     first = digitsBefore(first, n, decimals);
     *--first = '.';
