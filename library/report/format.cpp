@@ -334,60 +334,83 @@ struct Element {
 
 class Values {
   public:
-    explicit Values(std::span<const Value> values) : v_(values) { enter(); }
+    explicit Values(std::span<const Value> values) : v_(values) {}
 
+    // Whether an element is left, without taking it.
     bool more() {
-        while (element_ == count_) {
-            if (at_ >= v_.size()) return false;
-            ++at_;
-            enter();
+        if (element_ < count_) return true;
+        for (; at_ < v_.size(); ++at_) {
+            const auto& v = v_[at_].get();
+            const auto* reals = std::get_if<std::span<const double>>(&v);
+            const auto* integers = std::get_if<std::span<const std::int32_t>>(&v);
+            if (!(reals && reals->empty()) && !(integers && integers->empty())) return true;
         }
-        return true;
+        return false;
     }
 
-    // Only after more() said yes.
-    Element next() {
-        const auto& v = v_[at_].get();
-        Element e{};
-        switch (v.index()) {
-            case 0:
-                e.i = *std::get_if<0>(&v);
-                break;
-            case 1:
-                e.kind = Element::Real;
-                e.d = *std::get_if<1>(&v);
-                break;
-            case 2:
-                e.kind = Element::Text;
-                e.s = *std::get_if<2>(&v);
-                break;
-            case 3:
-                e.kind = Element::Real;
-                e.d = (*std::get_if<3>(&v))[element_];
-                break;
-            default:
-                e.i = (*std::get_if<4>(&v))[element_];
-                break;
+    // Takes the next element into e; false when none is left. An array entry is taken up once
+    // and then gives its elements one by one.
+    bool next(Element& e) {
+        if (element_ < count_) {
+            takeElement(e);
+            return true;
         }
-        ++element_;
-        return e;
+        while (at_ < v_.size()) {
+            const auto& v = v_[at_++].get();
+            switch (v.index()) {
+                case 0:
+                    e.kind = Element::Integer;
+                    e.i = *std::get_if<0>(&v);
+                    return true;
+                case 1:
+                    e.kind = Element::Real;
+                    e.d = *std::get_if<1>(&v);
+                    return true;
+                case 2:
+                    e.kind = Element::Text;
+                    e.s = *std::get_if<2>(&v);
+                    return true;
+                case 3: {
+                    const auto& reals = *std::get_if<3>(&v);
+                    reals_ = reals.data();
+                    integers_ = nullptr;
+                    count_ = reals.size();
+                    break;
+                }
+                default: {
+                    const auto& integers = *std::get_if<4>(&v);
+                    reals_ = nullptr;
+                    integers_ = integers.data();
+                    count_ = integers.size();
+                    break;
+                }
+            }
+            element_ = 0;
+            if (count_ != 0) {
+                takeElement(e);
+                return true;
+            }
+        }
+        return false;
     }
 
   private:
-    // Takes up the entry at at_: the number of its elements (one for a single value, none past
-    // the list's end).
-    void enter() {
-        element_ = 0;
-        count_ = 0;
-        if (at_ >= v_.size()) return;
-        const auto& v = v_[at_].get();
-        count_ = 1;
-        if (auto* r = std::get_if<std::span<const double>>(&v)) count_ = r->size();
-        if (auto* r = std::get_if<std::span<const std::int32_t>>(&v)) count_ = r->size();
+    void takeElement(Element& e) {
+        if (reals_) {
+            e.kind = Element::Real;
+            e.d = reals_[element_];
+        } else {
+            e.kind = Element::Integer;
+            e.i = integers_[element_];
+        }
+        ++element_;
     }
 
     std::span<const Value> v_;
-    std::size_t at_ = 0;
+    std::size_t at_ = 0;  // the next entry to take up
+    // The array entry being taken element by element: its reals or its integers.
+    const double* reals_ = nullptr;
+    const std::int32_t* integers_ = nullptr;
     std::size_t element_ = 0;
     std::size_t count_ = 0;
 };
@@ -572,96 +595,25 @@ void putNumber(Line& line, int width, bool minus, std::string_view a, std::strin
     return guess + (n >= kPowers[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
-constexpr std::array<std::uint64_t, 9> kPowersOfTen = {
-    1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000};
+// Numbers of at most eight digits are converted eight digits at a time, with no loop and no
+// branch on the digits.
+constexpr std::uint64_t kEightDigits = 100'000'000;
 
-// n / 10^decimals for decimals up to 8, each a division by a constant, which is a
-// multiplication.
-std::uint64_t wholeUnits(std::uint64_t n, int decimals) {
-    switch (decimals) {
-        case 0:
-            return n;
-        case 1:
-            return n / 10;
-        case 2:
-            return n / 100;
-        case 3:
-            return n / 1'000;
-        case 4:
-            return n / 10'000;
-        case 5:
-            return n / 100'000;
-        case 6:
-            return n / 1'000'000;
-        case 7:
-            return n / 10'000'000;
-        default:
-            return n / 100'000'000;
-    }
+// The eight decimal digits of n (below 10^8) as characters in reading order: two halves of four
+// digits, each split into two pairs and each pair into two digits side by side in one word, by
+// multiplications standing for the divisions by 100 and 10.
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint32_t n) {
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+    const std::uint64_t high = ((halves * 10486) >> 20) & 0x0000007F0000007F;  // / 100
+    const std::uint64_t pairs = ((halves - 100 * high) << 16) | high;
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;  // / 10
+    return tens + ((pairs - 10 * tens) << 8) + 0x3030303030303030;
 }
 
-// A number field of at most kShortWidth columns whose whole part has at most eight digits is
-// put together in a block of its own, eight digits at a time with no loop and no branch on the
-// digits, and copied into the line in one piece of a fixed size.
-class ShortNumber {
-  public:
-    static constexpr int kShortWidth = 32;
-    static constexpr std::uint64_t kEightDigits = 100'000'000;
-
-    ShortNumber() {
-        std::memcpy(block_.data() + kEnd - kShortWidth, kBlankRun.data(), kBlankRun.size());
-    }
-
-    // `whole` (below 10^8) in its last `digits` columns (none to eight) before the point or the
-    // field's end, and a minus sign before them when asked.
-    void putWhole(std::uint32_t whole, int digits, bool minus) {
-        // The columns before the digits hold zeros, which become blanks.
-        const std::uint64_t leading = digits == 8 ? 0 : ~std::uint64_t{0} >> (8 * digits);
-        const std::uint64_t text = eightDigits(whole) + kZeros - (leading & kZeroToBlank);
-        std::memcpy(block_.data() + at_ - 8, &text, 8);
-        at_ -= digits;
-        if (minus) block_[static_cast<std::size_t>(--at_)] = '-';
-    }
-    // `fraction` (below 10^decimals) in the last `decimals` columns (up to eight) after the
-    // point, which it writes; the whole part is put after it.
-    void putFraction(std::uint32_t fraction, int decimals) {
-        const std::uint64_t text = eightDigits(fraction) + kZeros;
-        std::memcpy(block_.data() + kEnd - 8, &text, 8);
-        at_ = kEnd - decimals - 1;
-        block_[static_cast<std::size_t>(at_)] = '.';
-    }
-    // The field's width columns, into the line; the copy reaches into the text buffer's slack.
-    void copyTo(Line& line, int width) const {
-        static_assert(kShortWidth <= TextBuffer::kSlack);
-        std::memcpy(line.field(static_cast<std::size_t>(width)), block_.data() + kEnd - width,
-                    kShortWidth);
-    }
-
-  private:
-    static constexpr int kEnd = 8 + kShortWidth;  // room for eight digits written before column 0
-    static constexpr std::uint64_t kZeros = 0x3030303030303030;
-    static constexpr std::uint64_t kZeroToBlank = 0x1010101010101010;
-    static constexpr auto kBlankRun = [] {
-        std::array<char, 2 * kShortWidth> b{};
-        b.fill(' ');
-        return b;
-    }();
-
-    // The eight decimal digits of n (below 10^8) as byte values 0-9 in reading order: two halves
-    // of four digits, each split into two pairs and each pair into two digits side by side in
-    // one word, by multiplications standing for the divisions by 100 and 10.
-    static std::uint64_t eightDigits(std::uint32_t n) {
-        static_assert(std::endian::native == std::endian::little);
-        const std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);
-        const std::uint64_t high = ((halves * 10486) >> 20) & 0x0000007F0000007F;  // / 100
-        const std::uint64_t pairs = ((halves - 100 * high) << 16) | high;
-        const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;  // / 10
-        return tens + ((pairs - 10 * tens) << 8);
-    }
-
-    std::array<char, kEnd + kShortWidth> block_;
-    int at_ = kEnd;  // the leftmost column written
-};
+// Writes eight characters at `at`: the text wanted, at their beginning, and whatever runs on
+// past it into the columns written next (or into the text buffer's slack).
+void putText(char* at, std::uint64_t text) { std::memcpy(at, &text, sizeof text); }
 
 void renderInt(Line& line, int width, const Element& e) {
     long long v = e.i;
@@ -672,15 +624,14 @@ void renderInt(Line& line, int width, const Element& e) {
         if (!std::isfinite(e.d) || std::fabs(e.d) >= 9.2e18) return stars(line, width);
         v = static_cast<long long>(e.d);
     }
-    if (width <= ShortNumber::kShortWidth &&
-        v > -static_cast<long long>(ShortNumber::kEightDigits) &&
-        v < static_cast<long long>(ShortNumber::kEightDigits)) {
+    if (v > -static_cast<long long>(kEightDigits) && v < static_cast<long long>(kEightDigits)) {
         const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
         const int digits = digitCount(magnitude);
         if (digits + (v < 0 ? 1 : 0) > width) return stars(line, width);
-        ShortNumber field;
-        field.putWhole(magnitude, digits, v < 0);
-        return field.copyTo(line, width);
+        char* end = line.blankField(static_cast<std::size_t>(width)) + width;
+        if (v < 0) end[-digits - 1] = '-';
+        putText(end - digits, eightDigits(magnitude) >> (8 * (8 - digits)));
+        return;
     }
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -705,15 +656,18 @@ void putScaled(Line& line, int width, int decimals, std::uint64_t n, bool negati
     const bool dropZero = wholeIsZero && length > width;
     if (dropZero) --length;
     if (length > width) return stars(line, width);
-    if (width <= ShortNumber::kShortWidth && decimals <= 8 &&
-        n < ShortNumber::kEightDigits * kPowersOfTen[static_cast<std::size_t>(decimals)]) {
-        const std::uint64_t units = wholeUnits(n, decimals);
-        ShortNumber field;
-        field.putFraction(static_cast<std::uint32_t>(
-                              n - units * kPowersOfTen[static_cast<std::size_t>(decimals)]),
-                          decimals);
-        field.putWhole(static_cast<std::uint32_t>(units), dropZero ? 0 : whole, minus);
-        return field.copyTo(line, width);
+    if (whole + decimals <= 8) {
+        // All the digits from one conversion, the whole part and the decimals each written by
+        // one store, left to right, each running on into the columns written next.
+        const std::uint64_t text = eightDigits(static_cast<std::uint32_t>(n));
+        char* point = line.blankField(static_cast<std::size_t>(width)) + width - decimals - 1;
+        const int wholeDigits = dropZero ? 0 : whole;
+        if (minus) point[-wholeDigits - 1] = '-';
+        if (wholeDigits != 0)
+            putText(point - wholeDigits, text >> (8 * (8 - decimals - wholeDigits)));
+        *point = '.';
+        if (decimals != 0) putText(point + 1, text >> (8 * (8 - decimals)));
+        return;
     }
     char* first = line.blankField(static_cast<std::size_t>(width)) + width;
     first = digitsBefore(first, n, decimals);
@@ -877,11 +831,12 @@ void formatInto(TextBuffer& out, std::string_view layout, std::span<const Value>
         // before the field that needs a value (false).
         auto fields = [&](auto render) {
             for (int k = 0; k < item.count; ++k) {
-                if (!list.more()) {
+                Element e;
+                if (!list.next(e)) {
                     line.end();
                     return false;
                 }
-                render(list.next());
+                render(e);
             }
             return true;
         };
