@@ -448,10 +448,10 @@ void increment(std::string_view& text, char* begin) {
 }
 
 // The magnitude a rounded to `decimals` places by scaling it by 10^decimals, as the whole
-// number n of units of the last place, where that gives the same digits as the exact value: the
-// product is off by at most half a unit in its last place, so it rounds like the exact value
-// unless it lies that close to a half. Near a half, and for values too large for the margin, it
-// gives up (false).
+// number n of units of the last place, with the digits of the exact value: the product is off
+// by at most half a unit in its last place, so it rounds like the exact value unless it lies
+// that close to a half, where the product's error is taken into account. For more than 15
+// decimals and for values too large for the margin it gives up (false).
 bool scaledRounding(double a, int decimals, std::uint64_t& n) {
     static constexpr std::array<double, 16> kPowers = {
         1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -460,8 +460,16 @@ bool scaledRounding(double a, int decimals, std::uint64_t& n) {
     if (!(r < 0x1p50)) return false;
     const auto truncated = static_cast<std::int64_t>(r);         // the floor: r is not negative
     const double fraction = r - static_cast<double>(truncated);  // exact
-    if (std::fabs(fraction - 0.5) <= r * 0x1p-51) return false;
-    n = static_cast<std::uint64_t>(truncated + (fraction > 0.5 ? 1 : 0));
+    double aboveHalf = fraction - 0.5;                           // exact near a half
+    if (std::fabs(aboveHalf) <= r * 0x1p-51) {
+        // Near a half the product's own rounding decides. The exact product is r plus an error
+        // that a fused multiply-add gives exactly (the power of ten is exact), and the sign of
+        // the rounded sum is that of the exact one: zero only for an exact tie, which goes up.
+        aboveHalf += std::fma(a, kPowers[static_cast<std::size_t>(decimals)], -r);
+        n = static_cast<std::uint64_t>(truncated + (aboveHalf >= 0 ? 1 : 0));
+        return true;
+    }
+    n = static_cast<std::uint64_t>(truncated + (aboveHalf > 0 ? 1 : 0));
     return true;
 }
 
