@@ -26,7 +26,7 @@ class OutputFile {
 
     // A run's report replaces the previous one. Truncating the old file at the open would make
     // the file system write it to the drive at the close (its guard for files rewritten in
-    // place), which costs a millisecond a call; so the file is written over from its beginning
+    // place), which costs milliseconds a call; so the file is written over from its beginning
     // and cut to what this run wrote when it is closed. A file that cannot be opened takes
     // nothing.
     void open(const char* name) {
