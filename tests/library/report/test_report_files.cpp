@@ -2,6 +2,7 @@
 // non-zero), at its entry, and again closed at every one of its exits.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -129,18 +130,27 @@ TEST(ReportFiles, AFileThatCannotBeOpenedTakesNothing) {
         const char* what;
         void (*prepare)(const std::filesystem::path& folder);
         bool tableWritten;
+        bool superuserWrites;  // the superuser writes into any folder
     };
     const Case cases[] = {
         {"the report's name is a folder's",
          [](const std::filesystem::path& folder) {
              std::filesystem::create_directory(folder / "output.res");
          },
-         true},
+         true, false},
         {"the working folder has been deleted",
-         [](const std::filesystem::path& folder) { std::filesystem::remove_all(folder); }, false},
+         [](const std::filesystem::path& folder) { std::filesystem::remove_all(folder); }, false,
+         false},
+        {"the working folder may not be written",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::permissions(
+                 folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         },
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.superuserWrites && ::geteuid() == 0) continue;
         InTempDir dir;
         c.prepare(dir.path());
         {
