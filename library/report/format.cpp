@@ -334,60 +334,83 @@ struct Element {
 
 class Values {
   public:
-    explicit Values(std::span<const Value> values) : v_(values) { enter(); }
+    explicit Values(std::span<const Value> values) : v_(values) {}
 
+    // Whether an element is left, without taking it.
     bool more() {
-        while (element_ == count_) {
-            if (at_ >= v_.size()) return false;
-            ++at_;
-            enter();
+        if (element_ < count_) return true;
+        for (; at_ < v_.size(); ++at_) {
+            const auto& v = v_[at_].get();
+            const auto* reals = std::get_if<std::span<const double>>(&v);
+            const auto* integers = std::get_if<std::span<const std::int32_t>>(&v);
+            if (!(reals && reals->empty()) && !(integers && integers->empty())) return true;
         }
-        return true;
+        return false;
     }
 
-    // Only after more() said yes.
-    Element next() {
-        const auto& v = v_[at_].get();
-        Element e{};
-        switch (v.index()) {
-            case 0:
-                e.i = *std::get_if<0>(&v);
-                break;
-            case 1:
-                e.kind = Element::Real;
-                e.d = *std::get_if<1>(&v);
-                break;
-            case 2:
-                e.kind = Element::Text;
-                e.s = *std::get_if<2>(&v);
-                break;
-            case 3:
-                e.kind = Element::Real;
-                e.d = (*std::get_if<3>(&v))[element_];
-                break;
-            default:
-                e.i = (*std::get_if<4>(&v))[element_];
-                break;
+    // Takes the next element into e; false when none is left. An array entry is taken up once
+    // and then gives its elements one by one.
+    bool next(Element& e) {
+        if (element_ < count_) {
+            takeElement(e);
+            return true;
         }
-        ++element_;
-        return e;
+        while (at_ < v_.size()) {
+            const auto& v = v_[at_++].get();
+            switch (v.index()) {
+                case 0:
+                    e.kind = Element::Integer;
+                    e.i = *std::get_if<0>(&v);
+                    return true;
+                case 1:
+                    e.kind = Element::Real;
+                    e.d = *std::get_if<1>(&v);
+                    return true;
+                case 2:
+                    e.kind = Element::Text;
+                    e.s = *std::get_if<2>(&v);
+                    return true;
+                case 3: {
+                    const auto& reals = *std::get_if<3>(&v);
+                    reals_ = reals.data();
+                    integers_ = nullptr;
+                    count_ = reals.size();
+                    break;
+                }
+                default: {
+                    const auto& integers = *std::get_if<4>(&v);
+                    reals_ = nullptr;
+                    integers_ = integers.data();
+                    count_ = integers.size();
+                    break;
+                }
+            }
+            element_ = 0;
+            if (count_ != 0) {
+                takeElement(e);
+                return true;
+            }
+        }
+        return false;
     }
 
   private:
-    // Takes up the entry at at_: the number of its elements (one for a single value, none past
-    // the list's end).
-    void enter() {
-        element_ = 0;
-        count_ = 0;
-        if (at_ >= v_.size()) return;
-        const auto& v = v_[at_].get();
-        count_ = 1;
-        if (auto* r = std::get_if<std::span<const double>>(&v)) count_ = r->size();
-        if (auto* r = std::get_if<std::span<const std::int32_t>>(&v)) count_ = r->size();
+    void takeElement(Element& e) {
+        if (reals_) {
+            e.kind = Element::Real;
+            e.d = reals_[element_];
+        } else {
+            e.kind = Element::Integer;
+            e.i = integers_[element_];
+        }
+        ++element_;
     }
 
     std::span<const Value> v_;
-    std::size_t at_ = 0;
+    std::size_t at_ = 0;  // the next entry to take up
+    // The array entry being taken element by element: its reals or its integers.
+    const double* reals_ = nullptr;
+    const std::int32_t* integers_ = nullptr;
     std::size_t element_ = 0;
     std::size_t count_ = 0;
 };
@@ -425,10 +448,10 @@ void increment(std::string_view& text, char* begin) {
 }
 
 // The magnitude a rounded to `decimals` places by scaling it by 10^decimals, as the whole
-// number n of units of the last place, where that gives the same digits as the exact value: the
-// product is off by at most half a unit in its last place, so it rounds like the exact value
-// unless it lies that close to a half. Near a half, and for values too large for the margin, it
-// gives up (false).
+// number n of units of the last place, with the digits of the exact value: the product is off
+// by at most half a unit in its last place, so it rounds like the exact value unless it lies
+// that close to a half, where the product's error is taken into account. For more than 15
+// decimals and for values too large for the margin it gives up (false).
 bool scaledRounding(double a, int decimals, std::uint64_t& n) {
     static constexpr std::array<double, 16> kPowers = {
         1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -437,8 +460,16 @@ bool scaledRounding(double a, int decimals, std::uint64_t& n) {
     if (!(r < 0x1p50)) return false;
     const auto truncated = static_cast<std::int64_t>(r);         // the floor: r is not negative
     const double fraction = r - static_cast<double>(truncated);  // exact
-    if (std::fabs(fraction - 0.5) <= r * 0x1p-51) return false;
-    n = static_cast<std::uint64_t>(truncated + (fraction > 0.5 ? 1 : 0));
+    double aboveHalf = fraction - 0.5;                           // exact near a half
+    if (std::fabs(aboveHalf) <= r * 0x1p-51) {
+        // Near a half the product's own rounding decides. The exact product is r plus an error
+        // that a fused multiply-add gives exactly (the power of ten is exact), and the sign of
+        // the rounded sum is that of the exact one: zero only for an exact tie, which goes up.
+        aboveHalf += std::fma(a, kPowers[static_cast<std::size_t>(decimals)], -r);
+        n = static_cast<std::uint64_t>(truncated + (aboveHalf >= 0 ? 1 : 0));
+        return true;
+    }
+    n = static_cast<std::uint64_t>(truncated + (aboveHalf > 0 ? 1 : 0));
     return true;
 }
 
@@ -539,26 +570,6 @@ void putNumber(Line& line, int width, bool minus, std::string_view a, std::strin
     }
 }
 
-void renderInt(Line& line, int width, const Element& e) {
-    long long v = e.i;
-    if (e.kind == Element::Text) return stars(line, width);
-    if (e.kind == Element::Real) {
-        // A real in an integer field is truncated towards zero, as a real-to-integer
-        // conversion is everywhere in the library.
-        if (!std::isfinite(e.d) || std::fabs(e.d) >= 9.2e18) return stars(line, width);
-        v = static_cast<long long>(e.d);
-    }
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    std::size_t n = static_cast<std::size_t>(r.ptr - buf);
-    if (n > static_cast<std::size_t>(width)) return stars(line, width);
-    putRight(line, width, {buf, n});
-}
-
-double realOf(const Element& e) {
-    return e.kind == Element::Integer ? static_cast<double>(e.i) : e.d;
-}
-
 // Writes the last `count` decimal digits of n just before `at`, two at a time, and drops them
 // from n; returns where they begin.
 [[gnu::always_inline]] inline char* digitsBefore(char* at, std::uint64_t& n, int count) {
@@ -592,6 +603,55 @@ double realOf(const Element& e) {
     return guess + (n >= kPowers[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
+// Numbers of at most eight digits are converted eight digits at a time, with no loop and no
+// branch on the digits.
+constexpr std::uint64_t kEightDigits = 100'000'000;
+
+// The eight decimal digits of n (below 10^8) as characters in reading order: two halves of four
+// digits, each split into two pairs and each pair into two digits side by side in one word, by
+// multiplications standing for the divisions by 100 and 10.
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint32_t n) {
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+    const std::uint64_t high = ((halves * 10486) >> 20) & 0x0000007F0000007F;  // / 100
+    const std::uint64_t pairs = ((halves - 100 * high) << 16) | high;
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;  // / 10
+    return tens + ((pairs - 10 * tens) << 8) + 0x3030303030303030;
+}
+
+// Writes eight characters at `at`: the text wanted, at their beginning, and whatever runs on
+// past it into the columns written next (or into the text buffer's slack).
+void putText(char* at, std::uint64_t text) { std::memcpy(at, &text, sizeof text); }
+
+void renderInt(Line& line, int width, const Element& e) {
+    long long v = e.i;
+    if (e.kind == Element::Text) return stars(line, width);
+    if (e.kind == Element::Real) {
+        // A real in an integer field is truncated towards zero, as a real-to-integer
+        // conversion is everywhere in the library.
+        if (!std::isfinite(e.d) || std::fabs(e.d) >= 9.2e18) return stars(line, width);
+        v = static_cast<long long>(e.d);
+    }
+    if (v > -static_cast<long long>(kEightDigits) && v < static_cast<long long>(kEightDigits)) {
+        const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
+        const int digits = digitCount(magnitude);
+        if (digits + (v < 0 ? 1 : 0) > width) return stars(line, width);
+        char* end = line.blankField(static_cast<std::size_t>(width)) + width;
+        if (v < 0) end[-digits - 1] = '-';
+        putText(end - digits, eightDigits(magnitude) >> (8 * (8 - digits)));
+        return;
+    }
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    std::size_t n = static_cast<std::size_t>(r.ptr - buf);
+    if (n > static_cast<std::size_t>(width)) return stars(line, width);
+    putRight(line, width, {buf, n});
+}
+
+double realOf(const Element& e) {
+    return e.kind == Element::Integer ? static_cast<double>(e.i) : e.d;
+}
+
 // n units of the last of `decimals` places, right-aligned in width columns with the point and
 // a minus sign when negative and not zero; the zero before the point goes when room is short.
 // The digits are written straight into the field from its right end.
@@ -604,6 +664,19 @@ void putScaled(Line& line, int width, int decimals, std::uint64_t n, bool negati
     const bool dropZero = wholeIsZero && length > width;
     if (dropZero) --length;
     if (length > width) return stars(line, width);
+    if (whole + decimals <= 8) {
+        // All the digits from one conversion, the whole part and the decimals each written by
+        // one store, left to right, each running on into the columns written next.
+        const std::uint64_t text = eightDigits(static_cast<std::uint32_t>(n));
+        char* point = line.blankField(static_cast<std::size_t>(width)) + width - decimals - 1;
+        const int wholeDigits = dropZero ? 0 : whole;
+        if (minus) point[-wholeDigits - 1] = '-';
+        if (wholeDigits != 0)
+            putText(point - wholeDigits, text >> (8 * (8 - decimals - wholeDigits)));
+        *point = '.';
+        if (decimals != 0) putText(point + 1, text >> (8 * (8 - decimals)));
+        return;
+    }
     char* first = line.blankField(static_cast<std::size_t>(width)) + width;
     first = digitsBefore(first, n, decimals);
     *--first = '.';
@@ -766,11 +839,12 @@ void formatInto(TextBuffer& out, std::string_view layout, std::span<const Value>
         // before the field that needs a value (false).
         auto fields = [&](auto render) {
             for (int k = 0; k < item.count; ++k) {
-                if (!list.more()) {
+                Element e;
+                if (!list.next(e)) {
                     line.end();
                     return false;
                 }
-                render(list.next());
+                render(e);
             }
             return true;
         };

@@ -4,7 +4,6 @@
 // closed: one open, one look at its length, one write and one close a call, however many lines
 // it has, and one cut when the previous report was longer.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,18 +26,20 @@ class OutputFile {
 
     // A run's report replaces the previous one. Truncating the old file at the open would make
     // the file system write it to the drive at the close (its guard for files rewritten in
-    // place), which costs a millisecond a call; so the file is written over from its beginning
+    // place), which costs milliseconds a call; so the file is written over from its beginning
     // and cut to what this run wrote when it is closed. A file that cannot be opened takes
     // nothing.
     void open(const char* name) {
+        // Opened for reading too, so that a pipe of that name does not wait for a reader; a
+        // file that may only be written is opened for writing alone.
         fd_ = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno == EACCES) fd_ = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         // Cutting a file costs the file system an update of its own even when nothing goes, so
-        // the file is cut only when the previous run left more than this one writes.
-        struct stat st {};
-        previous_ = fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)
-                        ? static_cast<std::size_t>(st.st_size)
-                        : 0;
+        // the file is cut only when the previous run left more than this one writes. Its length
+        // is where its end lies: a seek to the end costs a tenth of asking for its status. A
+        // file without an end to seek to (a pipe, a terminal) holds no previous text.
+        const off_t end = fd_ >= 0 ? ::lseek(fd_, 0, SEEK_END) : -1;
+        previous_ = end > 0 ? static_cast<std::size_t>(end) : 0;
         pending_.clear();
         pending_.reserve(kInitialRoom);
         written_ = 0;

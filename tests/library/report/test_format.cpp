@@ -57,6 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"f9.5", 0.999995, "  0.99999"}, FieldCase{"f4.2", 9.995, "9.99"},
         FieldCase{"f4.2", 9.996, "****"}, FieldCase{"f4.1", 9.96, "10.0"},
         FieldCase{"f9.5", 99999.999999, "*********"},
+        // Eight digits and more, with and without the zero before the point.
+        FieldCase{"f10.2", 123456.78, " 123456.78"}, FieldCase{"f11.2", 1234567.89, " 1234567.89"},
+        FieldCase{"f10.8", 0.12345678, "0.12345678"}, FieldCase{"f9.8", 0.12345678, ".12345678"},
+        FieldCase{"f9.7", -0.1234567, "-.1234567"}, FieldCase{"f10.7", -0.1234567, "-0.1234567"},
+        FieldCase{"f10.0", -99999999.0, "-99999999."}, FieldCase{"f9.0", -99999999.0, "*********"},
         // A value that rounds to zero has no minus sign.
         FieldCase{"f6.2", -0.001, "  0.00"}, FieldCase{"f6.2", -0.0, "  0.00"},
         FieldCase{"f3.0", -0.4, " 0."},
@@ -131,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FieldCase{"i3", 7, "  7"}, FieldCase{"i3", -12, "-12"},
                     FieldCase{"i3", 1000, "***"}, FieldCase{"i3", -100, "***"},
                     FieldCase{"i1", 0, "0"}, FieldCase{"i12", -2147483647 - 1, " -2147483648"},
+                    FieldCase{"i8", 99999999, "99999999"}, FieldCase{"i9", 100000000, "100000000"},
+                    FieldCase{"i9", -99999999, "-99999999"}, FieldCase{"i8", -99999999, "********"},
                     // A real in an integer field is truncated towards zero.
                     FieldCase{"i3", 3.99, "  3"}, FieldCase{"i3", -3.99, " -3"},
                     FieldCase{"i3", -0.5, "  0"}, FieldCase{"i5", kNaN, "*****"},
@@ -216,6 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, Write,
     testing::Values(
         WriteCase{"LiteralsAndSkips", R"(b3 "AB" b2 "C")", {}, "   AB  C\n"},
+        // Narrow fields side by side, each whole and none writing over its neighbours.
+        WriteCase{"NarrowFieldsSideBySide",
+                  R"(i1 i1 f3.1 i1 "|" f2.0 f5.3 b1 i2)",
+                  {1, 2, 0.5, 3, 7, -0.25, -4},
+                  "120.53|7.-.250 -4\n"},
         // Skips alone never leave blanks at the end of a line.
         WriteCase{"TrailingSkipWritesNothing", R"(b5 "X" b3)", {}, "     X\n"},
         WriteCase{"SkipOnlyLine",

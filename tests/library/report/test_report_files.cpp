@@ -1,6 +1,8 @@
 // When the report and table files are opened and closed: by the outermost method only (IOPENF
 // non-zero), at its entry, and again closed at every one of its exits.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -115,6 +117,78 @@ TEST(ReportFiles, AFullDriveIsNoticedAndTheReportRestarted) {
     EXPECT_FALSE(reportWritesSucceeded());
     restartReport();
     EXPECT_TRUE(reportWritesSucceeded());  // nothing written since
+}
+
+}  // namespace
+
+namespace {
+
+// A report file that cannot be opened takes nothing and is not an error of the call: the method
+// runs to its end, nothing stays open, and the other file is written as usual.
+TEST(ReportFiles, AFileThatCannotBeOpenedTakesNothing) {
+    struct Case {
+        const char* what;
+        void (*prepare)(const std::filesystem::path& folder);
+        bool tableWritten;
+        bool superuserWrites;  // the superuser writes into any folder
+    };
+    const Case cases[] = {
+        {"the report's name is a folder's",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directory(folder / "output.res");
+         },
+         true, false},
+        {"the working folder has been deleted",
+         [](const std::filesystem::path& folder) { std::filesystem::remove_all(folder); }, false,
+         false},
+        {"the working folder may not be written",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::permissions(
+                 folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.superuserWrites && ::geteuid() == 0) continue;
+        InTempDir dir;
+        c.prepare(dir.path());
+        {
+            ReportFiles files(1, Files::ReportAndTable);
+            EXPECT_FALSE(reportIsOpen());
+            EXPECT_EQ(tableIsOpen(), c.tableWritten);
+            write(R"("LOST")");
+            writeTable(R"("ROW")");
+            EXPECT_TRUE(reportWritesSucceeded());  // nothing was written that could fail
+        }
+        EXPECT_FALSE(reportIsOpen());
+        EXPECT_FALSE(tableIsOpen());
+        if (c.tableWritten) {
+            EXPECT_EQ(readFile("output.csv"), "ROW\n");
+        }
+    }
+}
+
+// A new report file takes the mode the process's umask leaves of read and write for all; a file
+// already there keeps its own mode, since it is written over rather than made anew.
+TEST(ReportFiles, ANewFileFollowsTheUmaskAndAnOldOneKeepsItsMode) {
+    InTempDir dir;
+    const mode_t previousMask = ::umask(027);
+    {
+        ReportFiles files(1, Files::Report);
+        write(R"("NEW")");
+    }
+    ::umask(previousMask);
+    const auto modeOf = [](const char* name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(name, &st), 0);
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(modeOf("output.res"), 0640u);
+    ::chmod("output.res", 0604);
+    outerMethod(1, false);
+    EXPECT_EQ(modeOf("output.res"), 0604u);
+    EXPECT_EQ(readFile("output.res"), " OUTER 1\n INNER\n OUTER 2\n");
 }
 
 }  // namespace
