@@ -11,6 +11,10 @@
 #include "model_files.h"
 #include "qfivex.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kFewUlps;
+using kalv::test::kRoundingNoise;
 
 namespace {
 
@@ -162,12 +166,12 @@ TEST(Qfivex, ResultsOfEveryGroupAndFamily) {
             EXPECT_GT(call.qx[i], 0);
             EXPECT_GT(call.e0[i], 20);
             EXPECT_LT(call.e0[i], 100);
-            EXPECT_NEAR(call.q4q1[i], (call.q5q0[i] - call.q1q0[i]) / (1 - call.q1q0[i]), 1e-15);
+            EXPECT_NEAR(call.q4q1[i], (call.q5q0[i] - call.q1q0[i]) / (1 - call.q1q0[i]), kFewUlps);
         }
     }
     // The infant mortality of the women of 15-20 is their own q(1).
     for (int f = 1; f <= 9; ++f)
-        EXPECT_NEAR(call.q1q0[Qfivex::at(1, f)], call.qx[Qfivex::at(1, f)], 1e-12);
+        EXPECT_NEAR(call.q1q0[Qfivex::at(1, f)], call.qx[Qfivex::at(1, f)], kRoundingNoise);
     // Reference times grow with the women's age.
     EXPECT_LT(call.tx[Qfivex::at(2, 6)], call.tx[Qfivex::at(7, 6)]);
 

@@ -14,6 +14,7 @@
 
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "tolerances.h"
 
 namespace kalv::app {
 namespace {
@@ -308,7 +309,8 @@ TEST_F(PopulationEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
             for (int g = 0; g < groups; ++g) {
                 const QString printed = f[f.size() - groups + g];
                 if (printed.contains(u'*')) continue;
-                EXPECT_NEAR(ws->SS.Value(row, firstCol + g), printed.toDouble(), 0.0005 + 1e-12)
+                EXPECT_NEAR(ws->SS.Value(row, firstCol + g), printed.toDouble(),
+                            test::kPrintedTo3Decimals + test::kRoundingNoise)
                     << "row " << row << " column " << firstCol + g;
             }
         }

@@ -12,6 +12,7 @@
 #include "common/run_error.h"
 #include "run/qfive_table_file.h"
 #include "run_test_support.h"
+#include "tolerances.h"
 
 namespace kalv::app {
 namespace {
@@ -155,8 +156,8 @@ TEST_F(QtabFile, FieldsReadByTheirLeadingNumber) {
     QfiveTables t = load("0\r\n1\r\n" + shortLine + "\r\n" + shortLine +
                          "\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
     EXPECT_EQ(t.qtab(1, 8, 1, 1), 25);
-    EXPECT_NEAR(t.qtab(1, 1, 1, 1), 0.1, 1e-12);
-    EXPECT_NEAR(t.qtab(1, 3, 1, 1), 0.12, 1e-12);
+    EXPECT_NEAR(t.qtab(1, 1, 1, 1), 0.1, test::kRoundingNoise);
+    EXPECT_NEAR(t.qtab(1, 3, 1, 1), 0.12, test::kRoundingNoise);
     EXPECT_EQ(t.qtab(1, 4, 1, 1), 12);
     for (int k = 5; k <= 7; ++k) EXPECT_EQ(t.qtab(1, k, 1, 1), 0) << k;
 }

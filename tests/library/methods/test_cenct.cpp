@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "intercensal_calls.h"
+#include "tolerances.h"
 
 using namespace kalv::test;
 
@@ -466,6 +467,6 @@ TEST(CenctKnownTruth, AStablePopulationShowsItsCoverage) {
             EXPECT_NEAR(c.grp2(row, 9), k.c, 0.05 * k.c) << row;
             EXPECT_NEAR(c.grp2(row, 8), k.r, 0.0015) << row;
         }
-        EXPECT_NEAR(c.grp1(20, 5), k.r + r, 1e-12);
+        EXPECT_NEAR(c.grp1(20, 5), k.r + r, kRoundingNoise);
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "intercensal_calls.h"
+#include "tolerances.h"
 
 using namespace kalv::test;
 
@@ -396,7 +397,7 @@ TEST(Presto, OpenGroupSetsTheRowsAndTheGroupsCompared) {
                 observed += c.big(20, 14 + i);
             }
             EXPECT_NEAR(total, 1, 1e-6);
-            EXPECT_NEAR(observed, 1, 1e-12);
+            EXPECT_NEAR(observed, 1, kRoundingNoise);
         }
     }
 }
@@ -488,8 +489,8 @@ TEST(Presto, CensusesInOneYearTakeThePeriodFromTheMonths) {
     for (double& v : c.pop2) v *= 1.01;
     c.run();
     ASSERT_EQ(c.ierror, 0) << c.report;
-    EXPECT_NEAR(c.bigprm[6], std::log(1.01) / 0.5, 1e-15);
-    EXPECT_NEAR(c.r[3], std::log(1.01) / 0.5, 1e-15);
+    EXPECT_NEAR(c.bigprm[6], std::log(1.01) / 0.5, kFewUlps);
+    EXPECT_NEAR(c.r[3], std::log(1.01) / 0.5, kFewUlps);
 }
 
 TEST(Presto, PointsAndTheirVariables) {

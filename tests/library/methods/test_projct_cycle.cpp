@@ -7,6 +7,9 @@
 
 #include "projct_inputs.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kLongChain;
 
 namespace {
 
@@ -51,9 +54,9 @@ TEST(ProjctYear, AClosedPopulationWithoutDeathsOrBirthsKeepsItsTotalAndAges) {
     EXPECT_EQ(s.popM[kOpen], before[kOpen] + before[kOpen - 1]);
 
     for (int year = 2; year <= 100; ++year) s.step();
-    EXPECT_NEAR(total(s.popM), males, 1e-9 * males);
-    EXPECT_NEAR(total(s.popF), females, 1e-9 * females);
-    EXPECT_NEAR(s.popM[kOpen], males, 1e-9 * males);  // everyone has reached the open group
+    EXPECT_NEAR(total(s.popM), males, kLongChain * males);
+    EXPECT_NEAR(total(s.popF), females, kLongChain * females);
+    EXPECT_NEAR(s.popM[kOpen], males, kLongChain * males);  // everyone has reached the open group
 }
 
 TEST(ProjctYear, MigrantsArriveHalfAtEachEndOfTheYear) {
@@ -105,20 +108,20 @@ void expectConsistentPlanes(const ProjctInputs& in, int outputs) {
             for (int g = 1; g <= groups; ++g) {
                 double sum = 0.0;
                 for (int x = 5 * (g - 1); x < 5 * g; ++x) sum += in.out(x + 1, s, j);
-                EXPECT_NEAR(in.out(86 + g, s, j), sum, 1e-9 * sum) << "plane " << j;
+                EXPECT_NEAR(in.out(86 + g, s, j), sum, kLongChain * sum) << "plane " << j;
                 singles += sum;
                 percentages += in.out(105 + g, s, j);
             }
             singles += in.out(in.nfin + 1, s, j);
             EXPECT_EQ(in.out(87 + groups, s, j), in.out(in.nfin + 1, s, j));
             percentages += in.out(106 + groups, s, j);
-            EXPECT_NEAR(in.out(88 + groups, s, j), singles, 1e-9 * singles) << "plane " << j;
-            EXPECT_NEAR(percentages, 100.0, 1e-9) << "plane " << j << " column " << s;
+            EXPECT_NEAR(in.out(88 + groups, s, j), singles, kLongChain * singles) << "plane " << j;
+            EXPECT_NEAR(percentages, 100.0, kLongChain) << "plane " << j << " column " << s;
             EXPECT_EQ(in.out(107 + groups, s, j), 100.0);
         }
         for (int r = 1; r <= 88 + groups; ++r)
             EXPECT_NEAR(in.out(r, 3, j), in.out(r, 1, j) + in.out(r, 2, j),
-                        1e-9 * std::fabs(in.out(r, 3, j)))
+                        kLongChain * std::fabs(in.out(r, 3, j)))
                 << "row " << r << " plane " << j;
     }
 }

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "split/split.h"
+#include "tolerances.h"
+
+using kalv::test::kLongChain;
 
 namespace {
 
@@ -40,11 +43,11 @@ TEST_P(SplitByOpenGroup, SingleYearsAddUpToTheirGroupAndTheOpenGroupIsCopied) {
     for (int g = 1; g < nval; ++g) {
         double sum = 0.0;
         for (int i = 5 * (g - 1); i < 5 * g; ++i) sum += s.ps[i];
-        EXPECT_NEAR(sum, s.p[g - 1], 1e-9) << "group " << g;
+        EXPECT_NEAR(sum, s.p[g - 1], kLongChain) << "group " << g;
     }
     EXPECT_EQ(s.ps[5 * (nval - 1)], s.p[nval - 1]);
     const double total = std::accumulate(s.ps.begin(), s.ps.begin() + 5 * (nval - 1) + 1, 0.0);
-    EXPECT_NEAR(total, std::accumulate(s.p.begin(), s.p.begin() + nval, 0.0), 1e-9);
+    EXPECT_NEAR(total, std::accumulate(s.p.begin(), s.p.begin() + nval, 0.0), kLongChain);
     for (int i = 5 * (nval - 1) + 1; i < 86; ++i)
         EXPECT_EQ(s.ps[i], kUntouched) << "entry " << i + 1;
 }

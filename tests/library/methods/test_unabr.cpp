@@ -12,6 +12,9 @@
 #include "golden.h"
 #include "temp_dir.h"
 #include "unabr/unabr.h"
+#include "tolerances.h"
+
+using kalv::test::kLongChain;
 
 using namespace kalv::lib;
 using kalv::test::InTempDir;
@@ -129,7 +132,7 @@ TEST(Unabr, SeriesOnTheLawIsReproduced) {
     again.run();
     ASSERT_EQ(again.ierror, 0);
     for (int i = 0; i < kWestGroups; ++i)
-        EXPECT_NEAR(again.fyq[i] / onTheLaw[i], 1.0, 1e-9) << "group " << i + 1;
+        EXPECT_NEAR(again.fyq[i] / onTheLaw[i], 1.0, kLongChain) << "group " << i + 1;
     for (int k = 0; k < 8; ++k)
         EXPECT_NEAR(again.parms[k] / first.parms[k], 1.0, 1e-6) << "parameter " << k + 1;
 }
