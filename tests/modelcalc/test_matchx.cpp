@@ -167,7 +167,7 @@ TEST(Matchx, SeriesRunsTowardsTheFinalValueAndStopsAtFiftyTables) {
     EXPECT_EQ(beyond.run(), 7);
     EXPECT_EQ(beyond.tables(), 4);
     EXPECT_EQ(beyond.cmpval[3], 100);
-    EXPECT_NEAR(beyond.array[7 * 101], 100, 1e-6);
+    EXPECT_NEAR(beyond.array[7 * 101], 100, kLifeTableRounding);
 
     Matchx many;
     many.cmp = 20;

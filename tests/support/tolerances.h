@@ -22,7 +22,8 @@ inline constexpr double kLongChain = 1e-9;
 // them: rounding of magnitudes up to the millions of T(0).
 inline constexpr double kLifeTableRounding = 1e-6;
 
-// Half a unit in the last decimal of a number printed to 2, 3, 4 or 5 decimals and read back.
+// Half a unit in the last decimal of a number printed to 2, 3, 4 or 5 decimals and read back,
+// or of a reference value given to as many.
 inline constexpr double kPrintedTo2Decimals = 5e-3;
 inline constexpr double kPrintedTo3Decimals = 5e-4;
 inline constexpr double kPrintedTo4Decimals = 5e-5;

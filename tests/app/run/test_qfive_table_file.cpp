@@ -19,6 +19,9 @@ namespace {
 
 using test::RunEnvironment;
 
+// A decimal read from the file against the same decimal formed as a sum in the test.
+constexpr double kDecimalAsSum = 1e-9;
+
 // A table line as the file lays it out: level in 1-7, e(0) in 8-12, then eight values of 8
 // characters, each after a blank from the second on (13-20, 22-29, ..., 76-83).
 std::string tableLine(int level, int e0, double first) {
@@ -73,7 +76,7 @@ TEST_F(QtabFile, PlacesEveryFieldOfEveryLine) {
                     EXPECT_EQ(t.qtab(i, 8, j, r), 20 + i);
                     const double expected[] = {0, 0.00, 0.01, 0.02, 0.04, 0.05, 0.06, 0.07};
                     for (int k = 1; k <= 7; ++k)
-                        EXPECT_NEAR(t.qtab(i, k, j, r), first + expected[k], 1e-9)
+                        EXPECT_NEAR(t.qtab(i, k, j, r), first + expected[k], kDecimalAsSum)
                             << i << "," << k << "," << j << "," << r;
                 }
         }
@@ -165,7 +168,7 @@ TEST_F(QtabFile, FieldsReadByTheirLeadingNumber) {
 TEST_F(QtabFile, ARunOfAHundredLinesFillsTheTable) {
     QfiveTables t = load(tablesFile(100));
     EXPECT_EQ(t.NQTAB(9), 100);
-    EXPECT_NEAR(t.qtab(100, 1, 9, 2), 0.9 + 0.02 + 0.01, 1e-9);
+    EXPECT_NEAR(t.qtab(100, 1, 9, 2), 0.9 + 0.02 + 0.01, kDecimalAsSum);
 }
 
 TEST_F(QtabFile, Failures) {

@@ -19,6 +19,11 @@ using kalv::test::kRoundingNoise;
 using namespace kalv::lib;
 using fertil_detail::parityAt;
 
+// A sum of the pattern's rates (below 10) formed in another order: a few units in its last
+// place; and the same for five times such a sum.
+constexpr double kSumInAnotherOrder = 1e-14;
+constexpr double kFivefoldSumInAnotherOrder = 1e-13;
+
 namespace {
 
 constexpr double kSentinel = -9.0;
@@ -198,10 +203,10 @@ TEST(Fertil, PatternAdjustment) {
                              c.out(g, 4, 1) * (c.out(2, 7, 1) + c.out(3, 7, 1)) / 2);
         }
         // The conversion keeps the pattern's sum; the last factor is the ratio of the totals.
-        EXPECT_NEAR(c.out(7, 6, 1), sum, 1e-14);
-        EXPECT_NEAR(c.out(9, 4, 1), 5 * sum, 1e-13);
-        EXPECT_NEAR(c.out(7, 7, 1), c.out(9, 2, 1) / c.out(9, 4, 1), 1e-14);
-        EXPECT_NEAR(c.out(9, 8, 1), 5 * sum * c.out(2, 7, 1), 1e-13);
+        EXPECT_NEAR(c.out(7, 6, 1), sum, kSumInAnotherOrder);
+        EXPECT_NEAR(c.out(9, 4, 1), 5 * sum, kFivefoldSumInAnotherOrder);
+        EXPECT_NEAR(c.out(7, 7, 1), c.out(9, 2, 1) / c.out(9, 4, 1), kSumInAnotherOrder);
+        EXPECT_NEAR(c.out(9, 8, 1), 5 * sum * c.out(2, 7, 1), kFivefoldSumInAnotherOrder);
     }
 }
 

@@ -18,6 +18,10 @@
 
 using namespace kalv::test;
 
+// l(x) of order 100000 as a product of up to twenty survival factors: the rounding of that
+// product.
+constexpr double kSurvivorsAsProducts = 1e-9;
+
 namespace {
 
 struct GompertzMakeham {
@@ -65,7 +69,7 @@ TEST(LiftbKnownTruth, AWholeInputGivesTheClosedFormSurvivorsAndLifeExpectancies)
             const LiftbCall c = tableOf(g, 100, nsex);
             ASSERT_EQ(c.ierror, 0);
             for (int x = 0; x <= 95; x = nextAge(x)) {
-                EXPECT_NEAR(c.at(x, kL), 100000.0 * g.survivors(x), 1e-9) << x;
+                EXPECT_NEAR(c.at(x, kL), 100000.0 * g.survivors(x), kSurvivorsAsProducts) << x;
                 if (x <= 80) {
                     EXPECT_NEAR(c.at(x, kE), g.lifeExpectancy(x), 0.01) << x;
                 }
@@ -84,7 +88,7 @@ TEST(LiftbKnownTruth, TheOldAgeClosureOverstatesSurvivalLessAsMoreGroupsAreGiven
             const LiftbCall c = tableOf(g, nfin, 1);
             ASSERT_EQ(c.ierror, 0);
             for (int x = 0; x < nfin; x = nextAge(x))
-                EXPECT_NEAR(c.at(x, kL), 100000.0 * g.survivors(x), 1e-9) << x;
+                EXPECT_NEAR(c.at(x, kL), 100000.0 * g.survivors(x), kSurvivorsAsProducts) << x;
             for (int x = nfin + 5; x <= 95; x += 5)
                 EXPECT_GT(c.at(x, kL), 100000.0 * g.survivors(x)) << x;
             const double excess = c.at(0, kE) - e0;
