@@ -16,6 +16,10 @@ namespace {
 using kalv::lib::projct::projectYear;
 using kalv::test::ProjctInputs;
 
+// Populations of order 100000 and their totals carried through the split or a projection step:
+// rounding of numbers that size.
+constexpr double kPopulationRounding = 1e-6;
+
 constexpr int kOpen = 80;
 
 struct Sexes {
@@ -133,7 +137,7 @@ void expectBalancedYears(const ProjctInputs& in, int outputs) {
     for (int j = 2; j <= outputs; ++j) {
         for (int s = 1; s <= 3; ++s) {
             const double growth = in.out(total, s, j) - in.out(total, s, j - 1);
-            EXPECT_NEAR(in.out(127, s, j), growth, 1e-6) << "plane " << j;
+            EXPECT_NEAR(in.out(127, s, j), growth, kPopulationRounding) << "plane " << j;
             const double migrants = in.out(131, s, j);
             EXPECT_NEAR(growth, in.out(125, s, j) - in.out(126, s, j) + migrants,
                         1e-5 + 2e-6 * std::fabs(migrants))
@@ -152,8 +156,8 @@ TEST(ProjctRun, TwelveYearsWithOutputsEveryFiveYears) {
     expectConsistentPlanes(in, 5);
     // The base date: the split population gives back the groups, and no vital statistics.
     for (int g = 1; g <= 16; ++g) {
-        EXPECT_NEAR(in.out(86 + g, 1, 1), in.popm[g - 1], 1e-6);
-        EXPECT_NEAR(in.out(86 + g, 2, 1), in.popf[g - 1], 1e-6);
+        EXPECT_NEAR(in.out(86 + g, 1, 1), in.popm[g - 1], kPopulationRounding);
+        EXPECT_NEAR(in.out(86 + g, 2, 1), in.popf[g - 1], kPopulationRounding);
     }
     EXPECT_EQ(in.out(81, 2, 1), in.popf[16]);
     for (int r = 125; r <= 132; ++r)

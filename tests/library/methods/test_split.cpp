@@ -15,6 +15,9 @@ namespace {
 
 using kalv::lib::SPLIT;
 
+// Single years of order 100 from the split's weights: rounding of values that size.
+constexpr double kSingleYearsRounding = 1e-11;
+
 constexpr double kUntouched = -777.0;
 
 // An irregular but plausible population by five-year group.
@@ -57,7 +60,8 @@ TEST_P(SplitByOpenGroup, ConstantGroupsGiveAFifthInEverySingleYear) {
     std::array<double, 18> p;
     p.fill(500.0);
     const Split s = run(p, nval);
-    for (int i = 0; i < 5 * (nval - 1); ++i) EXPECT_NEAR(s.ps[i], 100.0, 1e-11) << "age " << i;
+    for (int i = 0; i < 5 * (nval - 1); ++i)
+        EXPECT_NEAR(s.ps[i], 100.0, kSingleYearsRounding) << "age " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOpenGroups, SplitByOpenGroup, testing::Range(6, 19));
