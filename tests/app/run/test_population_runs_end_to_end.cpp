@@ -22,6 +22,9 @@ namespace {
 using test::Choose;
 using test::RunEnvironment;
 
+// The hair by which a value that lies at a half of the last printed decimal may miss that half.
+constexpr double kHairAtTheHalf = 1e-9;
+
 const std::string kBin = KALV_BIN_DIR;
 
 std::string golden(const char* name) {
@@ -76,7 +79,8 @@ void ExpectShownAsPrinted(const Worksheet& ws, int row, int col, const QString& 
     if (shown == printed) return;
     const int point = printed.indexOf(u'.');
     const int decimals = point < 0 ? 0 : int(printed.size()) - point - 1;
-    EXPECT_NEAR(ws.SS.Value(row, col), printed.toDouble(), 0.5 * std::pow(10.0, -decimals) + 1e-9)
+    EXPECT_NEAR(ws.SS.Value(row, col), printed.toDouble(),
+                0.5 * std::pow(10.0, -decimals) + kHairAtTheHalf)
         << "(" << row << "," << col << ") shows " << shown.toStdString() << ", printed "
         << printed.toStdString();
 }
