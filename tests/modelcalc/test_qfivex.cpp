@@ -124,6 +124,8 @@ class Recovery : public testing::TestWithParam<RecoveryCase> {};
 // The equations are approximations: from the women of 20-25 on, the e(0) found lies within one
 // year of the table's, q(x) within 3 per cent of the table's. The women of 15-20 are known to
 // mislead and are not looked at.
+constexpr double kEquationsE0 = 1.0;
+
 TEST_P(Recovery, ThePopulationsModelTableComesBack) {
     const RecoveryCase c = GetParam();
     const Population p = constructed(c.family, c.sex, c.level, 1.05);
@@ -135,7 +137,7 @@ TEST_P(Recovery, ThePopulationsModelTableComesBack) {
     ASSERT_EQ(call.run(), 0);
     for (int g = 2; g <= 7; ++g) {
         const std::size_t i = Qfivex::at(g, c.family);
-        EXPECT_NEAR(call.e0[i], c.level + 19, 1.0) << "group " << g;
+        EXPECT_NEAR(call.e0[i], c.level + 19, kEquationsE0) << "group " << g;
         EXPECT_GT(call.q1q0[i], 0);
         EXPECT_LT(call.q1q0[i], call.q5q0[i]);
     }

@@ -123,7 +123,10 @@ TEST(Unabr, ModelTableIsGraduated) {
 }
 
 // The graduated series lies on the law itself: fitted again, it comes back to rounding level,
-// since the fit goes on until no step lowers the sum of squares, and so do the parameters.
+// since the fit goes on until no step lowers the sum of squares, and so do the parameters, less
+// sharply: near the minimum the sum of squares is flat in them.
+constexpr double kParametersFoundAgain = 1e-6;
+
 TEST(Unabr, SeriesOnTheLawIsReproduced) {
     UnabrCall first(kWestFemale55);
     first.iopenf = 0;
@@ -138,7 +141,8 @@ TEST(Unabr, SeriesOnTheLawIsReproduced) {
     for (int i = 0; i < kWestGroups; ++i)
         EXPECT_NEAR(again.fyq[i] / onTheLaw[i], 1.0, kLongChain) << "group " << i + 1;
     for (int k = 0; k < 8; ++k)
-        EXPECT_NEAR(again.parms[k] / first.parms[k], 1.0, 1e-6) << "parameter " << k + 1;
+        EXPECT_NEAR(again.parms[k] / first.parms[k], 1.0, kParametersFoundAgain)
+            << "parameter " << k + 1;
 }
 
 TEST(Unabr, InputChecks) {
