@@ -7,8 +7,8 @@
 #include "batch/batch_procedures.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
-#include "shell/globals.h"
 #include "run/life_table_messages.h"
+#include "shell/globals.h"
 
 namespace kalv::app {
 

@@ -23,11 +23,9 @@ namespace {
 
 constexpr int kTables = MatchRunResults::kTables;
 
-// The message of a code, indented as an output line; none for a code without one. The
-// highest life expectancy is that of the family: 90 for a user-defined pattern, 100 for the
-// New families.
+// The message of a code, indented as an output line; none for a code without one.
 QString errorLine(std::int32_t code, double CMP, std::int32_t family) {
-    const int e0Limit = family == 0 ? 90 : (family <= 9 ? 80 : 100);
+    const int e0Limit = MatchE0Limit(family == 0, family > 9);
     const QString message = MessageOf(MatchMessages(CMP, e0Limit), code);
     return message.isEmpty() ? message : IndentedMessage(message);
 }

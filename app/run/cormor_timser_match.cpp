@@ -10,8 +10,8 @@
 #include "common/text_file.h"
 #include "run/run_command.h"
 #include "run/run_error_table.h"
-#include "run/run_messages.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 #include "shell/globals.h"
 
 namespace kalv::app {

@@ -16,8 +16,8 @@
 #include "run/model_table_file.h"
 #include "run/run_command.h"
 #include "run/run_error_table.h"
-#include "run/run_messages.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 #include "shell/globals.h"
 
 namespace kalv::app {

@@ -9,8 +9,8 @@
 #include "run/run_command.h"
 #include "run/run_dates.h"
 #include "run/run_error_table.h"
-#include "run/run_messages.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 

@@ -4,8 +4,8 @@
 #include "run/library_object.h"
 #include "run/run_command.h"
 #include "run/run_error_table.h"
-#include "run/run_messages.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 #include "run/run_procedures.h"
 
 namespace kalv::app {

@@ -102,6 +102,11 @@ std::vector<RunMessage> MatchMessages(double CMP, int e0Limit) {
     };
 }
 
+int MatchE0Limit(bool userPattern, bool newFamily) {
+    if (userPattern) return 90;
+    return newFamily ? 100 : 80;
+}
+
 std::vector<RunMessage> QfiveMessages() {
     return {
         {1, QStringLiteral("Error: Values for Average Number of Children Ever Born and Children "

@@ -27,6 +27,9 @@ std::vector<RunMessage> IcmMessages();
 // The codes 1 to 11 of MATCH and of the matches of CORMOR and TIMSER. Code 1 names the value
 // matched (`CMP`), code 7 the highest life expectancy of the family (`e0Limit`).
 std::vector<RunMessage> MatchMessages(double CMP, int e0Limit);
+// The highest life expectancy of a matched table that code 7 names: 90 years for a user-defined
+// pattern, 100 for the New families, 80 for the others.
+int MatchE0Limit(bool userPattern, bool newFamily);
 
 // QFIVE's codes 1 to 6.
 std::vector<RunMessage> QfiveMessages();

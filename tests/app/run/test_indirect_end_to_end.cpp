@@ -13,9 +13,9 @@
 
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "tolerances.h"
 #include "view_at_message.h"
 #include "worksheet/frm_ss.h"
-#include "tolerances.h"
 
 namespace kalv::app {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "golden.h"
 #include "temp_dir.h"
-#include "unabr/unabr.h"
 #include "tolerances.h"
+#include "unabr/unabr.h"
 
 using kalv::test::kLongChain;
 using kalv::test::kPrintedTo2Decimals;
