@@ -3,8 +3,30 @@
 #include <array>
 
 #include "common/numbers.h"
+#include "run/life_table_messages.h"
 
 namespace kalv::app {
+
+namespace {
+
+// The messages of more than one procedure.
+QString userPatternMessage() {
+    return QStringLiteral(
+        "User defined model must have valid entries for all ages groups up to a minimum of "
+        "60-65.");
+}
+
+QString modelRangeMessage() {
+    return EitherOrMessage(
+        QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1"),
+        QStringLiteral("model has missing values within input series."));
+}
+
+QString monthMessage() {
+    return QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".");
+}
+
+}  // namespace
 
 const QString& QfiveGroupLabel(int group) {
     static const std::array<QString, 7> kLabels = {
@@ -17,14 +39,10 @@ const QString& QfiveGroupLabel(int group) {
 
 std::vector<RunMessage> BestftMessages() {
     return {
-        {1,
-         EitherOrMessage(
-             QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1"),
-             QStringLiteral("model has missing values within input series."))},
+        {1, modelRangeMessage()},
         {2, QStringLiteral(
                 "Error: Invalid or blank entry chosen for \"sex\" and/or \"model pattern\".")},
-        {3, QStringLiteral("User defined model must have valid entries for all ages groups up to a "
-                           "minimum of 60-65.")},
+        {3, userPatternMessage()},
     };
 }
 
@@ -34,7 +52,7 @@ std::vector<RunMessage> CebcsMessages() {
                            "be greater than 0 and less than 10 and Children Surviving cannot be "
                            "greater than Children Ever Born.")},
         {2, QStringLiteral("Error: Invalid or blank entry chosen for \"Tabulation\".")},
-        {3, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
+        {3, monthMessage()},
         {4,
          QStringLiteral("Error: Input value(s) for Mean Age at Childbearing outside the range of "
                         "15 and 50 or value is missing.")},
@@ -59,8 +77,7 @@ std::vector<RunMessage> FertilMessages() {
 
 std::vector<RunMessage> IcmMessages() {
     return {
-        {1, EitherOrMessage(QStringLiteral("Error: Input value(s) outside the range of 0 and 1"),
-                            QStringLiteral("values are missing."))},
+        {1, InputRangeMessage(1)},
         {2, QStringLiteral("Warning: ICM was not able to fit a curve through the input data "
                            "points.  Please check input values.")},
     };
@@ -113,7 +130,7 @@ std::vector<RunMessage> QfiveMessages() {
                            "Surviving (whether input or calculated from input) must be greater "
                            "than 0 and less than 10 and Children Surviving cannot be greater than "
                            "Children Ever Born.")},
-        {2, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
+        {2, monthMessage()},
         {3, QStringLiteral("Error: Input value(s) for Mean Age at Childbearing outside the range "
                            "of 15 and 50.  Missing or 0.0 value will default to 27.0")},
         {4, QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\". Gender can be 1. "
@@ -129,12 +146,8 @@ std::vector<RunMessage> QfiveMessages() {
 
 std::vector<RunMessage> UnabrMessages() {
     return {
-        {1, QStringLiteral("User defined model must have valid entries for all ages groups up to a "
-                           "minimum of 60-65.")},
-        {2,
-         EitherOrMessage(
-             QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1"),
-             QStringLiteral("model has missing values within input series."))},
+        {1, userPatternMessage()},
+        {2, modelRangeMessage()},
         {3,
          QStringLiteral("Warning: Curve fitting algorithm for UNABR did not converge (i.e. curve "
                         "fitting did not stablize).  Please check input values and also "
