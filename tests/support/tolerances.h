@@ -22,6 +22,10 @@ inline constexpr double kLongChain = 1e-9;
 // them: rounding of magnitudes up to the millions of T(0).
 inline constexpr double kLifeTableRounding = 1e-6;
 
+// A life expectancy that the match search set a model table to: the search stops within 5e-6 of
+// the value sought, relative, about 0.0004 years at e(0) 75.
+inline constexpr double kMatchSearch = 1e-3;
+
 // Half a unit in the last decimal of a number printed to 2, 3, 4 or 5 decimals and read back,
 // or of a reference value given to as many.
 inline constexpr double kPrintedTo2Decimals = 5e-3;

@@ -75,7 +75,8 @@ TEST(Combin, ReportSwitchTwoLeavesTheAdultModelTable) {
     c.nplt = 2;
     c.run();
     ASSERT_EQ(c.ierror, 0);
-    EXPECT_NEAR(c.at(20, test::kE), 50.0, 1e-3);  // MATCH's e(20) table, not the combined one
+    EXPECT_NEAR(c.at(20, test::kE), 50.0,
+                test::kMatchSearch);  // MATCH's e(20) table, not the combined one
     EXPECT_EQ(test::readFile("output.res"), "");
 }
 

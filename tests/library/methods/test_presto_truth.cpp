@@ -19,9 +19,6 @@
 
 using namespace kalv::test;
 
-// The model table is set to the e(0) asked for by the match search, which stops within 5e-6 of
-// the value, relative: about 0.0004 years at the highest level below.
-constexpr double kModelLevelSearch = 0.001;
 // The rows' shortfall of e(0) and excess of the birth rate (relative) that the geometric mean of
 // neighbouring groups gives: at most 0.60 years and 2.3 per cent below.
 constexpr double kRowLevelShortfall = 0.75;
@@ -58,7 +55,7 @@ TEST(PrestoKnownTruth, AStablePopulationGivesBackItsModelLevelAndBirthRate) {
         for (double p : c.pop1) total += p;
         const double birthRate = births / total;
         for (int i = 0; i < 18; ++i) EXPECT_NEAR(c.r[i], k.r, kRoundingNoise);
-        EXPECT_NEAR(c.bigprm[2], k.e0, kModelLevelSearch);
+        EXPECT_NEAR(c.bigprm[2], k.e0, kMatchSearch);
         for (int row = 1; row <= 9; ++row) {
             EXPECT_NEAR(c.big(row, 8), k.e0, kRowLevelShortfall) << row;
             EXPECT_NEAR(c.big(row, 6), birthRate, kRowBirthRateExcess * birthRate) << row;
