@@ -22,6 +22,10 @@ inline constexpr double kLongChain = 1e-9;
 // them: rounding of magnitudes up to the millions of T(0).
 inline constexpr double kLifeTableRounding = 1e-6;
 
+// A value the library holds in single precision against the same value in double: a few units
+// in the last place of a float (one is 1.2e-7); relative, or absolute for values of order 1.
+inline constexpr double kSinglePrecision = 1e-6;
+
 // A life expectancy that the match search set a model table to: the search stops within 5e-6 of
 // the value sought, relative, about 0.0004 years at e(0) 75.
 inline constexpr double kMatchSearch = 1e-3;

@@ -396,7 +396,7 @@ TEST(Presto, OpenGroupSetsTheRowsAndTheGroupsCompared) {
                 total += c.big(row, 14 + i);
                 observed += c.big(20, 14 + i);
             }
-            EXPECT_NEAR(total, 1, 1e-6);
+            EXPECT_NEAR(total, 1, kSinglePrecision);
             EXPECT_NEAR(observed, 1, kRoundingNoise);
         }
     }
@@ -556,12 +556,12 @@ TEST(Presto, SlopeInterceptLifeExpectanciesAndProportionsHoldSinglePrecision) {
         }
         for (int i = 1; i <= 18; ++i)
             EXPECT_NEAR(c.big(row + 9, 14 + i), c.big(20, 14 + i) / c.big(row, 14 + i),
-                        1e-6 * c.big(row + 9, 14 + i));
+                        kSinglePrecision * c.big(row + 9, 14 + i));
         if (!single(c.big(row, 6)) || !single(c.big(row, 3)) || !single(c.big(row + 9, 15)))
             doubleSeen = true;
     }
     EXPECT_TRUE(doubleSeen);
     // The birth rate comes from the unrounded intercept.
-    EXPECT_NEAR(c.big(1, 6), 1 / c.big(1, 2), 1e-6 * c.big(1, 6));
+    EXPECT_NEAR(c.big(1, 6), 1 / c.big(1, 2), kSinglePrecision * c.big(1, 6));
     EXPECT_NE(c.big(1, 6), 1 / c.big(1, 2));
 }
