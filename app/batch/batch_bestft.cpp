@@ -12,8 +12,10 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "run/library_object.h"
+#include "run/life_table_messages.h"
 #include "run/model_table_file.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -28,24 +30,6 @@ std::array<double, kGroups + 1> readEighteen() {
     const std::int32_t n = std::min(ReadBatchNumbers(), kGroups);
     for (int i = 1; i <= n; ++i) values[std::size_t(i)] = globals().KeyNumbers[std::size_t(i)];
     return values;
-}
-
-QString liftbErrorLine(std::int32_t IERROR) {
-    switch (IERROR) {
-        case 4:
-            return QStringLiteral(
-                "Error: Input value(s) outside the range of 0 and 1\ror\rvalues are missing.");
-        case 5:
-            return QStringLiteral(
-                "Error: Interpolation limit exceeded while attempting to fit a regression curve "
-                "through data points at the older ages.  Please check input data.");
-        case 6:
-            return QStringLiteral(
-                "Error: Mortality rates at older ages do not increase monotonically.  Please "
-                "check input data.");
-        default:
-            return {};
-    }
 }
 
 }  // namespace
@@ -126,18 +110,8 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
 
     // A failed fit shows its message and writes no row.
     if (IERROR != 0) {
-        if (IERROR == 1) {
-            msgBox(
-                QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 "
-                               "and 1\ror\rmodel has missing values within input series."));
-        } else if (IERROR == 2) {
-            msgBox(QStringLiteral(
-                "Error: Invalid or blank entry chosen for \"sex\" and/or \"model pattern\"."));
-        } else if (IERROR == 3) {
-            msgBox(
-                QStringLiteral("User defined model must have valid entries for all ages groups "
-                               "up to a minimum of 60-65."));
-        }
+        const QString message = MessageOf(BestftMessages(), IERROR);
+        if (!message.isEmpty()) msgBox(message);
         return;
     }
 
@@ -174,7 +148,7 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
         lib.Release();
 
         if (FITERROR != 0) {
-            const QString line = liftbErrorLine(FITERROR);
+            const QString line = MessageOf(LiftbFitMessages(), FITERROR);
             if (!line.isEmpty()) out.print(line);
             continue;
         }

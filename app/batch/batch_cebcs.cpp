@@ -9,6 +9,7 @@
 #include "run/cebcs_estimates.h"
 #include "run/library_object.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -41,10 +42,7 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
 
     // Input by age group of mother is no longer taken: a notice instead of a row.
     if (NOPT == 1) {
-        out.print(label +
-                  QStringLiteral("  Notice:  Input data by age group of mother is no longer "
-                                 "supported by CEBCS because it was replaced by QFIVE.  Data not "
-                                 "printed."));
+        out.print(label + QStringLiteral("  ") + CebcsAgeTabulationBatchNotice());
         return;
     }
 
@@ -57,17 +55,8 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
 
     // A failed run writes its message and no row.
     if (IERROR != 0) {
-        static const std::array<QString, 5> kErrors = {
-            QString(),
-            QStringLiteral("   Error: Input values for Children Ever Born and Children Surviving "
-                           "must be greater than 0 and less than 10 and Children Surviving "
-                           "cannot be greater than Children Ever Born."),
-            QStringLiteral("   Error: Invalid or blank entry chosen for \"Tabulation\"."),
-            QStringLiteral("   Error: Invalid or blank entry chosen for \"Month\"."),
-            QStringLiteral("   Error: Input value(s) for Mean Age at Childbearing outside the "
-                           "range of 15 and 50 or value is missing."),
-        };
-        if (IERROR >= 1 && IERROR <= 4) out.print(kErrors[std::size_t(IERROR)]);
+        const QString message = MessageOf(CebcsMessages(), IERROR);
+        if (!message.isEmpty()) out.print(IndentedMessage(message));
         lib.Release();
         return;
     }

@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -73,17 +74,8 @@ void BatchFERTCB(const QString& path, std::int32_t count) {
 
     // A failed run shows its message and writes no row.
     if (IERROR != 0) {
-        if (IERROR == 1) {
-            msgBox(
-                QStringLiteral("Error: The year of the first enumeration cannot be greater "
-                               "than or equal to the second year."));
-        } else if (IERROR == 2) {
-            msgBox(QStringLiteral(
-                "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\"."));
-        } else if (IERROR == 3) {
-            msgBox(QStringLiteral(
-                "Error: All values for children ever born must be greater than zero."));
-        }
+        const QString message = MessageOf(FertilMessages(), IERROR);
+        if (!message.isEmpty()) msgBox(message);
         lib.Release();
         return;
     }
@@ -136,22 +128,8 @@ void BatchFERTPF(const QString& path, std::int32_t count) {
                           ASFR.ref(), OUTDAT.ref(), &IOPENF, &IERROR));
     BatchOutput& out = batchOutput();
     if (IERROR != 0) {
-        static const std::array<QString, 7> kErrors = {
-            QString(),
-            QStringLiteral("   Error: The year of the first enumeration cannot be greater than "
-                           "or equal to the second year."),
-            QStringLiteral(
-                "   Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\"."),
-            QStringLiteral(
-                "   Error: All values for children ever born must be greater than zero."),
-            QStringLiteral("   Error: Invalid or blank entry chosen, indicating how fertility "
-                           "pattern for first enumeration is tabulated."),
-            QStringLiteral("   Error: Invalid or blank entry chosen, indicating how fertility "
-                           "pattern for second enumeration is tabulated."),
-            QStringLiteral("   Error: All values for the age specific fertiltiy pattern must be "
-                           "greater than zero and less than one."),
-        };
-        if (IERROR >= 1 && IERROR <= 6) out.print(kErrors[std::size_t(IERROR)]);
+        const QString message = MessageOf(FertilMessages(), IERROR);
+        if (!message.isEmpty()) out.print(IndentedMessage(message));
         lib.Release();
         return;
     }

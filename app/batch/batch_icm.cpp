@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -40,16 +41,8 @@ void BatchICM(const QString& path, std::int32_t count) {
     out.print(row);
 
     // The error or warning under the row.
-    if (IERROR == 1) {
-        out.print(
-            QStringLiteral("Error: Input value(s) outside the range of 0 and 1\ror\rvalues "
-                           "are missing."));
-    }
-    if (IERROR == 2) {
-        out.print(
-            QStringLiteral("Warning: ICM was not able to fit a curve through the input data "
-                           "points.  Please check input values."));
-    }
+    const QString message = MessageOf(IcmMessages(), IERROR);
+    if (!message.isEmpty()) out.print(message);
 
     // The library, released once the row is out.
     lib.Release();

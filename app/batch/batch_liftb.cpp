@@ -8,48 +8,9 @@
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "program/globals.h"
+#include "run/life_table_messages.h"
 
 namespace kalv::app {
-
-namespace {
-
-const QString kLxError = QStringLiteral(
-    "Error: Check that input l(x) values are withing the range of 0 and 100000, all values are "
-    "decreasing and that no values are missing.");
-
-QString errorLine(std::int32_t IERROR, std::int32_t dataType) {
-    switch (IERROR) {
-        case 1:
-            return QStringLiteral(
-                "Error: Input data must be consistent with an open age group within the range "
-                "of 65+ and 100+.  Remember that the open age group for m(x,n) and q(x,n) are "
-                "not entered.");
-        case 2:
-            return QStringLiteral("Error: Missing or invalid data type entered");
-        case 3:
-            return QStringLiteral("Error: Missing or invalid gender selection was entered");
-        case 4:
-            if (dataType > 2) {
-                return QStringLiteral(
-                    "Error: Check that input values are withing the range of 0 and 100000, all "
-                    "values are decreasing and that no values are missing.");
-            }
-            return QStringLiteral(
-                "Error: Input value(s) outside the range of 0 and 1\ror\rvalues are missing.");
-        case 5:
-            return QStringLiteral(
-                "Error: Interpolation limit exceeded while attempting to fit a regression curve "
-                "through data points at the older ages.  Please check input data.");
-        case 6:
-            return QStringLiteral(
-                "Error: Mortality rates at older ages do not increase monotonically.  Please "
-                "check input data.");
-        default:
-            return {};
-    }
-}
-
-}  // namespace
 
 void BatchLIFTB(const QString& path, std::int32_t count) {
     Globals& g = globals();
@@ -103,7 +64,7 @@ void BatchLIFTB(const QString& path, std::int32_t count) {
         bool valid = QXMX(1) > 0 && QXMX(2) > 0;
         for (int x = 5; x <= NFIN - 5; x += 5) valid = valid && QXMX(x + 1) > 0;
         if (!valid) {
-            out.print(DataRow("LIFTB", path, label).plain(kLxError));
+            out.print(DataRow("LIFTB", path, label).plain(LxInputMessage()));
             return;
         }
         QXMX(1) = 1 - QXMX(2) / QXMX(1);
@@ -141,7 +102,7 @@ void BatchLIFTB(const QString& path, std::int32_t count) {
             out.print(row);
         }
     } else {
-        const QString line = errorLine(IERROR, dataType);
+        const QString line = MessageOf(LiftbMessages(dataType), IERROR);
         if (!line.isEmpty()) out.print(line);
     }
 

@@ -15,6 +15,7 @@
 #include "run/model_calc_object.h"
 #include "run/model_table_file.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -22,64 +23,11 @@ namespace {
 
 constexpr int kTables = MatchRunResults::kTables;
 
-QString withoutLeadingBlank(const QString& text) {
-    return text.startsWith(u' ') ? text.mid(1) : text;
-}
-
+// The message of a code, indented as an output line; none for a code without one.
 QString errorLine(std::int32_t code, double CMP, std::int32_t family) {
-    switch (code) {
-        case 1:
-            return QStringLiteral(
-                       "   Error: Interpolation limit exceeded while attempting to set level of "
-                       "model pattern to match ") +
-                   withoutLeadingBlank(Str(CMP)) +
-                   QStringLiteral(
-                       " on table.  If a user-defined pattern was selected, please "
-                       "check input data.  Table calculation stopped.");
-        case 2:
-            return QStringLiteral(
-                "   Error: The selected increment between life tables together with its final "
-                "value produces more than 50 model life tables.  Only the first 50 are printed.");
-        case 3:
-            return QStringLiteral(
-                "   Error: One or more of the following is missing or invalid. Please check "
-                "gender selection, model pattern or data type (i.e. life table column name)");
-        case 4:
-            return QStringLiteral(
-                "   Error: Input model q(x,n) value(s) outside the range of 0 and 1\ror\rvalues "
-                "are missing.");
-        case 5:
-            return QStringLiteral(
-                "   Error: Input data must be consistent with an open age group within the "
-                "range of 65+ and 85+.  Remember that the open age group for q(x,n) are not "
-                "entered.");
-        case 6:
-            return QStringLiteral(
-                "   Error: The selected age is outside the range of the model life table.");
-        case 7: {
-            const int limit = family == 0 ? 90 : (family <= 9 ? 80 : 100);
-            return QStringLiteral(
-                       "   Error: The input produced an output with a life expectancy outside "
-                       "the range of 20 and ") +
-                   QString::number(limit) + QStringLiteral(" years.  Table calculations stopped.");
-        }
-        case 8:
-            return QStringLiteral(
-                "   Error: After age 5, the selected age must be an interval of 5.");
-        case 9:
-            return QStringLiteral("   Error: Could not set model life table to requested level.");
-        case 10:
-            return QStringLiteral(
-                "   Error: When matching on age group 2, 3 or 4, only l(x) may be selected, not "
-                "m(x,n), q(x,n) or e(x).");
-        case 11:
-            return QStringLiteral(
-                "   Error: The input age group interval for q(x,n) or m(x,n) is not valid (i.e. "
-                "starting at age x and ending at age x+n).  The end of the interval must be a "
-                "multiple of 5 and not over 100.");
-        default:
-            return {};
-    }
+    const int e0Limit = MatchE0Limit(family == 0, family > 9);
+    const QString message = MessageOf(MatchMessages(CMP, e0Limit), code);
+    return message.isEmpty() ? message : IndentedMessage(message);
 }
 
 }  // namespace

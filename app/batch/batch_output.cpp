@@ -109,6 +109,8 @@ void BatchOutput::abandon() {
     if (deviceFd_ >= 0) ::close(std::exchange(deviceFd_, -1));
 }
 
+QString IndentedMessage(const QString& message) { return QStringLiteral("   ") + message; }
+
 CsvLine DataRow(std::string_view application, QStringView path, QStringView label) {
     CsvLine row;
     row.text(application).text(path).text(label);

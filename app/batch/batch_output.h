@@ -88,6 +88,10 @@ std::int32_t ReadBatchWhole();
 // The next list line into KeyNumbers; the number of values.
 std::int32_t ReadBatchNumbers();
 
+// A message of the library or of the program's checks as the batch procedures write it under
+// (or instead of) a data set's rows: indented by three blanks.
+QString IndentedMessage(const QString& message);
+
 // The three fields every data row begins with: the application's name, the data file's path
 // as selected and the data set's label, each in double quotes.
 CsvLine DataRow(std::string_view application, QStringView path, QStringView label);

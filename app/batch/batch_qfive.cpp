@@ -11,17 +11,13 @@
 #include "run/model_calc_object.h"
 #include "run/qfive_table_file.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
 namespace {
 
 constexpr int kGroups = 7, kFamilies = 9;
-const QString kGroupLabels[kGroups] = {
-    QStringLiteral("15 - 20"), QStringLiteral("20 - 25"), QStringLiteral("25 - 30"),
-    QStringLiteral("30 - 35"), QStringLiteral("35 - 40"), QStringLiteral("40 - 45"),
-    QStringLiteral("45 - 50"),
-};
 constexpr int kChildAge[kGroups] = {1, 2, 3, 5, 10, 15, 20};
 
 }  // namespace
@@ -54,19 +50,17 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
         return last;
     };
     if (definition < 1 || definition > 5) {
-        refuse(QStringLiteral("  Error: Invalid or missing entry for Data Definiton Code."));
+        refuse(QStringLiteral("  ") + QfiveBatchDefinitionMessage());
         return;
     }
     if (definition <= 3) {
         if (const int i = lastGroupWhere([&](int i) { return !(c[3][i] > 0); })) {
-            refuse(QStringLiteral("   Error: Number of women for age group ") +
-                   kGroupLabels[i - 1] + QStringLiteral(" is less than or equal to Zero."));
+            refuse(IndentedMessage(QfiveWomenMessage(i)));
             return;
         }
     }
     if (const int i = lastGroupWhere([&](int i) { return !(c[1][i] > 0) || !(c[2][i] > 0); })) {
-        refuse(QStringLiteral("   Error: Data for age group ") + kGroupLabels[i - 1] +
-               QStringLiteral(" contains a value which is less than or equal to Zero."));
+        refuse(IndentedMessage(QfiveGroupDataMessage(i)));
         return;
     }
     RealArray CEB(kGroups), CS(kGroups);
@@ -95,15 +89,12 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
     }
     if (definition == 4) {
         if (const int i = lastGroupWhere([&](int i) { return c[2][i] > 1; })) {
-            refuse(QStringLiteral("   Error: Data detected for age group ") + kGroupLabels[i - 1] +
-                   QStringLiteral(".  The proportion dead cannot be greater than 1."));
+            refuse(IndentedMessage(QfiveProportionDeadMessage(i)));
             return;
         }
     } else if (definition != 3) {
         if (const int i = lastGroupWhere([&](int i) { return c[1][i] < c[2][i]; })) {
-            refuse(QStringLiteral("   Error: Data detected for age group ") + kGroupLabels[i - 1] +
-                   QStringLiteral(".  The children ever born cannot be less than children "
-                                  "surviving or children dead."));
+            refuse(IndentedMessage(QfiveChildrenEverBornMessage(i)));
             return;
         }
     }
@@ -127,20 +118,9 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
 
     // A failed run shows its message and writes no row.
     if (IERROR != 0) {
-        static const std::array<QString, 6> kMessages = {
-            QString(),
-            QStringLiteral("Error: Values for Average Number of Children Ever Born and Children "
-                           "Surviving (whether input or calculated from input) must be greater "
-                           "than 0 and less than 10 and Children Surviving cannot be greater "
-                           "than Children Ever Born."),
-            QStringLiteral("Error: Invalid or blank entry chosen for \"Month\"."),
-            QStringLiteral("Error: Input value(s) for Mean Age at Childbearing outside the range "
-                           "of 15 and 50.  Missing or 0.0 value will default to 27.0"),
-            QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\". Gender can be 1. "
-                           "Males, 2. Females or 3. Both sexes"),
-            QStringLiteral("Error: Invalid or blank entry chosen for \"Sex ratio at birth\"."),
-        };
-        if (IERROR >= 1 && IERROR <= 5) msgBox(kMessages[std::size_t(IERROR)]);
+        // The damaged model tables of code 6 are the run's notice only.
+        const QString message = IERROR != 6 ? MessageOf(QfiveMessages(), IERROR) : QString();
+        if (!message.isEmpty()) msgBox(message);
         return;
     }
 
@@ -176,7 +156,7 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
                 .text(entry(g.SexNames, NSEX))
                 .str(SRB)
                 .str(AGE)
-                .text(kGroupLabels[i - 1])
+                .text(QfiveGroupLabel(i))
                 .text(entry(g.DataDefinitionNames, definition))
                 .str(c[1][i])
                 .str(c[2][i]);

@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -77,20 +78,9 @@ void BatchUNABR(const QString& path, std::int32_t count) {
                 .number(E0(i), 2);
             out.print(row);
         }
-    } else if (IERROR == 1) {
+    } else if (const QString message = MessageOf(UnabrMessages(), IERROR); !message.isEmpty()) {
         // A failed fit shows its message and writes no row.
-        msgBox(
-            QStringLiteral("User defined model must have valid entries for all ages groups up "
-                           "to a minimum of 60-65."));
-    } else if (IERROR == 2) {
-        msgBox(
-            QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and "
-                           "1\ror\rmodel has missing values within input series."));
-    } else if (IERROR == 3) {
-        msgBox(QStringLiteral(
-            "Warning: Curve fitting algorithm for UNABR did not converge (i.e. curve fitting did "
-            "not stablize).  Please check input values and also compare them with the fitted "
-            "values."));
+        msgBox(message);
     }
 
     // The library, released once the rows are out.

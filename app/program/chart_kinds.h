@@ -1,7 +1,6 @@
-// The chart kinds, one row each, in the order of the Chart menu. The number of a kind (as kept
-// in globals().ChartKindForIcon for the toolbar's chart button) is its row, from 1. Adding a
-// kind is a row here, its command, and its drawing file, which binds its routine to the
-// command.
+// The table of the chart kinds that the Chart menu and the toolbar's chart button read, made
+// from the rows of KALV_CHART_KINDS (commands.h), in their order. The number of a kind (as
+// kept in globals().ChartKindForIcon for the toolbar's chart button) is its row, from 1.
 #pragma once
 
 #include <cstddef>
@@ -22,22 +21,12 @@ struct ChartKind {
     Command command;
 };
 
-inline constexpr ChartKind kChartKinds[] = {
-    {"mnuTSGraphLine", "Line Chart (default)", "mnuTDisplayChart", "Display/Update Chart - Line",
-     Command::ShowLineChart},
-    {"mnuTSGraphBar", "Bar Chart", "mnuTGraphBar", "Display/Update Chart - Bar",
-     Command::ShowBarChart},
-    {"mnuTSSGraphLogarithm", "Logarithm", "mnuTGraphLog", "Display/Update Chart - Logarithm",
-     Command::ShowLogChart},
-    {"mnuTSGraphXYGraph", "XY Graph", "mnuTGraphXY", "Display/Update Chart - XY Graph",
-     Command::ShowXYChart},
-    {"mnuTSGraphXYLine", "XY Scatter", "mnuTScatterXY", "Display/Update Chart - XY Scatter",
-     Command::ShowXYScatterChart},
-    {"mnuTSGraphBoxPlot", "Box Plot", "mnuTGraphBoxPlot", "Display/Update Chart - Box Plot",
-     Command::ShowBoxPlotChart},
-    {"mnuTSGraphPyramid", "Pyramid", "mnuTGraphPyramid", "Display/Update Chart - Pyramid",
-     Command::ShowPyramidChart},
-};
+#define KALV_CHART_KIND_ROW(command, iconName, iconCaption, menuName, menuCaption) \
+    {iconName, iconCaption, menuName, menuCaption, Command::command},
+
+inline constexpr ChartKind kChartKinds[] = {KALV_CHART_KINDS(KALV_CHART_KIND_ROW)};
+
+#undef KALV_CHART_KIND_ROW
 
 // The kind with number k (from 1); nullptr for a number without a row.
 inline const ChartKind* chartKind(int k) {

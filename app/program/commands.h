@@ -16,6 +16,29 @@
 
 namespace kalv::app {
 
+// The chart kinds, one row each, in the order of the Chart menu: the command that draws the
+// kind from the selected worksheet cells, the kind's item under "Select Chart Type for Icon"
+// (name, caption) and its "Display/Update Chart" item of the Chart menu (name, caption). The
+// rows make the chart commands below and the table of chart_kinds.h that the menus and the
+// toolbar's chart button read, so adding a kind is a row here and its drawing file, which
+// binds its routine to the command.
+#define KALV_CHART_KINDS(ROW)                                                                     \
+    ROW(ShowLineChart, "mnuTSGraphLine", "Line Chart (default)", "mnuTDisplayChart",              \
+        "Display/Update Chart - Line")                                                            \
+    ROW(ShowBarChart, "mnuTSGraphBar", "Bar Chart", "mnuTGraphBar", "Display/Update Chart - Bar") \
+    ROW(ShowLogChart, "mnuTSSGraphLogarithm", "Logarithm", "mnuTGraphLog",                        \
+        "Display/Update Chart - Logarithm")                                                       \
+    ROW(ShowXYChart, "mnuTSGraphXYGraph", "XY Graph", "mnuTGraphXY",                              \
+        "Display/Update Chart - XY Graph")                                                        \
+    ROW(ShowXYScatterChart, "mnuTSGraphXYLine", "XY Scatter", "mnuTScatterXY",                    \
+        "Display/Update Chart - XY Scatter")                                                      \
+    ROW(ShowBoxPlotChart, "mnuTSGraphBoxPlot", "Box Plot", "mnuTGraphBoxPlot",                    \
+        "Display/Update Chart - Box Plot")                                                        \
+    ROW(ShowPyramidChart, "mnuTSGraphPyramid", "Pyramid", "mnuTGraphPyramid",                     \
+        "Display/Update Chart - Pyramid")
+
+#define KALV_CHART_KIND_COMMAND(command, ...) command,
+
 enum class Command {
     // File
     ChooseNewApplication,  // File New, Application Description, toolbar New
@@ -79,14 +102,8 @@ enum class Command {
     RunActiveWorksheet,
     mnuRunBatch,
     mnuRunBatchMerge,
-    // Chart
-    ShowLineChart,
-    ShowBarChart,
-    ShowLogChart,
-    ShowXYChart,
-    ShowXYScatterChart,
-    ShowBoxPlotChart,
-    ShowPyramidChart,
+    // Chart: one command per chart kind
+    KALV_CHART_KINDS(KALV_CHART_KIND_COMMAND)
     // Help
     mnuHelpContents,
     mnuHelpUpdates,
@@ -102,6 +119,8 @@ enum class Command {
     FindTextString,     // the timer's answer to FindRequestFlag
     Count
 };
+
+#undef KALV_CHART_KIND_COMMAND
 
 using CommandRoutine = std::function<void()>;
 

@@ -26,7 +26,7 @@ struct Globals {
     bool RecentListChanged = false;
     std::int32_t RecentFileToOpen = 0;  // 0: File Open shows its dialog; 1-4 a recent file
     std::int32_t LegacyChartType = 3;
-    std::int32_t ChartKindForIcon = 1;  // 1 line ... 7 pyramid
+    std::int32_t ChartKindForIcon = 1;  // the row of kChartKinds, from 1 (line)
     bool PopupEditMenuFlag = false;
     bool FindRequestFlag = false;
     QString FindText;

@@ -12,6 +12,7 @@
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -57,60 +58,19 @@ void ReportMatchError(Worksheet& ws, std::int32_t IERROR, double CMP, bool userP
     const CellRange patternRows{17, 0, 35, 1};
     std::vector<CellRange> levelView{{3, 0, 999, 999}};
     if (userPattern) levelView.push_back(patternRows);
-    QString value = Str(CMP);
-    if (value.startsWith(u' ')) value.remove(0, 1);
+    const std::vector<RunMessage> messages = MatchMessages(CMP, e0Limit);
     const RunErrorCase errors[] = {
-        {1, levelView,
-         QStringLiteral("Error: Interpolation limit exceeded while attempting to set level of "
-                        "model pattern to match ") +
-             value +
-             QStringLiteral(" on table.  If a user-defined pattern was selected, please check "
-                            "input data.  Table calculation stopped.")},
-        {2,
-         {{8, 0, 14, 2}},
-         QStringLiteral(
-             "Error: The selected increment between life tables together with its final value "
-             "produces more than 50 model life tables.  Only the first 50 are printed.")},
-        {3,
-         {{3, 0, 9, 2}},
-         QStringLiteral(
-             "Error: One or more of the following is missing or invalid. Please check gender "
-             "selection, model pattern or data type (i.e. life table column name)")},
-        {4,
-         {patternRows},
-         EitherOrMessage(
-             QStringLiteral("Error: Input model q(x,n) value(s) outside the range of 0 and 1"),
-             QStringLiteral("values are missing."))},
-        {5,
-         {{29, 0, 35, 1}},
-         QStringLiteral(
-             "Error: Input data must be consistent with an open age group within the range of 65+ "
-             "and 85+.  Remember that the open age group for q(x,n) are not entered.")},
-        {6,
-         {{10, 1, 10, 2}},
-         QStringLiteral("Error: The selected age is outside the range of the model life table.")},
-        {7,
-         {{7, 0, 10, 2}},
-         QStringLiteral("Error: The input produced an output with a life expectancy outside the "
-                        "range of 20 and ") +
-             QString::number(e0Limit) + QStringLiteral(" years.  Table calculations stopped.")},
-        {8,
-         {{10, 1, 10, 2}},
-         QStringLiteral("Error: After age 5, the selected age must be an interval of 5.")},
-        {9,
-         {{3, 0, 999, 999}},
-         QStringLiteral("Error: Could not set model life table to requested level.")},
-        {10,
-         {{9, 1, 10, 2}},
-         QStringLiteral(
-             "Error: When matching on age group 2, 3 or 4, only l(x) may be selected, not m(x,n), "
-             "q(x,n) or e(x).")},
-        {11,
-         {},
-         QStringLiteral(
-             "Error: The input age group interval for q(x,n) or m(x,n) is not valid (i.e. starting "
-             "at age x and ending at age x+n).  The end of the interval must be a multiple of 5 "
-             "and not over 100.")},
+        {1, levelView, MessageOf(messages, 1)},
+        {2, {{8, 0, 14, 2}}, MessageOf(messages, 2)},
+        {3, {{3, 0, 9, 2}}, MessageOf(messages, 3)},
+        {4, {patternRows}, MessageOf(messages, 4)},
+        {5, {{29, 0, 35, 1}}, MessageOf(messages, 5)},
+        {6, {{10, 1, 10, 2}}, MessageOf(messages, 6)},
+        {7, {{7, 0, 10, 2}}, MessageOf(messages, 7)},
+        {8, {{10, 1, 10, 2}}, MessageOf(messages, 8)},
+        {9, {{3, 0, 999, 999}}, MessageOf(messages, 9)},
+        {10, {{9, 1, 10, 2}}, MessageOf(messages, 10)},
+        {11, {}, MessageOf(messages, 11)},
     };
     ReportRunError(ws, errors, IERROR);
 }

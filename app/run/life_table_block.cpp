@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/numbers.h"
+#include "run/life_table_messages.h"
 #include "run/run_frame.h"
 
 namespace kalv::app {
@@ -51,9 +52,7 @@ bool ReadLifeTableInput(Worksheet& ws, LifeTableInput& input) {
         for (int i = 6; i <= input.NFIN - 4; i += 5) positive = positive && QXMX(i) > 0;
         if (!positive) {
             DisplayCell(ws, 8, 0, 30, 1);
-            ShowRunMessage(QStringLiteral(
-                "Error: Check that input l(x) values are withing the range of 0 and 100000, all "
-                "values are decreasing and that no values are missing."));
+            ShowRunMessage(LxInputMessage());
             return false;
         }
         // Each step divides by l values not yet converted; the open age keeps its l value.

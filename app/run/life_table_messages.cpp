@@ -1,7 +1,5 @@
 #include "run/life_table_messages.h"
 
-#include "run/run_error_table.h"
-
 namespace kalv::app {
 
 QString OpenAgeGroupMessage(const QString& highestOpenAge) {
@@ -40,6 +38,31 @@ QString OldAgeMonotonyMessage() {
     return QStringLiteral(
         "Error: Mortality rates at older ages do not increase monotonically.  Please check input "
         "data.");
+}
+
+QString LxInputMessage() {
+    return QStringLiteral(
+        "Error: Check that input l(x) values are withing the range of 0 and 100000, all values are "
+        "decreasing and that no values are missing.");
+}
+
+std::vector<RunMessage> LiftbMessages(int dataType) {
+    return {
+        {1, OpenAgeGroupMessage(QStringLiteral("100+"))},
+        {2, DataTypeMessage()},
+        {3, GenderMessage()},
+        {4, InputRangeMessage(dataType)},
+        {5, OldAgeFitMessage()},
+        {6, OldAgeMonotonyMessage()},
+    };
+}
+
+std::vector<RunMessage> LiftbFitMessages() {
+    return {
+        {4, InputRangeMessage(1)},
+        {5, OldAgeFitMessage()},
+        {6, OldAgeMonotonyMessage()},
+    };
 }
 
 }  // namespace kalv::app

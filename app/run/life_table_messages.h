@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <vector>
+
+#include "run/run_error_table.h"
 
 namespace kalv::app {
 
@@ -14,5 +17,13 @@ QString GenderMessage();
 QString InputRangeMessage(int dataType);
 QString OldAgeFitMessage();
 QString OldAgeMonotonyMessage();
+// The program's own check before the library: l(x) input with a value of 0 or below.
+QString LxInputMessage();
+
+// LIFTB's codes 1 to 6 for input of the data type chosen (3 for l(x)).
+std::vector<RunMessage> LiftbMessages(int dataType);
+// The codes of a LIFTB call on a fitted q(x,n) series (4 to 6): the others cannot be the
+// fit's fault and show nothing.
+std::vector<RunMessage> LiftbFitMessages();
 
 }  // namespace kalv::app

@@ -18,6 +18,7 @@
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -163,20 +164,11 @@ void RunBESTFT(Worksheet& ws) {
         QFile::exists(reportPath) ? readWholeFile(reportPath) : QByteArray();
 
     // A refusal ends the run: no life table is made.
+    const std::vector<RunMessage> messages = BestftMessages();
     const RunErrorCase errors[] = {
-        {1,
-         {{9, 0, 28, 2}},
-         EitherOrMessage(
-             QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1"),
-             QStringLiteral("model has missing values within input series."))},
-        {2,
-         {{3, 0, 4, 3}},
-         QStringLiteral(
-             "Error: Invalid or blank entry chosen for \"sex\" and/or \"model pattern\".")},
-        {3,
-         {{9, 0, 24, 2}},
-         QStringLiteral("User defined model must have valid entries for all ages groups up to a "
-                        "minimum of 60-65.")},
+        {1, {{9, 0, 28, 2}}, MessageOf(messages, 1)},
+        {2, {{3, 0, 4, 3}}, MessageOf(messages, 2)},
+        {3, {{9, 0, 24, 2}}, MessageOf(messages, 3)},
     };
     ReportRunError(ws, errors, IERROR);
     lib.Release();
@@ -202,10 +194,11 @@ void RunBESTFT(Worksheet& ws) {
         "Predicted q(x,n) values extrapolated to age 100+ based on three component fit",
     };
     // The codes of a fit's LIFTB call, with the views of LIFTB's own; a fit goes in as q(x,n).
+    const std::vector<RunMessage> fitMessages = LiftbFitMessages();
     const RunErrorCase fitErrors[] = {
-        {4, {{8, 0, 29, 1}}, InputRangeMessage(1)},
-        {5, {{15, 0, 29, 1}}, OldAgeFitMessage()},
-        {6, {{15, 0, 29, 1}}, OldAgeMonotonyMessage()},
+        {4, {{8, 0, 29, 1}}, MessageOf(fitMessages, 4)},
+        {5, {{15, 0, 29, 1}}, MessageOf(fitMessages, 5)},
+        {6, {{15, 0, 29, 1}}, MessageOf(fitMessages, 6)},
     };
     RealArray Q101(101), LT(101, 9);
     std::optional<Kalvlib4Object> fitLib;

@@ -10,6 +10,7 @@
 #include "run/run_dates.h"
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -80,15 +81,7 @@ void readArguments(const Worksheet& ws, Input& in) {
 }
 
 // Tabulation by age of mother belongs to QFIVE now: tells the user where to take the data.
-void noticeAgeTabulation() {
-    ShowRunMessage(QStringLiteral(
-        "Notice:  Input data by age group of mother is no longer supported by CEBCS because "
-        "this was replaced by the QFIVE application.  Please copy all data from CEBCS to "
-        "QFIVE and set data type to the average number of children born and children "
-        "surviving.  As a default value, sex ratio at birth can be set to 1.05 and model can "
-        "use both sexes combined.  Please use CEBCS for input data by duration of "
-        "marriage."));
-}
+void noticeAgeTabulation() { ShowRunMessage(CebcsAgeTabulationNotice()); }
 
 // Reads the mean age at childbearing and the children ever born and surviving per group.
 void readChildren(const Worksheet& ws, Input& in) {
@@ -247,22 +240,12 @@ void writeResults(Worksheet& ws, const Input& in, const Estimates& out) {
 
 // Brings the input to fix into view, then shows the message of the library's code.
 void reportError(Worksheet& ws, std::int32_t IERROR) {
+    const std::vector<RunMessage> messages = CebcsMessages();
     const RunErrorCase errors[] = {
-        {1,
-         {{9, 0, 20, 3}},
-         QStringLiteral(
-             "Error: Input values for Children Ever Born and Children Surviving must be greater "
-             "than 0 and less than 10 and Children Surviving cannot be greater than Children Ever "
-             "Born.")},
-        {2,
-         {{7, 0, 7, 1}},
-         QStringLiteral("Error: Invalid or blank entry chosen for \"Tabulation\".")},
-        {3, {{5, 0, 5, 1}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
-        {4,
-         {{3, 0, 4, 1}},
-         QStringLiteral(
-             "Error: Input value(s) for Mean Age at Childbearing outside the range of 15 and 50 or "
-             "value is missing.")},
+        {1, {{9, 0, 20, 3}}, MessageOf(messages, 1)},
+        {2, {{7, 0, 7, 1}}, MessageOf(messages, 2)},
+        {3, {{5, 0, 5, 1}}, MessageOf(messages, 3)},
+        {4, {{3, 0, 4, 1}}, MessageOf(messages, 4)},
     };
     ReportRunError(ws, errors, IERROR);
 }

@@ -30,6 +30,13 @@ void ReportRunError(Worksheet& ws, std::span<const RunErrorCase> table, std::int
     if (row && !row->message.isEmpty()) ShowRunMessage(row->message);
 }
 
+QString MessageOf(std::span<const RunMessage> messages, std::int32_t code) {
+    for (const RunMessage& row : messages) {
+        if (row.code == code) return row.text;
+    }
+    return {};
+}
+
 QString EitherOrMessage(const QString& first, const QString& second) {
     return first + kMessageBreak + QStringLiteral("or") + kMessageBreak + second;
 }

@@ -34,6 +34,16 @@ struct RunErrorCase {
 void ReportRunError(Worksheet& ws, std::span<const RunErrorCase> table, std::int32_t code,
                     const std::function<void()>& beforeMessage = {});
 
+// One message of a run's table of library codes, without the cells to bring into view: the
+// texts a run shows and its batch procedure writes, read by both from one table.
+struct RunMessage {
+    std::int32_t code = 0;
+    QString text;
+};
+
+// The text of `code` in `messages`; empty for a code without a row.
+QString MessageOf(std::span<const RunMessage> messages, std::int32_t code);
+
 // `first`, "or" and `second` on lines of their own: the form of the messages on values out of
 // range or missing.
 QString EitherOrMessage(const QString& first, const QString& second);

@@ -11,6 +11,7 @@
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -115,17 +116,11 @@ void RunFERTCB(Worksheet& ws) {
     ParkCursor(ws);
 
     // The input to fix into view, then the message.
+    const std::vector<RunMessage> messages = FertilMessages();
     const RunErrorCase errors[] = {
-        {1,
-         {{4, 0, 7, 999}},
-         QStringLiteral("Error: The year of the first enumeration cannot be greater than or "
-                        "equal to the second year.")},
-        {2,
-         {{4, 0, 7, 999}},
-         QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
-        {3,
-         {{12, 0, 23, 999}},
-         QStringLiteral("Error: All values for children ever born must be greater than zero.")},
+        {1, {{4, 0, 7, 999}}, MessageOf(messages, 1)},
+        {2, {{4, 0, 7, 999}}, MessageOf(messages, 2)},
+        {3, {{12, 0, 23, 999}}, MessageOf(messages, 3)},
     };
     ReportRunError(ws, errors, IERROR);
 

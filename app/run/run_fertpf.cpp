@@ -11,6 +11,7 @@
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -158,26 +159,11 @@ void RunFERTPF(Worksheet& ws) {
     if (firstMonthBad) monthView.push_back({4, 0, 6, 1});
     std::vector<CellRange> valuesView{{38, 0, 49, 2}};
     if (firstValuesBad) valuesView.push_back({12, 0, 23, 2});
+    const std::vector<RunMessage> messages = FertilMessages();
     const RunErrorCase errors[] = {
-        {1,
-         {{30, 0, 33, 1}},
-         QStringLiteral("Error: The year of the first enumeration cannot be greater than or "
-                        "equal to the second year.")},
-        {2, monthView,
-         QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
-        {3, valuesView,
-         QStringLiteral("Error: All values for children ever born must be greater than zero.")},
-        {4,
-         {{4, 0, 9, 1}},
-         QStringLiteral("Error: Invalid or blank entry chosen, indicating how fertility pattern "
-                        "for first enumeration is tabulated.")},
-        {5,
-         {{30, 0, 35, 1}},
-         QStringLiteral("Error: Invalid or blank entry chosen, indicating how fertility pattern "
-                        "for second enumeration is tabulated.")},
-        {6, valuesView,
-         QStringLiteral("Error: All values for the age specific fertiltiy pattern must be "
-                        "greater than zero and less than one.")},
+        {1, {{30, 0, 33, 1}}, MessageOf(messages, 1)}, {2, monthView, MessageOf(messages, 2)},
+        {3, valuesView, MessageOf(messages, 3)},       {4, {{4, 0, 9, 1}}, MessageOf(messages, 4)},
+        {5, {{30, 0, 35, 1}}, MessageOf(messages, 5)}, {6, valuesView, MessageOf(messages, 6)},
     };
     ReportRunError(ws, errors, IERROR);
 

@@ -5,6 +5,7 @@
 #include "run/run_command.h"
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 #include "run/run_procedures.h"
 
 namespace kalv::app {
@@ -43,15 +44,10 @@ void RunICM(Worksheet& ws) {
 
     // The inputs brought into view whatever the code; two codes have a message.
     const CellRange inputs{5, 1, 10, 1};
+    const std::vector<RunMessage> messages = IcmMessages();
     const RunErrorCase errors[] = {
-        {1,
-         {inputs},
-         EitherOrMessage(QStringLiteral("Error: Input value(s) outside the range of 0 and 1"),
-                         QStringLiteral("values are missing."))},
-        {2,
-         {inputs},
-         QStringLiteral("Warning: ICM was not able to fit a curve through the input data points.  "
-                        "Please check input values.")},
+        {1, {inputs}, MessageOf(messages, 1)},
+        {2, {inputs}, MessageOf(messages, 2)},
         {kAnyOtherErrorCode, {inputs}, QString()},
     };
     ReportRunError(ws, errors, IERROR);

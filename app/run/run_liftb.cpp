@@ -40,13 +40,14 @@ void RunLIFTB(Worksheet& ws) {
 
     // The input to fix into view, then the message. The l(x) variant of code 4 goes by the
     // data type as chosen, although l(x) reached the library as q(x,n).
+    const std::vector<RunMessage> messages = LiftbMessages(input.DataType);
     const RunErrorCase errors[] = {
-        {1, {{18, 0, 29, 1}}, OpenAgeGroupMessage(QStringLiteral("100+"))},
-        {2, {{4, 1, 4, 2}}, DataTypeMessage()},
-        {3, {{3, 1, 3, 2}}, GenderMessage()},
-        {4, {{8, 0, 29, 1}}, InputRangeMessage(input.DataType)},
-        {5, {{15, 0, 29, 1}}, OldAgeFitMessage()},
-        {6, {{15, 0, 29, 1}}, OldAgeMonotonyMessage()},
+        {1, {{18, 0, 29, 1}}, MessageOf(messages, 1)},
+        {2, {{4, 1, 4, 2}}, MessageOf(messages, 2)},
+        {3, {{3, 1, 3, 2}}, MessageOf(messages, 3)},
+        {4, {{8, 0, 29, 1}}, MessageOf(messages, 4)},
+        {5, {{15, 0, 29, 1}}, MessageOf(messages, 5)},
+        {6, {{15, 0, 29, 1}}, MessageOf(messages, 6)},
     };
     ReportRunError(ws, errors, IERROR);
 

@@ -17,6 +17,7 @@
 #include "run/run_command.h"
 #include "run/run_frame.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -154,7 +155,7 @@ void RunMATCH(Worksheet& ws) {
     SetLifeTableFormats(ws, C);
 
     // The message, then the objects released.
-    ReportMatchError(ws, IERROR, CMP, F == 0, F == 0 ? 90 : newFamily ? 100 : 80);
+    ReportMatchError(ws, IERROR, CMP, F == 0, MatchE0Limit(F == 0, newFamily));
     if (lib) lib->Release();
     if (calc) calc->Release();
 }

@@ -12,19 +12,13 @@
 #include "run/run_command.h"
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
 namespace {
 
 constexpr int kGroups = 7, kFamilies = 9;
-
-// Labels of the women's age groups in the run's messages.
-const std::array<QString, kGroups> kGroupLabel = {
-    QStringLiteral("15 - 20"), QStringLiteral("20 - 25"), QStringLiteral("25 - 30"),
-    QStringLiteral("30 - 35"), QStringLiteral("35 - 40"), QStringLiteral("40 - 45"),
-    QStringLiteral("45 - 50"),
-};
 
 // Headings of the families' column pairs, in the family order of the results.
 const std::array<QString, kFamilies> kFamilyHeading = {
@@ -103,7 +97,7 @@ void readArguments(const Worksheet& ws, Input& in) {
 // The data definition must be one of the five; false when the run was refused.
 bool definitionKnown(Worksheet& ws, const Input& in) {
     if (in.definition >= 1 && in.definition <= 5) return true;
-    refuse(ws, 8, 0, 8, 2, QStringLiteral("Error: Invalid or missing entry for Data Definiton."));
+    refuse(ws, 8, 0, 8, 2, QfiveDefinitionMessage());
     return false;
 }
 
@@ -121,16 +115,12 @@ void readGroups(const Worksheet& ws, Input& in) {
 bool groupsAboveZero(Worksheet& ws, const Input& in) {
     if (in.definition <= 3) {
         if (const int g = lastGroupWhere([&](int g) { return in.c3[g] <= 0; })) {
-            refuse(ws, 10, 0, 21, 2,
-                   QStringLiteral("Error: Number of women for age group ") + kGroupLabel[g - 1] +
-                       QStringLiteral(" is less than or equal to Zero."));
+            refuse(ws, 10, 0, 21, 2, QfiveWomenMessage(g));
             return false;
         }
     }
     if (const int g = lastGroupWhere([&](int g) { return in.c1[g] <= 0 || in.c2[g] <= 0; })) {
-        refuse(ws, 10, 0, 21, 2,
-               QStringLiteral("Error: Data for age group ") + kGroupLabel[g - 1] +
-                   QStringLiteral(" contains a value which is less than or equal to Zero."));
+        refuse(ws, 10, 0, 21, 2, QfiveGroupDataMessage(g));
         return false;
     }
     return true;
@@ -173,18 +163,13 @@ void averagesPerWoman(const Input& in, Averages& av) {
 bool childrenConsistent(Worksheet& ws, const Input& in) {
     if (in.definition == 1 || in.definition == 2 || in.definition == 5) {
         if (const int g = lastGroupWhere([&](int g) { return in.c1[g] < in.c2[g]; })) {
-            refuse(ws, 10, 0, 21, 2,
-                   QStringLiteral("Error: Data detected for age group ") + kGroupLabel[g - 1] +
-                       QStringLiteral(".  The children ever born cannot be less than "
-                                      "children surviving or children dead."));
+            refuse(ws, 10, 0, 21, 2, QfiveChildrenEverBornMessage(g));
             return false;
         }
     }
     if (in.definition == 4) {
         if (const int g = lastGroupWhere([&](int g) { return in.c2[g] > 1; })) {
-            refuse(ws, 10, 0, 21, 2,
-                   QStringLiteral("Error: Data detected for age group ") + kGroupLabel[g - 1] +
-                       QStringLiteral(".  The proportion dead cannot be greater than 1."));
+            refuse(ws, 10, 0, 21, 2, QfiveProportionDeadMessage(g));
             return false;
         }
     }
@@ -299,7 +284,7 @@ void writeIndicators(Worksheet& ws, const Estimates& out) {
         set(b.firstRow, 27, b.title);
         for (int g = 1; g <= kGroups; ++g) {
             const int row = b.firstRow + g;
-            set(row, 27, QStringLiteral("    ") + kGroupLabel[g - 1]);
+            set(row, 27, QStringLiteral("    ") + QfiveGroupLabel(g));
             for (int j = 1; j <= kFamilies; ++j) {
                 ws.SS.SetNumber(row, 2 * j + 26, out.REFDAT(g, j));
                 writeIndicator(ws, row, 2 * j + 27, (*b.values)(g, j), b.upper);
@@ -312,32 +297,11 @@ void writeIndicators(Worksheet& ws, const Estimates& out) {
 // a damaged table file: no input of the worksheet is to blame, so nothing is brought into view,
 // and the families it names read "Out of range".
 void reportError(Worksheet& ws, std::int32_t IERROR) {
+    const std::vector<RunMessage> messages = QfiveMessages();
     const RunErrorCase errors[] = {
-        {1,
-         {{10, 0, 21, 2}},
-         QStringLiteral(
-             "Error: Values for Average Number of Children Ever Born and Children Surviving "
-             "(whether input or calculated from input) must be greater than 0 and less than 10 "
-             "and Children Surviving cannot be greater than Children Ever Born.")},
-        {2, {{3, 0, 3, 2}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
-        {3,
-         {{7, 0, 7, 2}},
-         QStringLiteral("Error: Input value(s) for Mean Age at Childbearing outside the range "
-                        "of 15 and 50.  Missing or 0.0 value will default to 27.0")},
-        {4,
-         {{5, 0, 5, 2}},
-         QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\". Gender can be 1. "
-                        "Males, 2. Females or 3. Both sexes")},
-        {5,
-         {{6, 0, 6, 2}},
-         QStringLiteral("Error: Invalid or blank entry chosen for \"Sex ratio at birth\".")},
-        {6,
-         {},
-         QStringLiteral(
-             "Error: The model tables of \"qtables.txt\" cannot be used for one or more "
-             "families: each family block must have 2 to 100 lines, with e(0) rising from line to "
-             "line and every q(x) strictly between 0 and 1.  The indicators of those families "
-             "read \"Out of range\"; see the document output.")},
+        {1, {{10, 0, 21, 2}}, MessageOf(messages, 1)}, {2, {{3, 0, 3, 2}}, MessageOf(messages, 2)},
+        {3, {{7, 0, 7, 2}}, MessageOf(messages, 3)},   {4, {{5, 0, 5, 2}}, MessageOf(messages, 4)},
+        {5, {{6, 0, 6, 2}}, MessageOf(messages, 5)},   {6, {}, MessageOf(messages, 6)},
     };
     ReportRunError(ws, errors, IERROR);
 }

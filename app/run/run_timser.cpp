@@ -12,6 +12,7 @@
 #include "run/run_command.h"
 #include "run/run_frame.h"
 #include "program/globals.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -171,7 +172,7 @@ void RunTIMSER(Worksheet& ws) {
     }
 
     // The message of the last call's code only.
-    ReportMatchError(ws, IERROR, CMP, F == 0, F == 0 ? 90 : newFamily ? 100 : 80);
+    ReportMatchError(ws, IERROR, CMP, F == 0, MatchE0Limit(F == 0, newFamily));
 
     // The objects released.
     lib.reset();

@@ -7,6 +7,7 @@
 #include "run/run_command.h"
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 #include "run/run_procedures.h"
 
 namespace kalv::app {
@@ -91,22 +92,11 @@ void RunUNABR(Worksheet& ws) {
     ws.SS.SetText(105, 6, QStringLiteral("        100+"));
 
     // The input to fix into view, then the message.
+    const std::vector<RunMessage> messages = UnabrMessages();
     const RunErrorCase errors[] = {
-        {1,
-         {{17, 0, 23, 1}},
-         QStringLiteral("User defined model must have valid entries for all ages groups up to a "
-                        "minimum of 60-65.")},
-        {2,
-         {{3, 0, 23, 1}},
-         EitherOrMessage(
-             QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1"),
-             QStringLiteral("model has missing values within input series."))},
-        {3,
-         {{3, 0, 23, 1}},
-         QStringLiteral(
-             "Warning: Curve fitting algorithm for UNABR did not converge (i.e. curve fitting did "
-             "not stablize).  Please check input values and also compare them with the fitted "
-             "values.")},
+        {1, {{17, 0, 23, 1}}, MessageOf(messages, 1)},
+        {2, {{3, 0, 23, 1}}, MessageOf(messages, 2)},
+        {3, {{3, 0, 23, 1}}, MessageOf(messages, 3)},
     };
     ReportRunError(ws, errors, IERROR);
 

@@ -10,6 +10,11 @@
 #include "combinx.h"
 #include "model_files.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kLifeTableRounding;
+using kalv::test::kLongChain;
+using kalv::test::kRoundingNoise;
 
 namespace {
 
@@ -71,7 +76,7 @@ TEST(Combinx, ATableIsRebuiltFromItsOwnIndices) {
     ASSERT_EQ(e20Probe.run(), 0);
     for (int g = 6; g <= 21; ++g) {
         const int x = 5 * (g - 2);
-        EXPECT_NEAR(e20Probe.at(x, kColQ), k.q[static_cast<std::size_t>(g - 1)], 1e-9) << x;
+        EXPECT_NEAR(e20Probe.at(x, kColQ), k.q[static_cast<std::size_t>(g - 1)], kLongChain) << x;
     }
     const double e20 = e20Probe.at(20, kColE);
 
@@ -80,9 +85,9 @@ TEST(Combinx, ATableIsRebuiltFromItsOwnIndices) {
     call.sl1 = k.l1;
     call.sl5 = k.l5;
     ASSERT_EQ(call.run(), 0);
-    EXPECT_NEAR(call.at(0, kColQ), k.q[0], 1e-12);
-    EXPECT_NEAR(call.at(1, kColQ), k.q[1], 1e-12);
-    EXPECT_NEAR(call.at(20, kColE), e20, 1e-6);
+    EXPECT_NEAR(call.at(0, kColQ), k.q[0], kRoundingNoise);
+    EXPECT_NEAR(call.at(1, kColQ), k.q[1], kRoundingNoise);
+    EXPECT_NEAR(call.at(20, kColE), e20, kLifeTableRounding);
     // The ages between come from the pattern fitted to both ends, close to the table's own.
     for (int x : {5, 10, 15}) {
         const double own = k.q[static_cast<std::size_t>(x / 5 + 1)];
@@ -111,25 +116,25 @@ TEST(Combinx, EarlyAgesFromEitherSurvivorsOrProbabilities) {
     byProbabilities.sl5 = 1 - k.l5 / 100000.0;
     ASSERT_EQ(byProbabilities.run(), 0);
     for (int x : {0, 1, 5, 10, 15, 20, 60, 95})
-        EXPECT_NEAR(byProbabilities.at(x, kColQ), bySurvivors.at(x, kColQ), 1e-9) << x;
+        EXPECT_NEAR(byProbabilities.at(x, kColQ), bySurvivors.at(x, kColQ), kLongChain) << x;
 
     // Only l(5), or only q(0,5): the first two groups are those of the family's table with that
     // value.
     Combinx onlyL5 = bySurvivors;
     onlyL5.sl1 = 0;
     ASSERT_EQ(onlyL5.run(), 0);
-    EXPECT_NEAR(onlyL5.at(5, kColL), k.l5, 1e-6);
+    EXPECT_NEAR(onlyL5.at(5, kColL), k.l5, kLifeTableRounding);
     Combinx onlyQ5 = byProbabilities;
     onlyQ5.sl1 = 0;
     ASSERT_EQ(onlyQ5.run(), 0);
-    EXPECT_NEAR(onlyQ5.at(0, kColQ), onlyL5.at(0, kColQ), 1e-9);
-    EXPECT_NEAR(onlyQ5.at(1, kColQ), onlyL5.at(1, kColQ), 1e-9);
+    EXPECT_NEAR(onlyQ5.at(0, kColQ), onlyL5.at(0, kColQ), kLongChain);
+    EXPECT_NEAR(onlyQ5.at(1, kColQ), onlyL5.at(1, kColQ), kLongChain);
 
     // Only l(1): q(1,4) comes from the fitted pattern.
     Combinx onlyL1 = bySurvivors;
     onlyL1.sl5 = 0;
     ASSERT_EQ(onlyL1.run(), 0);
-    EXPECT_NEAR(onlyL1.at(1, kColL), k.l1, 1e-6);
+    EXPECT_NEAR(onlyL1.at(1, kColL), k.l1, kLifeTableRounding);
     EXPECT_GT(onlyL1.at(1, kColQ), 0);
 }
 

@@ -13,6 +13,7 @@
 #include "model_files.h"
 #include "modelcalc/imodelcalc.h"
 #include "temp_dir.h"
+#include "tolerances.h"
 
 using namespace kalv;
 using com::SafeArrayOf;
@@ -83,7 +84,7 @@ TEST_F(EndToEnd, RegistersCreatesAndAnswersMatchx) {
     EXPECT_EQ(ierror, 0);
     EXPECT_EQ(iqflag[0], 22);
     EXPECT_EQ(cmpval[0], 60);
-    EXPECT_NEAR(qres[7 * 22], 60, 1e-6);  // QRES(1, 8, 1): e(0)
+    EXPECT_NEAR(qres[7 * 22], 60, test::kLifeTableRounding);  // QRES(1, 8, 1): e(0)
     EXPECT_EQ(std::u16string(label, com::SysStringLen(label)), u"End to end");
     EXPECT_NE(test::readFile("output.res").find("NEW WEST MODEL LIFE TABLE"), std::string::npos);
 
@@ -149,9 +150,9 @@ TEST_F(EndToEnd, AnswersCombinxAndQfivex) {
                         &nlevel, array.ref(), cmbout.ref(), &nplt, &iopenf, &ierror),
         com::S_OK);
     EXPECT_EQ(ierror, 0);
-    EXPECT_NEAR(array[1 + 101 * 2], 90000, 1e-6);  // l(1)
-    EXPECT_NEAR(array[5 + 101 * 2], 85000, 1e-6);  // l(5)
-    EXPECT_EQ(array[100 + 101], 1.0);              // q of the open group 100+
+    EXPECT_NEAR(array[1 + 101 * 2], 90000, test::kLifeTableRounding);  // l(1)
+    EXPECT_NEAR(array[5 + 101 * 2], 85000, test::kLifeTableRounding);  // l(5)
+    EXPECT_EQ(array[100 + 101], 1.0);                                  // q of the open group 100+
 
     const test::Qtables tables = test::loadQtables();
     std::int32_t month = 6, nyear = 1995, qsex = 3;

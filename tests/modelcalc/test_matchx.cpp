@@ -9,6 +9,12 @@
 
 #include "matchx_call.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kLifeTableRounding;
+using kalv::test::kLongChain;
+using kalv::test::kModelFileDecimals;
+using kalv::test::kRoundingNoise;
 
 using kalv::test::Matchx;
 using kalv::test::mltqmaLines;
@@ -52,13 +58,14 @@ TEST_P(LevelTables, ATableOfTheFileComesBackExactlyWhenAskedForItsLevel) {
     for (int k = 1; k <= 21; ++k) {
         EXPECT_EQ(call.res(k, kColQ, 1), q[static_cast<std::size_t>(k - 1)]) << "group " << k;
         // m and a as the file holds them, to its 10 decimals.
-        EXPECT_NEAR(call.res(k, kColM, 1), m[static_cast<std::size_t>(k - 1)], 6e-11);
-        EXPECT_NEAR(call.res(k, kColA, 1), a[static_cast<std::size_t>(k - 1)], 6e-11);
+        EXPECT_NEAR(call.res(k, kColM, 1), m[static_cast<std::size_t>(k - 1)], kModelFileDecimals);
+        EXPECT_NEAR(call.res(k, kColA, 1), a[static_cast<std::size_t>(k - 1)], kModelFileDecimals);
     }
-    EXPECT_NEAR(call.res(1, kColE, 1), c.level + 19, 1e-6);
+    EXPECT_NEAR(call.res(1, kColE, 1), c.level + 19, kLifeTableRounding);
     EXPECT_EQ(call.res(22, kColQ, 1), 1.0);
     EXPECT_EQ(call.res(22, kColS, 1), 0.0);
-    EXPECT_NEAR(call.array[7 * 101], c.level + 19, 1e-6);  // ARRAY(1, 8): the last table
+    EXPECT_NEAR(call.array[7 * 101], c.level + 19,
+                kLifeTableRounding);  // ARRAY(1, 8): the last table
 
     // Matched on another column, q(1,4) of the same table, the table is the same.
     Matchx byChild = call;
@@ -87,8 +94,9 @@ TEST(Matchx, ValuesBetweenTwoLevelsGiveTablesBetweenThemInOrder) {
     const auto& lower = mltqmaTable(shippedLines(), 1, 2, 6, 41);
     const auto& upper = mltqmaTable(shippedLines(), 1, 2, 6, 42);
     for (int t = 1; t <= 11; ++t) {
-        EXPECT_NEAR(call.res(1, kColE, t), 60 + 0.1 * (t - 1), 1e-6) << "table " << t;
-        EXPECT_NEAR(call.cmpval[static_cast<std::size_t>(t - 1)], 60 + 0.1 * (t - 1), 1e-12);
+        EXPECT_NEAR(call.res(1, kColE, t), 60 + 0.1 * (t - 1), kLifeTableRounding) << "table " << t;
+        EXPECT_NEAR(call.cmpval[static_cast<std::size_t>(t - 1)], 60 + 0.1 * (t - 1),
+                    kRoundingNoise);
         for (int k = 1; k <= 21; ++k) {
             const double q = call.res(k, kColQ, t);
             EXPECT_LE(q, lower[static_cast<std::size_t>(k - 1)]);
@@ -134,7 +142,7 @@ TEST(Matchx, ColumnsAtAgesAndOverIntervals) {
         EXPECT_GT(e0, 20);
         EXPECT_LT(e0, 100);
         if (c.nparm == 2) {  // 1 - l(60) / l(15)
-            EXPECT_NEAR(1 - call.res(14, kColL, 1) / call.res(5, kColL, 1), c.value, 1e-9);
+            EXPECT_NEAR(1 - call.res(14, kColL, 1) / call.res(5, kColL, 1), c.value, kLongChain);
         }
         if (c.nparm == 4) {
             EXPECT_NEAR(call.res(6, kColE, 1), c.value, 1e-8);
@@ -159,7 +167,7 @@ TEST(Matchx, SeriesRunsTowardsTheFinalValueAndStopsAtFiftyTables) {
     EXPECT_EQ(beyond.run(), 7);
     EXPECT_EQ(beyond.tables(), 4);
     EXPECT_EQ(beyond.cmpval[3], 100);
-    EXPECT_NEAR(beyond.array[7 * 101], 100, 1e-6);
+    EXPECT_NEAR(beyond.array[7 * 101], 100, kLifeTableRounding);
 
     Matchx many;
     many.cmp = 20;
@@ -167,7 +175,7 @@ TEST(Matchx, SeriesRunsTowardsTheFinalValueAndStopsAtFiftyTables) {
     many.rnge = 1;
     EXPECT_EQ(many.run(), 2);
     EXPECT_EQ(many.tables(), 50);
-    EXPECT_NEAR(many.res(1, kColE, 50), 69, 1e-6);
+    EXPECT_NEAR(many.res(1, kColE, 50), 69, kLifeTableRounding);
 }
 
 struct RefusalCase {

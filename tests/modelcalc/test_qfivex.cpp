@@ -11,6 +11,10 @@
 #include "model_files.h"
 #include "qfivex.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kFewUlps;
+using kalv::test::kRoundingNoise;
 
 namespace {
 
@@ -120,6 +124,8 @@ class Recovery : public testing::TestWithParam<RecoveryCase> {};
 // The equations are approximations: from the women of 20-25 on, the e(0) found lies within one
 // year of the table's, q(x) within 3 per cent of the table's. The women of 15-20 are known to
 // mislead and are not looked at.
+constexpr double kEquationsE0 = 1.0;
+
 TEST_P(Recovery, ThePopulationsModelTableComesBack) {
     const RecoveryCase c = GetParam();
     const Population p = constructed(c.family, c.sex, c.level, 1.05);
@@ -131,7 +137,7 @@ TEST_P(Recovery, ThePopulationsModelTableComesBack) {
     ASSERT_EQ(call.run(), 0);
     for (int g = 2; g <= 7; ++g) {
         const std::size_t i = Qfivex::at(g, c.family);
-        EXPECT_NEAR(call.e0[i], c.level + 19, 1.0) << "group " << g;
+        EXPECT_NEAR(call.e0[i], c.level + 19, kEquationsE0) << "group " << g;
         EXPECT_GT(call.q1q0[i], 0);
         EXPECT_LT(call.q1q0[i], call.q5q0[i]);
     }
@@ -162,12 +168,12 @@ TEST(Qfivex, ResultsOfEveryGroupAndFamily) {
             EXPECT_GT(call.qx[i], 0);
             EXPECT_GT(call.e0[i], 20);
             EXPECT_LT(call.e0[i], 100);
-            EXPECT_NEAR(call.q4q1[i], (call.q5q0[i] - call.q1q0[i]) / (1 - call.q1q0[i]), 1e-15);
+            EXPECT_NEAR(call.q4q1[i], (call.q5q0[i] - call.q1q0[i]) / (1 - call.q1q0[i]), kFewUlps);
         }
     }
     // The infant mortality of the women of 15-20 is their own q(1).
     for (int f = 1; f <= 9; ++f)
-        EXPECT_NEAR(call.q1q0[Qfivex::at(1, f)], call.qx[Qfivex::at(1, f)], 1e-12);
+        EXPECT_NEAR(call.q1q0[Qfivex::at(1, f)], call.qx[Qfivex::at(1, f)], kRoundingNoise);
     // Reference times grow with the women's age.
     EXPECT_LT(call.tx[Qfivex::at(2, 6)], call.tx[Qfivex::at(7, 6)]);
 

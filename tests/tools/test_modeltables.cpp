@@ -12,6 +12,10 @@
 #include "match/match.h"
 #include "model_tables.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kLifeTableRounding;
+using kalv::test::kModelFileDecimals;
 
 using kalv::test::mltqmaTable;
 using kalv::test::readFile;
@@ -127,11 +131,12 @@ TEST(ModelTables, EveryTableIsASoundLifeTableOfItsLevel) {
                     }
                 }
                 const std::vector<double> table = lifeTable(q, s);
-                ASSERT_NEAR(table[7 * 101], L + 19, 1e-6);  // e(0)
+                ASSERT_NEAR(table[7 * 101], L + 19, kLifeTableRounding);  // e(0)
                 for (int k = 1; k <= 21; ++k) {
                     const std::size_t row = static_cast<std::size_t>(mt::groupStart(k));
-                    ASSERT_NEAR(m[static_cast<std::size_t>(k - 1)], table[row], 6e-11);
-                    ASSERT_NEAR(a[static_cast<std::size_t>(k - 1)], table[row + 8 * 101], 6e-11);
+                    ASSERT_NEAR(m[static_cast<std::size_t>(k - 1)], table[row], kModelFileDecimals);
+                    ASSERT_NEAR(a[static_cast<std::size_t>(k - 1)], table[row + 8 * 101],
+                                kModelFileDecimals);
                 }
             }
 }

@@ -22,6 +22,9 @@ using test::BatchEnvironment;
 using test::dataSetHeader;
 using test::icmDataSet;
 
+// l(x) given as whole survivors goes through q(x,n) and back into a table: within one survivor.
+constexpr double kOneSurvivor = 1.0;
+
 const std::string kBin = KALV_BIN_DIR;
 
 struct BatchEndToEnd : ::testing::Test {
@@ -254,7 +257,7 @@ TEST_F(BatchEndToEnd, LiftbSurvivorsBecomeProbabilitiesAndComeBackInTheTable) {
         EXPECT_EQ(rows[j][4], QStringLiteral("\"l(x)\""));
         EXPECT_EQ(rows[j][5], u'"' + numberText(survivors[j], 0) + u'"') << j;
         // l(x) of the table within one of the value given.
-        EXPECT_NEAR(Val(rows[j][10]), survivors[j], 1.0) << j;
+        EXPECT_NEAR(Val(rows[j][10]), survivors[j], kOneSurvivor) << j;
     }
 }
 

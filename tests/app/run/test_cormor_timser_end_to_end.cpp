@@ -12,6 +12,7 @@
 
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "tolerances.h"
 
 namespace kalv::app {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(CormorTimserEndToEnd, TimserMatchesEachPointInTheNewAndTheLibrarysFamilie
         EXPECT_TRUE(ws->SS.Text(6, 9).isEmpty());
         for (int row : {5, 7, 8}) {
             SCOPED_TRACE(row);
-            EXPECT_NEAR(ws->SS.Value(row, ageColumn(1)), 100000, 1e-6);
+            EXPECT_NEAR(ws->SS.Value(row, ageColumn(1)), 100000, test::kLifeTableRounding);
             EXPECT_TRUE(ws->SS.IsNumber(row, ageColumn(c.K)));
             EXPECT_TRUE(ws->SS.Text(row, ageColumn(c.K + 1)).isEmpty());
             EXPECT_DOUBLE_EQ(ws->SS.Value(row, 34), shownQ(*ws, row, 1, 3));

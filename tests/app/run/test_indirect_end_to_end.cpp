@@ -13,6 +13,7 @@
 
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "tolerances.h"
 #include "view_at_message.h"
 #include "worksheet/frm_ss.h"
 
@@ -275,14 +276,17 @@ TEST_F(EndToEnd, QfiveWorksheetShowsTheComponentsEstimates) {
         const int row = 14 + g;
         const QStringList& q = rows[std::size_t(g - 1)];
         ASSERT_EQ(q.size(), 14);
-        EXPECT_NEAR(ws->SS.Value(row, 4), q[1].toDouble(), 5e-4);
-        EXPECT_NEAR(ws->SS.Value(row, 5), q[2].toDouble(), 5e-4);
-        EXPECT_NEAR(ws->SS.Value(row, 6), q[3].toDouble(), 5e-5);
+        EXPECT_NEAR(ws->SS.Value(row, 4), q[1].toDouble(), test::kPrintedTo3Decimals);
+        EXPECT_NEAR(ws->SS.Value(row, 5), q[2].toDouble(), test::kPrintedTo3Decimals);
+        EXPECT_NEAR(ws->SS.Value(row, 6), q[3].toDouble(), test::kPrintedTo4Decimals);
         EXPECT_EQ(ws->SS.Value(row, 7), q[4].toDouble());
         const QStringList& t = rows[std::size_t(7 + g - 1)];
         for (int j = 1; j <= 9; ++j) {
-            EXPECT_NEAR(ws->SS.Value(row, 2 * j + 6), q[4 + j].toDouble(), 5e-6) << j;
-            EXPECT_NEAR(ws->SS.Value(row, 2 * j + 7), t[j].toDouble(), 5e-3) << j;
+            EXPECT_NEAR(ws->SS.Value(row, 2 * j + 6), q[4 + j].toDouble(),
+                        test::kPrintedTo5Decimals)
+                << j;
+            EXPECT_NEAR(ws->SS.Value(row, 2 * j + 7), t[j].toDouble(), test::kPrintedTo2Decimals)
+                << j;
         }
         // Report sections in the order q(1), q(5), q(1,4), e(0); worksheet blocks from rows
         // 14, 34, 24 and 44.
@@ -290,15 +294,15 @@ TEST_F(EndToEnd, QfiveWorksheetShowsTheComponentsEstimates) {
         for (int s = 0; s < 4; ++s) {
             const QStringList& r = rows[std::size_t(14 + 7 * s + g - 1)];
             const int at = blockRow[s] + g;
-            EXPECT_NEAR(ws->SS.Value(at, 28), r[1].toDouble(), 5e-3);
-            EXPECT_NEAR(ws->SS.Value(at, 38), r[2].toDouble(), 5e-3);
+            EXPECT_NEAR(ws->SS.Value(at, 28), r[1].toDouble(), test::kPrintedTo2Decimals);
+            EXPECT_NEAR(ws->SS.Value(at, 38), r[2].toDouble(), test::kPrintedTo2Decimals);
             for (int j = 1; j <= 9; ++j) {
                 const QString printed = r[2 + j];
                 if (printed == QStringLiteral("---")) {
                     EXPECT_EQ(ws->SS.Text(at, 2 * j + 27), QStringLiteral("Out of range"));
                 } else {
                     EXPECT_NEAR(ws->SS.Value(at, 2 * j + 27), printed.toDouble(),
-                                s == 3 ? 5e-3 : 5e-6)
+                                s == 3 ? test::kPrintedTo2Decimals : test::kPrintedTo5Decimals)
                         << s << "," << j;
                 }
             }

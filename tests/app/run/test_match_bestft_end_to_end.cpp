@@ -14,6 +14,7 @@
 #include "run/library_object.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "tolerances.h"
 
 namespace kalv::app {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(RealLibrary, MatchWorksheetShowsTheTablesOfTheLibrarysTableFile) {
         SCOPED_TRACE("table 1");
         expectTableShown(*ws, tables[0]);
     }
-    EXPECT_NEAR(ws->SS.Value(6, 13), 60, 1e-3);
+    EXPECT_NEAR(ws->SS.Value(6, 13), 60, test::kMatchSearch);
     EXPECT_EQ(ws->SS.Text(27, 6),
               QStringLiteral("Last entry of S(x,n) is S( 75+,5) = T( 80) / T( 75)"));
     EXPECT_NEAR(ws->SS.Value(6, 17), 1 - tables[0][2][3].toDouble() / 100000, 1e-6);
@@ -120,7 +121,7 @@ TEST_F(RealLibrary, MatchWorksheetShowsTheTablesOfTheLibrarysTableFile) {
         SCOPED_TRACE("table 3");
         expectTableShown(*ws, tables[2]);
     }
-    EXPECT_NEAR(ws->SS.Value(6, 13), 70, 1e-3);
+    EXPECT_NEAR(ws->SS.Value(6, 13), 70, test::kMatchSearch);
 }
 
 // The table rows of a life-table report: age, then the nine columns as printed.

@@ -17,6 +17,10 @@ using test::FakeLibrary;
 using test::RunEnvironment;
 using test::ViewAtMessage;
 
+// A date near 2000 reached by the run's equations in another order of operations: rounding of
+// numbers of that size.
+constexpr double kDateArithmetic = 1e-9;
+
 double adsurv(int k, int i) { return 0.99 - 0.01 * i - 0.001 * k; }
 double ae20(int i, int t) { return 45 + i + t / 10.0; }
 double lx(int t, int x) { return 100000.0 - (400.0 + 10 * t) * x; }
@@ -151,12 +155,12 @@ TEST_F(OrphanRun, DecimalReferenceDatesComeFromTheRunsOwnEquations) {
     run();
     const double date = 2000 + 5.5 / 12 - 9.1757;
     for (const int C : {14, 27}) {
-        EXPECT_NEAR(ws->SS.Value(8, C + 2), date, 1e-9);
+        EXPECT_NEAR(ws->SS.Value(8, C + 2), date, kDateArithmetic);
         EXPECT_EQ(ws->SS.DisplayText(19, C + 2), QStringLiteral("1991.28"));
     }
     // Group 6: 52 - 1.22 A + 0.77 R1 + 0.541 R2 - 60.05 S + 1.98 S A.
     const double t6 = 52.0 - 1.22 * 27 + 0.77 * 0.5 + 0.541 * 0.5 - 60.05 * 0.69 + 1.98 * 0.69 * 27;
-    EXPECT_NEAR(ws->SS.Value(13, 16), 2000 + 5.5 / 12 - t6, 1e-9);
+    EXPECT_NEAR(ws->SS.Value(13, 16), 2000 + 5.5 / 12 - t6, kDateArithmetic);
 }
 
 TEST_F(OrphanRun, EachCodeBringsItsInputIntoViewAfterTheTables) {

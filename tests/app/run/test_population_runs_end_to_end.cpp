@@ -14,12 +14,16 @@
 
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "tolerances.h"
 
 namespace kalv::app {
 namespace {
 
 using test::Choose;
 using test::RunEnvironment;
+
+// The hair by which a value that lies at a half of the last printed decimal may miss that half.
+constexpr double kHairAtTheHalf = 1e-9;
 
 const std::string kBin = KALV_BIN_DIR;
 
@@ -75,7 +79,8 @@ void ExpectShownAsPrinted(const Worksheet& ws, int row, int col, const QString& 
     if (shown == printed) return;
     const int point = printed.indexOf(u'.');
     const int decimals = point < 0 ? 0 : int(printed.size()) - point - 1;
-    EXPECT_NEAR(ws.SS.Value(row, col), printed.toDouble(), 0.5 * std::pow(10.0, -decimals) + 1e-9)
+    EXPECT_NEAR(ws.SS.Value(row, col), printed.toDouble(),
+                0.5 * std::pow(10.0, -decimals) + kHairAtTheHalf)
         << "(" << row << "," << col << ") shows " << shown.toStdString() << ", printed "
         << printed.toStdString();
 }
@@ -308,7 +313,8 @@ TEST_F(PopulationEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
             for (int g = 0; g < groups; ++g) {
                 const QString printed = f[f.size() - groups + g];
                 if (printed.contains(u'*')) continue;
-                EXPECT_NEAR(ws->SS.Value(row, firstCol + g), printed.toDouble(), 0.0005 + 1e-12)
+                EXPECT_NEAR(ws->SS.Value(row, firstCol + g), printed.toDouble(),
+                            test::kPrintedTo3Decimals + test::kRoundingNoise)
                     << "row " << row << " column " << firstCol + g;
             }
         }

@@ -12,6 +12,7 @@
 #include "run/presto_regression_chart.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "tolerances.h"
 
 namespace kalv::app {
 namespace {
@@ -358,8 +359,8 @@ TEST_F(PrestoRun, LaysOutNineRangesAndEighteenGroups) {
         // l(x) of the adjusted table: l(5) / (1 + theta X(x)), theta = slope / intercept.
         const double theta = slope(n) / intercept(n);
         auto l = [&](int k) { return 0.85 / (1 + theta * (survivors(2) / survivors(k) - 1)); };
-        EXPECT_NEAR(ws->SS.Value(8 + n, 26), 1 - l(11) / l(4), 1e-12) << n;
-        EXPECT_NEAR(ws->SS.Value(8 + n, 27), 1 - l(13) / l(4), 1e-12) << n;
+        EXPECT_NEAR(ws->SS.Value(8 + n, 26), 1 - l(11) / l(4), test::kRoundingNoise) << n;
+        EXPECT_NEAR(ws->SS.Value(8 + n, 27), 1 - l(13) / l(4), test::kRoundingNoise) << n;
     }
     // Broad groups: observed row 8, adjusted rows 9 to 17, ratio rows 18 to 26.
     EXPECT_EQ(ws->SS.Value(8, 31), 0.010);

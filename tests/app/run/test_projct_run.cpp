@@ -14,6 +14,7 @@
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "program/globals.h"
+#include "tolerances.h"
 
 namespace kalv::app {
 namespace {
@@ -483,7 +484,7 @@ TEST_F(ProjctRun, MigrationPatternProportionsWarning) {
             ws->SS.SetText(42 + g, 8, text);
         }
         run();
-        EXPECT_NEAR(ws->SS.Value(61, 7), k.first + 16 * k.others, 1e-12);
+        EXPECT_NEAR(ws->SS.Value(61, 7), k.first + 16 * k.others, test::kRoundingNoise);
         EXPECT_EQ(ws->SS.Text(67, 6),
                   k.warns ? QStringLiteral(" Warning: sum of proportions not 1.0") : QString());
         if (k.warns) {

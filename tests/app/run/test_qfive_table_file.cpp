@@ -12,11 +12,15 @@
 #include "common/run_error.h"
 #include "run/qfive_table_file.h"
 #include "run_test_support.h"
+#include "tolerances.h"
 
 namespace kalv::app {
 namespace {
 
 using test::RunEnvironment;
+
+// A decimal read from the file against the same decimal formed as a sum in the test.
+constexpr double kDecimalAsSum = 1e-9;
 
 // A table line as the file lays it out: level in 1-7, e(0) in 8-12, then eight values of 8
 // characters, each after a blank from the second on (13-20, 22-29, ..., 76-83).
@@ -72,7 +76,7 @@ TEST_F(QtabFile, PlacesEveryFieldOfEveryLine) {
                     EXPECT_EQ(t.qtab(i, 8, j, r), 20 + i);
                     const double expected[] = {0, 0.00, 0.01, 0.02, 0.04, 0.05, 0.06, 0.07};
                     for (int k = 1; k <= 7; ++k)
-                        EXPECT_NEAR(t.qtab(i, k, j, r), first + expected[k], 1e-9)
+                        EXPECT_NEAR(t.qtab(i, k, j, r), first + expected[k], kDecimalAsSum)
                             << i << "," << k << "," << j << "," << r;
                 }
         }
@@ -155,8 +159,8 @@ TEST_F(QtabFile, FieldsReadByTheirLeadingNumber) {
     QfiveTables t = load("0\r\n1\r\n" + shortLine + "\r\n" + shortLine +
                          "\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
     EXPECT_EQ(t.qtab(1, 8, 1, 1), 25);
-    EXPECT_NEAR(t.qtab(1, 1, 1, 1), 0.1, 1e-12);
-    EXPECT_NEAR(t.qtab(1, 3, 1, 1), 0.12, 1e-12);
+    EXPECT_NEAR(t.qtab(1, 1, 1, 1), 0.1, test::kRoundingNoise);
+    EXPECT_NEAR(t.qtab(1, 3, 1, 1), 0.12, test::kRoundingNoise);
     EXPECT_EQ(t.qtab(1, 4, 1, 1), 12);
     for (int k = 5; k <= 7; ++k) EXPECT_EQ(t.qtab(1, k, 1, 1), 0) << k;
 }
@@ -164,7 +168,7 @@ TEST_F(QtabFile, FieldsReadByTheirLeadingNumber) {
 TEST_F(QtabFile, ARunOfAHundredLinesFillsTheTable) {
     QfiveTables t = load(tablesFile(100));
     EXPECT_EQ(t.NQTAB(9), 100);
-    EXPECT_NEAR(t.qtab(100, 1, 9, 2), 0.9 + 0.02 + 0.01, 1e-9);
+    EXPECT_NEAR(t.qtab(100, 1, 9, 2), 0.9 + 0.02 + 0.01, kDecimalAsSum);
 }
 
 TEST_F(QtabFile, Failures) {

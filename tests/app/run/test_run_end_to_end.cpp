@@ -27,6 +27,10 @@ using test::Choose;
 using test::RunEnvironment;
 using test::Type;
 
+// A probability of dying from survivors printed as whole numbers: half a survivor in l(x) of
+// order 50000 to 100000 moves it by up to about 1e-5.
+constexpr double kFromWholeSurvivors = 1e-5;
+
 const std::string kBin = KALV_BIN_DIR;
 
 constexpr std::array<double, 21> kMaleQ = {0.04500, 0.01100, 0.00340, 0.00364, 0.00402, 0.00462,
@@ -114,7 +118,8 @@ TEST_F(EndToEnd, LiftbWorksheetShowsTheLibrarysTableAndReport) {
         {9, 1 - 94450.0 / 100000}, {10, 1 - 91799.0 / 93786}, {11, 1 - 87950.0 / 93786},
         {12, 1 - 81593.0 / 93786}, {13, 1 - 68088.0 / 92457}, {14, 1 - 43440.0 / 81593},
     };
-    for (const auto& [row, q] : summary) EXPECT_NEAR(ws->SS.Value(row, 15), q, 1e-5) << row;
+    for (const auto& [row, q] : summary)
+        EXPECT_NEAR(ws->SS.Value(row, 15), q, kFromWholeSurvivors) << row;
 
     // A look at the worksheet after the run.
     ws->SS.SetLeftCol(0);

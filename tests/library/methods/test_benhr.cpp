@@ -10,6 +10,10 @@
 #include "benhr/benhr.h"
 #include "golden.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kFewUlps;
+using kalv::test::kLongChain;
 
 using namespace kalv::lib;
 
@@ -89,10 +93,10 @@ TEST(Benhr, StationaryDeathsAreCompletelyRegistered) {
         makeStationary(c, 10.0);
         c.run();
         ASSERT_EQ(c.ierror, 0) << nval;
-        for (int k = 1; k <= nval; ++k) EXPECT_NEAR(c.r[k - 1], 0.0, 1e-15);
+        for (int k = 1; k <= nval; ++k) EXPECT_NEAR(c.r[k - 1], 0.0, kFewUlps);
         for (int k = 2; k <= nval - 1; ++k) EXPECT_NEAR(c.comp[k - 1], 1.0, 1e-7) << nval << k;
         EXPECT_NEAR(c.outdat[5], 1.0, 1e-7);
-        for (int k = 1; k <= nval; ++k) EXPECT_NEAR(c.adjm[k - 1], c.am[k - 1], 1e-9);
+        for (int k = 1; k <= nval; ++k) EXPECT_NEAR(c.adjm[k - 1], c.am[k - 1], kLongChain);
     }
 }
 

@@ -11,6 +11,10 @@
 #include "bestft/bestft_components.h"
 #include "mltdata/mltdata.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kLongChain;
+using kalv::test::kRoundingNoise;
 
 using namespace kalv::lib;
 
@@ -51,7 +55,7 @@ TEST(Bestft, ObservedEqualToThePatternGivesThePatternBack) {
             EXPECT_EQ(c.nmax, 18);
             for (int k = 1; k <= 3; ++k)
                 for (int i = 1; i <= 18; ++i)
-                    EXPECT_NEAR(c.CF(k, i), c.qxmx[i - 1], 1e-12) << sex << nreg << k << i;
+                    EXPECT_NEAR(c.CF(k, i), c.qxmx[i - 1], kRoundingNoise) << sex << nreg << k << i;
         }
 }
 
@@ -69,7 +73,7 @@ TEST(Bestft, OneComponentFitIsTheLeastSquaresShiftAlongTheFirstComponent) {
     ASSERT_EQ(c.ierror, 0);
     // The observed logits lie exactly on the first component, so every fit reproduces them.
     for (int k = 1; k <= 3; ++k)
-        for (int i = 1; i <= 18; ++i) EXPECT_NEAR(c.CF(k, i), c.qxmx[i - 1], 1e-9);
+        for (int i = 1; i <= 18; ++i) EXPECT_NEAR(c.CF(k, i), c.qxmx[i - 1], kLongChain);
 }
 
 TEST(Bestft, NumberOfFitsFollowsTheObservedGroups) {

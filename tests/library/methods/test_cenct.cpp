@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "intercensal_calls.h"
+#include "tolerances.h"
 
 using namespace kalv::test;
 
@@ -422,6 +423,10 @@ TEST(Cenct, RegressionsWithoutAnEstimateAreRefusedAfterTheTable) {
 // death rate from the model's stationary table is too high for a growing population, and at high
 // mortality) and the adjusted growth rate within 0.0011 of r. The test allows 1.5 per cent,
 // 5 per cent and 0.0015.
+constexpr double kCoverageKRelative = 0.015;
+constexpr double kCoverageCRelative = 0.05;
+constexpr double kAdjustedGrowth = 0.0015;
+
 TEST(CenctKnownTruth, AStablePopulationShowsItsCoverage) {
     struct Case {
         const char* what;
@@ -462,10 +467,10 @@ TEST(CenctKnownTruth, AStablePopulationShowsItsCoverage) {
         const double r = std::log(k.secondCensus) / years;
         const int rows = k.nval == 14 ? 3 : 9;
         for (int row = 1; row <= rows; ++row) {
-            EXPECT_NEAR(c.grp2(row, 7), k.k, 0.015 * k.k) << row;
-            EXPECT_NEAR(c.grp2(row, 9), k.c, 0.05 * k.c) << row;
-            EXPECT_NEAR(c.grp2(row, 8), k.r, 0.0015) << row;
+            EXPECT_NEAR(c.grp2(row, 7), k.k, kCoverageKRelative * k.k) << row;
+            EXPECT_NEAR(c.grp2(row, 9), k.c, kCoverageCRelative * k.c) << row;
+            EXPECT_NEAR(c.grp2(row, 8), k.r, kAdjustedGrowth) << row;
         }
-        EXPECT_NEAR(c.grp1(20, 5), k.r + r, 1e-12);
+        EXPECT_NEAR(c.grp1(20, 5), k.r + r, kRoundingNoise);
     }
 }

@@ -9,6 +9,7 @@
 #include "combin/combin.h"
 #include "golden.h"
 #include "liftb_fixture.h"
+#include "tolerances.h"
 
 using namespace kalv;
 using test::Column;
@@ -40,8 +41,8 @@ TEST(Combin, TheTableKeepsTheGivenSurvivorshipAndAdultLevel) {
             c.nplt = 1;
             c.run();
             ASSERT_EQ(c.ierror, 0) << family << sex;
-            EXPECT_NEAR(c.at(1, test::kL), 95000.0, 1e-6);
-            EXPECT_NEAR(c.at(5, test::kL), 93000.0, 1e-6);
+            EXPECT_NEAR(c.at(1, test::kL), 95000.0, test::kLifeTableRounding);
+            EXPECT_NEAR(c.at(5, test::kL), 93000.0, test::kLifeTableRounding);
             // The adult table's probabilities from age 20 on: e(20) comes out near the target.
             EXPECT_NEAR(c.at(20, test::kE), 50.0, 0.5) << family << sex;
             for (int x = 5; x <= 15; x += 5) {
@@ -58,7 +59,7 @@ TEST(Combin, OnlyOneChildIndex) {
     infant.nplt = 1;
     infant.run();
     ASSERT_EQ(infant.ierror, 0);
-    EXPECT_NEAR(infant.at(1, test::kL), 95000.0, 1e-6);
+    EXPECT_NEAR(infant.at(1, test::kL), 95000.0, test::kLifeTableRounding);
 
     CombinCall child;
     child.sl1 = 0;
@@ -74,7 +75,8 @@ TEST(Combin, ReportSwitchTwoLeavesTheAdultModelTable) {
     c.nplt = 2;
     c.run();
     ASSERT_EQ(c.ierror, 0);
-    EXPECT_NEAR(c.at(20, test::kE), 50.0, 1e-3);  // MATCH's e(20) table, not the combined one
+    EXPECT_NEAR(c.at(20, test::kE), 50.0,
+                test::kMatchSearch);  // MATCH's e(20) table, not the combined one
     EXPECT_EQ(test::readFile("output.res"), "");
 }
 

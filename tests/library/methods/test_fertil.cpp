@@ -12,9 +12,17 @@
 #include "fortran_array.h"
 #include "golden.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kRoundingNoise;
 
 using namespace kalv::lib;
 using fertil_detail::parityAt;
+
+// A sum of the pattern's rates (below 10) formed in another order: a few units in its last
+// place; and the same for five times such a sum.
+constexpr double kSumInAnotherOrder = 1e-14;
+constexpr double kFivefoldSumInAnotherOrder = 1e-13;
 
 namespace {
 
@@ -86,14 +94,15 @@ TEST(Fertil, OneEnumerationTakesTheRiseOfParityAsTheRate) {
         // Groups below 40 are the rise of parity over five years, a fifth of it per year.
         for (int g = 1; g <= 4; ++g) {
             const double x0 = 10 + 5 * g;
-            EXPECT_NEAR(c.ASFR(g, 1), (parityAt(c.ceb1, x0 + 5) - parityAt(c.ceb1, x0)) / 5, 1e-12);
+            EXPECT_NEAR(c.ASFR(g, 1), (parityAt(c.ceb1, x0 + 5) - parityAt(c.ceb1, x0)) / 5,
+                        kRoundingNoise);
         }
         // From 40 the rates fall from the rate of age 39 to 0 at 50.
         const double a = std::abs(parityAt(c.ceb1, 40) - parityAt(c.ceb1, 39));
         for (int g = 6; g <= 7; ++g) {
             double sum = 0.0;
             for (int k = 5 * g - 29; k <= 5 * g - 25; ++k) sum += std::pow(1 - a, k / 11.0) + a - 1;
-            EXPECT_NEAR(c.ASFR(g, 1), sum / 5, 1e-12);
+            EXPECT_NEAR(c.ASFR(g, 1), sum / 5, kRoundingNoise);
         }
         for (int g = 1; g <= 7; ++g) {
             EXPECT_EQ(c.ASFR(g, 2), kSentinel);  // not cleared
@@ -136,8 +145,8 @@ TEST(Fertil, TwoEnumerationsFollowTheCohortsForOneYear) {
         double first = 0.0;
         for (int x = 10 + 5 * g; x <= 14 + 5 * g; ++x)
             first += parityAt(c.ceb2, x + 1) - parityAt(c.ceb1, x);
-        EXPECT_NEAR(c.ASFR(g, 1), first / 5, 1e-12);
-        EXPECT_NEAR(c.ASFR(g, 2), first / 5, 1e-12);
+        EXPECT_NEAR(c.ASFR(g, 1), first / 5, kRoundingNoise);
+        EXPECT_NEAR(c.ASFR(g, 2), first / 5, kRoundingNoise);
     }
     // Unchanged parities give the one-enumeration rates twice.
     Call same, one;
@@ -147,8 +156,8 @@ TEST(Fertil, TwoEnumerationsFollowTheCohortsForOneYear) {
     same.run();
     one.run();
     for (int g = 1; g <= 7; ++g) {
-        EXPECT_NEAR(same.ASFR(g, 1), one.ASFR(g, 1), 1e-12);
-        EXPECT_NEAR(same.ASFR(g, 2), one.ASFR(g, 1), 1e-12);
+        EXPECT_NEAR(same.ASFR(g, 1), one.ASFR(g, 1), kRoundingNoise);
+        EXPECT_NEAR(same.ASFR(g, 2), one.ASFR(g, 1), kRoundingNoise);
     }
 }
 
@@ -165,7 +174,7 @@ TEST(Fertil, LaterYearWithAnEarlierMonthIsLessThanAYear) {
         const double after = v * parityAt(c.ceb2, x + 1) + (1 - v) * parityAt(c.ceb1, x + 1);
         first += after - parityAt(c.ceb1, x);
     }
-    EXPECT_NEAR(c.ASFR(2, 1), first / 5, 1e-12);
+    EXPECT_NEAR(c.ASFR(2, 1), first / 5, kRoundingNoise);
 }
 
 TEST(Fertil, PatternAdjustment) {
@@ -194,10 +203,10 @@ TEST(Fertil, PatternAdjustment) {
                              c.out(g, 4, 1) * (c.out(2, 7, 1) + c.out(3, 7, 1)) / 2);
         }
         // The conversion keeps the pattern's sum; the last factor is the ratio of the totals.
-        EXPECT_NEAR(c.out(7, 6, 1), sum, 1e-14);
-        EXPECT_NEAR(c.out(9, 4, 1), 5 * sum, 1e-13);
-        EXPECT_NEAR(c.out(7, 7, 1), c.out(9, 2, 1) / c.out(9, 4, 1), 1e-14);
-        EXPECT_NEAR(c.out(9, 8, 1), 5 * sum * c.out(2, 7, 1), 1e-13);
+        EXPECT_NEAR(c.out(7, 6, 1), sum, kSumInAnotherOrder);
+        EXPECT_NEAR(c.out(9, 4, 1), 5 * sum, kFivefoldSumInAnotherOrder);
+        EXPECT_NEAR(c.out(7, 7, 1), c.out(9, 2, 1) / c.out(9, 4, 1), kSumInAnotherOrder);
+        EXPECT_NEAR(c.out(9, 8, 1), 5 * sum * c.out(2, 7, 1), kFivefoldSumInAnotherOrder);
     }
 }
 

@@ -11,6 +11,9 @@
 #include "server_state.h"
 #include "golden.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kLongChain;
 
 using namespace kalv::lib;
 using kalv::test::InTempDir;
@@ -56,7 +59,7 @@ TEST(Icm, WorkedExampleIsFittedExactly) {
     EXPECT_EQ(c.slx[0], 100000.0);
     EXPECT_NEAR(c.slx[1], 90000.0, 1e-3);
     EXPECT_NEAR(c.slx[5], 85500.0, 1e-3);
-    EXPECT_NEAR(1.0 - c.slx[5] / c.slx[1], 0.05, 1e-9);
+    EXPECT_NEAR(1.0 - c.slx[5] / c.slx[1], 0.05, kLongChain);
     for (int k = 3; k < 8; ++k) EXPECT_EQ(c.t[k], kUntouched);
     EXPECT_EQ(c.qs[5], kUntouched);
     EXPECT_EQ(readFile("output.res"), KALV_GOLDEN("icm_worked_example.res"));

@@ -18,6 +18,16 @@
 
 using namespace kalv::test;
 
+// Life expectancies by the groups' person-years rules against the exact integral: at most 0.006
+// years up to age 80 over the schedules below.
+constexpr double kPersonYearsRules = 0.01;
+// The excess of e(0) that the closure fitted to a shortened input gives: at most 0.76 years.
+constexpr double kClosureExcess = 0.8;
+
+// l(x) of order 100000 as a product of up to twenty survival factors: the rounding of that
+// product.
+constexpr double kSurvivorsAsProducts = 1e-9;
+
 namespace {
 
 struct GompertzMakeham {
@@ -65,9 +75,9 @@ TEST(LiftbKnownTruth, AWholeInputGivesTheClosedFormSurvivorsAndLifeExpectancies)
             const LiftbCall c = tableOf(g, 100, nsex);
             ASSERT_EQ(c.ierror, 0);
             for (int x = 0; x <= 95; x = nextAge(x)) {
-                EXPECT_NEAR(c.at(x, kL), 100000.0 * g.survivors(x), 1e-9) << x;
+                EXPECT_NEAR(c.at(x, kL), 100000.0 * g.survivors(x), kSurvivorsAsProducts) << x;
                 if (x <= 80) {
-                    EXPECT_NEAR(c.at(x, kE), g.lifeExpectancy(x), 0.01) << x;
+                    EXPECT_NEAR(c.at(x, kE), g.lifeExpectancy(x), kPersonYearsRules) << x;
                 }
             }
         }
@@ -84,12 +94,12 @@ TEST(LiftbKnownTruth, TheOldAgeClosureOverstatesSurvivalLessAsMoreGroupsAreGiven
             const LiftbCall c = tableOf(g, nfin, 1);
             ASSERT_EQ(c.ierror, 0);
             for (int x = 0; x < nfin; x = nextAge(x))
-                EXPECT_NEAR(c.at(x, kL), 100000.0 * g.survivors(x), 1e-9) << x;
+                EXPECT_NEAR(c.at(x, kL), 100000.0 * g.survivors(x), kSurvivorsAsProducts) << x;
             for (int x = nfin + 5; x <= 95; x += 5)
                 EXPECT_GT(c.at(x, kL), 100000.0 * g.survivors(x)) << x;
             const double excess = c.at(0, kE) - e0;
             EXPECT_GT(excess, 0.0);
-            EXPECT_LT(excess, 0.8);
+            EXPECT_LT(excess, kClosureExcess);
             EXPECT_LT(excess, previousExcess);
             previousExcess = excess;
         }

@@ -10,6 +10,9 @@
 #include "icm/icm.h"
 #include "match_call.h"
 #include "report.h"
+#include "tolerances.h"
+
+using kalv::test::kLongChain;
 
 namespace {
 
@@ -245,7 +248,7 @@ TEST_P(MatchSeries, GivesATableForEachValue) {
     for (int k = 1; k <= 50; ++k) {
         SCOPED_TRACE(k);
         if (k <= n) {
-            EXPECT_NEAR(c.cmpval[k - 1], s.values[k - 1], 1e-9);
+            EXPECT_NEAR(c.cmpval[k - 1], s.values[k - 1], kLongChain);
             EXPECT_EQ(c.iqflag[k - 1], 19);
             EXPECT_TRUE(withinTolerance(c.res(1, 8, k), c.cmpval[k - 1])) << c.res(1, 8, k);
         } else {

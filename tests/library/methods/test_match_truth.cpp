@@ -13,6 +13,11 @@
 
 using namespace kalv::test;
 
+// The level and the survivors found again, with room above the worst case measured (0.00065
+// years of e(0) and 7.5e-5 of l(x)) left by the search's stop at 5e-6 of the value.
+constexpr double kLevelFoundAgain = 0.002;
+constexpr double kSurvivorsFoundAgain = 2e-4;
+
 namespace {
 
 // Column numbers of MATCH's parameter (1 m, 2 q, 3 l, 4 e) and of the life-table array.
@@ -46,9 +51,10 @@ TEST(MatchKnownTruth, AValueOfAModelTableGivesBackTheLevelItWasMadeAt) {
                     found.cmp = made.at(m.age, m.column);
                     found.run();
                     ASSERT_EQ(found.ierror, 0) << found.report;
-                    EXPECT_NEAR(found.at(0, 8), level, 0.002);
+                    EXPECT_NEAR(found.at(0, 8), level, kLevelFoundAgain);
                     for (int x = 0; x <= 100; x += 5)
-                        EXPECT_NEAR(found.at(x, 3) / made.at(x, 3), 1.0, 2e-4) << "l(" << x << ")";
+                        EXPECT_NEAR(found.at(x, 3) / made.at(x, 3), 1.0, kSurvivorsFoundAgain)
+                            << "l(" << x << ")";
                 }
             }
         }

@@ -11,6 +11,10 @@
 #include "kalvlib4/kalvlib4.h"
 #include "mult/mult.h"
 #include "server_state.h"
+#include "tolerances.h"
+
+using kalv::test::kFewUlps;
+using kalv::test::kRoundingNoise;
 
 using namespace kalv::lib;
 
@@ -116,7 +120,8 @@ TEST(Inver, InversesAndPivoting) {
         EXPECT_EQ(r.iflag, 0) << c.what;
         for (int i = 1; i <= 8; ++i)
             for (int j = 1; j <= 8; ++j)
-                EXPECT_NEAR(at(r.b, i, j), at(c.expected, i, j), 1e-15) << c.what << " " << i << j;
+                EXPECT_NEAR(at(r.b, i, j), at(c.expected, i, j), kFewUlps)
+                    << c.what << " " << i << j;
     }
 }
 
@@ -129,7 +134,7 @@ TEST(Inver, RandomEightByEightTimesItsInverseIsTheIdentity) {
     std::int32_t n = 8;
     MULT(a2, b2, n, n, n, c);
     for (int i = 1; i <= 8; ++i)
-        for (int j = 1; j <= 8; ++j) EXPECT_NEAR(at(c, i, j), i == j ? 1.0 : 0.0, 1e-12);
+        for (int j = 1; j <= 8; ++j) EXPECT_NEAR(at(c, i, j), i == j ? 1.0 : 0.0, kRoundingNoise);
 }
 
 // The partly transformed identity that a refused inversion leaves in B.
@@ -186,9 +191,9 @@ TEST(Matrix, CallableThroughTheInterface) {
     EXPECT_EQ(iflag, 0);
     std::int32_t nr = 2, nb = 2, nc = 2;
     EXPECT_EQ(lib->MULT(a.ref(), b.ref(), &nr, &nb, &nc, c.ref()), kalv::com::S_OK);
-    EXPECT_NEAR(c[0], 1.0, 1e-15);
-    EXPECT_NEAR(c[1], 0.0, 1e-15);
-    EXPECT_NEAR(c[8], 0.0, 1e-15);
-    EXPECT_NEAR(c[9], 1.0, 1e-15);
+    EXPECT_NEAR(c[0], 1.0, kFewUlps);
+    EXPECT_NEAR(c[1], 0.0, kFewUlps);
+    EXPECT_NEAR(c[8], 0.0, kFewUlps);
+    EXPECT_NEAR(c[9], 1.0, kFewUlps);
     lib->Release();
 }

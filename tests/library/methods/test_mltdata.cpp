@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "mltdata/mltdata.h"
+#include "tolerances.h"
+
+using kalv::test::kPrintedTo4Decimals;
 
 namespace {
 
@@ -127,9 +130,9 @@ TEST(MltData, LookupsCoverEveryStoredValueOnce) {
 TEST(MltData, WorkedValues) {
     CdCoefficients c = cdCoef(6, 1, 1);
     EXPECT_NEAR(c.A + c.B * 50, 0.13936, 1e-6);
-    EXPECT_NEAR(std::pow(10.0, c.A2 + c.B2 * 50) / 10000, 0.1371, 5e-5);
+    EXPECT_NEAR(std::pow(10.0, c.A2 + c.B2 * 50) / 10000, 0.1371, kPrintedTo4Decimals);
     double y = 2 * logitMean(3, 2, 1);
-    EXPECT_NEAR(std::exp(y) / (1 + std::exp(y)), 0.1255, 5e-5);
+    EXPECT_NEAR(std::exp(y) / (1 + std::exp(y)), 0.1255, kPrintedTo4Decimals);
 }
 
 }  // namespace

@@ -194,6 +194,9 @@ const std::vector<double> kMisraY{10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.0
 constexpr double kCertifiedB1 = 2.3894212918E+02;
 constexpr double kCertifiedB2 = 5.5015643181E-04;
 constexpr double kCertifiedSum = 1.2455138894E-01;
+// Relative to the certified parameters: a minimum of a sum of squares fixes its parameters only
+// to about the square root of the precision of the sum, times the problem's conditioning.
+constexpr double kParametersAtTheMinimum = 1e-7;
 
 // The best b1 for b2 and its residual sum of squares.
 std::pair<double, double> profile(double b2) {
@@ -224,7 +227,7 @@ TEST(Nlsfit, CertifiedExponentialProblem) {
             lo = c;
     }
     const auto [b1, sum] = profile((lo + hi) / 2);
-    ASSERT_NEAR(b1, kCertifiedB1, 1e-7 * kCertifiedB1);
+    ASSERT_NEAR(b1, kCertifiedB1, kParametersAtTheMinimum * kCertifiedB1);
     ASSERT_NEAR(sum, kCertifiedSum, 1e-9);
 
     ScriptModel model;
@@ -248,7 +251,7 @@ TEST(Nlsfit, CertifiedExponentialProblem) {
         s.trials = 50;
         const NlsResult r = NLSFIT(s, model);
         EXPECT_TRUE(r.converged) << start[0];
-        EXPECT_NEAR(r.b[0], kCertifiedB1, 1e-7 * kCertifiedB1) << start[0];
-        EXPECT_NEAR(r.b[1], kCertifiedB2, 1e-7 * kCertifiedB2) << start[0];
+        EXPECT_NEAR(r.b[0], kCertifiedB1, kParametersAtTheMinimum * kCertifiedB1) << start[0];
+        EXPECT_NEAR(r.b[1], kCertifiedB2, kParametersAtTheMinimum * kCertifiedB2) << start[0];
     }
 }

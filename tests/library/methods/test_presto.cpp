@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "intercensal_calls.h"
+#include "tolerances.h"
 
 using namespace kalv::test;
 
@@ -395,8 +396,8 @@ TEST(Presto, OpenGroupSetsTheRowsAndTheGroupsCompared) {
                 total += c.big(row, 14 + i);
                 observed += c.big(20, 14 + i);
             }
-            EXPECT_NEAR(total, 1, 1e-6);
-            EXPECT_NEAR(observed, 1, 1e-12);
+            EXPECT_NEAR(total, 1, kSinglePrecision);
+            EXPECT_NEAR(observed, 1, kRoundingNoise);
         }
     }
 }
@@ -488,8 +489,8 @@ TEST(Presto, CensusesInOneYearTakeThePeriodFromTheMonths) {
     for (double& v : c.pop2) v *= 1.01;
     c.run();
     ASSERT_EQ(c.ierror, 0) << c.report;
-    EXPECT_NEAR(c.bigprm[6], std::log(1.01) / 0.5, 1e-15);
-    EXPECT_NEAR(c.r[3], std::log(1.01) / 0.5, 1e-15);
+    EXPECT_NEAR(c.bigprm[6], std::log(1.01) / 0.5, kFewUlps);
+    EXPECT_NEAR(c.r[3], std::log(1.01) / 0.5, kFewUlps);
 }
 
 TEST(Presto, PointsAndTheirVariables) {
@@ -555,12 +556,12 @@ TEST(Presto, SlopeInterceptLifeExpectanciesAndProportionsHoldSinglePrecision) {
         }
         for (int i = 1; i <= 18; ++i)
             EXPECT_NEAR(c.big(row + 9, 14 + i), c.big(20, 14 + i) / c.big(row, 14 + i),
-                        1e-6 * c.big(row + 9, 14 + i));
+                        kSinglePrecision * c.big(row + 9, 14 + i));
         if (!single(c.big(row, 6)) || !single(c.big(row, 3)) || !single(c.big(row + 9, 15)))
             doubleSeen = true;
     }
     EXPECT_TRUE(doubleSeen);
     // The birth rate comes from the unrounded intercept.
-    EXPECT_NEAR(c.big(1, 6), 1 / c.big(1, 2), 1e-6 * c.big(1, 6));
+    EXPECT_NEAR(c.big(1, 6), 1 / c.big(1, 2), kSinglePrecision * c.big(1, 6));
     EXPECT_NE(c.big(1, 6), 1 / c.big(1, 2));
 }

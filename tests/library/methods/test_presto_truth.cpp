@@ -15,8 +15,14 @@
 #include <string>
 
 #include "intercensal_calls.h"
+#include "tolerances.h"
 
 using namespace kalv::test;
+
+// The rows' shortfall of e(0) and excess of the birth rate (relative) that the geometric mean of
+// neighbouring groups gives: at most 0.60 years and 2.3 per cent below.
+constexpr double kRowLevelShortfall = 0.75;
+constexpr double kRowBirthRateExcess = 0.03;
 
 TEST(PrestoKnownTruth, AStablePopulationGivesBackItsModelLevelAndBirthRate) {
     struct Case {
@@ -48,12 +54,12 @@ TEST(PrestoKnownTruth, AStablePopulationGivesBackItsModelLevelAndBirthRate) {
         double total = 0;
         for (double p : c.pop1) total += p;
         const double birthRate = births / total;
-        for (int i = 0; i < 18; ++i) EXPECT_NEAR(c.r[i], k.r, 1e-12);
-        EXPECT_NEAR(c.bigprm[2], k.e0, 0.001);
+        for (int i = 0; i < 18; ++i) EXPECT_NEAR(c.r[i], k.r, kRoundingNoise);
+        EXPECT_NEAR(c.bigprm[2], k.e0, kMatchSearch);
         for (int row = 1; row <= 9; ++row) {
-            EXPECT_NEAR(c.big(row, 8), k.e0, 0.75) << row;
-            EXPECT_NEAR(c.big(row, 6), birthRate, 0.03 * birthRate) << row;
-            EXPECT_NEAR(c.big(row, 7), c.big(row, 6) - k.r, 1e-9) << row;
+            EXPECT_NEAR(c.big(row, 8), k.e0, kRowLevelShortfall) << row;
+            EXPECT_NEAR(c.big(row, 6), birthRate, kRowBirthRateExcess * birthRate) << row;
+            EXPECT_NEAR(c.big(row, 7), c.big(row, 6) - k.r, kLongChain) << row;
         }
     }
 }

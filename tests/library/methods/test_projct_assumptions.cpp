@@ -7,6 +7,10 @@
 #include "projct_inputs.h"
 #include "report.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kFewUlps;
+using kalv::test::kRoundingNoise;
 
 namespace {
 
@@ -85,10 +89,10 @@ TEST_F(ProjctAssumptions, EqualAssumedRatesScaleTheFirstPatternWhateverTheLast) 
     for (int k : {1, 6, 9, 12}) {
         double total = 0.0;
         for (int i = 0; i < 7; ++i) {
-            EXPECT_NEAR(w->fertility[k][i], in.asfr1[i] * w->t[k] / 4.0, 1e-15);
+            EXPECT_NEAR(w->fertility[k][i], in.asfr1[i] * w->t[k] / 4.0, kFewUlps);
             total += w->fertility[k][i];
         }
-        EXPECT_NEAR(5.0 * total, w->t[k], 1e-12) << k;
+        EXPECT_NEAR(5.0 * total, w->t[k], kRoundingNoise) << k;
     }
 }
 
@@ -98,9 +102,9 @@ TEST_F(ProjctAssumptions, DifferentPatternsAreInterpolatedInTheTotalRate) {
     EXPECT_EQ(in.ierror, 22);
     for (int i = 0; i < 7; ++i) {
         EXPECT_DOUBLE_EQ(w->fertility[1][i], in.asfr1[i]);
-        EXPECT_NEAR(w->fertility[12][i], in.asfr2[i], 1e-15);
+        EXPECT_NEAR(w->fertility[12][i], in.asfr2[i], kFewUlps);
         EXPECT_NEAR(w->fertility[6][i],
-                    in.asfr1[i] + (w->t[6] - 5.0) / -2.0 * (in.asfr2[i] - in.asfr1[i]), 1e-15);
+                    in.asfr1[i] + (w->t[6] - 5.0) / -2.0 * (in.asfr2[i] - in.asfr1[i]), kFewUlps);
     }
 }
 
@@ -115,7 +119,7 @@ TEST_F(ProjctAssumptions, OnePeriodScalesAndUsesOnlyTheFirstPattern) {
     for (int i = 0; i < 7; ++i) EXPECT_DOUBLE_EQ(w->fertility[1][i], in.asfr1[i]);
     EXPECT_NEAR(5.0 * (in.asfr1[0] + in.asfr1[1] + in.asfr1[2] + in.asfr1[3] + in.asfr1[4] +
                        in.asfr1[5] + in.asfr1[6]),
-                4.0, 1e-12);
+                4.0, kRoundingNoise);
 }
 
 TEST_F(ProjctAssumptions, AnAllZeroMigrationPatternIsSpreadEvenlyAndItsTopGroupsJoinTheOpenAge) {
@@ -130,7 +134,7 @@ TEST_F(ProjctAssumptions, AnAllZeroMigrationPatternIsSpreadEvenlyAndItsTopGroups
     EXPECT_DOUBLE_EQ(w->ageShareM[65], 5 * double(0.0555555f));
     double sum = 0.0;
     for (int a = 0; a <= 65; ++a) sum += w->ageShareM[a];
-    EXPECT_NEAR(sum, 18 * double(0.0555555f), 1e-12);
+    EXPECT_NEAR(sum, 18 * double(0.0555555f), kRoundingNoise);
 }
 
 TEST_F(ProjctAssumptions, AYearOutsideTheProjectionIsWarnedOncePerEntry) {

@@ -7,11 +7,18 @@
 
 #include "projct_inputs.h"
 #include "temp_dir.h"
+#include "tolerances.h"
+
+using kalv::test::kLongChain;
 
 namespace {
 
 using kalv::lib::projct::projectYear;
 using kalv::test::ProjctInputs;
+
+// Populations of order 100000 and their totals carried through the split or a projection step:
+// rounding of numbers that size.
+constexpr double kPopulationRounding = 1e-6;
 
 constexpr int kOpen = 80;
 
@@ -51,9 +58,9 @@ TEST(ProjctYear, AClosedPopulationWithoutDeathsOrBirthsKeepsItsTotalAndAges) {
     EXPECT_EQ(s.popM[kOpen], before[kOpen] + before[kOpen - 1]);
 
     for (int year = 2; year <= 100; ++year) s.step();
-    EXPECT_NEAR(total(s.popM), males, 1e-9 * males);
-    EXPECT_NEAR(total(s.popF), females, 1e-9 * females);
-    EXPECT_NEAR(s.popM[kOpen], males, 1e-9 * males);  // everyone has reached the open group
+    EXPECT_NEAR(total(s.popM), males, kLongChain * males);
+    EXPECT_NEAR(total(s.popF), females, kLongChain * females);
+    EXPECT_NEAR(s.popM[kOpen], males, kLongChain * males);  // everyone has reached the open group
 }
 
 TEST(ProjctYear, MigrantsArriveHalfAtEachEndOfTheYear) {
@@ -105,20 +112,20 @@ void expectConsistentPlanes(const ProjctInputs& in, int outputs) {
             for (int g = 1; g <= groups; ++g) {
                 double sum = 0.0;
                 for (int x = 5 * (g - 1); x < 5 * g; ++x) sum += in.out(x + 1, s, j);
-                EXPECT_NEAR(in.out(86 + g, s, j), sum, 1e-9 * sum) << "plane " << j;
+                EXPECT_NEAR(in.out(86 + g, s, j), sum, kLongChain * sum) << "plane " << j;
                 singles += sum;
                 percentages += in.out(105 + g, s, j);
             }
             singles += in.out(in.nfin + 1, s, j);
             EXPECT_EQ(in.out(87 + groups, s, j), in.out(in.nfin + 1, s, j));
             percentages += in.out(106 + groups, s, j);
-            EXPECT_NEAR(in.out(88 + groups, s, j), singles, 1e-9 * singles) << "plane " << j;
-            EXPECT_NEAR(percentages, 100.0, 1e-9) << "plane " << j << " column " << s;
+            EXPECT_NEAR(in.out(88 + groups, s, j), singles, kLongChain * singles) << "plane " << j;
+            EXPECT_NEAR(percentages, 100.0, kLongChain) << "plane " << j << " column " << s;
             EXPECT_EQ(in.out(107 + groups, s, j), 100.0);
         }
         for (int r = 1; r <= 88 + groups; ++r)
             EXPECT_NEAR(in.out(r, 3, j), in.out(r, 1, j) + in.out(r, 2, j),
-                        1e-9 * std::fabs(in.out(r, 3, j)))
+                        kLongChain * std::fabs(in.out(r, 3, j)))
                 << "row " << r << " plane " << j;
     }
 }
@@ -130,7 +137,7 @@ void expectBalancedYears(const ProjctInputs& in, int outputs) {
     for (int j = 2; j <= outputs; ++j) {
         for (int s = 1; s <= 3; ++s) {
             const double growth = in.out(total, s, j) - in.out(total, s, j - 1);
-            EXPECT_NEAR(in.out(127, s, j), growth, 1e-6) << "plane " << j;
+            EXPECT_NEAR(in.out(127, s, j), growth, kPopulationRounding) << "plane " << j;
             const double migrants = in.out(131, s, j);
             EXPECT_NEAR(growth, in.out(125, s, j) - in.out(126, s, j) + migrants,
                         1e-5 + 2e-6 * std::fabs(migrants))
@@ -149,8 +156,8 @@ TEST(ProjctRun, TwelveYearsWithOutputsEveryFiveYears) {
     expectConsistentPlanes(in, 5);
     // The base date: the split population gives back the groups, and no vital statistics.
     for (int g = 1; g <= 16; ++g) {
-        EXPECT_NEAR(in.out(86 + g, 1, 1), in.popm[g - 1], 1e-6);
-        EXPECT_NEAR(in.out(86 + g, 2, 1), in.popf[g - 1], 1e-6);
+        EXPECT_NEAR(in.out(86 + g, 1, 1), in.popm[g - 1], kPopulationRounding);
+        EXPECT_NEAR(in.out(86 + g, 2, 1), in.popf[g - 1], kPopulationRounding);
     }
     EXPECT_EQ(in.out(81, 2, 1), in.popf[16]);
     for (int r = 125; r <= 132; ++r)

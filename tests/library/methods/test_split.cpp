@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "split/split.h"
+#include "tolerances.h"
+
+using kalv::test::kLongChain;
 
 namespace {
 
 using kalv::lib::SPLIT;
+
+// Single years of order 100 from the split's weights: rounding of values that size.
+constexpr double kSingleYearsRounding = 1e-11;
 
 constexpr double kUntouched = -777.0;
 
@@ -40,11 +46,11 @@ TEST_P(SplitByOpenGroup, SingleYearsAddUpToTheirGroupAndTheOpenGroupIsCopied) {
     for (int g = 1; g < nval; ++g) {
         double sum = 0.0;
         for (int i = 5 * (g - 1); i < 5 * g; ++i) sum += s.ps[i];
-        EXPECT_NEAR(sum, s.p[g - 1], 1e-9) << "group " << g;
+        EXPECT_NEAR(sum, s.p[g - 1], kLongChain) << "group " << g;
     }
     EXPECT_EQ(s.ps[5 * (nval - 1)], s.p[nval - 1]);
     const double total = std::accumulate(s.ps.begin(), s.ps.begin() + 5 * (nval - 1) + 1, 0.0);
-    EXPECT_NEAR(total, std::accumulate(s.p.begin(), s.p.begin() + nval, 0.0), 1e-9);
+    EXPECT_NEAR(total, std::accumulate(s.p.begin(), s.p.begin() + nval, 0.0), kLongChain);
     for (int i = 5 * (nval - 1) + 1; i < 86; ++i)
         EXPECT_EQ(s.ps[i], kUntouched) << "entry " << i + 1;
 }
@@ -54,7 +60,8 @@ TEST_P(SplitByOpenGroup, ConstantGroupsGiveAFifthInEverySingleYear) {
     std::array<double, 18> p;
     p.fill(500.0);
     const Split s = run(p, nval);
-    for (int i = 0; i < 5 * (nval - 1); ++i) EXPECT_NEAR(s.ps[i], 100.0, 1e-11) << "age " << i;
+    for (int i = 0; i < 5 * (nval - 1); ++i)
+        EXPECT_NEAR(s.ps[i], 100.0, kSingleYearsRounding) << "age " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOpenGroups, SplitByOpenGroup, testing::Range(6, 19));

@@ -16,6 +16,10 @@ namespace {
 using kalv::lib::SRATE;
 namespace srate = kalv::lib::srate;
 
+// The interpolation stops once the ratios imply a life expectancy within 0.0005 of the target
+// (its limit is that number in single precision, a hair wider).
+constexpr double kSearchStop = 0.0005;
+
 constexpr double kUntouched = -9.0;
 
 // A plausible user pattern q(x,n) for the groups 0-1 .. 80-85.
@@ -97,7 +101,7 @@ TEST_P(SrateByFamily, InterpolatedRatiosImplyTheTargetLifeExpectancy) {
         // Below, inside and above the modelled range, up to the highest a projection accepts.
         for (double target : {40.0, 45.0, 52.5, 57.5, 63.25, 70.0, 74.0, 78.0, 85.0, 92.51}) {
             ASSERT_EQ(interpolate(sex, target, nreg, nfin), 0) << "target " << target;
-            EXPECT_NEAR(srate::impliedLifeExpectancy(sr, nfin), target, 0.0005)
+            EXPECT_NEAR(srate::impliedLifeExpectancy(sr, nfin), target, kSearchStop)
                 << "sex " << sex << ", target " << target;
             for (int k = nfin + 2; k < 125; ++k) ASSERT_EQ(sr[k], kUntouched);
         }
@@ -121,7 +125,7 @@ TEST_F(Srate, AConstantRangeInterpolatesTowardsTheLimitTableOnBothSides) {
     ASSERT_EQ(prepare(4, 62.0, 62.0, 3, 80), 0);
     for (double target : {50.0, 62.0, 75.0, 90.0}) {
         ASSERT_EQ(interpolate(2, target, 3, 80), 0) << target;
-        EXPECT_NEAR(srate::impliedLifeExpectancy(sr, 80), target, 0.0005);
+        EXPECT_NEAR(srate::impliedLifeExpectancy(sr, 80), target, kSearchStop);
     }
 }
 
@@ -133,7 +137,7 @@ TEST_F(Srate, RangeEndsAboveTheModelledRangeArePreparedAtItsUpperLimit) {
     ASSERT_EQ(interpolate(1, 88.0, 6, 85), 0);
     EXPECT_EQ(qx0[0], qx0[1]);
     EXPECT_EQ(qx0[1], qx0[2]);
-    EXPECT_NEAR(srate::impliedLifeExpectancy(sr, 85), 88.0, 0.0005);
+    EXPECT_NEAR(srate::impliedLifeExpectancy(sr, 85), 88.0, kSearchStop);
 }
 
 TEST_F(Srate, EachSexKeepsItsOwnPreparedTables) {

@@ -8,6 +8,7 @@
 #include "golden.h"
 #include "liftb_fixture.h"
 #include "stable/stable.h"
+#include "tolerances.h"
 
 using namespace kalv;
 using kalv::test::Column;
@@ -50,11 +51,11 @@ TEST(Stable, ZeroGrowthGivesTheStationaryPopulation) {
     s.run();
     ASSERT_EQ(s.ierror, 0);
     const double t0 = s.at(0, test::kT);
-    EXPECT_NEAR(s.br, 100000.0 / t0, 1e-15);
-    EXPECT_NEAR(s.br, 1.0 / s.at(0, test::kE), 1e-12);
-    EXPECT_NEAR(s.c[0], s.at(0, test::kLL) / t0, 1e-12);
-    EXPECT_NEAR(s.c[2], s.at(5, test::kLL) / t0, 1e-12);
-    EXPECT_NEAR(s.c[17], s.at(80, test::kT) / t0, 1e-12);  // open group 80+
+    EXPECT_NEAR(s.br, 100000.0 / t0, test::kFewUlps);
+    EXPECT_NEAR(s.br, 1.0 / s.at(0, test::kE), test::kRoundingNoise);
+    EXPECT_NEAR(s.c[0], s.at(0, test::kLL) / t0, test::kRoundingNoise);
+    EXPECT_NEAR(s.c[2], s.at(5, test::kLL) / t0, test::kRoundingNoise);
+    EXPECT_NEAR(s.c[17], s.at(80, test::kT) / t0, test::kRoundingNoise);  // open group 80+
 }
 
 TEST(Stable, DistributionSumsToOneAndCumulates) {
@@ -71,11 +72,11 @@ TEST(Stable, DistributionSumsToOneAndCumulates) {
             double sum = 0;
             for (int i = 0; i <= k; ++i) {
                 sum += s.c[i];
-                EXPECT_NEAR(s.cum[i], sum, 1e-12);
+                EXPECT_NEAR(s.cum[i], sum, test::kRoundingNoise);
                 EXPECT_GT(s.c[i], 0.0);
             }
-            EXPECT_NEAR(sum, 1.0, 1e-12);
-            EXPECT_NEAR(s.cum[k], 1.0, 1e-12);
+            EXPECT_NEAR(sum, 1.0, test::kRoundingNoise);
+            EXPECT_NEAR(s.cum[k], 1.0, test::kRoundingNoise);
             for (int i = k + 1; i < 22; ++i) EXPECT_EQ(s.c[i], -5) << "entries past the open group";
         }
 }

@@ -11,12 +11,19 @@
 
 #include "golden.h"
 #include "temp_dir.h"
+#include "tolerances.h"
 #include "unabr/unabr.h"
+
+using kalv::test::kLongChain;
+using kalv::test::kPrintedTo2Decimals;
 
 using namespace kalv::lib;
 using kalv::test::InTempDir;
 using kalv::test::readFile;
 using kalv::test::writeFile;
+
+// Eight parameters cannot follow a regression-built table exactly: within three per cent.
+constexpr double kLawWithinThreePerCent = 0.03;
 
 namespace {
 
@@ -83,7 +90,7 @@ TEST(Unabr, ModelTableIsGraduated) {
     // Eight parameters cannot follow a regression-built table exactly; the law stays within
     // three per cent of every group.
     for (int i = 0; i < kWestGroups; ++i) {
-        EXPECT_NEAR(c.fyq[i] / c.qxmx[i], 1.0, 0.03) << "group " << i + 1;
+        EXPECT_NEAR(c.fyq[i] / c.qxmx[i], 1.0, kLawWithinThreePerCent) << "group " << i + 1;
         EXPECT_EQ(c.cmpd[i], c.fyq[i] - c.qxmx[i]);
         EXPECT_EQ(c.cmpr[i], c.fyq[i] / c.qxmx[i]);
     }
@@ -106,7 +113,7 @@ TEST(Unabr, ModelTableIsGraduated) {
     EXPECT_DOUBLE_EQ(c.am[100], c.l(100) / (beyond + 0.5 * c.l(100)));
     EXPECT_DOUBLE_EQ(c.e0[100], beyond / c.l(100) + 0.5);
     EXPECT_DOUBLE_EQ(c.am[50], 2 * (c.l(50) - c.l(51)) / (c.l(50) + c.l(51)));
-    EXPECT_NEAR(c.e0[0], 57.16, 0.005);
+    EXPECT_NEAR(c.e0[0], 57.16, kPrintedTo2Decimals);
     for (int k = 0; k < 8; ++k) EXPECT_NE(c.parms[k], kUntouched);
     for (auto* a : {&c.q, &c.slx, &c.am, &c.e0}) {
         EXPECT_TRUE(allFinite(std::span(*a).first(101)));
@@ -116,7 +123,10 @@ TEST(Unabr, ModelTableIsGraduated) {
 }
 
 // The graduated series lies on the law itself: fitted again, it comes back to rounding level,
-// since the fit goes on until no step lowers the sum of squares, and so do the parameters.
+// since the fit goes on until no step lowers the sum of squares, and so do the parameters, less
+// sharply: near the minimum the sum of squares is flat in them.
+constexpr double kParametersFoundAgain = 1e-6;
+
 TEST(Unabr, SeriesOnTheLawIsReproduced) {
     UnabrCall first(kWestFemale55);
     first.iopenf = 0;
@@ -129,9 +139,10 @@ TEST(Unabr, SeriesOnTheLawIsReproduced) {
     again.run();
     ASSERT_EQ(again.ierror, 0);
     for (int i = 0; i < kWestGroups; ++i)
-        EXPECT_NEAR(again.fyq[i] / onTheLaw[i], 1.0, 1e-9) << "group " << i + 1;
+        EXPECT_NEAR(again.fyq[i] / onTheLaw[i], 1.0, kLongChain) << "group " << i + 1;
     for (int k = 0; k < 8; ++k)
-        EXPECT_NEAR(again.parms[k] / first.parms[k], 1.0, 1e-6) << "parameter " << k + 1;
+        EXPECT_NEAR(again.parms[k] / first.parms[k], 1.0, kParametersFoundAgain)
+            << "parameter " << k + 1;
 }
 
 TEST(Unabr, InputChecks) {

@@ -1,0 +1,58 @@
+// The messages of the runs that batch processing also carries out (besides the life-table
+// runs, whose texts are in life_table_messages.h): one table of the library's codes per
+// procedure, and the program's own checks. The run shows them and its batch procedure writes
+// them, both reading them from here.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "run/run_error_table.h"
+
+namespace kalv::app {
+
+// BESTFT's codes 1 to 3.
+std::vector<RunMessage> BestftMessages();
+
+// CEBCS's codes 1 to 4.
+std::vector<RunMessage> CebcsMessages();
+
+// FERTIL's codes 1 to 6 (FERTCB and FERTPF; 4 to 6 concern the fertility pattern that only
+// FERTPF gives).
+std::vector<RunMessage> FertilMessages();
+
+// ICM's codes 1 (an error) and 2 (a warning).
+std::vector<RunMessage> IcmMessages();
+
+// The codes 1 to 11 of MATCH and of the matches of CORMOR and TIMSER. Code 1 names the value
+// matched (`CMP`), code 7 the highest life expectancy of the family (`e0Limit`).
+std::vector<RunMessage> MatchMessages(double CMP, int e0Limit);
+// The highest life expectancy of a matched table that code 7 names: 90 years for a user-defined
+// pattern, 100 for the New families, 80 for the others.
+int MatchE0Limit(bool userPattern, bool newFamily);
+
+// QFIVE's codes 1 to 6.
+std::vector<RunMessage> QfiveMessages();
+
+// UNABR's codes 1 to 3.
+std::vector<RunMessage> UnabrMessages();
+
+// The label of a women's age group of QFIVE, from 1 ("15 - 20") to 7 ("45 - 50").
+const QString& QfiveGroupLabel(int group);
+
+// QFIVE's own checks before the call, naming the age group at fault.
+QString QfiveDefinitionMessage();
+QString QfiveWomenMessage(int group);
+QString QfiveGroupDataMessage(int group);
+QString QfiveProportionDeadMessage(int group);
+QString QfiveChildrenEverBornMessage(int group);
+// Batch words the data-definition check its own way (with "Code"), as its output files always
+// have; the window's message names the box the user chooses from.
+QString QfiveBatchDefinitionMessage();
+
+// CEBCS input tabulated by age of mother: the window tells the user how to move the data to
+// QFIVE; a batch output file only notes that the data set was not printed.
+QString CebcsAgeTabulationNotice();
+QString CebcsAgeTabulationBatchNotice();
+
+}  // namespace kalv::app
