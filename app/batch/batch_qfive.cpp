@@ -18,6 +18,8 @@ namespace kalv::app {
 namespace {
 
 constexpr int kGroups = 7, kFamilies = 9;
+// The component's code for a table file it could not use for one or more families.
+constexpr std::int32_t kDamagedTableFile = 6;
 constexpr int kChildAge[kGroups] = {1, 2, 3, 5, 10, 15, 20};
 
 }  // namespace
@@ -116,12 +118,13 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
                            IAGE.ref(), &NPLT, &IOPENF, &IERROR));
     calc.Release();
 
-    // A failed run shows its message and writes no row.
+    // A failed run shows its message and writes no row. A damaged table file is no fault of
+    // the data set: it is said, and the rows are written, the families the file could not give
+    // reading "Out of range" as in the worksheet.
     if (IERROR != 0) {
-        // The damaged model tables of code 6 are the run's notice only.
-        const QString message = IERROR != 6 ? MessageOf(QfiveMessages(), IERROR) : QString();
+        const QString message = MessageOf(QfiveMessages(), IERROR);
         if (!message.isEmpty()) msgBox(message);
-        return;
+        if (IERROR != kDamagedTableFile) return;
     }
 
     // The column headings, before the first data set of a run of them.

@@ -427,6 +427,34 @@ TEST_F(BatchEndToEnd, NewFamiliesAndQfiveThroughTheModelCalculationComponent) {
     }
 }
 
+TEST_F(BatchEndToEnd, QfiveWithADamagedTableFileSaysSoAndWritesItsRows) {
+    ASSERT_TRUE(registered);
+    const std::string command = kBin + "/kalv-regsvr " + kBin + "/KalvModelCalc.so >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // The second level of the first family block falls below the first in e(0).
+    std::string tables = test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt");
+    const std::string::size_type at = tables.find("\n      2  21 ");
+    ASSERT_NE(at, std::string::npos);
+    tables.replace(at, 14, "\n      2  19 ");
+    test::writeFile(env.path(QStringLiteral("qtables.txt")).toStdString(), tables);
+    env.write(QStringLiteral("QFIVE.kvl"),
+              dataSet("QFIVE", {"Q", "6", "1990", "1", "27", "1.05", "5",
+                                ".6,1.9,3.2,4.4,5.3,5.9,6.3", ".55,1.7,2.8,3.8,4.5,4.9,5.1", ""}));
+    env.boxes.shown.clear();
+    runSeparate({QStringLiteral("QFIVE.kvl")});
+
+    const std::vector<QString> prompts = env.boxes.prompts();
+    ASSERT_FALSE(prompts.empty());
+    EXPECT_TRUE(prompts.front().contains(QStringLiteral("\"qtables.txt\" cannot be used")))
+        << prompts.front().toStdString();
+    const QStringList lines = env.lines(QStringLiteral("QFIVE_KVL1.csv"));
+    ASSERT_EQ(lines.size(), 1 + 28);
+    // Every row is written, and in each the damaged family's value reads "Out of range".
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].contains(QStringLiteral("\"Out of range\""))) << i;
+    }
+}
+
 TEST_F(BatchEndToEnd, UnabrAndBestftEdgesOfTheirDataSets) {
     ASSERT_TRUE(registered);
     const std::string q13 =
