@@ -3,6 +3,10 @@
 #include <array>
 #include <map>
 
+#include "applications/benhr_layout.h"
+#include "applications/bestft_layout.h"
+#include "applications/life_table_input.h"
+#include "applications/liftb_layout.h"
 #include "common/numbers.h"
 #include "shell/globals.h"
 
@@ -54,6 +58,19 @@ KeyLine byType(const char* key, int row, int col, int count, int countLx) {
     return l;
 }
 
+// The same by a named cell: the cell itself or the cell its label goes to.
+KeyLine text(const char* key, Cell cell, ReadWhen when = ReadWhen::Always) {
+    return text(key, cell.Row, cell.Col, when);
+}
+KeyLine code(const char* key, std::int32_t W::*member, LabelTable label, Cell labelCell) {
+    return code(key, member, label, labelCell.Row, labelCell.Col);
+}
+// A whole column range of a worksheet block.
+KeyLine column(const char* key, const CellRange& block, int readMax = 0,
+               ReadWhen when = ReadWhen::Always) {
+    return column(key, block.Row1, block.Col1, block.Row2 - block.Row1 + 1, readMax, when);
+}
+
 KeyLine kind(KeyLine l, KeyKind k) {
     l.kind = k;
     return l;
@@ -88,12 +105,13 @@ std::vector<KeyLine> icm() {
 }
 
 std::vector<KeyLine> bestft() {
+    using namespace ::kalv::app::bestft;
     return {kTitle,
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            column("Q(x,n)or M(x,n)=    ", 11, 1, 18),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
-            text("Title of User Model=", 5, 2, N),
-            column("Model Q(x,n)=       ", 11, 2, 18, 0, N),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, kSex),
+            column("Q(x,n)or M(x,n)=    ", kObserved),
+            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, kPattern),
+            text("Title of User Model=", kUserModelTitle, N),
+            column("Model Q(x,n)=       ", kUserModel, 0, N),
             minor3(code("Input Q or M code=  ", &W::ComboVariableDataType))};
 }
 
@@ -102,10 +120,13 @@ std::vector<KeyLine> unabr() {
 }
 
 std::vector<KeyLine> liftb() {
-    return {kTitle, code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, 4, 2),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            code("Output open age grp=", &W::ComboVariableOAG, LT::OagStr, 5, 2),
-            byType("Data=               ", 9, 1, 21, 22)};
+    const CellRange& values = life_table_input::kValues;
+    const int rows = values.Row2 - values.Row1 + 1;
+    return {kTitle,
+            code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, liftb::kDataType),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, liftb::kSex),
+            code("Output open age grp=", &W::ComboVariableOAG, LT::OagStr, liftb::kOpenAgeGroup),
+            byType("Data=               ", values.Row1, values.Col1, rows, rows + 1)};
 }
 
 std::vector<KeyLine> match() {
@@ -238,15 +259,16 @@ std::vector<KeyLine> fertpf() {
 }
 
 std::vector<KeyLine> benhr() {
+    using namespace ::kalv::app::benhr;
     return {kTitle,
-            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 3, 2),
-            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 7, 1),
-            text("Year of Census 1=   ", 8, 1),
-            column("Population Census 1=", 12, 1, 18),
-            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 7, 2),
-            text("Year of Census 2=   ", 8, 2),
-            column("Population Census 2=", 12, 2, 18),
-            column("Intercensal Deaths= ", 12, 3, 18)};
+            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, kOpenAgeGroup),
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, kMonth1),
+            text("Year of Census 1=   ", kYear1),
+            column("Population Census 1=", kPopulation1),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, kMonth2),
+            text("Year of Census 2=   ", kYear2),
+            column("Population Census 2=", kPopulation2),
+            column("Intercensal Deaths= ", kDeaths)};
 }
 
 std::vector<KeyLine> stable() {

@@ -1,6 +1,7 @@
 // Earlier-version layouts of the population applications: BENHR, CENCT, PRESTO and PROJCT.
 #include <utility>
 
+#include "applications/benhr_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
@@ -64,18 +65,20 @@ void ImportBENHR(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 7, 1, 1, 2);
-    put.number(8, 1, 4, 4);
-    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 7, 2, 9, 2);
-    put.number(8, 2, 12, 4);
-    const std::int32_t open = put.openAgeGroup(3, 2, 17, 2);
-    drawOpenAgeLabels(ws, open, 0, 23, 30, QStringLiteral("  "), QStringLiteral("    "));
+    using namespace benhr;
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, kMonth1.Row, kMonth1.Col, 1, 2);
+    put.number(kYear1.Row, kYear1.Col, 4, 4);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, kMonth2.Row, kMonth2.Col, 9, 2);
+    put.number(kYear2.Row, kYear2.Col, 12, 4);
+    const std::int32_t open = put.openAgeGroup(kOpenAgeGroup.Row, kOpenAgeGroup.Col, 17, 2);
+    drawOpenAgeLabels(ws, open, kOpenAgeLabels.Col1, kOpenAgeLabels.Row1 - 1, kOpenAgeLabels.Row2,
+                      QStringLiteral("  "), QStringLiteral("    "));
     put.next();
-    readPopulation(put, 12, 1);
-    readPopulation(put, 12, 2);
+    readPopulation(put, kData.Row1, kPopulation1.Col1);
+    readPopulation(put, kData.Row1, kPopulation2.Col1);
     put.next();
     put.next();
-    readPopulation(put, 12, 3);
+    readPopulation(put, kData.Row1, kDeaths.Col1);
 }
 
 void ImportCENCT(Worksheet& ws, OldFormatReader& in) {

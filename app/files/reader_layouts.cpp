@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "applications/benhr_layout.h"
+#include "applications/bestft_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
 #include "applications/projct_layout.h"
@@ -76,27 +78,30 @@ void openAgeLabels(Worksheet& ws, int col, int firstRow, int lastRow, int emptyR
 }
 
 void drawBESTFT(Worksheet& ws, const KeyLineRead& read) {
+    using namespace bestft;
     const Globals& g = globals();
     if (read.line == 10) {
-        userModelTitle(ws, 5, 0, 2, read.text);
+        userModelTitle(ws, kUserModelTitle.Row, kUserModelTitleLabel.Col, kUserModelTitle.Col,
+                       read.text);
     } else if (read.line == 11 && ws.ComboVariableRegion == 0) {
-        MakeInput(ws, 11, 2, 28, 2);
-        userModelHeading(ws, 8, 2);
-        for (int k = 1; k <= std::min(read.count, 18); ++k)
-            ws.SS.SetNumber(10 + k, 2, g.KeyNumbers[std::size_t(k)]);
+        MakeInput(ws, kUserModel);
+        userModelHeading(ws, kUserModelHeading.Row1, kUserModelHeading.Col1);
+        const int groups = kUserModel.Row2 - kUserModel.Row1 + 1;
+        for (int k = 1; k <= std::min(read.count, groups); ++k)
+            ws.SS.SetNumber(kUserModel.Row1 - 1 + k, kUserModel.Col1, g.KeyNumbers[std::size_t(k)]);
     } else if (read.line == 12) {
         const std::int32_t type = ws.ComboVariableDataType;
         if (ws.ComboVariableRegion >= 10 && ws.ComboVariableRegion <= 18 && type != -1) {
-            ws.SS.SetText(6, 0, QStringLiteral("Selected data type:"));
-            MakeInput(ws, 6, 2);
-            ws.SS.SetText(6, 2, entry(g.QOrMNames, type));
-            if (type == 0) ws.SS.SetText(9, 1, QStringLiteral("     q(x,n)"));
-            if (type == 1) ws.SS.SetText(9, 1, QStringLiteral("     m(x,n)"));
+            ws.SS.SetText(kDataTypeLabel, QStringLiteral("Selected data type:"));
+            MakeInput(ws, kDataType);
+            ws.SS.SetText(kDataType, entry(g.QOrMNames, type));
+            if (type == 0) ws.SS.SetText(kObservedHeading, QStringLiteral("     q(x,n)"));
+            if (type == 1) ws.SS.SetText(kObservedHeading, QStringLiteral("     m(x,n)"));
         } else {
-            ws.SS.SetText(6, 0, QString());
-            ws.SS.SetText(6, 2, QString());
-            Shade(ws, 6, 2);
-            ws.SS.SetText(9, 1, QStringLiteral("     q(x,n)"));
+            ws.SS.SetText(kDataTypeLabel, QString());
+            ws.SS.SetText(kDataType, QString());
+            Shade(ws, kDataType);
+            ws.SS.SetText(kObservedHeading, QStringLiteral("     q(x,n)"));
         }
     }
 }
@@ -300,8 +305,10 @@ void drawCENCT(Worksheet& ws, const KeyLineRead& read) {
 }
 
 void drawBENHR(Worksheet& ws, const KeyLineRead& read) {
+    const CellRange& labels = benhr::kOpenAgeLabels;
     if (read.line == 7)
-        openAgeLabels(ws, 0, 24, 30, 23, QStringLiteral("  "), QStringLiteral("    "));
+        openAgeLabels(ws, labels.Col1, labels.Row1, labels.Row2, labels.Row1 - 1,
+                      QStringLiteral("  "), QStringLiteral("    "));
 }
 
 // PROJCT's period labels of column 11 from the base and end years.

@@ -1,4 +1,6 @@
 // LIFTB run: an abridged life table from q(x,n), m(x,n) or l(x) by age, with its summary table.
+#include "applications/life_table_input.h"
+#include "applications/liftb_layout.h"
 #include "run/library_object.h"
 #include "run/life_table_block.h"
 #include "run/life_table_messages.h"
@@ -30,10 +32,10 @@ void RunLIFTB(Worksheet& ws) {
     // The table whatever the error code; the summary only for a table without error (else
     // its cells are emptied).
     LifeTableLayout layout;
-    layout.H = 8;
-    layout.C = 3;
+    layout.H = liftb::kTableHeading.Row;
+    layout.C = liftb::kTableHeading.Col;
     layout.A = A;
-    layout.Clear = {9, 3, 36, 12};
+    layout.Clear = liftb::kResults;
     layout.Summary = IERROR == 0;
     layout.NotAvailable = QStringLiteral("     N.A.");
     WriteLifeTableBlock(ws, ARRAY, layout);
@@ -41,12 +43,12 @@ void RunLIFTB(Worksheet& ws) {
     // The input to fix into view, then the message. The l(x) variant of code 4 goes by the
     // data type as chosen, although l(x) reached the library as q(x,n).
     const RunErrorCase errors[] = {
-        {1, {{18, 0, 29, 1}}, OpenAgeGroupMessage(QStringLiteral("100+"))},
-        {2, {{4, 1, 4, 2}}, DataTypeMessage()},
-        {3, {{3, 1, 3, 2}}, GenderMessage()},
-        {4, {{8, 0, 29, 1}}, InputRangeMessage(input.DataType)},
-        {5, {{15, 0, 29, 1}}, OldAgeFitMessage()},
-        {6, {{15, 0, 29, 1}}, OldAgeMonotonyMessage()},
+        {1, {liftb::kAgesFrom40}, OpenAgeGroupMessage(QStringLiteral("100+"))},
+        {2, {liftb::kDataTypeRow}, DataTypeMessage()},
+        {3, {liftb::kSexRow}, GenderMessage()},
+        {4, {life_table_input::kBlock}, InputRangeMessage(input.DataType)},
+        {5, {liftb::kAgesFrom25}, OldAgeFitMessage()},
+        {6, {liftb::kAgesFrom25}, OldAgeMonotonyMessage()},
     };
     ReportRunError(ws, errors, IERROR);
 
