@@ -5,6 +5,7 @@
 
 #include "applications/benhr_layout.h"
 #include "applications/bestft_layout.h"
+#include "applications/cebcs_layout.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
 #include "common/numbers.h"
@@ -207,14 +208,14 @@ std::vector<KeyLine> orphan() {
 }
 
 std::vector<KeyLine> cebcs() {
-    return {
-        kTitle,
-        code("Month=              ", &W::ComboVariableMonth1, LT::Month, 5, 1),
-        text("Year=               ", 6, 1),
-        text("Mean Age Childbeari=", 4, 1),
-        code("Tabulations=        ", &W::ComboVariableFertilityTabulation, LT::CebTabulation, 7, 1),
-        column("Children ever born= ", 14, 2, 7),
-        column("Children surviving= ", 14, 3, 7)};
+    return {kTitle,
+            code("Month=              ", &W::ComboVariableMonth1, LT::Month, cebcs::kMonth),
+            text("Year=               ", cebcs::kYear),
+            text("Mean Age Childbeari=", cebcs::kMeanAge),
+            code("Tabulations=        ", &W::ComboVariableFertilityTabulation, LT::CebTabulation,
+                 cebcs::kTabulation),
+            column("Children ever born= ", cebcs::kEverBorn),
+            column("Children surviving= ", cebcs::kSurviving)};
 }
 
 std::vector<KeyLine> qfive() {

@@ -1,5 +1,6 @@
 // Earlier-version layouts of the indirect estimation applications: CEBCS, FERTCB, FERTPF,
 // ORPHAN, QFIVE and WIDOW.
+#include "applications/cebcs_layout.h"
 #include "applications/layout_helpers.h"
 #include "files/import_layouts.h"
 
@@ -78,14 +79,16 @@ void ImportCEBCS(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 5, 1, 1, 2);
-    put.number(6, 1, 4, 4);
-    put.code(&Worksheet::ComboVariableFertilityTabulation, g.CebTabulationNames, 7, 1, 9, 1);
-    put.number(4, 1, 11, 5);
+    using namespace cebcs;
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, kMonth.Row, kMonth.Col, 1, 2);
+    put.number(kYear.Row, kYear.Col, 4, 4);
+    put.code(&Worksheet::ComboVariableFertilityTabulation, g.CebTabulationNames, kTabulation.Row,
+             kTabulation.Col, 9, 1);
+    put.number(kMeanAge.Row, kMeanAge.Col, 11, 5);
     put.next();
-    put.repeated(7, 5, 6, 14, 2);
+    put.repeated(7, 5, 6, kEverBorn.Row1, kEverBorn.Col1);
     put.next();
-    put.repeated(7, 5, 6, 14, 3);
+    put.repeated(7, 5, 6, kSurviving.Row1, kSurviving.Col1);
 }
 
 void ImportQFIVE(Worksheet& ws, OldFormatReader& in) {
