@@ -6,6 +6,7 @@
 #include "applications/benhr_layout.h"
 #include "applications/bestft_layout.h"
 #include "applications/cebcs_layout.h"
+#include "applications/cenct_layout.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
 #include "common/numbers.h"
@@ -302,23 +303,25 @@ std::vector<KeyLine> presto() {
 }
 
 std::vector<KeyLine> cenct() {
-    return {kTitle,
-            code("Choice MLT, Deaths= ", &W::ComboVariableDataChoice, LT::Mortality, 5, 5),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 8, 2),
-            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 9, 2),
-            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 14, 1),
-            text("Year of Census 1=   ", 15, 1),
-            column("Population Census 1=", 20, 1, 18),
-            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 14, 2),
-            text("Year of Census 2=   ", 15, 2),
-            column("Population Census 2=", 20, 2, 18),
-            column("Intercensal Deaths= ", 20, 3, 18),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 8, 6),
-            text("Title of User Model=", 9, 6, U),
-            column("Model Q(x,n)=       ", 20, 6, 18, 0, U),
-            text("Matched Value=      ", 13, 5),
-            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 14, 5),
-            text("Selected Age=       ", 15, 5)};
+    using namespace ::kalv::app::cenct;
+    return {
+        kTitle,
+        code("Choice MLT, Deaths= ", &W::ComboVariableDataChoice, LT::Mortality, kMortalityInput),
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, kSex),
+        code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, kOpenAgeGroup),
+        code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, kMonth1),
+        text("Year of Census 1=   ", kYear1),
+        column("Population Census 1=", kPopulation1),
+        code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, kMonth2),
+        text("Year of Census 2=   ", kYear2),
+        column("Population Census 2=", kPopulation2),
+        column("Intercensal Deaths= ", kDeaths),
+        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, kPattern),
+        text("Title of User Model=", kUserModelTitle, U),
+        column("Model Q(x,n)=       ", kUserModel, 0, U),
+        text("Matched Value=      ", kModelValue),
+        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, kModelColumn),
+        text("Selected Age=       ", kModelAge)};
 }
 
 std::vector<KeyLine> projct() {

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "applications/benhr_layout.h"
+#include "applications/cenct_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
@@ -82,45 +83,52 @@ void ImportBENHR(Worksheet& ws, OldFormatReader& in) {
 }
 
 void ImportCENCT(Worksheet& ws, OldFormatReader& in) {
+    using namespace cenct;
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 14, 1, 1, 2);
-    put.number(15, 1, 4, 4);
-    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 14, 2, 9, 2);
-    put.number(15, 2, 12, 4);
-    const std::int32_t open = put.openAgeGroup(9, 2, 17, 2);
-    drawOpenAgeLabels(ws, open, 0, 31, 37, QStringLiteral("   "), QStringLiteral("     "));
-    put.text(9, 6, 20, 32);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, kMonth1.Row, kMonth1.Col, 1, 2);
+    put.number(kYear1.Row, kYear1.Col, 4, 4);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, kMonth2.Row, kMonth2.Col, 9, 2);
+    put.number(kYear2.Row, kYear2.Col, 12, 4);
+    const std::int32_t open = put.openAgeGroup(kOpenAgeGroup.Row, kOpenAgeGroup.Col, 17, 2);
+    drawOpenAgeLabels(ws, open, kOpenAgeLabels.Col1, kOpenAgeLabels.Row1 - 1, kOpenAgeLabels.Row2,
+                      QStringLiteral("   "), QStringLiteral("     "));
+    put.text(kUserModelTitle.Row, kUserModelTitle.Col, 20, 32);
     put.next();
-    put.code(&Worksheet::ComboVariableDataChoice, g.MortalityInputNames, 5, 5, 1, 1);
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 8, 2, 3, 1);
-    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, 14, 5, 7, 1);
-    put.text(15, 5, 9, 2);
-    put.text(13, 5, 12, 6);
-    const std::int32_t pattern =
-        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 8, 6, 5, 1);
-    readPopulation(put, 20, 1);
-    readPopulation(put, 20, 2);
+    put.code(&Worksheet::ComboVariableDataChoice, g.MortalityInputNames, kMortalityInput.Row,
+             kMortalityInput.Col, 1, 1);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, kSex.Row, kSex.Col, 3, 1);
+    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, kModelColumn.Row,
+             kModelColumn.Col, 7, 1);
+    put.text(kModelAge.Row, kModelAge.Col, 9, 2);
+    put.text(kModelValue.Row, kModelValue.Col, 12, 6);
+    const std::int32_t pattern = put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames,
+                                          kPattern.Row, kPattern.Col, 5, 1);
+    readPopulation(put, kPopulation1.Row1, kPopulation1.Col1);
+    readPopulation(put, kPopulation2.Row1, kPopulation2.Col1);
     put.next();
-    put.repeated(10, 6, 7, 20, 6);
+    put.repeated(10, 6, 7, kUserModel.Row1, kUserModel.Col1);
     put.next();
-    put.repeated(8, 6, 7, 30, 6);
-    readPopulation(put, 20, 3);
+    put.repeated(8, 6, 7, kUserModel.Row1 + 10, kUserModel.Col1);
+    readPopulation(put, kDeaths.Row1, kDeaths.Col1);
     if (pattern != 0) return;
-    put.setText(9, 4, QStringLiteral("TITLE, user-defined model:"));
-    MakeInput(ws, 9, 6);
-    MakeInput(ws, 20, 6, 37, 6);
-    Border(ws, 18, 5, 19, 6, 1, 1, 1, 1, 1, 0);
-    put.setText(18, 5, QStringLiteral("       Age"));
-    put.setText(19, 5, QStringLiteral("     Group"));
-    put.setText(18, 6, QStringLiteral("User defined"));
-    put.setText(19, 6, QStringLiteral("     model"));
-    put.setText(20, 5, QStringLiteral("      0 -   1"));
-    put.setText(21, 5, QStringLiteral("      1 -   5"));
-    put.setText(22, 5, QStringLiteral("      5 - 10"));
+    put.setText(kUserModelTitleLabel.Row, kUserModelTitleLabel.Col,
+                QStringLiteral("TITLE, user-defined model:"));
+    MakeInput(ws, kUserModelTitle);
+    MakeInput(ws, kUserModel);
+    const CellRange& h = kUserModelHeading;
+    Border(ws, h.Row1, h.Col1, h.Row2, h.Col2, 1, 1, 1, 1, 1, 0);
+    put.setText(h.Row1, h.Col1, QStringLiteral("       Age"));
+    put.setText(h.Row2, h.Col1, QStringLiteral("     Group"));
+    put.setText(h.Row1, h.Col2, QStringLiteral("User defined"));
+    put.setText(h.Row2, h.Col2, QStringLiteral("     model"));
+    const int first = kUserModel.Row1, col = kUserModelLabels.Col1;
+    put.setText(first, col, QStringLiteral("      0 -   1"));
+    put.setText(first + 1, col, QStringLiteral("      1 -   5"));
+    put.setText(first + 2, col, QStringLiteral("      5 - 10"));
     for (int a = 10; a <= 80; a += 5)
-        put.setText(23 + (a - 10) / 5, 5, AgeGroupLabel(QStringLiteral("   "), a));
+        put.setText(first + 3 + (a - 10) / 5, col, AgeGroupLabel(QStringLiteral("   "), a));
 }
 
 void ImportPRESTO(Worksheet& ws, OldFormatReader& in) {

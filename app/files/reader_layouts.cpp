@@ -8,6 +8,7 @@
 
 #include "applications/benhr_layout.h"
 #include "applications/bestft_layout.h"
+#include "applications/cenct_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
 #include "applications/projct_layout.h"
@@ -285,22 +286,27 @@ void drawPRESTO(Worksheet& ws, const KeyLineRead& read) {
 }
 
 void drawCENCT(Worksheet& ws, const KeyLineRead& read) {
+    using namespace cenct;
     if (read.line == 9) {
-        openAgeLabels(ws, 0, 32, 37, 31, QStringLiteral("   "), QStringLiteral("     "));
+        openAgeLabels(ws, kOpenAgeLabels.Col1, kOpenAgeLabels.Row1, kOpenAgeLabels.Row2,
+                      kOpenAgeLabels.Row1 - 1, QStringLiteral("   "), QStringLiteral("     "));
     } else if (read.line == 18) {
-        userModelTitle(ws, 9, 4, 6, read.text);
+        userModelTitle(ws, kUserModelTitle.Row, kUserModelTitleLabel.Col, kUserModelTitle.Col,
+                       read.text);
     } else if (read.line == 19 && ws.ComboVariableRegion == 0) {
-        MakeInput(ws, 20, 6, 37, 6);
-        Border(ws, 18, 5, 19, 6, 1, 1, 1, 1, 1, 0);
-        ws.SS.SetText(18, 5, QStringLiteral("       Age"));
-        ws.SS.SetText(19, 5, QStringLiteral("     Group"));
-        ws.SS.SetText(18, 6, QStringLiteral("User defined"));
-        ws.SS.SetText(19, 6, QStringLiteral("     model"));
-        ws.SS.SetText(20, 5, QStringLiteral("      0 -   1"));
-        ws.SS.SetText(21, 5, QStringLiteral("      1 -   5"));
-        ws.SS.SetText(22, 5, QStringLiteral("      5 - 10"));
-        for (int h = 14; h <= 28; ++h)
-            ws.SS.SetText(h + 9, 5, group(5 * h - 60, QStringLiteral("   ")));
+        MakeInput(ws, kUserModel);
+        const CellRange& h = kUserModelHeading;
+        Border(ws, h.Row1, h.Col1, h.Row2, h.Col2, 1, 1, 1, 1, 1, 0);
+        ws.SS.SetText(h.Row1, h.Col1, QStringLiteral("       Age"));
+        ws.SS.SetText(h.Row2, h.Col1, QStringLiteral("     Group"));
+        ws.SS.SetText(h.Row1, h.Col2, QStringLiteral("User defined"));
+        ws.SS.SetText(h.Row2, h.Col2, QStringLiteral("     model"));
+        const int first = kUserModel.Row1, col = kUserModelLabels.Col1;
+        ws.SS.SetText(first, col, QStringLiteral("      0 -   1"));
+        ws.SS.SetText(first + 1, col, QStringLiteral("      1 -   5"));
+        ws.SS.SetText(first + 2, col, QStringLiteral("      5 - 10"));
+        for (int k = 14; k <= 28; ++k)
+            ws.SS.SetText(first + k - 11, col, group(5 * k - 60, QStringLiteral("   ")));
     }
 }
 
