@@ -7,6 +7,7 @@
 #include "applications/bestft_layout.h"
 #include "applications/cebcs_layout.h"
 #include "applications/cenct_layout.h"
+#include "applications/combin_layout.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
 #include "common/numbers.h"
@@ -152,17 +153,18 @@ std::vector<KeyLine> compar() {
 }
 
 std::vector<KeyLine> combin() {
-    KeyLine e20 = code("Select e20/q(15,n)= ", &W::ComboVariableE20, LT::Choice, 5, 2);
-    KeyLine slx = code("Select l(x)/q(0,n)= ", &W::ComboVariableSLX, LT::Choice, 6, 2);
+    using namespace ::kalv::app::combin;
+    KeyLine e20 = code("Select e20/q(15,n)= ", &W::ComboVariableE20, LT::Choice, kAdultChoice);
+    KeyLine slx = code("Select l(x)/q(0,n)= ", &W::ComboVariableSLX, LT::Choice, kEarlyChoice);
     return {kTitle,
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
-            text("Input e(20)/q(15,n)=", 8, 2),
-            text("Input l(1) or q(1)= ", 13, 2),
-            text("Input l(5) or q(5)= ", 14, 2),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, kSex),
+            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, kPattern),
+            text("Input e(20)/q(15,n)=", kAdultValue),
+            text("Input l(1) or q(1)= ", kEarly1),
+            text("Input l(5) or q(5)= ", kEarly5),
             minor3(e20),
             minor3(slx),
-            minor3(text("Value of N=         ", 9, 2, N))};
+            minor3(text("Value of N=         ", kInterval, N))};
 }
 
 std::vector<KeyLine> cormor() {

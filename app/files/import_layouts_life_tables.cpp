@@ -1,6 +1,7 @@
 // Earlier-version layouts of the life-table and model-life-table applications: BESTFT, COMBIN,
 // COMPAR, ICM, LIFTB, MATCH, STABLE and UNABR.
 #include "applications/bestft_layout.h"
+#include "applications/combin_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
@@ -91,11 +92,12 @@ void ImportCOMBIN(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 3, 2, 1, 1);
-    put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 4, 2, 3, 1);
-    put.text(8, 2, 4, 7);
-    put.text(13, 2, 11, 7);
-    put.text(14, 2, 18, 7);
+    using namespace combin;
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, kSex.Row, kSex.Col, 1, 1);
+    put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, kPattern.Row, kPattern.Col, 3, 1);
+    put.text(kAdultValue.Row, kAdultValue.Col, 4, 7);
+    put.text(kEarly1.Row, kEarly1.Col, 11, 7);
+    put.text(kEarly5.Row, kEarly5.Col, 18, 7);
     // The earlier version knew only e(20) for the older ages and l(1), l(5) for the early ages.
     ws.ComboVariableE20 = 1;
     ws.ComboVariableSLX = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "applications/bestft_layout.h"
+#include "applications/combin_layout.h"
 #include "applications_test_support.h"
 
 namespace kalv::app {
@@ -133,47 +134,49 @@ TEST_F(BestftCombin, BestftSexChangesOnlyItsMember) {
 
 TEST_F(BestftCombin, CombinAdultInputKeepsTheInterval) {
     auto ws = newSheet(5);
-    ASSERT_TRUE(choose(*ws, 5, 2, QStringLiteral("q(15,n)")));
+    ASSERT_TRUE(choose(*ws, combin::kAdultChoice, QStringLiteral("q(15,n)")));
     EXPECT_EQ(ws->ComboVariableE20, 2);
-    EXPECT_EQ(ws->SS.Text(8, 0), "Probabily of dying, q(15,n):");
-    EXPECT_EQ(ws->SS.Text(9, 0), "Age interval N:");
-    EXPECT_TRUE(isInput(*ws, 9, 2));
-    ws->SS.SetText(8, 2, QStringLiteral("0.2"));
-    ws->SS.SetText(9, 2, QStringLiteral("45"));
-    ASSERT_TRUE(choose(*ws, 5, 2, QStringLiteral("e(20)")));
+    EXPECT_EQ(ws->SS.Text(combin::kAdultLabel), "Probabily of dying, q(15,n):");
+    EXPECT_EQ(ws->SS.Text(combin::kIntervalLabel), "Age interval N:");
+    EXPECT_TRUE(isInput(*ws, combin::kInterval));
+    ws->SS.SetText(combin::kAdultValue, QStringLiteral("0.2"));
+    ws->SS.SetText(combin::kInterval, QStringLiteral("45"));
+    ASSERT_TRUE(choose(*ws, combin::kAdultChoice, QStringLiteral("e(20)")));
     EXPECT_EQ(ws->ComboVariableE20, 1);
-    EXPECT_EQ(ws->SS.Text(8, 0), "Life expectancy at age 20:");
-    EXPECT_EQ(ws->SS.Text(9, 0), "");
-    EXPECT_EQ(ws->SS.Text(9, 2), "");
-    EXPECT_TRUE(isProtected(*ws, 9, 2));
-    EXPECT_EQ(ws->SS.Text(8, 2), "0.2");
-    ASSERT_TRUE(choose(*ws, 5, 2, QStringLiteral("q(15,n)")));
-    EXPECT_EQ(ws->SS.Text(9, 2), "45");
+    EXPECT_EQ(ws->SS.Text(combin::kAdultLabel), "Life expectancy at age 20:");
+    EXPECT_EQ(ws->SS.Text(combin::kIntervalLabel), "");
+    EXPECT_EQ(ws->SS.Text(combin::kInterval), "");
+    EXPECT_TRUE(isProtected(*ws, combin::kInterval));
+    EXPECT_EQ(ws->SS.Text(combin::kAdultValue), "0.2");
+    ASSERT_TRUE(choose(*ws, combin::kAdultChoice, QStringLiteral("q(15,n)")));
+    EXPECT_EQ(ws->SS.Text(combin::kInterval), "45");
 }
 
 TEST_F(BestftCombin, CombinEarlyAgeInputChangesOnlyTheLabels) {
     auto ws = newSheet(5);
-    ws->SS.SetText(13, 2, QStringLiteral("95000"));
-    ws->SS.SetText(14, 2, QStringLiteral("90000"));
-    ASSERT_TRUE(choose(*ws, 6, 2, QStringLiteral("q(1) and q(5)")));
+    ws->SS.SetText(combin::kEarly1, QStringLiteral("95000"));
+    ws->SS.SetText(combin::kEarly5, QStringLiteral("90000"));
+    ASSERT_TRUE(choose(*ws, combin::kEarlyChoice, QStringLiteral("q(1) and q(5)")));
     EXPECT_EQ(ws->ComboVariableSLX, 2);
     const char* mortality[] = {"Intercensal Infant and Child Mortality",
                                "Probability of Dying from",
                                "Birth to age 1 (range 0 to 1):", "Birth to age 5 (range 0 to 1):"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(ws->SS.Text(11 + i, 0), mortality[i]);
-    EXPECT_EQ(ws->SS.Text(13, 2), "95000");
-    EXPECT_TRUE(isInput(*ws, 14, 2));
-    ASSERT_TRUE(choose(*ws, 6, 2, QStringLiteral("l(1) and l(5)")));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ws->SS.Text(combin::kEarlyHeadingRow + i, 0), mortality[i]);
+    EXPECT_EQ(ws->SS.Text(combin::kEarly1), "95000");
+    EXPECT_TRUE(isInput(*ws, combin::kEarly5));
+    ASSERT_TRUE(choose(*ws, combin::kEarlyChoice, QStringLiteral("l(1) and l(5)")));
     const char* survivors[] = {"Intercensal Infant and Child Survivorship",
                                "Probability of Surviving from",
                                "Birth to age 1   (x 100,000):", "Birth to age 5   (x 100,000):"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(ws->SS.Text(11 + i, 0), survivors[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ws->SS.Text(combin::kEarlyHeadingRow + i, 0), survivors[i]);
 }
 
 TEST_F(BestftCombin, CombinSexAndFamily) {
     auto ws = newSheet(5);
-    ASSERT_TRUE(choose(*ws, 3, 2, QStringLiteral("Males")));
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("Coale-Demeny North")));
+    ASSERT_TRUE(choose(*ws, combin::kSex, QStringLiteral("Males")));
+    ASSERT_TRUE(choose(*ws, combin::kPattern, QStringLiteral("Coale-Demeny North")));
     EXPECT_EQ(ws->ComboVariableSex, 1);
     EXPECT_EQ(ws->ComboVariableRegion, 7);
 }
