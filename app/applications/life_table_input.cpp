@@ -49,11 +49,11 @@ void ChooseLifeTableDataType(Worksheet& ws, std::int32_t code) {
 
 void ChooseComparisonDataType(Worksheet& ws, std::int32_t code) {
     ws.ComboVariableDataType = code;
-    MakeInput(ws, kComparisonValues);
+    const Cell last = kComparisonLastExactAge;
+    MakeInput(ws, kComparisonValues.Row1, kComparisonValues.Col1, last.Row, last.Col);
     ws.SS.SetText(kComparisonHeading1, QStringLiteral("   Empirical"));
     ws.SS.SetText(kComparisonHeading2,
                   QStringLiteral("     ") + LabelOrEmpty(globals().DataTypeNames, code));
-    const Cell last = kComparisonLastExactAge;
     if (code == 3) {
         ws.SS.SetColFormat(last.Col, QStringLiteral("0."));
         MakeInput(ws, last);
@@ -61,7 +61,7 @@ void ChooseComparisonDataType(Worksheet& ws, std::int32_t code) {
     } else {
         ws.SS.SetColFormat(last.Col, QStringLiteral("0.00000"));
         Shade(ws, last);
-        writeAgeGroups(ws, last.Row - 1);
+        writeAgeGroups(ws, kComparisonValues.Row2);
         ws.SS.SetText(last.Row, 0, QString());
     }
 }

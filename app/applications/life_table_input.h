@@ -21,8 +21,10 @@ inline constexpr CellRange kBlockWithExactAges{8, 0, 30, 1};
 // values; l(x) by exact age 0 ... 80 takes one more row.
 inline constexpr Cell kComparisonHeading1{7, 1};
 inline constexpr Cell kComparisonHeading2{8, 1};
-inline constexpr CellRange kComparisonValues{9, 1, 26, 1};
+inline constexpr CellRange kComparisonValues{9, 1, 25, 1};
 inline constexpr Cell kComparisonLastExactAge{26, 1};
+// The headings, ages and values together, the exact age 80 included.
+inline constexpr CellRange kComparisonBlock{7, 0, 26, 1};
 
 }  // namespace life_table_input
 

@@ -8,6 +8,7 @@
 #include "applications/cebcs_layout.h"
 #include "applications/cenct_layout.h"
 #include "applications/combin_layout.h"
+#include "applications/compar_layout.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
 #include "common/numbers.h"
@@ -147,9 +148,13 @@ std::vector<KeyLine> match() {
 }
 
 std::vector<KeyLine> compar() {
-    return {kTitle, code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, 4, 2),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            byType("Data=               ", 9, 1, 17, 18)};
+    const CellRange& values = life_table_input::kComparisonValues;
+    const int rows = values.Row2 - values.Row1 + 1;
+    return {
+        kTitle,
+        code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, compar::kDataType),
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, compar::kSex),
+        byType("Data=               ", values.Row1, values.Col1, rows, rows + 1)};
 }
 
 std::vector<KeyLine> combin() {

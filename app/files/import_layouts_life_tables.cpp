@@ -2,6 +2,7 @@
 // COMPAR, ICM, LIFTB, MATCH, STABLE and UNABR.
 #include "applications/bestft_layout.h"
 #include "applications/combin_layout.h"
+#include "applications/compar_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
@@ -104,35 +105,41 @@ void ImportCOMBIN(Worksheet& ws, OldFormatReader& in) {
 }
 
 void ImportCOMPAR(Worksheet& ws, OldFormatReader& in) {
+    using namespace life_table_input;
     const Globals& g = globals();
+    const Cell type = compar::kDataType, sex = compar::kSex;
     FieldPlacer put(ws, in);
     put.next();
-    const std::int32_t type =
-        put.code(&Worksheet::ComboVariableDataType, g.DataTypeNames, 4, 2, 5, 1);
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 3, 2, 7, 1);
+    const std::int32_t code =
+        put.code(&Worksheet::ComboVariableDataType, g.DataTypeNames, type.Row, type.Col, 5, 1);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, sex.Row, sex.Col, 7, 1);
+    // The 17 values, ten on one line, and the exact age 80 of l(x) on the next.
+    const int first = kComparisonValues.Row1, col = kComparisonValues.Col1;
+    const Cell last = kComparisonLastExactAge;
     put.next();
-    put.repeated(10, 6, 7, 9, 1);
+    put.repeated(10, 6, 7, first, col);
     put.next();
-    put.repeated(7, 6, 7, 19, 1);
-    if (type == 3) put.text(26, 1, 50, 6);
+    put.repeated(7, 6, 7, first + 10, col);
+    if (code == 3) put.text(last.Row, last.Col, 50, 6);
 
-    MakeInput(ws, 9, 1, 26, 1);
-    put.setText(7, 1, QStringLiteral("   Empirical"));
-    put.setText(8, 1, QStringLiteral("     ") + entry(g.DataTypeNames, type));
-    if (type == 3) {
-        ws.SS.SetColFormat(1, QStringLiteral("0."));
-        MakeInput(ws, 26, 1);
-        ws.SS.SetNumber(9, 0, 0);
-        ws.SS.SetNumber(10, 0, 1);
-        for (int r = 11; r <= 26; ++r) ws.SS.SetNumber(r, 0, 5 * r - 50);
+    MakeInput(ws, first, col, last.Row, last.Col);
+    put.setText(kComparisonHeading1.Row, kComparisonHeading1.Col, QStringLiteral("   Empirical"));
+    put.setText(kComparisonHeading2.Row, kComparisonHeading2.Col,
+                QStringLiteral("     ") + entry(g.DataTypeNames, code));
+    if (code == 3) {
+        ws.SS.SetColFormat(col, QStringLiteral("0."));
+        MakeInput(ws, last);
+        ws.SS.SetNumber(first, 0, 0);
+        ws.SS.SetNumber(first + 1, 0, 1);
+        for (int r = first + 2; r <= last.Row; ++r) ws.SS.SetNumber(r, 0, 5 * (r - first - 1));
     } else {
-        ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-        Shade(ws, 26, 1);
-        put.setText(9, 0, QStringLiteral("      0 -   1"));
-        put.setText(10, 0, QStringLiteral("      1 -   5"));
-        put.setText(11, 0, QStringLiteral("      5 - 10"));
-        for (int r = 12; r <= 25; ++r)
-            put.setText(r, 0, AgeGroupLabel(QStringLiteral("   "), 5 * r - 50));
+        ws.SS.SetColFormat(col, QStringLiteral("0.00000"));
+        Shade(ws, last);
+        put.setText(first, 0, QStringLiteral("      0 -   1"));
+        put.setText(first + 1, 0, QStringLiteral("      1 -   5"));
+        put.setText(first + 2, 0, QStringLiteral("      5 - 10"));
+        for (int r = first + 3; r <= kComparisonValues.Row2; ++r)
+            put.setText(r, 0, AgeGroupLabel(QStringLiteral("   "), 5 * (r - first - 1)));
     }
 }
 

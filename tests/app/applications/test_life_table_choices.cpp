@@ -1,6 +1,7 @@
 // The data type, sex and open age group choices of the LIFTB, STABLE and COMPAR worksheets.
 #include <gtest/gtest.h>
 
+#include "applications/compar_layout.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
 #include "applications_test_support.h"
@@ -39,9 +40,9 @@ TEST_F(LifeTableChoices, AgeGroupsForRatesOrProbabilities) {
 TEST_F(LifeTableChoices, ExactAgesForSurvivorsKeepTheValuesTyped) {
     auto ws = newSheet(10);
     const Cell type = liftb::kDataType;
-    ASSERT_TRUE(choose(*ws, type.Row, type.Col, QStringLiteral("m(x,n)")));
+    ASSERT_TRUE(choose(*ws, type, QStringLiteral("m(x,n)")));
     for (int r = kValues.Row1; r <= kValues.Row2; ++r) ws->SS.SetText(r, kCol, QString::number(r));
-    ASSERT_TRUE(choose(*ws, type.Row, type.Col, QStringLiteral("l(x)")));
+    ASSERT_TRUE(choose(*ws, type, QStringLiteral("l(x)")));
     EXPECT_EQ(ws->ComboVariableDataType, 3);
     EXPECT_TRUE(isInput(*ws, kLastExactAge.Row, kCol));
     EXPECT_EQ(ws->SS.ColFormat(kCol), "0.");
@@ -55,7 +56,7 @@ TEST_F(LifeTableChoices, ExactAgesForSurvivorsKeepTheValuesTyped) {
         EXPECT_EQ(ws->SS.Text(r, kCol), QString::number(r));
     // Back to rates: the last row's value stays visible in a cell that turns protected.
     ws->SS.SetText(kLastExactAge, QStringLiteral("100"));
-    ASSERT_TRUE(choose(*ws, type.Row, type.Col, QStringLiteral("q(x,n)")));
+    ASSERT_TRUE(choose(*ws, type, QStringLiteral("q(x,n)")));
     EXPECT_TRUE(isProtected(*ws, kLx, kCol));
     EXPECT_EQ(ws->SS.Text(kLastExactAge), "100");
     EXPECT_EQ(ws->SS.Text(30, 0), " ");
@@ -63,14 +64,14 @@ TEST_F(LifeTableChoices, ExactAgesForSurvivorsKeepTheValuesTyped) {
 
 TEST_F(LifeTableChoices, ComparStopsAtAgeEighty) {
     auto ws = newSheet(6);
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("m(x,n)")));
+    ASSERT_TRUE(choose(*ws, compar::kDataType, QStringLiteral("m(x,n)")));
     EXPECT_EQ(ws->SS.Text(kComparisonHeading1), "   Empirical");
     EXPECT_EQ(ws->SS.Text(kComparisonHeading2), "     m(x,n)");
     EXPECT_TRUE(isInput(*ws, 25, 1));
     EXPECT_TRUE(isProtected(*ws, 26, 1));
     EXPECT_EQ(ws->SS.Text(25, 0), "    75 - 80");
     EXPECT_EQ(ws->SS.Text(26, 0), "");
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("l(x)")));
+    ASSERT_TRUE(choose(*ws, compar::kDataType, QStringLiteral("l(x)")));
     EXPECT_TRUE(isInput(*ws, 26, 1));
     EXPECT_EQ(ws->SS.Value(26, 0), 80);
     EXPECT_EQ(ws->SS.Text(kComparisonHeading2), "     l(x)");
@@ -136,7 +137,7 @@ TEST_F(LifeTableChoices, ATextThatIsNoItemLeavesTheHeadingEmpty) {
     EXPECT_EQ(ws->SS.Text(kHeading), "");
     EXPECT_TRUE(isProtected(*ws, kLx, kCol));
     auto compar = newSheet(6);
-    compar->SS.SetText(4, 2, QStringLiteral("5"));
+    compar->SS.SetText(compar::kDataType, QStringLiteral("5"));
     EXPECT_EQ(compar->SS.Text(kComparisonHeading2), "     ");
 }
 
