@@ -9,6 +9,8 @@
 #include "applications/cenct_layout.h"
 #include "applications/combin_layout.h"
 #include "applications/compar_layout.h"
+#include "applications/fertcb_layout.h"
+#include "applications/fertpf_layout.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
 #include "common/numbers.h"
@@ -242,29 +244,31 @@ std::vector<KeyLine> qfive() {
 }
 
 std::vector<KeyLine> fertcb() {
+    using namespace ::kalv::app::fertcb;
     return {kTitle,
-            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 6, 1),
-            text("Year of Census 1=   ", 7, 1),
-            column("Children Ever Born1=", 17, 1, 7),
-            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 6, 6),
-            text("Year of Census 2=   ", 7, 6),
-            column("Children Ever Born2=", 17, 6, 7)};
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, kMonth1),
+            text("Year of Census 1=   ", kYear1),
+            column("Children Ever Born1=", kEverBorn1),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, kMonth2),
+            text("Year of Census 2=   ", kYear2),
+            column("Children Ever Born2=", kEverBorn2)};
 }
 
 std::vector<KeyLine> fertpf() {
+    using namespace ::kalv::app::fertpf;
     return {kTitle,
-            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 6, 1),
-            text("Year of Census 1=   ", 7, 1),
-            column("Children Ever Born1=", 17, 1, 7),
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, kMonth1),
+            text("Year of Census 1=   ", kYear1),
+            column("Children Ever Born1=", kEverBorn1),
             code("Fertility Code 1=   ", &W::ComboVariableFertilityType1, LT::FertilityTabulation,
-                 9, 1),
-            column("Fertility Pattern 1=", 17, 2, 7),
-            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 32, 1),
-            text("Year of Census 2=   ", 33, 1),
-            column("Children Ever Born2=", 43, 1, 7),
+                 kTabulation1),
+            column("Fertility Pattern 1=", kPattern1),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, kMonth2),
+            text("Year of Census 2=   ", kYear2),
+            column("Children Ever Born2=", kEverBorn2),
             code("Fertility Code 2=   ", &W::ComboVariableFertilityType2, LT::FertilityTabulation,
-                 35, 1),
-            column("Fertility Pattern 2=", 43, 2, 7)};
+                 kTabulation2),
+            column("Fertility Pattern 2=", kPattern2)};
 }
 
 std::vector<KeyLine> benhr() {
