@@ -11,6 +11,7 @@
 #include "applications/compar_layout.h"
 #include "applications/fertcb_layout.h"
 #include "applications/fertpf_layout.h"
+#include "applications/icm_layout.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
 #include "common/numbers.h"
@@ -103,9 +104,9 @@ std::vector<KeyLine> icm() {
     KeyLine q;
     q.key = "Q(x,n)=             ";
     q.kind = KeyKind::IcmNumbers;
-    q.row = 8;
-    q.col = 1;
-    q.count = 3;
+    q.row = icm::kProbabilities.Row1;
+    q.col = icm::kProbabilities.Col1;
+    q.count = icm::kProbabilities.Row2 - icm::kProbabilities.Row1 + 1;
     q.zerosWritten = true;
     return {kTitle, q};
 }

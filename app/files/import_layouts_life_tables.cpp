@@ -3,6 +3,7 @@
 #include "applications/bestft_layout.h"
 #include "applications/combin_layout.h"
 #include "applications/compar_layout.h"
+#include "applications/icm_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
@@ -147,7 +148,9 @@ void ImportICM(Worksheet& ws, OldFormatReader& in) {
     Globals& g = globals();
     in.next();
     for (int k = 1; k <= 3; ++k) g.KeyNumbers[std::size_t(k)] = in.freeNumber();
-    for (int k = 1; k <= 3; ++k) ws.SS.SetNumber(7 + k, 1, g.KeyNumbers[std::size_t(k)]);
+    const CellRange& q = icm::kProbabilities;
+    for (int k = 1; k <= 3; ++k)
+        ws.SS.SetNumber(q.Row1 - 1 + k, q.Col1, g.KeyNumbers[std::size_t(k)]);
 }
 
 void ImportLIFTB(Worksheet& ws, OldFormatReader& in) {
