@@ -60,20 +60,34 @@ void drawProjectionPeriods(Worksheet& ws) {
     WriteProjectionPeriodLabels(ws, base, end);
 }
 
+// Where BENHR and CENCT put the fields of their second line that they share.
+struct EnumerationCells {
+    Cell month1, year1, month2, year2, openAgeGroup;
+    CellRange openAgeLabels;  // the rows the open age group relabels, in one column
+};
+
+// The month and year of each enumeration and the open age group, whose labels it draws with
+// these leads.
+void readEnumerations(FieldPlacer& put, const EnumerationCells& at, const QString& lead,
+                      const QString& openLead) {
+    const Globals& g = globals();
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, at.month1.Row, at.month1.Col, 1, 2);
+    put.number(at.year1.Row, at.year1.Col, 4, 4);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, at.month2.Row, at.month2.Col, 9, 2);
+    put.number(at.year2.Row, at.year2.Col, 12, 4);
+    const std::int32_t open = put.openAgeGroup(at.openAgeGroup.Row, at.openAgeGroup.Col, 17, 2);
+    const CellRange& labels = at.openAgeLabels;
+    drawOpenAgeLabels(put.ws(), open, labels.Col1, labels.Row1 - 1, labels.Row2, lead, openLead);
+}
+
 }  // namespace
 
 void ImportBENHR(Worksheet& ws, OldFormatReader& in) {
-    const Globals& g = globals();
+    using namespace benhr;
     FieldPlacer put(ws, in);
     put.next();
-    using namespace benhr;
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, kMonth1.Row, kMonth1.Col, 1, 2);
-    put.number(kYear1.Row, kYear1.Col, 4, 4);
-    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, kMonth2.Row, kMonth2.Col, 9, 2);
-    put.number(kYear2.Row, kYear2.Col, 12, 4);
-    const std::int32_t open = put.openAgeGroup(kOpenAgeGroup.Row, kOpenAgeGroup.Col, 17, 2);
-    drawOpenAgeLabels(ws, open, kOpenAgeLabels.Col1, kOpenAgeLabels.Row1 - 1, kOpenAgeLabels.Row2,
-                      QStringLiteral("  "), QStringLiteral("    "));
+    readEnumerations(put, {kMonth1, kYear1, kMonth2, kYear2, kOpenAgeGroup, kOpenAgeLabels},
+                     QStringLiteral("  "), QStringLiteral("    "));
     put.next();
     readPopulation(put, kData.Row1, kPopulation1.Col1);
     readPopulation(put, kData.Row1, kPopulation2.Col1);
@@ -87,13 +101,8 @@ void ImportCENCT(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, kMonth1.Row, kMonth1.Col, 1, 2);
-    put.number(kYear1.Row, kYear1.Col, 4, 4);
-    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, kMonth2.Row, kMonth2.Col, 9, 2);
-    put.number(kYear2.Row, kYear2.Col, 12, 4);
-    const std::int32_t open = put.openAgeGroup(kOpenAgeGroup.Row, kOpenAgeGroup.Col, 17, 2);
-    drawOpenAgeLabels(ws, open, kOpenAgeLabels.Col1, kOpenAgeLabels.Row1 - 1, kOpenAgeLabels.Row2,
-                      QStringLiteral("   "), QStringLiteral("     "));
+    readEnumerations(put, {kMonth1, kYear1, kMonth2, kYear2, kOpenAgeGroup, kOpenAgeLabels},
+                     QStringLiteral("   "), QStringLiteral("     "));
     put.text(kUserModelTitle.Row, kUserModelTitle.Col, 20, 32);
     put.next();
     put.code(&Worksheet::ComboVariableDataChoice, g.MortalityInputNames, kMortalityInput.Row,
