@@ -272,17 +272,36 @@ std::vector<KeyLine> fertpf() {
             column("Fertility Pattern 2=", kPattern2)};
 }
 
+// Where an application holds the two enumerations that BENHR and CENCT write alike.
+struct EnumerationCells {
+    Cell month1, year1;
+    CellRange population1;
+    Cell month2, year2;
+    CellRange population2, deaths;
+};
+
+// The open age group, then the date and population of each enumeration and the deaths between.
+std::vector<KeyLine> enumerationKeys(Cell openAgeGroup, const EnumerationCells& at) {
+    return {code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, openAgeGroup),
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, at.month1),
+            text("Year of Census 1=   ", at.year1),
+            column("Population Census 1=", at.population1),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, at.month2),
+            text("Year of Census 2=   ", at.year2),
+            column("Population Census 2=", at.population2),
+            column("Intercensal Deaths= ", at.deaths)};
+}
+
+void append(std::vector<KeyLine>& keys, const std::vector<KeyLine>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+}
+
 std::vector<KeyLine> benhr() {
     using namespace ::kalv::app::benhr;
-    return {kTitle,
-            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, kOpenAgeGroup),
-            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, kMonth1),
-            text("Year of Census 1=   ", kYear1),
-            column("Population Census 1=", kPopulation1),
-            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, kMonth2),
-            text("Year of Census 2=   ", kYear2),
-            column("Population Census 2=", kPopulation2),
-            column("Intercensal Deaths= ", kDeaths)};
+    std::vector<KeyLine> keys{kTitle};
+    append(keys, enumerationKeys(kOpenAgeGroup, {kMonth1, kYear1, kPopulation1, kMonth2, kYear2,
+                                                 kPopulation2, kDeaths}));
+    return keys;
 }
 
 std::vector<KeyLine> stable() {
@@ -316,24 +335,20 @@ std::vector<KeyLine> presto() {
 
 std::vector<KeyLine> cenct() {
     using namespace ::kalv::app::cenct;
-    return {
+    std::vector<KeyLine> keys{
         kTitle,
         code("Choice MLT, Deaths= ", &W::ComboVariableDataChoice, LT::Mortality, kMortalityInput),
-        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, kSex),
-        code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, kOpenAgeGroup),
-        code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, kMonth1),
-        text("Year of Census 1=   ", kYear1),
-        column("Population Census 1=", kPopulation1),
-        code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, kMonth2),
-        text("Year of Census 2=   ", kYear2),
-        column("Population Census 2=", kPopulation2),
-        column("Intercensal Deaths= ", kDeaths),
-        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, kPattern),
-        text("Title of User Model=", kUserModelTitle, U),
-        column("Model Q(x,n)=       ", kUserModel, 0, U),
-        text("Matched Value=      ", kModelValue),
-        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, kModelColumn),
-        text("Selected Age=       ", kModelAge)};
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, kSex)};
+    append(keys, enumerationKeys(kOpenAgeGroup, {kMonth1, kYear1, kPopulation1, kMonth2, kYear2,
+                                                 kPopulation2, kDeaths}));
+    append(keys,
+           {code("Region Code=        ", &W::ComboVariableRegion, LT::Family, kPattern),
+            text("Title of User Model=", kUserModelTitle, U),
+            column("Model Q(x,n)=       ", kUserModel, 0, U),
+            text("Matched Value=      ", kModelValue),
+            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, kModelColumn),
+            text("Selected Age=       ", kModelAge)});
+    return keys;
 }
 
 std::vector<KeyLine> projct() {
