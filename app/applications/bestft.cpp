@@ -7,6 +7,7 @@
 #include "applications/layout_helpers.h"
 #include "applications/layout_table.h"
 #include "applications/template_frame.h"
+#include "applications/user_model_cells.h"
 #include "shell/globals.h"
 
 namespace kalv::app {
@@ -72,39 +73,16 @@ void writeDataHeading(Worksheet& ws) {
         ws.SS.SetText(kObservedHeading, QStringLiteral("     m(x,n)"));
 }
 
-bool userModelEmpty(const Worksheet& ws) {
-    if (!ws.SS.Text(kUserModelTitle).isEmpty()) return false;
-    for (int r = kUserModel.Row1; r <= kUserModel.Row2; ++r) {
-        if (!ws.SS.Text(r, kUserModel.Col1).isEmpty()) return false;
-    }
-    return true;
-}
-
-// The user-defined model's title and values are kept aside while another pattern is chosen:
-// the title in saved text 0, the value of group i in saved text i.
-void restoreUserModel(Worksheet& ws) {
-    ws.SS.SetText(kUserModelTitle, ws.SavedCellTexts[0]);
-    for (int i = 1; i <= kUserModel.Row2 - kUserModel.Row1 + 1; ++i)
-        ws.SS.SetText(kUserModel.Row1 - 1 + i, kUserModel.Col1, ws.SavedCellTexts[i]);
-}
-void putUserModelAside(Worksheet& ws) {
-    ws.SavedCellTexts[0] = ws.SS.Text(kUserModelTitle);
-    ws.SS.SetText(kUserModelTitle, QString());
-    for (int i = 1; i <= kUserModel.Row2 - kUserModel.Row1 + 1; ++i) {
-        const int row = kUserModel.Row1 - 1 + i;
-        ws.SavedCellTexts[i] = ws.SS.Text(row, kUserModel.Col1);
-        ws.SS.SetText(row, kUserModel.Col1, QString());
-    }
-}
+constexpr UserModelCells kUserModelCells{kUserModelTitle, kUserModel};
 
 void choosePattern(Worksheet& ws) {
     ws.ComboVariableRegion = ChosenComboData(ws).isEmpty() ? -1 : ChosenComboCode(ws);
     if (ws.ComboVariableRegion == 0) {
         ApplyLayout(ws, kUserModelAsked);
-        if (userModelEmpty(ws)) restoreUserModel(ws);
+        BringBackUserModel(ws, kUserModelCells);
     } else {
         ApplyLayout(ws, kUserModelPutAway);
-        if (!userModelEmpty(ws)) putUserModelAside(ws);
+        KeepUserModel(ws, kUserModelCells);
     }
     if (ws.ComboVariableRegion >= 10 && ws.ComboVariableRegion <= 18) {
         ws.SS.SetText(kDataTypeLabel, QStringLiteral("Selected data type:"));

@@ -10,6 +10,7 @@
 #include "applications/layout_table.h"
 #include "applications/population_input.h"
 #include "applications/template_frame.h"
+#include "applications/user_model_cells.h"
 
 namespace kalv::app {
 
@@ -19,7 +20,7 @@ using namespace layout;
 
 using namespace cenct;
 
-constexpr int kModelTitleIndex = 0;  // SavedCellTexts entry of the model's title
+constexpr UserModelCells kUserModelCells{kUserModelTitle, kUserModel};
 
 int scaled(int twips, double factor) { return static_cast<int>(std::nearbyint(twips * factor)); }
 
@@ -127,22 +128,9 @@ void chooseOpenAge(Worksheet& ws, std::int32_t code) {
                        kOpenAgeFirstAge, QStringLiteral("   "), QStringLiteral("     "), code);
 }
 
-bool modelCellsEmpty(const Worksheet& ws) {
-    if (!ws.SS.Text(kUserModelTitle).isEmpty()) return false;
-    for (int r = kUserModel.Row1; r <= kUserModel.Row2; ++r) {
-        if (!ws.SS.Text(r, kUserModel.Col1).isEmpty()) return false;
-    }
-    return true;
-}
-
 void showUserModel(Worksheet& ws) {
     ApplyLayout(ws, kUserModelAsked);
-    // Texts hidden earlier come back only into empty cells.
-    if (modelCellsEmpty(ws)) {
-        ws.SS.SetText(kUserModelTitle, ws.SavedCellTexts[kModelTitleIndex]);
-        for (int h = 1; h <= 18; ++h)
-            ws.SS.SetText(kUserModel.Row1 - 1 + h, kUserModel.Col1, ws.SavedCellTexts[h]);
-    }
+    BringBackUserModel(ws, kUserModelCells);
     // The model's age groups 0-1 ... 80-85.
     const int col = kUserModelLabels.Col1, first = kUserModel.Row1;
     ws.SS.SetText(first, col, QStringLiteral("      0 -   1"));
@@ -156,16 +144,7 @@ void showUserModel(Worksheet& ws) {
 
 void hideUserModel(Worksheet& ws) {
     ApplyLayout(ws, kUserModelPutAway);
-    // The nineteen texts are kept together, and only when there is something to keep.
-    if (!modelCellsEmpty(ws)) {
-        ws.SavedCellTexts[kModelTitleIndex] = ws.SS.Text(kUserModelTitle);
-        ws.SS.SetText(kUserModelTitle, QString());
-        for (int h = 1; h <= 18; ++h) {
-            const int row = kUserModel.Row1 - 1 + h;
-            ws.SavedCellTexts[h] = ws.SS.Text(row, kUserModel.Col1);
-            ws.SS.SetText(row, kUserModel.Col1, QString());
-        }
-    }
+    KeepUserModel(ws, kUserModelCells);
     ws.SS.SetText(kUserModelLabels, QString());
 }
 
