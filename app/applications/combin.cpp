@@ -49,16 +49,13 @@ constexpr int kIntervalIndex = 1;  // SavedCellTexts entry of the interval N
 
 void chooseAdultInput(Worksheet& ws) {
     ws.ComboVariableE20 = ChosenComboCode(ws);
+    WriteAdultLabels(ws, ws.ComboVariableE20 == 1);
     if (ws.ComboVariableE20 == 1) {
-        ws.SS.SetText(kAdultLabel, QStringLiteral("Life expectancy at age 20:"));
-        ws.SS.SetText(kIntervalLabel, QString());
         if (!ws.SS.Text(kInterval).isEmpty())
             ws.SavedCellTexts[kIntervalIndex] = ws.SS.Text(kInterval);
         ws.SS.SetText(kInterval, QString());
         Shade(ws, kInterval);
     } else {
-        ws.SS.SetText(kAdultLabel, QStringLiteral("Probabily of dying, q(15,n):"));
-        ws.SS.SetText(kIntervalLabel, QStringLiteral("Age interval N:"));
         if (ws.SS.Text(kInterval).isEmpty())
             ws.SS.SetText(kInterval, ws.SavedCellTexts[kIntervalIndex]);
         MakeInput(ws, kInterval);
@@ -67,19 +64,7 @@ void chooseAdultInput(Worksheet& ws) {
 
 void chooseChildInput(Worksheet& ws) {
     ws.ComboVariableSLX = ChosenComboCode(ws);
-    const bool survivors = ws.ComboVariableSLX == 1;
-    ws.SS.SetText(kEarlyHeadingRow, 0,
-                  survivors ? QStringLiteral("Intercensal Infant and Child Survivorship")
-                            : QStringLiteral("Intercensal Infant and Child Mortality"));
-    ws.SS.SetText(kEarlyHeadingRow + 1, 0,
-                  survivors ? QStringLiteral("Probability of Surviving from")
-                            : QStringLiteral("Probability of Dying from"));
-    ws.SS.SetText(kEarly1.Row, 0,
-                  survivors ? QStringLiteral("Birth to age 1   (x 100,000):")
-                            : QStringLiteral("Birth to age 1 (range 0 to 1):"));
-    ws.SS.SetText(kEarly5.Row, 0,
-                  survivors ? QStringLiteral("Birth to age 5   (x 100,000):")
-                            : QStringLiteral("Birth to age 5 (range 0 to 1):"));
+    WriteEarlyAgeLabels(ws, ws.ComboVariableSLX == 1);
 }
 
 void RebuildCOMBIN(Worksheet& ws, int row, int col) {
@@ -96,6 +81,27 @@ void RebuildCOMBIN(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+void combin::WriteAdultLabels(Worksheet& ws, bool e20) {
+    ws.SS.SetText(kAdultLabel, e20 ? QStringLiteral("Life expectancy at age 20:")
+                                   : QStringLiteral("Probabily of dying, q(15,n):"));
+    ws.SS.SetText(kIntervalLabel, e20 ? QString() : QStringLiteral("Age interval N:"));
+}
+
+void combin::WriteEarlyAgeLabels(Worksheet& ws, bool survivors) {
+    ws.SS.SetText(kEarlyHeadingRow, 0,
+                  survivors ? QStringLiteral("Intercensal Infant and Child Survivorship")
+                            : QStringLiteral("Intercensal Infant and Child Mortality"));
+    ws.SS.SetText(kEarlyHeadingRow + 1, 0,
+                  survivors ? QStringLiteral("Probability of Surviving from")
+                            : QStringLiteral("Probability of Dying from"));
+    ws.SS.SetText(kEarly1.Row, 0,
+                  survivors ? QStringLiteral("Birth to age 1   (x 100,000):")
+                            : QStringLiteral("Birth to age 1 (range 0 to 1):"));
+    ws.SS.SetText(kEarly5.Row, 0,
+                  survivors ? QStringLiteral("Birth to age 5   (x 100,000):")
+                            : QStringLiteral("Birth to age 5 (range 0 to 1):"));
+}
 
 KALV_APPLICATION_TEMPLATE(COMBIN, 5, LayOutCOMBIN, RebuildCOMBIN);
 

@@ -2,7 +2,7 @@
 // its template lays out and its run, data files and tests read.
 #pragma once
 
-#include "worksheet/worksheet_model.h"
+#include "worksheet/worksheet.h"
 
 namespace kalv::app::combin {
 
@@ -33,5 +33,11 @@ inline constexpr CellRange kInputsDown{3, 0, 999, 999};
 // The life table: its heading row and the column of its ages, within the result block.
 inline constexpr Cell kTableHeading{7, 4};
 inline constexpr CellRange kResults{8, 4, 35, 13};
+
+// The labels that the two choices draw, which a data file's choices draw as well: those of the
+// adult measure (e(20), else q(15,n) with its interval) and of the early-age measures
+// (survivors, else probabilities of dying).
+void WriteAdultLabels(Worksheet& ws, bool e20);
+void WriteEarlyAgeLabels(Worksheet& ws, bool survivors);
 
 }  // namespace kalv::app::combin

@@ -184,24 +184,9 @@ void drawTIMSER(Worksheet& ws, const KeyLineRead& read) {
 void drawCOMBIN(Worksheet& ws, const KeyLineRead& read) {
     using namespace combin;
     if (read.line == 12) {
-        const bool e20 = ws.ComboVariableE20 == 1;
-        ws.SS.SetText(kAdultLabel, e20 ? QStringLiteral("Life expectancy at age 20:")
-                                       : QStringLiteral("Probabily of dying, q(15,n):"));
-        ws.SS.SetText(kIntervalLabel, e20 ? QString() : QStringLiteral("Age interval N:"));
+        WriteAdultLabels(ws, ws.ComboVariableE20 == 1);
     } else if (read.line == 13) {
-        const bool slx = ws.ComboVariableSLX == 1;
-        ws.SS.SetText(kEarlyHeadingRow, 0,
-                      slx ? QStringLiteral("Intercensal Infant and Child Survivorship")
-                          : QStringLiteral("Intercensal Infant and Child Mortality"));
-        ws.SS.SetText(kEarlyHeadingRow + 1, 0,
-                      slx ? QStringLiteral("Probability of Surviving from")
-                          : QStringLiteral("Probability of Dying from"));
-        ws.SS.SetText(kEarly1.Row, 0,
-                      slx ? QStringLiteral("Birth to age 1   (x 100,000):")
-                          : QStringLiteral("Birth to age 1 (range 0 to 1):"));
-        ws.SS.SetText(kEarly5.Row, 0,
-                      slx ? QStringLiteral("Birth to age 5   (x 100,000):")
-                          : QStringLiteral("Birth to age 5 (range 0 to 1):"));
+        WriteEarlyAgeLabels(ws, ws.ComboVariableSLX == 1);
     } else if (read.line == 14 && ws.ComboVariableE20 == 2) {
         ws.SS.SetText(kInterval, read.text);
         MakeInput(ws, kInterval);
