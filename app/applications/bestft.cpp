@@ -37,15 +37,7 @@ constexpr LayoutStep kCells[] = {
     Text(13, 0, "     5 - 10"),
 };
 
-// The user-defined model's title and values asked for, or put away.
-constexpr LayoutStep kUserModelAsked[] = {
-    Text(kUserModelTitleLabel, "TITLE, user-defined model:"),
-    InputCells(kUserModelTitle),
-    InputCells(kUserModel),
-    Border(kUserModelHeading, {1, 1, 1, 1, 0, 0}),
-    Text(kUserModelHeading.Row1, kUserModelHeading.Col1, "User defined"),
-    Text(kUserModelHeading.Row2, kUserModelHeading.Col1, "     model"),
-};
+// The user-defined model's title and values put away.
 constexpr LayoutStep kUserModelPutAway[] = {
     Text(kUserModelTitleLabel, ""),
     ProtectedCells(kUserModelTitle),

@@ -2,6 +2,7 @@
 // the fits: the cells its template lays out and its run, data files and tests read.
 #pragma once
 
+#include "applications/layout_table.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::bestft {
@@ -35,5 +36,18 @@ inline constexpr CellRange kFits{11, 4, 28, 6};
 inline constexpr Cell kFirstFitTable{10, 8};
 inline constexpr int kFitTableRows = 30;
 inline constexpr CellRange kFitTables{11, 8, 96, 20};
+
+// The user-defined model's title and values asked for, as the pattern choice and a data file
+// with that pattern lay them out.
+// clang-format off
+inline constexpr layout::LayoutStep kUserModelAsked[] = {
+    layout::Text(kUserModelTitleLabel, "TITLE, user-defined model:"),
+    layout::InputCells(kUserModelTitle),
+    layout::InputCells(kUserModel),
+    layout::Border(kUserModelHeading, {1, 1, 1, 1, 0, 0}),
+    layout::Text(kUserModelHeading.Row1, kUserModelHeading.Col1, "User defined"),
+    layout::Text(kUserModelHeading.Row2, kUserModelHeading.Col1, "     model"),
+};
+// clang-format on
 
 }  // namespace kalv::app::bestft

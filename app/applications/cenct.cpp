@@ -80,17 +80,7 @@ constexpr LayoutStep kModelCells[] = {
     InputCells(kModelAge),
 };
 
-// The user-defined model's title and values asked for, or put away.
-constexpr LayoutStep kUserModelAsked[] = {
-    Text(kUserModelTitleLabel, "TITLE, user-defined model:"),
-    InputCells(kUserModelTitle),
-    InputCells(kUserModel),
-    Border(kUserModelHeading, {1, 1, 1, 1, 1, 0}),
-    Text(18, 5, "       Age"),
-    Text(19, 5, "     Group"),
-    Text(18, 6, "User defined"),
-    Text(19, 6, "     model"),
-};
+// The user-defined model's title and values put away.
 constexpr LayoutStep kUserModelPutAway[] = {
     Text(kUserModelTitleLabel, ""),
     ProtectedCells(kUserModelTitle),
@@ -131,15 +121,7 @@ void chooseOpenAge(Worksheet& ws, std::int32_t code) {
 void showUserModel(Worksheet& ws) {
     ApplyLayout(ws, kUserModelAsked);
     BringBackUserModel(ws, kUserModelCells);
-    // The model's age groups 0-1 ... 80-85.
-    const int col = kUserModelLabels.Col1, first = kUserModel.Row1;
-    ws.SS.SetText(first, col, QStringLiteral("      0 -   1"));
-    ws.SS.SetText(first + 1, col, QStringLiteral("      1 -   5"));
-    ws.SS.SetText(first + 2, col, QStringLiteral("      5 - 10"));
-    for (int x = 10; x <= 80; x += 5) {
-        ws.SS.SetText(first + 3 + (x - 10) / 5, col,
-                      QStringLiteral("   ") + StrOf(x) + QStringLiteral(" -") + StrOf(x + 5));
-    }
+    WriteUserModelAgeGroups(ws);
 }
 
 void hideUserModel(Worksheet& ws) {
@@ -173,6 +155,17 @@ void RebuildCENCT(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+void cenct::WriteUserModelAgeGroups(Worksheet& ws) {
+    const int col = kUserModelLabels.Col1, first = kUserModel.Row1;
+    ws.SS.SetText(first, col, QStringLiteral("      0 -   1"));
+    ws.SS.SetText(first + 1, col, QStringLiteral("      1 -   5"));
+    ws.SS.SetText(first + 2, col, QStringLiteral("      5 - 10"));
+    for (int x = 10; x <= 80; x += 5) {
+        ws.SS.SetText(first + 3 + (x - 10) / 5, col,
+                      QStringLiteral("   ") + StrOf(x) + QStringLiteral(" -") + StrOf(x + 5));
+    }
+}
 
 KALV_APPLICATION_TEMPLATE(CENCT, 4, LayOutCENCT, RebuildCENCT);
 

@@ -3,7 +3,8 @@
 // run, data files and tests read.
 #pragma once
 
-#include "worksheet/worksheet_model.h"
+#include "applications/layout_table.h"
+#include "worksheet/worksheet.h"
 
 namespace kalv::app::cenct {
 
@@ -64,5 +65,21 @@ inline constexpr CellRange kEnumerationDates{12, 0, 15, 2};
 // and the regression results; a run without error brings them into view.
 inline constexpr CellRange kResults{12, 7, 39, 27};
 inline constexpr CellRange kResultsInView{11, 7, 999, 999};
+
+// The user-defined model's title, values and heading asked for, as the pattern choice and a
+// data file with that pattern lay them out, and its age groups 0-1 ... 80-85 beside the values.
+// clang-format off
+inline constexpr layout::LayoutStep kUserModelAsked[] = {
+    layout::Text(kUserModelTitleLabel, "TITLE, user-defined model:"),
+    layout::InputCells(kUserModelTitle),
+    layout::InputCells(kUserModel),
+    layout::Border(kUserModelHeading, {1, 1, 1, 1, 1, 0}),
+    layout::Text(18, 5, "       Age"),
+    layout::Text(19, 5, "     Group"),
+    layout::Text(18, 6, "User defined"),
+    layout::Text(19, 6, "     model"),
+};
+// clang-format on
+void WriteUserModelAgeGroups(Worksheet& ws);
 
 }  // namespace kalv::app::cenct

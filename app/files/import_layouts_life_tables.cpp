@@ -75,16 +75,7 @@ void ImportBESTFT(Worksheet& ws, OldFormatReader& in) {
     put.next();
     const std::int32_t pattern = put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames,
                                           kPattern.Row, kPattern.Col, 1, 1);
-    if (pattern == 0) {
-        put.setText(kUserModelTitleLabel.Row, kUserModelTitleLabel.Col,
-                    QStringLiteral("TITLE, user-defined model:"));
-        MakeInput(ws, kUserModelTitle);
-        MakeInput(ws, kUserModel);
-        Border(ws, kUserModelHeading.Row1, kUserModelHeading.Col1, kUserModelHeading.Row2,
-               kUserModelHeading.Col2, 1, 1, 1, 1, 0, 0);
-        put.setText(kUserModelHeading.Row1, kUserModelHeading.Col1, QStringLiteral("User defined"));
-        put.setText(kUserModelHeading.Row2, kUserModelHeading.Col1, QStringLiteral("     model"));
-    }
+    if (pattern == 0) layout::ApplyLayout(ws, kUserModelAsked);
     put.next();
     put.title(kUserModelTitle.Row, kUserModelTitle.Col);
     readColumn(kUserModel);

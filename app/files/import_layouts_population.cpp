@@ -122,22 +122,8 @@ void ImportCENCT(Worksheet& ws, OldFormatReader& in) {
     put.repeated(8, 6, 7, kUserModel.Row1 + 10, kUserModel.Col1);
     readPopulation(put, kDeaths.Row1, kDeaths.Col1);
     if (pattern != 0) return;
-    put.setText(kUserModelTitleLabel.Row, kUserModelTitleLabel.Col,
-                QStringLiteral("TITLE, user-defined model:"));
-    MakeInput(ws, kUserModelTitle);
-    MakeInput(ws, kUserModel);
-    const CellRange& h = kUserModelHeading;
-    Border(ws, h.Row1, h.Col1, h.Row2, h.Col2, 1, 1, 1, 1, 1, 0);
-    put.setText(h.Row1, h.Col1, QStringLiteral("       Age"));
-    put.setText(h.Row2, h.Col1, QStringLiteral("     Group"));
-    put.setText(h.Row1, h.Col2, QStringLiteral("User defined"));
-    put.setText(h.Row2, h.Col2, QStringLiteral("     model"));
-    const int first = kUserModel.Row1, col = kUserModelLabels.Col1;
-    put.setText(first, col, QStringLiteral("      0 -   1"));
-    put.setText(first + 1, col, QStringLiteral("      1 -   5"));
-    put.setText(first + 2, col, QStringLiteral("      5 - 10"));
-    for (int a = 10; a <= 80; a += 5)
-        put.setText(first + 3 + (a - 10) / 5, col, AgeGroupLabel(QStringLiteral("   "), a));
+    layout::ApplyLayout(ws, kUserModelAsked);
+    WriteUserModelAgeGroups(ws);
 }
 
 void ImportPRESTO(Worksheet& ws, OldFormatReader& in) {

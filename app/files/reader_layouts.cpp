@@ -280,6 +280,7 @@ void drawCENCT(Worksheet& ws, const KeyLineRead& read) {
         userModelTitle(ws, kUserModelTitle.Row, kUserModelTitleLabel.Col, kUserModelTitle.Col,
                        read.text);
     } else if (read.line == 19 && ws.ComboVariableRegion == 0) {
+        // The title and its label were drawn with the title's line.
         MakeInput(ws, kUserModel);
         const CellRange& h = kUserModelHeading;
         Border(ws, h.Row1, h.Col1, h.Row2, h.Col2, 1, 1, 1, 1, 1, 0);
@@ -287,12 +288,7 @@ void drawCENCT(Worksheet& ws, const KeyLineRead& read) {
         ws.SS.SetText(h.Row2, h.Col1, QStringLiteral("     Group"));
         ws.SS.SetText(h.Row1, h.Col2, QStringLiteral("User defined"));
         ws.SS.SetText(h.Row2, h.Col2, QStringLiteral("     model"));
-        const int first = kUserModel.Row1, col = kUserModelLabels.Col1;
-        ws.SS.SetText(first, col, QStringLiteral("      0 -   1"));
-        ws.SS.SetText(first + 1, col, QStringLiteral("      1 -   5"));
-        ws.SS.SetText(first + 2, col, QStringLiteral("      5 - 10"));
-        for (int k = 14; k <= 28; ++k)
-            ws.SS.SetText(first + k - 11, col, group(5 * k - 60, QStringLiteral("   ")));
+        WriteUserModelAgeGroups(ws);
     }
 }
 
