@@ -3,8 +3,10 @@
 // the enumerations head the two population columns.
 #include <cmath>
 
+#include "applications/benhr_layout.h"
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
 #include "applications/population_input.h"
 #include "applications/template_frame.h"
 
@@ -14,59 +16,68 @@ namespace {
 
 using namespace layout;
 
-constexpr int kFirstDataRow = 12;  // age group 0-5
-constexpr int kLastDataRow = 29;   // the open group 85+ as laid out
-const QString kTwoBlanks = QStringLiteral("  ");
+// clang-format off
+constexpr LayoutStep kCells[] = {
+    ColumnFormat(benhr::kPopulation1.Col1, "0"),
+    ColumnFormat(benhr::kPopulation2.Col1, "0"),
+    ColumnFormat(benhr::kDeaths.Col1, "0"),
+    InputCells(benhr::kTitle),
+    Text(1, 0, "TITLE:"),
+    InputCells(benhr::kOpenAgeGroup),
+    Text(3, 0, "Final open age group:"),
+    Border({5, 1, 6, 2}, {1, 1, 1, 1, 1, 0}),
+    Text(5, 1, "     First"),
+    Text(5, 2, "   Second"),
+    Text(6, 1, "Enumeration"),
+    Text(6, 2, "Enumeration"),
+    Text(benhr::kMonth1.Row, 0, "Month"),
+    Text(benhr::kYear1.Row, 0, "Year"),
+    Border({10, 1, benhr::kDateHeadingRow, 2}, {1, 1, 0, 1, 0, 0}),
+    Border({10, 3, benhr::kDateHeadingRow, 3}, {1, 1, 1, 1, 0, 0}),
+    Text(10, 1, "             Population"),
+    Text(benhr::kDateHeadingRow, 1, ""),
+    Text(benhr::kDateHeadingRow, 2, ""),
+    Text(10, 3, " Intercensal"),
+    Text(benhr::kDateHeadingRow, 3, "    Deaths"),
+    InputCells({benhr::kMonth1.Row, benhr::kMonth1.Col, benhr::kYear2.Row, benhr::kYear2.Col}),
+    InputCells(benhr::kData),
+    // Two blanks in every cell of the second population and the deaths.
+    TextIn({benhr::kData.Row1, 2, benhr::kData.Row2, 3}, "  "),
+    Text(12, 0, "     0-   5"),
+    Text(13, 0, "     5 - 10"),
+};
+// clang-format on
 
 void LayOutBENHR(Worksheet& ws) {
     ws.SS.SetColWidth(7, static_cast<int>(std::nearbyint(ws.SS.ColWidth(7) * 7.0 / 5.0)));
-    for (int c = 1; c <= 3; ++c) ws.SS.SetColFormat(c, QStringLiteral("0"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 3, 2);
-    ws.SS.SetText(3, 0, QStringLiteral("Final open age group:"));
-    Border(ws, 5, 1, 6, 2, 1, 1, 1, 1, 1, 0);
-    ws.SS.SetText(5, 1, QStringLiteral("     First"));
-    ws.SS.SetText(5, 2, QStringLiteral("   Second"));
-    ws.SS.SetText(6, 1, QStringLiteral("Enumeration"));
-    ws.SS.SetText(6, 2, QStringLiteral("Enumeration"));
-    ws.SS.SetText(7, 0, QStringLiteral("Month"));
-    ws.SS.SetText(8, 0, QStringLiteral("Year"));
-    Border(ws, 10, 1, 11, 2, 1, 1, 0, 1, 0, 0);
-    Border(ws, 10, 3, 11, 3, 1, 1, 1, 1, 0, 0);
-    ws.SS.SetText(10, 1, QStringLiteral("             Population"));
-    ws.SS.SetText(11, 1, QString());
-    ws.SS.SetText(11, 2, QString());
-    ws.SS.SetText(10, 3, QStringLiteral(" Intercensal"));
-    ws.SS.SetText(11, 3, QStringLiteral("    Deaths"));
-    MakeInput(ws, 7, 1, 8, 2);
-    MakeInput(ws, kFirstDataRow, 1, kLastDataRow, 3);
-    for (int r = kFirstDataRow; r <= kLastDataRow; ++r) {
-        ws.SS.SetText(r, 2, kTwoBlanks);
-        ws.SS.SetText(r, 3, kTwoBlanks);
-    }
-    ws.SS.SetText(12, 0, QStringLiteral("     0-   5"));
-    ws.SS.SetText(13, 0, QStringLiteral("     5 - 10"));
-    for (int r = 14; r <= 28; ++r) {
-        const int a = 5 * (r - 12);
+    ApplyLayout(ws, kCells);
+    // The groups 10-15 ... 80-85, then the open group as laid out.
+    const CellRange& data = benhr::kData;
+    for (int r = data.Row1 + 2; r < data.Row2; ++r) {
+        const int a = 5 * (r - data.Row1);
         ws.SS.SetText(r, 0,
                       QStringLiteral("   ") + QString::number(a) + QStringLiteral(" - ") +
                           QString::number(a + 5));
     }
-    ws.SS.SetText(29, 0, QStringLiteral("   85+"));
+    ws.SS.SetText(data.Row2, 0, QStringLiteral("   85+"));
 }
 
 void chooseOpenAge(Worksheet& ws, std::int32_t code) {
     ws.ComboVariableOAG = code;
-    WriteOpenAgeLabels(ws, 0, 24, 30, 60, QStringLiteral("  "), QStringLiteral("    "), code);
+    const CellRange& labels = benhr::kOpenAgeLabels;
+    WriteOpenAgeLabels(ws, labels.Col1, labels.Row1, labels.Row2, benhr::kOpenAgeFirstAge,
+                       QStringLiteral("  "), QStringLiteral("    "), code);
 }
 
 void RebuildBENHR(Worksheet& ws, int row, int col) {
-    if (row == 3 && col == 2) chooseOpenAge(ws, ChosenComboCode(ws));
-    if (row == 7 && col == 1) ws.ComboVariableMonth1 = ChosenComboCode(ws);
-    if (row == 7 && col == 2) ws.ComboVariableMonth2 = ChosenComboCode(ws);
+    using namespace benhr;
+    const Cell changed{row, col};
+    if (changed == kOpenAgeGroup) chooseOpenAge(ws, ChosenComboCode(ws));
+    if (changed == kMonth1) ws.ComboVariableMonth1 = ChosenComboCode(ws);
+    if (changed == kMonth2) ws.ComboVariableMonth2 = ChosenComboCode(ws);
     // A month chosen or a year typed: both headings follow.
-    if ((row == 7 || row == 8) && (col == 1 || col == 2)) WriteCensusDateHeadings(ws, 8, 11);
+    for (const Cell date : {kMonth1, kMonth2, kYear1, kYear2})
+        if (changed == date) WriteCensusDateHeadings(ws, kYear1.Row, kDateHeadingRow);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // 80-85 to a model life table pattern: a built-in family, a "New" family (which also asks
 // whether the data are q(x,n) or m(x,n)) or a user-defined model (whose title and values are
 // asked for beside the data).
+#include "applications/bestft_layout.h"
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
 #include "applications/template_frame.h"
+#include "applications/user_model_cells.h"
 #include "program/globals.h"
 
 namespace kalv::app {
@@ -13,27 +16,43 @@ namespace {
 
 using namespace layout;
 
-constexpr int kFirstRow = 11;  // age groups 0-1 ... 80-85 in rows 11 to 28
-constexpr int kLastRow = 28;
+using namespace bestft;
+
+// clang-format off
+constexpr LayoutStep kCells[] = {
+    ColumnFormat(kObserved.Col1, "0.00000"),
+    ColumnFormat(kUserModel.Col1, "0.00000"),
+    Text(1, 0, "TITLE:"),
+    InputCells(kTitle),
+    Text(3, 1, "        Sex:"),
+    InputCells(kSex),
+    Text(4, 0, " Model life table pattern:"),
+    InputCells(kPattern),
+    Border({kObservedHeading.Row, 0, kObservedHeading.Row, 1}, {0, 1, 0, 1, 0, 0}),
+    Text(kObservedHeading.Row, 0, "Age Group"),
+    Text(kObservedHeading, "     q(x,n)"),
+    InputCells(kObserved),
+    Text(11, 0, "     0 -   1"),
+    Text(12, 0, "     1 -   5"),
+    Text(13, 0, "     5 - 10"),
+};
+
+// The user-defined model's title and values put away.
+constexpr LayoutStep kUserModelPutAway[] = {
+    Text(kUserModelTitleLabel, ""),
+    ProtectedCells(kUserModelTitle),
+    ProtectedCells(kUserModel),
+    Border(kUserModelHeading, {0, 0, 0, 0, 0, 0}),
+    Text(kUserModelHeading.Row1, kUserModelHeading.Col1, ""),
+    Text(kUserModelHeading.Row2, kUserModelHeading.Col1, ""),
+};
+// clang-format on
 
 void LayOutBESTFT(Worksheet& ws) {
-    ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-    ws.SS.SetColFormat(2, QStringLiteral("0.00000"));
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(3, 1, QStringLiteral("        Sex:"));
-    MakeInput(ws, 3, 2);
-    ws.SS.SetText(4, 0, QStringLiteral(" Model life table pattern:"));
-    MakeInput(ws, 4, 2);
-    Border(ws, 9, 0, 9, 1, 0, 1, 0, 1, 0, 0);
-    ws.SS.SetText(9, 0, QStringLiteral("Age Group"));
-    ws.SS.SetText(9, 1, QStringLiteral("     q(x,n)"));
-    MakeInput(ws, kFirstRow, 1, kLastRow, 1);
-    ws.SS.SetText(11, 0, QStringLiteral("     0 -   1"));
-    ws.SS.SetText(12, 0, QStringLiteral("     1 -   5"));
-    ws.SS.SetText(13, 0, QStringLiteral("     5 - 10"));
-    for (int r = 14; r <= kLastRow; ++r) {
-        const int a = 5 * (r - 12);
+    ApplyLayout(ws, kCells);
+    // The groups 10-15 ... 80-85.
+    for (int r = kObserved.Row1 + 3; r <= kObserved.Row2; ++r) {
+        const int a = 5 * (r - kObserved.Row1 - 1);
         ws.SS.SetText(r, 0, QStringLiteral("   %1 - %2").arg(a).arg(a + 5));
     }
 }
@@ -41,69 +60,44 @@ void LayOutBESTFT(Worksheet& ws) {
 // The heading of the observed data follows the data type; another code leaves it.
 void writeDataHeading(Worksheet& ws) {
     if (ws.ComboVariableDataType == 0)
-        ws.SS.SetText(9, 1, QStringLiteral("     q(x,n)"));
+        ws.SS.SetText(kObservedHeading, QStringLiteral("     q(x,n)"));
     else if (ws.ComboVariableDataType == 1)
-        ws.SS.SetText(9, 1, QStringLiteral("     m(x,n)"));
+        ws.SS.SetText(kObservedHeading, QStringLiteral("     m(x,n)"));
 }
 
-bool userModelEmpty(const Worksheet& ws) {
-    if (!ws.SS.Text(5, 2).isEmpty()) return false;
-    for (int r = kFirstRow; r <= kLastRow; ++r) {
-        if (!ws.SS.Text(r, 2).isEmpty()) return false;
-    }
-    return true;
-}
+constexpr UserModelCells kUserModelCells{kUserModelTitle, kUserModel};
 
 void choosePattern(Worksheet& ws) {
     ws.ComboVariableRegion = ChosenComboData(ws).isEmpty() ? -1 : ChosenComboCode(ws);
     if (ws.ComboVariableRegion == 0) {
-        ws.SS.SetText(5, 0, QStringLiteral("TITLE, user-defined model:"));
-        MakeInput(ws, 5, 2);
-        MakeInput(ws, kFirstRow, 2, kLastRow, 2);
-        Border(ws, 8, 2, 9, 2, 1, 1, 1, 1, 0, 0);
-        ws.SS.SetText(8, 2, QStringLiteral("User defined"));
-        ws.SS.SetText(9, 2, QStringLiteral("     model"));
-        if (userModelEmpty(ws)) {
-            ws.SS.SetText(5, 2, ws.SavedCellTexts[0]);
-            for (int r = 1; r <= 18; ++r) ws.SS.SetText(r + 10, 2, ws.SavedCellTexts[r]);
-        }
+        ApplyLayout(ws, kUserModelAsked);
+        BringBackUserModel(ws, kUserModelCells);
     } else {
-        ws.SS.SetText(5, 0, QString());
-        Shade(ws, 5, 2);
-        Shade(ws, kFirstRow, 2, kLastRow, 2);
-        Border(ws, 8, 2, 9, 2, 0, 0, 0, 0, 0, 0);
-        ws.SS.SetText(8, 2, QString());
-        ws.SS.SetText(9, 2, QString());
-        if (!userModelEmpty(ws)) {
-            ws.SavedCellTexts[0] = ws.SS.Text(5, 2);
-            ws.SS.SetText(5, 2, QString());
-            for (int r = 1; r <= 18; ++r) {
-                ws.SavedCellTexts[r] = ws.SS.Text(r + 10, 2);
-                ws.SS.SetText(r + 10, 2, QString());
-            }
-        }
+        ApplyLayout(ws, kUserModelPutAway);
+        KeepUserModel(ws, kUserModelCells);
     }
     if (ws.ComboVariableRegion >= 10 && ws.ComboVariableRegion <= 18) {
-        ws.SS.SetText(6, 0, QStringLiteral("Selected data type:"));
-        MakeInput(ws, 6, 2);
+        ws.SS.SetText(kDataTypeLabel, QStringLiteral("Selected data type:"));
+        MakeInput(ws, kDataType);
         // A data type read from a file that names no entry shows an empty cell.
-        ws.SS.SetText(6, 2, LabelOrEmpty(globals().QOrMNames, ws.ComboVariableDataType));
+        ws.SS.SetText(kDataType, LabelOrEmpty(globals().QOrMNames, ws.ComboVariableDataType));
         writeDataHeading(ws);
     } else {
-        ws.SS.SetText(6, 0, QString());
-        ws.SS.SetText(6, 2, QString());
-        Shade(ws, 6, 2);
-        ws.SS.SetText(9, 1, QStringLiteral("     q(x,n)"));
+        ws.SS.SetText(kDataTypeLabel, QString());
+        ws.SS.SetText(kDataType, QString());
+        Shade(ws, kDataType);
+        ws.SS.SetText(kObservedHeading, QStringLiteral("     q(x,n)"));
     }
 }
 
 void RebuildBESTFT(Worksheet& ws, int row, int col) {
-    if (row == 3 && col == 2) {
+    const Cell changed{row, col};
+    if (changed == kSex) {
         ws.ComboVariableSex = ChosenComboCode(ws);
-    } else if (row == 6 && col == 2) {
+    } else if (changed == kDataType) {
         ws.ComboVariableDataType = ChosenComboCode(ws);
         writeDataHeading(ws);
-    } else if (row == 4 && col == 2) {
+    } else if (changed == kPattern) {
         choosePattern(ws);
     }
 }

@@ -3,8 +3,10 @@
 // marital duration groups side by side; the tabulation choice says which the data follow.
 #include <cmath>
 
+#include "applications/cebcs_layout.h"
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
 #include "applications/template_frame.h"
 
 namespace kalv::app {
@@ -13,66 +15,74 @@ namespace {
 
 using namespace layout;
 
-void LayOutCEBCS(Worksheet& ws) {
-    ws.SS.SetColWidth(0, static_cast<int>(std::nearbyint(ws.SS.ColWidth(0) * 1.05)));
-    ws.SS.SetColFormat(2, QStringLiteral("0.000"));
-    ws.SS.SetColFormat(3, QStringLiteral("0.000"));
+using namespace cebcs;
 
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(3, 0, QStringLiteral("Mean Age at"));
-    ws.SS.SetText(4, 0, QStringLiteral("Childbearing:"));
-    MakeInput(ws, 4, 1);
-    ws.SS.SetText(5, 0, QStringLiteral("         Month:"));
-    MakeInput(ws, 5, 1);
-    ws.SS.SetText(6, 0, QStringLiteral("           Year:"));
-    MakeInput(ws, 6, 1);
-    ws.SS.SetText(7, 0, QStringLiteral("   Tabulation:"));
-    MakeInput(ws, 7, 1);
-
+// clang-format off
+constexpr LayoutStep kCells[] = {
+    ColumnFormat(kEverBorn.Col1, "0.000"),
+    ColumnFormat(kSurviving.Col1, "0.000"),
+    Text(1, 0, "TITLE:"),
+    InputCells(kTitle),
+    Text(3, 0, "Mean Age at"),
+    Text(kMeanAge.Row, 0, "Childbearing:"),
+    InputCells(kMeanAge),
+    Text(kMonth.Row, 0, "         Month:"),
+    InputCells(kMonth),
+    Text(kYear.Row, 0, "           Year:"),
+    InputCells(kYear),
+    Text(kTabulation.Row, 0, "   Tabulation:"),
+    InputCells(kTabulation),
     // Row 9 of the two data columns has no line between them: its text heads both. A range's
     // edge of width 0 also clears the neighbour's line on that edge, so the ranges without a
     // left or top line go first and the lines they share with the others are drawn after them.
-    Border(ws, 10, 2, 12, 3, 0, 0, 1, 1, 1, 0);
-    Border(ws, 9, 2, 9, 3, 0, 1, 1, 1, 0, 0);
-    Border(ws, 9, 0, 12, 1, 1, 1, 1, 1, 1, 0);
+    Border({10, 2, 12, 3}, {0, 0, 1, 1, 1, 0}),
+    Border({9, 2, 9, 3}, {0, 1, 1, 1, 0, 0}),
+    Border({9, 0, 12, 1}, {1, 1, 1, 1, 1, 0}),
+    Text(9, 0, "       Age"),
+    Text(10, 0, "     Group"),
+    Text(11, 0, "        of"),
+    Text(12, 0, "    Woman"),
+    Text(9, 1, "     Marital"),
+    Text(10, 1, "    Duration"),
+    Text(11, 1, "   Group of"),
+    Text(12, 1, "    Woman"),
+    Text(9, 2, "     Average Number of"),
+    Text(10, 2, "    Children"),
+    Text(11, 2, "       Ever"),
+    Text(12, 2, "       Born"),
+    Text(10, 3, "    Children"),
+    Text(11, 3, "   Surviving"),
+};
+// clang-format on
 
-    ws.SS.SetText(9, 0, QStringLiteral("       Age"));
-    ws.SS.SetText(10, 0, QStringLiteral("     Group"));
-    ws.SS.SetText(11, 0, QStringLiteral("        of"));
-    ws.SS.SetText(12, 0, QStringLiteral("    Woman"));
-    ws.SS.SetText(9, 1, QStringLiteral("     Marital"));
-    ws.SS.SetText(10, 1, QStringLiteral("    Duration"));
-    ws.SS.SetText(11, 1, QStringLiteral("   Group of"));
-    ws.SS.SetText(12, 1, QStringLiteral("    Woman"));
-    ws.SS.SetText(9, 2, QStringLiteral("     Average Number of"));
-    ws.SS.SetText(10, 2, QStringLiteral("    Children"));
-    ws.SS.SetText(11, 2, QStringLiteral("       Ever"));
-    ws.SS.SetText(12, 2, QStringLiteral("       Born"));
-    ws.SS.SetText(10, 3, QStringLiteral("    Children"));
-    ws.SS.SetText(11, 3, QStringLiteral("   Surviving"));
-
+void LayOutCEBCS(Worksheet& ws) {
+    ws.SS.SetColWidth(0, static_cast<int>(std::nearbyint(ws.SS.ColWidth(0) * 1.05)));
+    ApplyLayout(ws, kCells);
+    // The age groups 15-20 ... 45-50 of the women in column 0, the marital duration groups
+    // 0-5 ... 30-35 in column 1, one a row of the data.
+    const int first = kEverBorn.Row1;
     for (int k = 0; k <= 6; ++k) {
         const int a = 15 + 5 * k;
-        ws.SS.SetText(14 + k, 0,
+        ws.SS.SetText(first + k, 0,
                       QStringLiteral("    ") + QString::number(a) + QStringLiteral(" - ") +
                           QString::number(a + 5));
     }
-    ws.SS.SetText(14, 1, QStringLiteral("      0 -   5"));
-    ws.SS.SetText(15, 1, QStringLiteral("      5 - 10"));
+    ws.SS.SetText(first, 1, QStringLiteral("      0 -   5"));
+    ws.SS.SetText(first + 1, 1, QStringLiteral("      5 - 10"));
     for (int k = 2; k <= 6; ++k) {
         const int d = 5 * k;
-        ws.SS.SetText(14 + k, 1,
+        ws.SS.SetText(first + k, 1,
                       QStringLiteral("    ") + QString::number(d) + QStringLiteral(" - ") +
                           QString::number(d + 5));
     }
-    MakeInput(ws, 14, 2, 20, 3);
+    MakeInput(ws, kEverBorn.Row1, kEverBorn.Col1, kSurviving.Row2, kSurviving.Col2);
 }
 
 // The choices only record what the data are; the layout stays as it is.
 void RebuildCEBCS(Worksheet& ws, int row, int col) {
-    if (row == 5 && col == 1) ws.ComboVariableMonth1 = ChosenComboCode(ws);
-    if (row == 7 && col == 1) ws.ComboVariableFertilityTabulation = ChosenComboCode(ws);
+    const Cell changed{row, col};
+    if (changed == kMonth) ws.ComboVariableMonth1 = ChosenComboCode(ws);
+    if (changed == kTabulation) ws.ComboVariableFertilityTabulation = ChosenComboCode(ws);
 }
 
 }  // namespace

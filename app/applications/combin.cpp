@@ -2,8 +2,10 @@
 // with an early-age measure (survivors or probabilities of dying to ages 1 and 5).
 #include <cmath>
 
+#include "applications/combin_layout.h"
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
 #include "applications/template_frame.h"
 
 namespace kalv::app {
@@ -12,77 +14,94 @@ namespace {
 
 using namespace layout;
 
+using namespace combin;
+
+// clang-format off
+constexpr LayoutStep kCells[] = {
+    Text(1, 0, "TITLE:"),
+    InputCells(kTitle),
+    Text(kSex.Row, 1, "             Sex:"),
+    InputCells(kSex),
+    Text(kPattern.Row, 0, "      Model life table pattern:"),
+    InputCells(kPattern),
+    Text(kAdultChoice.Row, 0, "Select older age data input:"),
+    InputCells(kAdultChoice),
+    Text(kEarlyChoice.Row, 0, "Select early age data input:"),
+    InputCells(kEarlyChoice),
+    Text(kAdultLabel, "Life expectancy at age 20:"),
+    InputCells(kAdultValue),
+    Underline(kEarlyHeadingRow, 0, 2),
+    Text(kEarlyHeadingRow, 0, "Intercensal Infant and Child Survivorship"),
+    Text(kEarlyHeadingRow + 1, 0, "Probability of Surviving from"),
+    Text(kEarly1.Row, 0, "Birth to age 1   (x 100,000):"),
+    InputCells(kEarly1),
+    Text(kEarly5.Row, 0, "Birth to age 5   (x 100,000):"),
+    InputCells(kEarly5),
+};
+// clang-format on
+
 void LayOutCOMBIN(Worksheet& ws) {
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(3, 1, QStringLiteral("             Sex:"));
-    MakeInput(ws, 3, 2);
-    ws.SS.SetText(4, 0, QStringLiteral("      Model life table pattern:"));
-    MakeInput(ws, 4, 2);
-    ws.SS.SetText(5, 0, QStringLiteral("Select older age data input:"));
-    MakeInput(ws, 5, 2);
-    ws.SS.SetText(6, 0, QStringLiteral("Select early age data input:"));
-    MakeInput(ws, 6, 2);
-    ws.SS.SetText(8, 0, QStringLiteral("Life expectancy at age 20:"));
-    MakeInput(ws, 8, 2);
-    Border(ws, 11, 0, 11, 2, 0, 0, 0, 1, 0, 0);
-    ws.SS.SetText(11, 0, QStringLiteral("Intercensal Infant and Child Survivorship"));
-    ws.SS.SetText(12, 0, QStringLiteral("Probability of Surviving from"));
-    ws.SS.SetText(13, 0, QStringLiteral("Birth to age 1   (x 100,000):"));
-    MakeInput(ws, 13, 2);
-    ws.SS.SetText(14, 0, QStringLiteral("Birth to age 5   (x 100,000):"));
-    MakeInput(ws, 14, 2);
+    ApplyLayout(ws, kCells);
 }
 
-constexpr int kIntervalIndex = 1;  // SavedCellTexts entry of the interval N (9,2)
+constexpr int kIntervalIndex = 1;  // SavedCellTexts entry of the interval N
 
 void chooseAdultInput(Worksheet& ws) {
     ws.ComboVariableE20 = ChosenComboCode(ws);
+    WriteAdultLabels(ws, ws.ComboVariableE20 == 1);
     if (ws.ComboVariableE20 == 1) {
-        ws.SS.SetText(8, 0, QStringLiteral("Life expectancy at age 20:"));
-        ws.SS.SetText(9, 0, QString());
-        if (!ws.SS.Text(9, 2).isEmpty()) ws.SavedCellTexts[kIntervalIndex] = ws.SS.Text(9, 2);
-        ws.SS.SetText(9, 2, QString());
-        Shade(ws, 9, 2);
+        if (!ws.SS.Text(kInterval).isEmpty())
+            ws.SavedCellTexts[kIntervalIndex] = ws.SS.Text(kInterval);
+        ws.SS.SetText(kInterval, QString());
+        Shade(ws, kInterval);
     } else {
-        ws.SS.SetText(8, 0, QStringLiteral("Probabily of dying, q(15,n):"));
-        ws.SS.SetText(9, 0, QStringLiteral("Age interval N:"));
-        if (ws.SS.Text(9, 2).isEmpty()) ws.SS.SetText(9, 2, ws.SavedCellTexts[kIntervalIndex]);
-        MakeInput(ws, 9, 2);
+        if (ws.SS.Text(kInterval).isEmpty())
+            ws.SS.SetText(kInterval, ws.SavedCellTexts[kIntervalIndex]);
+        MakeInput(ws, kInterval);
     }
 }
 
 void chooseChildInput(Worksheet& ws) {
     ws.ComboVariableSLX = ChosenComboCode(ws);
-    const bool survivors = ws.ComboVariableSLX == 1;
-    ws.SS.SetText(11, 0,
-                  survivors ? QStringLiteral("Intercensal Infant and Child Survivorship")
-                            : QStringLiteral("Intercensal Infant and Child Mortality"));
-    ws.SS.SetText(12, 0,
-                  survivors ? QStringLiteral("Probability of Surviving from")
-                            : QStringLiteral("Probability of Dying from"));
-    ws.SS.SetText(13, 0,
-                  survivors ? QStringLiteral("Birth to age 1   (x 100,000):")
-                            : QStringLiteral("Birth to age 1 (range 0 to 1):"));
-    ws.SS.SetText(14, 0,
-                  survivors ? QStringLiteral("Birth to age 5   (x 100,000):")
-                            : QStringLiteral("Birth to age 5 (range 0 to 1):"));
+    WriteEarlyAgeLabels(ws, ws.ComboVariableSLX == 1);
 }
 
 void RebuildCOMBIN(Worksheet& ws, int row, int col) {
-    if (row == 3 && col == 2) {
+    const Cell changed{row, col};
+    if (changed == kSex) {
         ws.ComboVariableSex = ChosenComboCode(ws);
-    } else if (row == 4 && col == 2) {
+    } else if (changed == kPattern) {
         ws.ComboVariableRegion = ChosenComboCode(ws);
-    } else if (row == 5 && col == 2) {
+    } else if (changed == kAdultChoice) {
         chooseAdultInput(ws);
-    } else if (row == 6 && col == 2) {
+    } else if (changed == kEarlyChoice) {
         chooseChildInput(ws);
     }
 }
 
 }  // namespace
+
+void combin::WriteAdultLabels(Worksheet& ws, bool e20) {
+    ws.SS.SetText(kAdultLabel, e20 ? QStringLiteral("Life expectancy at age 20:")
+                                   : QStringLiteral("Probabily of dying, q(15,n):"));
+    ws.SS.SetText(kIntervalLabel, e20 ? QString() : QStringLiteral("Age interval N:"));
+}
+
+void combin::WriteEarlyAgeLabels(Worksheet& ws, bool survivors) {
+    ws.SS.SetText(kEarlyHeadingRow, 0,
+                  survivors ? QStringLiteral("Intercensal Infant and Child Survivorship")
+                            : QStringLiteral("Intercensal Infant and Child Mortality"));
+    ws.SS.SetText(kEarlyHeadingRow + 1, 0,
+                  survivors ? QStringLiteral("Probability of Surviving from")
+                            : QStringLiteral("Probability of Dying from"));
+    ws.SS.SetText(kEarly1.Row, 0,
+                  survivors ? QStringLiteral("Birth to age 1   (x 100,000):")
+                            : QStringLiteral("Birth to age 1 (range 0 to 1):"));
+    ws.SS.SetText(kEarly5.Row, 0,
+                  survivors ? QStringLiteral("Birth to age 5   (x 100,000):")
+                            : QStringLiteral("Birth to age 5 (range 0 to 1):"));
+}
 
 KALV_APPLICATION_TEMPLATE(COMBIN, 5, LayOutCOMBIN, RebuildCOMBIN);
 

@@ -1,7 +1,9 @@
 // COMPAR: an empirical set of q(x,n), m(x,n) or l(x) up to age 80, compared with every model
 // family. The data block appears when a data type is chosen.
 #include "applications/combo_rebuild.h"
+#include "applications/compar_layout.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
 #include "applications/life_table_input.h"
 #include "applications/template_frame.h"
 
@@ -11,25 +13,32 @@ namespace {
 
 using namespace layout;
 
-void LayOutCOMPAR(Worksheet& ws) {
-    ws.SS.SetColFormat(2, QStringLiteral("0.00000"));
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(3, 1, QStringLiteral("           Sex:"));
-    MakeInput(ws, 3, 2);
-    ws.SS.SetText(4, 1, QStringLiteral(" Data Type:"));
-    MakeInput(ws, 4, 2);
-    Border(ws, 7, 0, 8, 1, 1, 1, 1, 1, 1, 0);
-    ws.SS.SetText(7, 0, QStringLiteral("      Age"));
-    ws.SS.SetText(8, 0, QStringLiteral("    Group"));
-    ws.SS.SetText(7, 1, QStringLiteral(" "));
-    ws.SS.SetText(8, 1, QStringLiteral(" "));
-}
+using namespace compar;
+
+// clang-format off
+constexpr LayoutStep kCells[] = {
+    ColumnFormat(2, "0.00000"),
+    Text(1, 0, "TITLE:"),
+    InputCells(kTitle),
+    Text(kSex.Row, 1, "           Sex:"),
+    InputCells(kSex),
+    Text(kDataType.Row, 1, " Data Type:"),
+    InputCells(kDataType),
+    Border({7, 0, 8, 1}, {1, 1, 1, 1, 1, 0}),
+    Text(7, 0, "      Age"),
+    Text(8, 0, "    Group"),
+    Text(life_table_input::kComparisonHeading1, " "),
+    Text(life_table_input::kComparisonHeading2, " "),
+};
+// clang-format on
+
+void LayOutCOMPAR(Worksheet& ws) { ApplyLayout(ws, kCells); }
 
 void RebuildCOMPAR(Worksheet& ws, int row, int col) {
-    if (row == 3 && col == 2) {
+    const Cell changed{row, col};
+    if (changed == kSex) {
         ws.ComboVariableSex = ChosenComboCode(ws);
-    } else if (row == 4 && col == 2) {
+    } else if (changed == kDataType) {
         ChooseComparisonDataType(ws, ChosenComboCode(ws));
     }
 }

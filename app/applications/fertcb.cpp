@@ -1,6 +1,7 @@
 // FERTCB: age-specific fertility rates from children ever born by age of woman at one
 // enumeration or, optionally, two; the second stands beside the first.
 #include "applications/combo_rebuild.h"
+#include "applications/fertcb_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/template_frame.h"
 
@@ -10,22 +11,27 @@ namespace {
 
 using namespace layout;
 
-// One enumeration's block: labels in column L, month, year and data in column D.
-void layOutEnumeration(Worksheet& ws, int L, int D, const QString& heading) {
+using namespace fertcb;
+
+// One enumeration's block: labels in column L, month, year and children ever born in the
+// column of its month.
+void layOutEnumeration(Worksheet& ws, int L, Cell month, const CellRange& everBorn,
+                       const QString& heading) {
+    const int D = month.Col;
     Border(ws, 4, D, 5, D, 1, 1, 1, 1, 0, 0);
     ws.SS.SetText(4, D, heading);
     ws.SS.SetText(5, D, QStringLiteral("Enumeration"));
-    ws.SS.SetText(6, L, QStringLiteral("Month"));
-    ws.SS.SetText(7, L, QStringLiteral("Year"));
-    MakeInput(ws, 6, D, 7, D);
+    ws.SS.SetText(month.Row, L, QStringLiteral("Month"));
+    ws.SS.SetText(month.Row + 1, L, QStringLiteral("Year"));
+    MakeInput(ws, month.Row, D, month.Row + 1, D);
     Border(ws, 11, L, 14, D, 1, 1, 1, 1, 1, 0);
     ws.SS.SetText(12, L, QStringLiteral(" Age Group"));
     ws.SS.SetText(13, L, QStringLiteral("  of Woman"));
     ws.SS.SetText(12, D, QStringLiteral("    Children"));
     ws.SS.SetText(13, D, QStringLiteral("  Ever Born"));
-    MakeInput(ws, 17, D, 23, D);
-    for (int r = 17; r <= 23; ++r) {
-        const int a = 15 + 5 * (r - 17);
+    MakeInput(ws, everBorn);
+    for (int r = everBorn.Row1; r <= everBorn.Row2; ++r) {
+        const int a = 15 + 5 * (r - everBorn.Row1);
         ws.SS.SetText(r, L,
                       QStringLiteral("   ") + QString::number(a) + QStringLiteral(" - ") +
                           QString::number(a + 5));
@@ -33,17 +39,18 @@ void layOutEnumeration(Worksheet& ws, int L, int D, const QString& heading) {
 }
 
 void LayOutFERTCB(Worksheet& ws) {
-    MakeInput(ws, 1, 1);
+    MakeInput(ws, kTitle);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    layOutEnumeration(ws, 0, 1, QStringLiteral("       First"));
-    ws.SS.SetText(3, 6, QStringLiteral("** Optional **"));
-    ws.SS.SetText(10, 6, QStringLiteral("** Optional **"));
-    layOutEnumeration(ws, 5, 6, QStringLiteral("    Second"));
+    layOutEnumeration(ws, 0, kMonth1, kEverBorn1, QStringLiteral("       First"));
+    ws.SS.SetText(3, kMonth2.Col, QStringLiteral("** Optional **"));
+    ws.SS.SetText(10, kMonth2.Col, QStringLiteral("** Optional **"));
+    layOutEnumeration(ws, kMonth2.Col - 1, kMonth2, kEverBorn2, QStringLiteral("    Second"));
 }
 
 void RebuildFERTCB(Worksheet& ws, int row, int col) {
-    if (row == 6 && col == 1) ws.ComboVariableMonth1 = ChosenComboCode(ws);
-    if (row == 6 && col == 6) ws.ComboVariableMonth2 = ChosenComboCode(ws);
+    const Cell changed{row, col};
+    if (changed == kMonth1) ws.ComboVariableMonth1 = ChosenComboCode(ws);
+    if (changed == kMonth2) ws.ComboVariableMonth2 = ChosenComboCode(ws);
 }
 
 }  // namespace

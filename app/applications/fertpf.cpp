@@ -2,6 +2,7 @@
 // fertility at one enumeration or, optionally, two; the second block stands 26 rows below the
 // first.
 #include "applications/combo_rebuild.h"
+#include "applications/fertpf_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/template_frame.h"
 
@@ -11,18 +12,19 @@ namespace {
 
 using namespace layout;
 
-constexpr int kSecondBlock = 26;  // rows between the two enumerations' blocks
+using namespace fertpf;
 
+// One enumeration's block, `s` rows below the first's.
 void layOutEnumeration(Worksheet& ws, int s, const QString& heading) {
     Border(ws, 4 + s, 1, 5 + s, 1, 1, 1, 1, 1, 0, 0);
     ws.SS.SetText(4 + s, 1, heading);
     ws.SS.SetText(5 + s, 1, QStringLiteral("Enumeration"));
-    ws.SS.SetText(6 + s, 0, QStringLiteral("Month"));
-    ws.SS.SetText(7 + s, 0, QStringLiteral("Year"));
+    ws.SS.SetText(kMonth1.Row + s, 0, QStringLiteral("Month"));
+    ws.SS.SetText(kYear1.Row + s, 0, QStringLiteral("Year"));
     ws.SS.SetText(8 + s, 0, QStringLiteral("Fertility pattern is tabulated by age of"));
-    ws.SS.SetText(9 + s, 0, QStringLiteral("woman at:"));
-    MakeInput(ws, 6 + s, 1, 7 + s, 1);
-    MakeInput(ws, 9 + s, 1);
+    ws.SS.SetText(kTabulation1.Row + s, 0, QStringLiteral("woman at:"));
+    MakeInput(ws, kMonth1.Row + s, kMonth1.Col, kYear1.Row + s, kYear1.Col);
+    MakeInput(ws, kTabulation1.Row + s, kTabulation1.Col);
     Border(ws, 11 + s, 0, 14 + s, 2, 1, 1, 1, 1, 1, 0);
     ws.SS.SetText(12 + s, 0, QStringLiteral(" Age Group"));
     ws.SS.SetText(13 + s, 0, QStringLiteral("  of Woman"));
@@ -32,10 +34,11 @@ void layOutEnumeration(Worksheet& ws, int s, const QString& heading) {
     ws.SS.SetText(12 + s, 2, QStringLiteral("     Fertility"));
     ws.SS.SetText(13 + s, 2, QStringLiteral("     Pattern"));
     ws.SS.SetText(14 + s, 2, QStringLiteral("  (A.S.F.P.)"));
-    MakeInput(ws, 17 + s, 1, 23 + s, 2);
-    for (int r = 17 + s; r <= 23 + s; ++r) ws.SS.SetText(r, 2, QStringLiteral("  "));
-    for (int r = 17 + s; r <= 23 + s; ++r) {
-        const int a = 15 + 5 * (r - 17 - s);
+    const int first = kEverBorn1.Row1 + s, last = kEverBorn1.Row2 + s;
+    MakeInput(ws, first, kEverBorn1.Col1, last, kPattern1.Col1);
+    for (int r = first; r <= last; ++r) ws.SS.SetText(r, kPattern1.Col1, QStringLiteral("  "));
+    for (int r = first; r <= last; ++r) {
+        const int a = 15 + 5 * (r - first);
         ws.SS.SetText(r, 0,
                       QStringLiteral("   ") + QString::number(a) + QStringLiteral(" - ") +
                           QString::number(a + 5));
@@ -43,8 +46,8 @@ void layOutEnumeration(Worksheet& ws, int s, const QString& heading) {
 }
 
 void LayOutFERTPF(Worksheet& ws) {
-    ws.SS.SetColFormat(2, QStringLiteral("0.0000"));
-    MakeInput(ws, 1, 1);
+    ws.SS.SetColFormat(kPattern1.Col1, QStringLiteral("0.0000"));
+    MakeInput(ws, kTitle);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     layOutEnumeration(ws, 0, QStringLiteral("       First"));
     ws.SS.SetText(29, 0, QStringLiteral("***The Second Enumeration is Optional ***"));
@@ -52,11 +55,11 @@ void LayOutFERTPF(Worksheet& ws) {
 }
 
 void RebuildFERTPF(Worksheet& ws, int row, int col) {
-    if (col != 1) return;
-    if (row == 6) ws.ComboVariableMonth1 = ChosenComboCode(ws);
-    if (row == 32) ws.ComboVariableMonth2 = ChosenComboCode(ws);
-    if (row == 9) ws.ComboVariableFertilityType1 = ChosenComboCode(ws);
-    if (row == 35) ws.ComboVariableFertilityType2 = ChosenComboCode(ws);
+    const Cell changed{row, col};
+    if (changed == kMonth1) ws.ComboVariableMonth1 = ChosenComboCode(ws);
+    if (changed == kMonth2) ws.ComboVariableMonth2 = ChosenComboCode(ws);
+    if (changed == kTabulation1) ws.ComboVariableFertilityType1 = ChosenComboCode(ws);
+    if (changed == kTabulation2) ws.ComboVariableFertilityType2 = ChosenComboCode(ws);
 }
 
 }  // namespace

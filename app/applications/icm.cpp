@@ -1,6 +1,7 @@
 // ICM: single-year probabilities of dying under age five from q(x,n) of the age groups 0-1,
 // 1-5 and 5-10. A title and three values; no combo cells.
-#include "applications/layout_helpers.h"
+#include "applications/icm_layout.h"
+#include "applications/layout_table.h"
 #include "applications/template_frame.h"
 
 namespace kalv::app {
@@ -9,18 +10,24 @@ namespace {
 
 using namespace layout;
 
-void LayOutICM(Worksheet& ws) {
-    ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    Border(ws, 5, 0, 5, 1, 0, 1, 0, 1, 0, 0);
-    ws.SS.SetText(5, 0, QStringLiteral("Age Group"));
-    ws.SS.SetText(5, 1, QStringLiteral("     q(x,n)"));
-    MakeInput(ws, 8, 1, 10, 1);
-    ws.SS.SetText(8, 0, QStringLiteral("    0 -   1"));
-    ws.SS.SetText(9, 0, QStringLiteral("    1 -   5"));
-    ws.SS.SetText(10, 0, QStringLiteral("    5 - 10"));
-}
+using namespace icm;
+
+// clang-format off
+constexpr LayoutStep kCells[] = {
+    ColumnFormat(kProbabilities.Col1, "0.00000"),
+    InputCells(kTitle),
+    Text(1, 0, "TITLE:"),
+    Border({5, 0, 5, 1}, {0, 1, 0, 1, 0, 0}),
+    Text(5, 0, "Age Group"),
+    Text(5, 1, "     q(x,n)"),
+    InputCells(kProbabilities),
+    Text(kProbabilities.Row1, 0, "    0 -   1"),
+    Text(kProbabilities.Row1 + 1, 0, "    1 -   5"),
+    Text(kProbabilities.Row1 + 2, 0, "    5 - 10"),
+};
+// clang-format on
+
+void LayOutICM(Worksheet& ws) { ApplyLayout(ws, kCells); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@ namespace kalv::app {
 namespace {
 
 using namespace layout;
+using namespace life_table_input;
 
 // Column 0 from row 9 on: the exact ages 0, 1, 5, 10 ... as numbers up to `lastRow`.
 void writeExactAges(Worksheet& ws, int lastRow) {
@@ -31,35 +32,37 @@ void writeAgeGroups(Worksheet& ws, int lastRow) {
 
 void ChooseLifeTableDataType(Worksheet& ws, std::int32_t code) {
     ws.ComboVariableDataType = code;
-    MakeInput(ws, 9, 1, 29, 1);
-    ws.SS.SetText(8, 1, LabelOrEmpty(globals().DataTypeNames, code));
+    MakeInput(ws, kValues);
+    ws.SS.SetText(kHeading, LabelOrEmpty(globals().DataTypeNames, code));
     if (code == 3) {
-        ws.SS.SetColFormat(1, QStringLiteral("0."));
-        MakeInput(ws, 30, 1);
-        writeExactAges(ws, 30);
+        ws.SS.SetColFormat(kValues.Col1, QStringLiteral("0."));
+        MakeInput(ws, kLastExactAge);
+        writeExactAges(ws, kLastExactAge.Row);
     } else {
-        ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-        Shade(ws, 30, 1);
-        writeAgeGroups(ws, 28);
-        ws.SS.SetText(29, 0, QStringLiteral("    95 -100"));
-        ws.SS.SetText(30, 0, QStringLiteral(" "));
+        ws.SS.SetColFormat(kValues.Col1, QStringLiteral("0.00000"));
+        Shade(ws, kLastExactAge);
+        writeAgeGroups(ws, kValues.Row2 - 1);
+        ws.SS.SetText(kValues.Row2, 0, QStringLiteral("    95 -100"));
+        ws.SS.SetText(kLastExactAge.Row, 0, QStringLiteral(" "));
     }
 }
 
 void ChooseComparisonDataType(Worksheet& ws, std::int32_t code) {
     ws.ComboVariableDataType = code;
-    MakeInput(ws, 9, 1, 26, 1);
-    ws.SS.SetText(7, 1, QStringLiteral("   Empirical"));
-    ws.SS.SetText(8, 1, QStringLiteral("     ") + LabelOrEmpty(globals().DataTypeNames, code));
+    const Cell last = kComparisonLastExactAge;
+    MakeInput(ws, kComparisonValues.Row1, kComparisonValues.Col1, last.Row, last.Col);
+    ws.SS.SetText(kComparisonHeading1, QStringLiteral("   Empirical"));
+    ws.SS.SetText(kComparisonHeading2,
+                  QStringLiteral("     ") + LabelOrEmpty(globals().DataTypeNames, code));
     if (code == 3) {
-        ws.SS.SetColFormat(1, QStringLiteral("0."));
-        MakeInput(ws, 26, 1);
-        writeExactAges(ws, 26);
+        ws.SS.SetColFormat(last.Col, QStringLiteral("0."));
+        MakeInput(ws, last);
+        writeExactAges(ws, last.Row);
     } else {
-        ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-        Shade(ws, 26, 1);
-        writeAgeGroups(ws, 25);
-        ws.SS.SetText(26, 0, QString());
+        ws.SS.SetColFormat(last.Col, QStringLiteral("0.00000"));
+        Shade(ws, last);
+        writeAgeGroups(ws, kComparisonValues.Row2);
+        ws.SS.SetText(last.Row, 0, QString());
     }
 }
 

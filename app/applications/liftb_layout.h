@@ -1,5 +1,6 @@
-// Where the LIFTB worksheet holds its choices: the cells its template lays out and its run,
-// data files and tests read.
+// Where the LIFTB worksheet holds its choices and its life table: the cells its template lays
+// out and its run, data files and tests read. The data block is the one LIFTB shares with
+// STABLE (life_table_input.h).
 #pragma once
 
 #include "worksheet/worksheet_model.h"
@@ -10,5 +11,17 @@ inline constexpr Cell kTitle{1, 1};
 inline constexpr Cell kSex{3, 2};
 inline constexpr Cell kDataType{4, 2};
 inline constexpr Cell kOpenAgeGroup{5, 2};
+
+// The label and the choice of a row, brought into view when the choice is refused.
+inline constexpr CellRange kSexRow{3, 1, 3, 2};
+inline constexpr CellRange kDataTypeRow{4, 1, 4, 2};
+// The age groups from 25-30 and from 40-45 up, with their values.
+inline constexpr CellRange kAgesFrom25{15, 0, 29, 1};
+inline constexpr CellRange kAgesFrom40{18, 0, 29, 1};
+
+// The life table: its heading row and the column of its ages; its values and summary table
+// follow to the right, all within the result block.
+inline constexpr Cell kTableHeading{8, 3};
+inline constexpr CellRange kResults{9, 3, 36, 12};
 
 }  // namespace kalv::app::liftb

@@ -2,6 +2,7 @@
 
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/user_model_cells.h"
 
 namespace kalv::app {
 
@@ -9,18 +10,10 @@ namespace {
 
 using namespace layout;
 
-constexpr int kTitleIndex = 0;      // SavedCellTexts entry of the model's title (5,2)
 constexpr int kIntervalIndex = 25;  // SavedCellTexts entry of the interval length (10,3)
-constexpr int kFirstValueRow = 18;  // the model's values (18,1) to (35,1), entries 1 to 18
+constexpr int kFirstValueRow = 18;  // the model's values (18,1) to (35,1)
 constexpr int kLastValueRow = 35;
-
-bool modelCellsEmpty(const Worksheet& ws) {
-    if (!ws.SS.Text(5, 2).isEmpty()) return false;
-    for (int r = kFirstValueRow; r <= kLastValueRow; ++r) {
-        if (!ws.SS.Text(r, 1).isEmpty()) return false;
-    }
-    return true;
-}
+constexpr UserModelCells kUserModelCells{{5, 2}, {kFirstValueRow, 1, kLastValueRow, 1}};
 
 void showUserModel(Worksheet& ws) {
     ws.SS.SetText(5, 0, QStringLiteral("TITLE, user-defined model:"));
@@ -29,11 +22,7 @@ void showUserModel(Worksheet& ws) {
     Border(ws, 16, 1, 17, 1, 1, 1, 1, 1, 0, 0);
     ws.SS.SetText(16, 1, QStringLiteral("User defined"));
     ws.SS.SetText(17, 1, QStringLiteral("     model"));
-    // Texts hidden earlier come back only into empty cells.
-    if (modelCellsEmpty(ws)) {
-        ws.SS.SetText(5, 2, ws.SavedCellTexts[kTitleIndex]);
-        for (int i = 1; i <= 18; ++i) ws.SS.SetText(17 + i, 1, ws.SavedCellTexts[i]);
-    }
+    BringBackUserModel(ws, kUserModelCells);
     Border(ws, 17, 0, 17, 0, 0, 1, 0, 1, 0, 0);
     ws.SS.SetText(17, 0, QStringLiteral("Age Group"));
     ws.SS.SetText(18, 0, QStringLiteral("     0 -   1"));
@@ -52,15 +41,7 @@ void hideUserModel(Worksheet& ws) {
     Border(ws, 16, 1, 17, 1, 0, 0, 0, 0, 0, 0);
     ws.SS.SetText(16, 1, QString());
     ws.SS.SetText(17, 1, QString());
-    // The nineteen texts are kept together, and only when there is something to keep.
-    if (!modelCellsEmpty(ws)) {
-        ws.SavedCellTexts[kTitleIndex] = ws.SS.Text(5, 2);
-        ws.SS.SetText(5, 2, QString());
-        for (int i = 1; i <= 18; ++i) {
-            ws.SavedCellTexts[i] = ws.SS.Text(17 + i, 1);
-            ws.SS.SetText(17 + i, 1, QString());
-        }
-    }
+    KeepUserModel(ws, kUserModelCells);
     Border(ws, 17, 0, 17, 0, 0, 0, 0, 0, 0, 0);
     for (int r = 16; r <= kLastValueRow; ++r) ws.SS.SetText(r, 0, QString());
 }

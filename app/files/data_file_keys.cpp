@@ -3,6 +3,17 @@
 #include <array>
 #include <map>
 
+#include "applications/benhr_layout.h"
+#include "applications/bestft_layout.h"
+#include "applications/cebcs_layout.h"
+#include "applications/cenct_layout.h"
+#include "applications/combin_layout.h"
+#include "applications/compar_layout.h"
+#include "applications/fertcb_layout.h"
+#include "applications/fertpf_layout.h"
+#include "applications/icm_layout.h"
+#include "applications/life_table_input.h"
+#include "applications/liftb_layout.h"
 #include "common/numbers.h"
 #include "program/globals.h"
 
@@ -54,6 +65,19 @@ KeyLine byType(const char* key, int row, int col, int count, int countLx) {
     return l;
 }
 
+// The same by a named cell: the cell itself or the cell its label goes to.
+KeyLine text(const char* key, Cell cell, ReadWhen when = ReadWhen::Always) {
+    return text(key, cell.Row, cell.Col, when);
+}
+KeyLine code(const char* key, std::int32_t W::*member, LabelTable label, Cell labelCell) {
+    return code(key, member, label, labelCell.Row, labelCell.Col);
+}
+// A whole column range of a worksheet block.
+KeyLine column(const char* key, const CellRange& block, int readMax = 0,
+               ReadWhen when = ReadWhen::Always) {
+    return column(key, block.Row1, block.Col1, block.Row2 - block.Row1 + 1, readMax, when);
+}
+
 KeyLine kind(KeyLine l, KeyKind k) {
     l.kind = k;
     return l;
@@ -80,20 +104,21 @@ std::vector<KeyLine> icm() {
     KeyLine q;
     q.key = "Q(x,n)=             ";
     q.kind = KeyKind::IcmNumbers;
-    q.row = 8;
-    q.col = 1;
-    q.count = 3;
+    q.row = icm::kProbabilities.Row1;
+    q.col = icm::kProbabilities.Col1;
+    q.count = icm::kProbabilities.Row2 - icm::kProbabilities.Row1 + 1;
     q.zerosWritten = true;
     return {kTitle, q};
 }
 
 std::vector<KeyLine> bestft() {
+    using namespace ::kalv::app::bestft;
     return {kTitle,
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            column("Q(x,n)or M(x,n)=    ", 11, 1, 18),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
-            text("Title of User Model=", 5, 2, N),
-            column("Model Q(x,n)=       ", 11, 2, 18, 0, N),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, kSex),
+            column("Q(x,n)or M(x,n)=    ", kObserved),
+            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, kPattern),
+            text("Title of User Model=", kUserModelTitle, N),
+            column("Model Q(x,n)=       ", kUserModel, 0, N),
             minor3(code("Input Q or M code=  ", &W::ComboVariableDataType))};
 }
 
@@ -102,10 +127,13 @@ std::vector<KeyLine> unabr() {
 }
 
 std::vector<KeyLine> liftb() {
-    return {kTitle, code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, 4, 2),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            code("Output open age grp=", &W::ComboVariableOAG, LT::OagStr, 5, 2),
-            byType("Data=               ", 9, 1, 21, 22)};
+    const CellRange& values = life_table_input::kValues;
+    const int rows = values.Row2 - values.Row1 + 1;
+    return {kTitle,
+            code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, liftb::kDataType),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, liftb::kSex),
+            code("Output open age grp=", &W::ComboVariableOAG, LT::OagStr, liftb::kOpenAgeGroup),
+            byType("Data=               ", values.Row1, values.Col1, rows, rows + 1)};
 }
 
 std::vector<KeyLine> match() {
@@ -123,23 +151,28 @@ std::vector<KeyLine> match() {
 }
 
 std::vector<KeyLine> compar() {
-    return {kTitle, code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, 4, 2),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            byType("Data=               ", 9, 1, 17, 18)};
+    const CellRange& values = life_table_input::kComparisonValues;
+    const int rows = values.Row2 - values.Row1 + 1;
+    return {
+        kTitle,
+        code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, compar::kDataType),
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, compar::kSex),
+        byType("Data=               ", values.Row1, values.Col1, rows, rows + 1)};
 }
 
 std::vector<KeyLine> combin() {
-    KeyLine e20 = code("Select e20/q(15,n)= ", &W::ComboVariableE20, LT::Choice, 5, 2);
-    KeyLine slx = code("Select l(x)/q(0,n)= ", &W::ComboVariableSLX, LT::Choice, 6, 2);
+    using namespace ::kalv::app::combin;
+    KeyLine e20 = code("Select e20/q(15,n)= ", &W::ComboVariableE20, LT::Choice, kAdultChoice);
+    KeyLine slx = code("Select l(x)/q(0,n)= ", &W::ComboVariableSLX, LT::Choice, kEarlyChoice);
     return {kTitle,
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
-            text("Input e(20)/q(15,n)=", 8, 2),
-            text("Input l(1) or q(1)= ", 13, 2),
-            text("Input l(5) or q(5)= ", 14, 2),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, kSex),
+            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, kPattern),
+            text("Input e(20)/q(15,n)=", kAdultValue),
+            text("Input l(1) or q(1)= ", kEarly1),
+            text("Input l(5) or q(5)= ", kEarly5),
             minor3(e20),
             minor3(slx),
-            minor3(text("Value of N=         ", 9, 2, N))};
+            minor3(text("Value of N=         ", kInterval, N))};
 }
 
 std::vector<KeyLine> cormor() {
@@ -186,14 +219,14 @@ std::vector<KeyLine> orphan() {
 }
 
 std::vector<KeyLine> cebcs() {
-    return {
-        kTitle,
-        code("Month=              ", &W::ComboVariableMonth1, LT::Month, 5, 1),
-        text("Year=               ", 6, 1),
-        text("Mean Age Childbeari=", 4, 1),
-        code("Tabulations=        ", &W::ComboVariableFertilityTabulation, LT::CebTabulation, 7, 1),
-        column("Children ever born= ", 14, 2, 7),
-        column("Children surviving= ", 14, 3, 7)};
+    return {kTitle,
+            code("Month=              ", &W::ComboVariableMonth1, LT::Month, cebcs::kMonth),
+            text("Year=               ", cebcs::kYear),
+            text("Mean Age Childbeari=", cebcs::kMeanAge),
+            code("Tabulations=        ", &W::ComboVariableFertilityTabulation, LT::CebTabulation,
+                 cebcs::kTabulation),
+            column("Children ever born= ", cebcs::kEverBorn),
+            column("Children surviving= ", cebcs::kSurviving)};
 }
 
 std::vector<KeyLine> qfive() {
@@ -212,41 +245,63 @@ std::vector<KeyLine> qfive() {
 }
 
 std::vector<KeyLine> fertcb() {
+    using namespace ::kalv::app::fertcb;
     return {kTitle,
-            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 6, 1),
-            text("Year of Census 1=   ", 7, 1),
-            column("Children Ever Born1=", 17, 1, 7),
-            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 6, 6),
-            text("Year of Census 2=   ", 7, 6),
-            column("Children Ever Born2=", 17, 6, 7)};
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, kMonth1),
+            text("Year of Census 1=   ", kYear1),
+            column("Children Ever Born1=", kEverBorn1),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, kMonth2),
+            text("Year of Census 2=   ", kYear2),
+            column("Children Ever Born2=", kEverBorn2)};
 }
 
 std::vector<KeyLine> fertpf() {
+    using namespace ::kalv::app::fertpf;
     return {kTitle,
-            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 6, 1),
-            text("Year of Census 1=   ", 7, 1),
-            column("Children Ever Born1=", 17, 1, 7),
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, kMonth1),
+            text("Year of Census 1=   ", kYear1),
+            column("Children Ever Born1=", kEverBorn1),
             code("Fertility Code 1=   ", &W::ComboVariableFertilityType1, LT::FertilityTabulation,
-                 9, 1),
-            column("Fertility Pattern 1=", 17, 2, 7),
-            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 32, 1),
-            text("Year of Census 2=   ", 33, 1),
-            column("Children Ever Born2=", 43, 1, 7),
+                 kTabulation1),
+            column("Fertility Pattern 1=", kPattern1),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, kMonth2),
+            text("Year of Census 2=   ", kYear2),
+            column("Children Ever Born2=", kEverBorn2),
             code("Fertility Code 2=   ", &W::ComboVariableFertilityType2, LT::FertilityTabulation,
-                 35, 1),
-            column("Fertility Pattern 2=", 43, 2, 7)};
+                 kTabulation2),
+            column("Fertility Pattern 2=", kPattern2)};
+}
+
+// Where an application holds the two enumerations that BENHR and CENCT write alike.
+struct EnumerationCells {
+    Cell month1, year1;
+    CellRange population1;
+    Cell month2, year2;
+    CellRange population2, deaths;
+};
+
+// The open age group, then the date and population of each enumeration and the deaths between.
+std::vector<KeyLine> enumerationKeys(Cell openAgeGroup, const EnumerationCells& at) {
+    return {code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, openAgeGroup),
+            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, at.month1),
+            text("Year of Census 1=   ", at.year1),
+            column("Population Census 1=", at.population1),
+            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, at.month2),
+            text("Year of Census 2=   ", at.year2),
+            column("Population Census 2=", at.population2),
+            column("Intercensal Deaths= ", at.deaths)};
+}
+
+void append(std::vector<KeyLine>& keys, const std::vector<KeyLine>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
 }
 
 std::vector<KeyLine> benhr() {
-    return {kTitle,
-            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 3, 2),
-            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 7, 1),
-            text("Year of Census 1=   ", 8, 1),
-            column("Population Census 1=", 12, 1, 18),
-            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 7, 2),
-            text("Year of Census 2=   ", 8, 2),
-            column("Population Census 2=", 12, 2, 18),
-            column("Intercensal Deaths= ", 12, 3, 18)};
+    using namespace ::kalv::app::benhr;
+    std::vector<KeyLine> keys{kTitle};
+    append(keys, enumerationKeys(kOpenAgeGroup, {kMonth1, kYear1, kPopulation1, kMonth2, kYear2,
+                                                 kPopulation2, kDeaths}));
+    return keys;
 }
 
 std::vector<KeyLine> stable() {
@@ -279,23 +334,21 @@ std::vector<KeyLine> presto() {
 }
 
 std::vector<KeyLine> cenct() {
-    return {kTitle,
-            code("Choice MLT, Deaths= ", &W::ComboVariableDataChoice, LT::Mortality, 5, 5),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 8, 2),
-            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 9, 2),
-            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 14, 1),
-            text("Year of Census 1=   ", 15, 1),
-            column("Population Census 1=", 20, 1, 18),
-            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 14, 2),
-            text("Year of Census 2=   ", 15, 2),
-            column("Population Census 2=", 20, 2, 18),
-            column("Intercensal Deaths= ", 20, 3, 18),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 8, 6),
-            text("Title of User Model=", 9, 6, U),
-            column("Model Q(x,n)=       ", 20, 6, 18, 0, U),
-            text("Matched Value=      ", 13, 5),
-            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 14, 5),
-            text("Selected Age=       ", 15, 5)};
+    using namespace ::kalv::app::cenct;
+    std::vector<KeyLine> keys{
+        kTitle,
+        code("Choice MLT, Deaths= ", &W::ComboVariableDataChoice, LT::Mortality, kMortalityInput),
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, kSex)};
+    append(keys, enumerationKeys(kOpenAgeGroup, {kMonth1, kYear1, kPopulation1, kMonth2, kYear2,
+                                                 kPopulation2, kDeaths}));
+    append(keys,
+           {code("Region Code=        ", &W::ComboVariableRegion, LT::Family, kPattern),
+            text("Title of User Model=", kUserModelTitle, U),
+            column("Model Q(x,n)=       ", kUserModel, 0, U),
+            text("Matched Value=      ", kModelValue),
+            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, kModelColumn),
+            text("Selected Age=       ", kModelAge)});
+    return keys;
 }
 
 std::vector<KeyLine> projct() {

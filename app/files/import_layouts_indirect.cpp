@@ -1,5 +1,8 @@
 // Earlier-version layouts of the indirect estimation applications: CEBCS, FERTCB, FERTPF,
 // ORPHAN, QFIVE and WIDOW.
+#include "applications/cebcs_layout.h"
+#include "applications/fertcb_layout.h"
+#include "applications/fertpf_layout.h"
 #include "applications/layout_helpers.h"
 #include "files/import_layouts.h"
 
@@ -78,14 +81,16 @@ void ImportCEBCS(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 5, 1, 1, 2);
-    put.number(6, 1, 4, 4);
-    put.code(&Worksheet::ComboVariableFertilityTabulation, g.CebTabulationNames, 7, 1, 9, 1);
-    put.number(4, 1, 11, 5);
+    using namespace cebcs;
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, kMonth.Row, kMonth.Col, 1, 2);
+    put.number(kYear.Row, kYear.Col, 4, 4);
+    put.code(&Worksheet::ComboVariableFertilityTabulation, g.CebTabulationNames, kTabulation.Row,
+             kTabulation.Col, 9, 1);
+    put.number(kMeanAge.Row, kMeanAge.Col, 11, 5);
     put.next();
-    put.repeated(7, 5, 6, 14, 2);
+    put.repeated(7, 5, 6, kEverBorn.Row1, kEverBorn.Col1);
     put.next();
-    put.repeated(7, 5, 6, 14, 3);
+    put.repeated(7, 5, 6, kSurviving.Row1, kSurviving.Col1);
 }
 
 void ImportQFIVE(Worksheet& ws, OldFormatReader& in) {
@@ -117,39 +122,39 @@ void ImportQFIVE(Worksheet& ws, OldFormatReader& in) {
 }
 
 void ImportFERTCB(Worksheet& ws, OldFormatReader& in) {
+    using namespace fertcb;
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 6, 1, 3, 2);
-    put.number(7, 1, 6, 4);
-    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 6, 6, 13, 2);
-    put.number(7, 6, 16, 4);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, kMonth1.Row, kMonth1.Col, 3, 2);
+    put.number(kYear1.Row, kYear1.Col, 6, 4);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, kMonth2.Row, kMonth2.Col, 13, 2);
+    put.number(kYear2.Row, kYear2.Col, 16, 4);
     put.next();
-    put.repeated(7, 5, 6, 17, 1);
+    put.repeated(7, 5, 6, kEverBorn1.Row1, kEverBorn1.Col1);
     put.next();
     put.next();
-    put.repeated(7, 5, 6, 17, 6);
+    put.repeated(7, 5, 6, kEverBorn2.Row1, kEverBorn2.Col1);
     put.next();
 }
 
 void ImportFERTPF(Worksheet& ws, OldFormatReader& in) {
+    using namespace fertpf;
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 6, 1, 3, 2);
-    put.number(7, 1, 6, 4);
-    put.code(&Worksheet::ComboVariableFertilityType1, g.FertilityTabulationNames, 9, 1, 11, 1);
-    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 32, 1, 13, 2);
-    put.number(33, 1, 16, 4);
-    put.code(&Worksheet::ComboVariableFertilityType2, g.FertilityTabulationNames, 35, 1, 21, 1);
-    put.next();
-    put.repeated(7, 5, 6, 17, 1);
-    put.next();
-    put.repeated(7, 5, 6, 17, 2);
-    put.next();
-    put.repeated(7, 5, 6, 43, 1);
-    put.next();
-    put.repeated(7, 5, 6, 43, 2);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, kMonth1.Row, kMonth1.Col, 3, 2);
+    put.number(kYear1.Row, kYear1.Col, 6, 4);
+    put.code(&Worksheet::ComboVariableFertilityType1, g.FertilityTabulationNames, kTabulation1.Row,
+             kTabulation1.Col, 11, 1);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, kMonth2.Row, kMonth2.Col, 13, 2);
+    put.number(kYear2.Row, kYear2.Col, 16, 4);
+    put.code(&Worksheet::ComboVariableFertilityType2, g.FertilityTabulationNames, kTabulation2.Row,
+             kTabulation2.Col, 21, 1);
+    for (const CellRange* values : {&kEverBorn1, &kPattern1, &kEverBorn2, &kPattern2}) {
+        put.next();
+        put.repeated(7, 5, 6, values->Row1, values->Col1);
+    }
 }
 
 void ImportORPHAN(Worksheet& ws, OldFormatReader& in) {

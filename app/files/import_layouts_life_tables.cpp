@@ -1,6 +1,12 @@
 // Earlier-version layouts of the life-table and model-life-table applications: BESTFT, COMBIN,
 // COMPAR, ICM, LIFTB, MATCH, STABLE and UNABR.
+#include "applications/bestft_layout.h"
+#include "applications/combin_layout.h"
+#include "applications/compar_layout.h"
+#include "applications/icm_layout.h"
 #include "applications/layout_helpers.h"
+#include "applications/life_table_input.h"
+#include "applications/liftb_layout.h"
 #include "files/import_layouts.h"
 
 namespace kalv::app {
@@ -14,112 +20,118 @@ const QString kSameAsInput = QStringLiteral("Same as input data");
 // The data block of LIFTB and STABLE that the data type draws, rows 9 to 30 of columns 0 and
 // 1: ages for l(x), age groups up to 95-100 for the others.
 void drawLifeTableDataBlock(Worksheet& ws, std::int32_t dataType) {
+    using namespace life_table_input;
     const Globals& g = globals();
-    MakeInput(ws, 9, 1, 29, 1);
-    SetCellText(ws, 8, 1, entry(g.DataTypeNames, dataType));
+    const int first = kValues.Row1;  // age 0
+    MakeInput(ws, kValues);
+    SetCellText(ws, kHeading.Row, kHeading.Col, entry(g.DataTypeNames, dataType));
     if (dataType == 3) {
-        ws.SS.SetColFormat(1, QStringLiteral("0."));
-        MakeInput(ws, 30, 1);
-        ws.SS.SetNumber(9, 0, 0);
-        ws.SS.SetNumber(10, 0, 1);
-        for (int r = 11; r <= 30; ++r) ws.SS.SetNumber(r, 0, 5 * r - 50);
+        ws.SS.SetColFormat(kValues.Col1, QStringLiteral("0."));
+        MakeInput(ws, kLastExactAge);
+        ws.SS.SetNumber(first, 0, 0);
+        ws.SS.SetNumber(first + 1, 0, 1);
+        for (int r = first + 2; r <= kLastExactAge.Row; ++r)
+            ws.SS.SetNumber(r, 0, 5 * (r - first - 1));
         return;
     }
-    ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-    Shade(ws, 30, 1);
-    SetCellText(ws, 9, 0, QStringLiteral("      0 -   1"));
-    SetCellText(ws, 10, 0, QStringLiteral("      1 -   5"));
-    SetCellText(ws, 11, 0, QStringLiteral("      5 - 10"));
-    for (int r = 12; r <= 28; ++r)
-        SetCellText(ws, r, 0, AgeGroupLabel(QStringLiteral("   "), 5 * r - 50));
-    SetCellText(ws, 29, 0, QStringLiteral("    95 -100"));
-    SetCellText(ws, 30, 0, QStringLiteral(" "));
+    ws.SS.SetColFormat(kValues.Col1, QStringLiteral("0.00000"));
+    Shade(ws, kLastExactAge);
+    SetCellText(ws, first, 0, QStringLiteral("      0 -   1"));
+    SetCellText(ws, first + 1, 0, QStringLiteral("      1 -   5"));
+    SetCellText(ws, first + 2, 0, QStringLiteral("      5 - 10"));
+    for (int r = first + 3; r < kValues.Row2; ++r)
+        SetCellText(ws, r, 0, AgeGroupLabel(QStringLiteral("   "), 5 * (r - first - 1)));
+    SetCellText(ws, kValues.Row2, 0, QStringLiteral("    95 -100"));
+    SetCellText(ws, kLastExactAge.Row, 0, QStringLiteral(" "));
 }
 
-// Line 2 of LIFTB and STABLE: the data type, then the sex.
+// Line 2 of LIFTB and STABLE: the data type, then the sex, whose cells are the same in both.
 std::int32_t readTypeAndSex(FieldPlacer& put) {
     const Globals& g = globals();
-    const std::int32_t type =
-        put.code(&Worksheet::ComboVariableDataType, g.DataTypeNames, 4, 2, 5, 1);
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 3, 2, 7, 1);
-    return type;
+    const Cell type = liftb::kDataType, sex = liftb::kSex;
+    const std::int32_t code =
+        put.code(&Worksheet::ComboVariableDataType, g.DataTypeNames, type.Row, type.Col, 5, 1);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, sex.Row, sex.Col, 7, 1);
+    return code;
 }
 
 }  // namespace
 
 void ImportBESTFT(Worksheet& ws, OldFormatReader& in) {
+    using namespace bestft;
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 3, 2, 7, 1);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, kSex.Row, kSex.Col, 7, 1);
+    // The 18 values of a column, ten on one line and eight on the next.
+    const auto readColumn = [&put](const CellRange& column) {
+        put.next();
+        put.repeated(10, 6, 7, column.Row1, column.Col1);
+        put.next();
+        put.repeated(8, 6, 7, column.Row1 + 10, column.Col1);
+    };
+    readColumn(kObserved);
     put.next();
-    put.repeated(10, 6, 7, 11, 1);
     put.next();
-    put.repeated(8, 6, 7, 21, 1);
+    const std::int32_t pattern = put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames,
+                                          kPattern.Row, kPattern.Col, 1, 1);
+    if (pattern == 0) layout::ApplyLayout(ws, kUserModelAsked);
     put.next();
-    put.next();
-    const std::int32_t pattern =
-        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 4, 2, 1, 1);
-    if (pattern == 0) {
-        put.setText(5, 0, QStringLiteral("TITLE, user-defined model:"));
-        MakeInput(ws, 5, 2);
-        MakeInput(ws, 11, 2, 28, 2);
-        Border(ws, 8, 2, 9, 2, 1, 1, 1, 1, 0, 0);
-        put.setText(8, 2, QStringLiteral("User defined"));
-        put.setText(9, 2, QStringLiteral("     model"));
-    }
-    put.next();
-    put.title(5, 2);
-    put.next();
-    put.repeated(10, 6, 7, 11, 2);
-    put.next();
-    put.repeated(8, 6, 7, 21, 2);
+    put.title(kUserModelTitle.Row, kUserModelTitle.Col);
+    readColumn(kUserModel);
 }
 
 void ImportCOMBIN(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 3, 2, 1, 1);
-    put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 4, 2, 3, 1);
-    put.text(8, 2, 4, 7);
-    put.text(13, 2, 11, 7);
-    put.text(14, 2, 18, 7);
+    using namespace combin;
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, kSex.Row, kSex.Col, 1, 1);
+    put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, kPattern.Row, kPattern.Col, 3, 1);
+    put.text(kAdultValue.Row, kAdultValue.Col, 4, 7);
+    put.text(kEarly1.Row, kEarly1.Col, 11, 7);
+    put.text(kEarly5.Row, kEarly5.Col, 18, 7);
     // The earlier version knew only e(20) for the older ages and l(1), l(5) for the early ages.
     ws.ComboVariableE20 = 1;
     ws.ComboVariableSLX = 1;
 }
 
 void ImportCOMPAR(Worksheet& ws, OldFormatReader& in) {
+    using namespace life_table_input;
     const Globals& g = globals();
+    const Cell type = compar::kDataType, sex = compar::kSex;
     FieldPlacer put(ws, in);
     put.next();
-    const std::int32_t type =
-        put.code(&Worksheet::ComboVariableDataType, g.DataTypeNames, 4, 2, 5, 1);
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 3, 2, 7, 1);
+    const std::int32_t code =
+        put.code(&Worksheet::ComboVariableDataType, g.DataTypeNames, type.Row, type.Col, 5, 1);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, sex.Row, sex.Col, 7, 1);
+    // The 17 values, ten on one line, and the exact age 80 of l(x) on the next.
+    const int first = kComparisonValues.Row1, col = kComparisonValues.Col1;
+    const Cell last = kComparisonLastExactAge;
     put.next();
-    put.repeated(10, 6, 7, 9, 1);
+    put.repeated(10, 6, 7, first, col);
     put.next();
-    put.repeated(7, 6, 7, 19, 1);
-    if (type == 3) put.text(26, 1, 50, 6);
+    put.repeated(7, 6, 7, first + 10, col);
+    if (code == 3) put.text(last.Row, last.Col, 50, 6);
 
-    MakeInput(ws, 9, 1, 26, 1);
-    put.setText(7, 1, QStringLiteral("   Empirical"));
-    put.setText(8, 1, QStringLiteral("     ") + entry(g.DataTypeNames, type));
-    if (type == 3) {
-        ws.SS.SetColFormat(1, QStringLiteral("0."));
-        MakeInput(ws, 26, 1);
-        ws.SS.SetNumber(9, 0, 0);
-        ws.SS.SetNumber(10, 0, 1);
-        for (int r = 11; r <= 26; ++r) ws.SS.SetNumber(r, 0, 5 * r - 50);
+    MakeInput(ws, first, col, last.Row, last.Col);
+    put.setText(kComparisonHeading1.Row, kComparisonHeading1.Col, QStringLiteral("   Empirical"));
+    put.setText(kComparisonHeading2.Row, kComparisonHeading2.Col,
+                QStringLiteral("     ") + entry(g.DataTypeNames, code));
+    if (code == 3) {
+        ws.SS.SetColFormat(col, QStringLiteral("0."));
+        MakeInput(ws, last);
+        ws.SS.SetNumber(first, 0, 0);
+        ws.SS.SetNumber(first + 1, 0, 1);
+        for (int r = first + 2; r <= last.Row; ++r) ws.SS.SetNumber(r, 0, 5 * (r - first - 1));
     } else {
-        ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-        Shade(ws, 26, 1);
-        put.setText(9, 0, QStringLiteral("      0 -   1"));
-        put.setText(10, 0, QStringLiteral("      1 -   5"));
-        put.setText(11, 0, QStringLiteral("      5 - 10"));
-        for (int r = 12; r <= 25; ++r)
-            put.setText(r, 0, AgeGroupLabel(QStringLiteral("   "), 5 * r - 50));
+        ws.SS.SetColFormat(col, QStringLiteral("0.00000"));
+        Shade(ws, last);
+        put.setText(first, 0, QStringLiteral("      0 -   1"));
+        put.setText(first + 1, 0, QStringLiteral("      1 -   5"));
+        put.setText(first + 2, 0, QStringLiteral("      5 - 10"));
+        for (int r = first + 3; r <= kComparisonValues.Row2; ++r)
+            put.setText(r, 0, AgeGroupLabel(QStringLiteral("   "), 5 * (r - first - 1)));
     }
 }
 
@@ -127,7 +139,9 @@ void ImportICM(Worksheet& ws, OldFormatReader& in) {
     Globals& g = globals();
     in.next();
     for (int k = 1; k <= 3; ++k) g.KeyNumbers[std::size_t(k)] = in.freeNumber();
-    for (int k = 1; k <= 3; ++k) ws.SS.SetNumber(7 + k, 1, g.KeyNumbers[std::size_t(k)]);
+    const CellRange& q = icm::kProbabilities;
+    for (int k = 1; k <= 3; ++k)
+        ws.SS.SetNumber(q.Row1 - 1 + k, q.Col1, g.KeyNumbers[std::size_t(k)]);
 }
 
 void ImportLIFTB(Worksheet& ws, OldFormatReader& in) {
@@ -135,14 +149,16 @@ void ImportLIFTB(Worksheet& ws, OldFormatReader& in) {
     put.next();
     const std::int32_t type = readTypeAndSex(put);
     put.next();
-    put.repeated(10, 6, 7, 9, 1);
+    // The 21 values, ten to a line.
+    const CellRange& values = life_table_input::kValues;
+    put.repeated(10, 6, 7, values.Row1, values.Col1);
     put.next();
-    put.repeated(10, 6, 7, 19, 1);
+    put.repeated(10, 6, 7, values.Row1 + 10, values.Col1);
     put.next();
-    put.text(29, 1, 1, 6);
+    put.text(values.Row2, values.Col1, 1, 6);
     drawLifeTableDataBlock(ws, type);
     ws.ComboVariableOAG = 0;
-    put.setText(5, 2, kSameAsInput);
+    put.setText(liftb::kOpenAgeGroup.Row, liftb::kOpenAgeGroup.Col, kSameAsInput);
 }
 
 void ImportSTABLE(Worksheet& ws, OldFormatReader& in) {

@@ -1,6 +1,8 @@
 // Earlier-version layouts of the population applications: BENHR, CENCT, PRESTO and PROJCT.
 #include <utility>
 
+#include "applications/benhr_layout.h"
+#include "applications/cenct_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
@@ -58,66 +60,70 @@ void drawProjectionPeriods(Worksheet& ws) {
     WriteProjectionPeriodLabels(ws, base, end);
 }
 
+// Where BENHR and CENCT put the fields of their second line that they share.
+struct EnumerationCells {
+    Cell month1, year1, month2, year2, openAgeGroup;
+    CellRange openAgeLabels;  // the rows the open age group relabels, in one column
+};
+
+// The month and year of each enumeration and the open age group, whose labels it draws with
+// these leads.
+void readEnumerations(FieldPlacer& put, const EnumerationCells& at, const QString& lead,
+                      const QString& openLead) {
+    const Globals& g = globals();
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, at.month1.Row, at.month1.Col, 1, 2);
+    put.number(at.year1.Row, at.year1.Col, 4, 4);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, at.month2.Row, at.month2.Col, 9, 2);
+    put.number(at.year2.Row, at.year2.Col, 12, 4);
+    const std::int32_t open = put.openAgeGroup(at.openAgeGroup.Row, at.openAgeGroup.Col, 17, 2);
+    const CellRange& labels = at.openAgeLabels;
+    drawOpenAgeLabels(put.ws(), open, labels.Col1, labels.Row1 - 1, labels.Row2, lead, openLead);
+}
+
 }  // namespace
 
 void ImportBENHR(Worksheet& ws, OldFormatReader& in) {
-    const Globals& g = globals();
+    using namespace benhr;
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 7, 1, 1, 2);
-    put.number(8, 1, 4, 4);
-    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 7, 2, 9, 2);
-    put.number(8, 2, 12, 4);
-    const std::int32_t open = put.openAgeGroup(3, 2, 17, 2);
-    drawOpenAgeLabels(ws, open, 0, 23, 30, QStringLiteral("  "), QStringLiteral("    "));
+    readEnumerations(put, {kMonth1, kYear1, kMonth2, kYear2, kOpenAgeGroup, kOpenAgeLabels},
+                     QStringLiteral("  "), QStringLiteral("    "));
     put.next();
-    readPopulation(put, 12, 1);
-    readPopulation(put, 12, 2);
+    readPopulation(put, kData.Row1, kPopulation1.Col1);
+    readPopulation(put, kData.Row1, kPopulation2.Col1);
     put.next();
     put.next();
-    readPopulation(put, 12, 3);
+    readPopulation(put, kData.Row1, kDeaths.Col1);
 }
 
 void ImportCENCT(Worksheet& ws, OldFormatReader& in) {
+    using namespace cenct;
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 14, 1, 1, 2);
-    put.number(15, 1, 4, 4);
-    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 14, 2, 9, 2);
-    put.number(15, 2, 12, 4);
-    const std::int32_t open = put.openAgeGroup(9, 2, 17, 2);
-    drawOpenAgeLabels(ws, open, 0, 31, 37, QStringLiteral("   "), QStringLiteral("     "));
-    put.text(9, 6, 20, 32);
+    readEnumerations(put, {kMonth1, kYear1, kMonth2, kYear2, kOpenAgeGroup, kOpenAgeLabels},
+                     QStringLiteral("   "), QStringLiteral("     "));
+    put.text(kUserModelTitle.Row, kUserModelTitle.Col, 20, 32);
     put.next();
-    put.code(&Worksheet::ComboVariableDataChoice, g.MortalityInputNames, 5, 5, 1, 1);
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 8, 2, 3, 1);
-    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, 14, 5, 7, 1);
-    put.text(15, 5, 9, 2);
-    put.text(13, 5, 12, 6);
-    const std::int32_t pattern =
-        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 8, 6, 5, 1);
-    readPopulation(put, 20, 1);
-    readPopulation(put, 20, 2);
+    put.code(&Worksheet::ComboVariableDataChoice, g.MortalityInputNames, kMortalityInput.Row,
+             kMortalityInput.Col, 1, 1);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, kSex.Row, kSex.Col, 3, 1);
+    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, kModelColumn.Row,
+             kModelColumn.Col, 7, 1);
+    put.text(kModelAge.Row, kModelAge.Col, 9, 2);
+    put.text(kModelValue.Row, kModelValue.Col, 12, 6);
+    const std::int32_t pattern = put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames,
+                                          kPattern.Row, kPattern.Col, 5, 1);
+    readPopulation(put, kPopulation1.Row1, kPopulation1.Col1);
+    readPopulation(put, kPopulation2.Row1, kPopulation2.Col1);
     put.next();
-    put.repeated(10, 6, 7, 20, 6);
+    put.repeated(10, 6, 7, kUserModel.Row1, kUserModel.Col1);
     put.next();
-    put.repeated(8, 6, 7, 30, 6);
-    readPopulation(put, 20, 3);
+    put.repeated(8, 6, 7, kUserModel.Row1 + 10, kUserModel.Col1);
+    readPopulation(put, kDeaths.Row1, kDeaths.Col1);
     if (pattern != 0) return;
-    put.setText(9, 4, QStringLiteral("TITLE, user-defined model:"));
-    MakeInput(ws, 9, 6);
-    MakeInput(ws, 20, 6, 37, 6);
-    Border(ws, 18, 5, 19, 6, 1, 1, 1, 1, 1, 0);
-    put.setText(18, 5, QStringLiteral("       Age"));
-    put.setText(19, 5, QStringLiteral("     Group"));
-    put.setText(18, 6, QStringLiteral("User defined"));
-    put.setText(19, 6, QStringLiteral("     model"));
-    put.setText(20, 5, QStringLiteral("      0 -   1"));
-    put.setText(21, 5, QStringLiteral("      1 -   5"));
-    put.setText(22, 5, QStringLiteral("      5 - 10"));
-    for (int a = 10; a <= 80; a += 5)
-        put.setText(23 + (a - 10) / 5, 5, AgeGroupLabel(QStringLiteral("   "), a));
+    layout::ApplyLayout(ws, kUserModelAsked);
+    WriteUserModelAgeGroups(ws);
 }
 
 void ImportPRESTO(Worksheet& ws, OldFormatReader& in) {

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "applications/benhr_layout.h"
+#include "applications/bestft_layout.h"
+#include "applications/cenct_layout.h"
+#include "applications/combin_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
 #include "applications/projct_layout.h"
@@ -76,27 +80,30 @@ void openAgeLabels(Worksheet& ws, int col, int firstRow, int lastRow, int emptyR
 }
 
 void drawBESTFT(Worksheet& ws, const KeyLineRead& read) {
+    using namespace bestft;
     const Globals& g = globals();
     if (read.line == 10) {
-        userModelTitle(ws, 5, 0, 2, read.text);
+        userModelTitle(ws, kUserModelTitle.Row, kUserModelTitleLabel.Col, kUserModelTitle.Col,
+                       read.text);
     } else if (read.line == 11 && ws.ComboVariableRegion == 0) {
-        MakeInput(ws, 11, 2, 28, 2);
-        userModelHeading(ws, 8, 2);
-        for (int k = 1; k <= std::min(read.count, 18); ++k)
-            ws.SS.SetNumber(10 + k, 2, g.KeyNumbers[std::size_t(k)]);
+        MakeInput(ws, kUserModel);
+        userModelHeading(ws, kUserModelHeading.Row1, kUserModelHeading.Col1);
+        const int groups = kUserModel.Row2 - kUserModel.Row1 + 1;
+        for (int k = 1; k <= std::min(read.count, groups); ++k)
+            ws.SS.SetNumber(kUserModel.Row1 - 1 + k, kUserModel.Col1, g.KeyNumbers[std::size_t(k)]);
     } else if (read.line == 12) {
         const std::int32_t type = ws.ComboVariableDataType;
         if (ws.ComboVariableRegion >= 10 && ws.ComboVariableRegion <= 18 && type != -1) {
-            ws.SS.SetText(6, 0, QStringLiteral("Selected data type:"));
-            MakeInput(ws, 6, 2);
-            ws.SS.SetText(6, 2, entry(g.QOrMNames, type));
-            if (type == 0) ws.SS.SetText(9, 1, QStringLiteral("     q(x,n)"));
-            if (type == 1) ws.SS.SetText(9, 1, QStringLiteral("     m(x,n)"));
+            ws.SS.SetText(kDataTypeLabel, QStringLiteral("Selected data type:"));
+            MakeInput(ws, kDataType);
+            ws.SS.SetText(kDataType, entry(g.QOrMNames, type));
+            if (type == 0) ws.SS.SetText(kObservedHeading, QStringLiteral("     q(x,n)"));
+            if (type == 1) ws.SS.SetText(kObservedHeading, QStringLiteral("     m(x,n)"));
         } else {
-            ws.SS.SetText(6, 0, QString());
-            ws.SS.SetText(6, 2, QString());
-            Shade(ws, 6, 2);
-            ws.SS.SetText(9, 1, QStringLiteral("     q(x,n)"));
+            ws.SS.SetText(kDataTypeLabel, QString());
+            ws.SS.SetText(kDataType, QString());
+            Shade(ws, kDataType);
+            ws.SS.SetText(kObservedHeading, QStringLiteral("     q(x,n)"));
         }
     }
 }
@@ -175,29 +182,14 @@ void drawTIMSER(Worksheet& ws, const KeyLineRead& read) {
 }
 
 void drawCOMBIN(Worksheet& ws, const KeyLineRead& read) {
+    using namespace combin;
     if (read.line == 12) {
-        const bool e20 = ws.ComboVariableE20 == 1;
-        ws.SS.SetText(8, 0,
-                      e20 ? QStringLiteral("Life expectancy at age 20:")
-                          : QStringLiteral("Probabily of dying, q(15,n):"));
-        ws.SS.SetText(9, 0, e20 ? QString() : QStringLiteral("Age interval N:"));
+        WriteAdultLabels(ws, ws.ComboVariableE20 == 1);
     } else if (read.line == 13) {
-        const bool slx = ws.ComboVariableSLX == 1;
-        ws.SS.SetText(11, 0,
-                      slx ? QStringLiteral("Intercensal Infant and Child Survivorship")
-                          : QStringLiteral("Intercensal Infant and Child Mortality"));
-        ws.SS.SetText(12, 0,
-                      slx ? QStringLiteral("Probability of Surviving from")
-                          : QStringLiteral("Probability of Dying from"));
-        ws.SS.SetText(13, 0,
-                      slx ? QStringLiteral("Birth to age 1   (x 100,000):")
-                          : QStringLiteral("Birth to age 1 (range 0 to 1):"));
-        ws.SS.SetText(14, 0,
-                      slx ? QStringLiteral("Birth to age 5   (x 100,000):")
-                          : QStringLiteral("Birth to age 5 (range 0 to 1):"));
+        WriteEarlyAgeLabels(ws, ws.ComboVariableSLX == 1);
     } else if (read.line == 14 && ws.ComboVariableE20 == 2) {
-        ws.SS.SetText(9, 2, read.text);
-        MakeInput(ws, 9, 2);
+        ws.SS.SetText(kInterval, read.text);
+        MakeInput(ws, kInterval);
     }
 }
 
@@ -280,28 +272,31 @@ void drawPRESTO(Worksheet& ws, const KeyLineRead& read) {
 }
 
 void drawCENCT(Worksheet& ws, const KeyLineRead& read) {
+    using namespace cenct;
     if (read.line == 9) {
-        openAgeLabels(ws, 0, 32, 37, 31, QStringLiteral("   "), QStringLiteral("     "));
+        openAgeLabels(ws, kOpenAgeLabels.Col1, kOpenAgeLabels.Row1, kOpenAgeLabels.Row2,
+                      kOpenAgeLabels.Row1 - 1, QStringLiteral("   "), QStringLiteral("     "));
     } else if (read.line == 18) {
-        userModelTitle(ws, 9, 4, 6, read.text);
+        userModelTitle(ws, kUserModelTitle.Row, kUserModelTitleLabel.Col, kUserModelTitle.Col,
+                       read.text);
     } else if (read.line == 19 && ws.ComboVariableRegion == 0) {
-        MakeInput(ws, 20, 6, 37, 6);
-        Border(ws, 18, 5, 19, 6, 1, 1, 1, 1, 1, 0);
-        ws.SS.SetText(18, 5, QStringLiteral("       Age"));
-        ws.SS.SetText(19, 5, QStringLiteral("     Group"));
-        ws.SS.SetText(18, 6, QStringLiteral("User defined"));
-        ws.SS.SetText(19, 6, QStringLiteral("     model"));
-        ws.SS.SetText(20, 5, QStringLiteral("      0 -   1"));
-        ws.SS.SetText(21, 5, QStringLiteral("      1 -   5"));
-        ws.SS.SetText(22, 5, QStringLiteral("      5 - 10"));
-        for (int h = 14; h <= 28; ++h)
-            ws.SS.SetText(h + 9, 5, group(5 * h - 60, QStringLiteral("   ")));
+        // The title and its label were drawn with the title's line.
+        MakeInput(ws, kUserModel);
+        const CellRange& h = kUserModelHeading;
+        Border(ws, h.Row1, h.Col1, h.Row2, h.Col2, 1, 1, 1, 1, 1, 0);
+        ws.SS.SetText(h.Row1, h.Col1, QStringLiteral("       Age"));
+        ws.SS.SetText(h.Row2, h.Col1, QStringLiteral("     Group"));
+        ws.SS.SetText(h.Row1, h.Col2, QStringLiteral("User defined"));
+        ws.SS.SetText(h.Row2, h.Col2, QStringLiteral("     model"));
+        WriteUserModelAgeGroups(ws);
     }
 }
 
 void drawBENHR(Worksheet& ws, const KeyLineRead& read) {
+    const CellRange& labels = benhr::kOpenAgeLabels;
     if (read.line == 7)
-        openAgeLabels(ws, 0, 24, 30, 23, QStringLiteral("  "), QStringLiteral("    "));
+        openAgeLabels(ws, labels.Col1, labels.Row1, labels.Row2, labels.Row1 - 1,
+                      QStringLiteral("  "), QStringLiteral("    "));
 }
 
 // PROJCT's period labels of column 11 from the base and end years.

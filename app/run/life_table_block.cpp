@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "applications/life_table_input.h"
 #include "common/numbers.h"
 #include "run/life_table_messages.h"
 #include "run/run_frame.h"
@@ -17,11 +18,12 @@ bool ReadLifeTableInput(Worksheet& ws, LifeTableInput& input) {
     const std::int32_t dataType = ws.ComboVariableDataType;
     input.DataType = dataType;
 
-    // The series: ages 0 and 1, then 5, 10, ..., 95 (and 100 for l(x)) in rows 11 onwards.
-    QXMX(1) = CellValue(ws, 9, 1);
-    QXMX(2) = CellValue(ws, 10, 1);
-    const int last = dataType <= 2 ? 21 : 22;
-    for (int w = 3; w <= last; ++w) QXMX(LifeTableArrayRow(w)) = CellValue(ws, w + 8, 1);
+    // The series: ages 0 and 1, then 5, 10, ..., 95 (and 100 for l(x)) from the third row on.
+    const CellRange& values = life_table_input::kValues;
+    const int before = values.Row1 - 1;  // the row before the first value
+    const int last = (dataType <= 2 ? values.Row2 : life_table_input::kLastExactAge.Row) - before;
+    for (int w = 1; w <= last; ++w)
+        QXMX(LifeTableArrayRow(w)) = CellValue(ws, before + w, values.Col1);
 
     // The open age group: five years past the last non-zero entry of ages 95, 90, ..., 5, 0.
     // A zero inside the series does not shorten it.
@@ -51,7 +53,7 @@ bool ReadLifeTableInput(Worksheet& ws, LifeTableInput& input) {
         bool positive = QXMX(1) > 0 && QXMX(2) > 0;
         for (int i = 6; i <= input.NFIN - 4; i += 5) positive = positive && QXMX(i) > 0;
         if (!positive) {
-            DisplayCell(ws, 8, 0, 30, 1);
+            DisplayCell(ws, life_table_input::kBlockWithExactAges);
             ShowRunMessage(LxInputMessage());
             return false;
         }

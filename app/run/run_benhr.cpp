@@ -2,6 +2,7 @@
 // enumerations and the deaths registered between them (Bennett-Horiuchi technique).
 #include <algorithm>
 
+#include "applications/benhr_layout.h"
 #include "common/numbers.h"
 #include "run/enumeration_input.h"
 #include "run/library_object.h"
@@ -12,6 +13,8 @@
 #include "run/run_procedures.h"
 
 namespace kalv::app {
+
+using namespace benhr;
 
 namespace {
 
@@ -24,13 +27,15 @@ void RunBENHR(Worksheet& ws) {
     com::BStr LABEL = TitleArgument(ws);
     const std::int32_t openAge = ws.ComboVariableOAG;
     std::int32_t NVAL = AgeGroupCount(openAge);
-    EnumerationDates dates = ReadEnumerationDates(ws, 8, 1, 8, 2);
+    EnumerationDates dates =
+        ReadEnumerationDates(ws, kYear1.Row, kYear1.Col, kYear2.Row, kYear2.Col);
 
     // The populations of every group up to the open one; deaths are not checked. A failure
     // ends the run before the library, with the worksheet unchanged.
     RealArray POP1(18), POP2(18), DEATHS(18);
-    if (!ReadEnumerationPopulations(ws, {12, 1, 2, 3}, NVAL, POP1, POP2, &DEATHS)) {
-        DisplayCell(ws, 10, 0, 29, 2);
+    const PopulationColumns where{kData.Row1, kPopulation1.Col1, kPopulation2.Col1, kDeaths.Col1};
+    if (!ReadEnumerationPopulations(ws, where, NVAL, POP1, POP2, &DEATHS)) {
+        DisplayCell(ws, kPopulations);
         ShowRunMessage(PopulationCheckMessage(openAge));
         return;
     }
@@ -78,48 +83,50 @@ void RunBENHR(Worksheet& ws) {
 
     // The rows. An open age group the list does not offer (a data file can hold one) still keeps
     // to the eighteen rows of the table.
-    const int groups = std::min<int>(NVAL, 18);
+    const CellRange& out = kEstimates;
+    const int above = out.Row1 - 1;  // the row above group 1
+    const int groups = std::min<int>(NVAL, out.Row2 - above);
     for (int i = 1; i <= groups; ++i) {
-        ws.SS.SetNumber(11 + i, 5, roundHalfEven(R(i), 5));
-        ws.SS.SetNumber(11 + i, 6, roundHalfEven(AM(i), 5));
-        ws.SS.SetNumber(11 + i, 7, roundHalfEven(COMP(i), 3));
-        ws.SS.SetNumber(11 + i, 8, roundHalfEven(ADJM(i), 5));
-        ws.SS.SetNumber(11 + i, 9, roundHalfEven(E0(i), 1));
+        ws.SS.SetNumber(above + i, out.Col1, roundHalfEven(R(i), 5));
+        ws.SS.SetNumber(above + i, out.Col1 + 1, roundHalfEven(AM(i), 5));
+        ws.SS.SetNumber(above + i, out.Col1 + 2, roundHalfEven(COMP(i), 3));
+        ws.SS.SetNumber(above + i, out.Col1 + 3, roundHalfEven(ADJM(i), 5));
+        ws.SS.SetNumber(above + i, out.Col2, roundHalfEven(E0(i), 1));
     }
-    for (int i = std::max(groups, 0) + 1; i <= 18; ++i)
-        ws.SS.SetText(11 + i, 5, 11 + i, 9, QString());
+    for (int r = above + std::max(groups, 0) + 1; r <= out.Row2; ++r)
+        ws.SS.SetText(r, out.Col1, r, out.Col2, QString());
 
     // Completeness of the first and the open group and e(x) of the first are not shown. Without
     // an open age group there is no open-group row, and the heading above the table stays.
-    ws.SS.SetText(12, 7, kNotShown);
-    ws.SS.SetText(12, 9, kNotShown);
-    if (groups >= 1) ws.SS.SetText(11 + groups, 7, kNotShown);
+    const int completeness = out.Col1 + 2;
+    ws.SS.SetText(out.Row1, completeness, kNotShown);
+    ws.SS.SetText(out.Row1, out.Col2, kNotShown);
+    if (groups >= 1) ws.SS.SetText(above + groups, completeness, kNotShown);
 
     // The totals.
-    ws.SS.SetText(31, 0, QStringLiteral("Total"));
-    ws.SS.SetNumber(31, 1, OUTDAT(1));
-    ws.SS.SetNumber(31, 2, OUTDAT(2));
-    ws.SS.SetNumber(31, 3, OUTDAT(4));
-    ws.SS.SetNumber(31, 5, OUTDAT(3));
+    ws.SS.SetText(kTotalsRow, 0, QStringLiteral("Total"));
+    ws.SS.SetNumber(kTotalsRow, kPopulation1.Col1, OUTDAT(1));
+    ws.SS.SetNumber(kTotalsRow, kPopulation2.Col1, OUTDAT(2));
+    ws.SS.SetNumber(kTotalsRow, kDeaths.Col1, OUTDAT(4));
+    ws.SS.SetNumber(kTotalsRow, out.Col1, OUTDAT(3));
 
     // The notes on the open group's e(x) and the median completeness.
-    ws.SS.SetText(33, 0,
-                  QStringLiteral("(1) For calculation purposes, e(") + Str(openAge).trimmed() +
-                      QStringLiteral(") assumed equal to ") + Str(roundHalfEven(OUTDAT(5), 3)));
-    ws.SS.SetText(
-        34, 0,
-        QStringLiteral("(2) Based on median completeness of ") + Str(roundHalfEven(OUTDAT(6), 3)));
+    ws.SS.SetText(kOpenAgeNote, QStringLiteral("(1) For calculation purposes, e(") +
+                                    Str(openAge).trimmed() + QStringLiteral(") assumed equal to ") +
+                                    Str(roundHalfEven(OUTDAT(5), 3)));
+    ws.SS.SetText(kMedianNote, QStringLiteral("(2) Based on median completeness of ") +
+                                   Str(roundHalfEven(OUTDAT(6), 3)));
 
     // The input to fix into view, then the message.
     const RunErrorCase errors[] = {
         {1,
-         {{3, 0, 3, 2}},
+         {kOpenAgeGroupRow},
          QStringLiteral("Error: Open age group must have a value between 60+ and 85+.")},
         {2,
-         {{5, 0, 7, 2}},
+         {kEnumerationMonths},
          QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
         {3,
-         {{5, 0, 8, 2}},
+         {kEnumerationDates},
          QStringLiteral(
              "Error: The year of the first enumeration cannot be greater than the second year.")},
     };

@@ -8,6 +8,9 @@
 
 #include <QFile>
 
+#include "applications/bestft_layout.h"
+#include "applications/life_table_input.h"
+#include "applications/liftb_layout.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
 #include "run/library_object.h"
@@ -22,6 +25,8 @@
 
 namespace kalv::app {
 
+using namespace bestft;
+
 namespace {
 
 // The model value that observations of data type D are compared with: q(x,n) for D = 0,
@@ -32,6 +37,9 @@ double comparedValue(const mltqma::Modtab3& MODTAB3, std::int32_t D, int sex, in
     if (D == -1) return 0;
     return MODTAB3(D + 1, sex, family, L, i);
 }
+
+// The heading row of the life table of fit c (1 to 3).
+int fitHeadingRow(int c) { return kFirstFitTable.Row + kFitTableRows * (c - 1); }
 
 // The width of age group i: 1 for 0-1, 4 for 1-5, 5 from 5-10 on.
 int groupWidth(int i) { return i == 1 ? 1 : i == 2 ? 4 : 5; }
@@ -64,7 +72,7 @@ void writeFitSummary(Worksheet& ws, const RealArray& LT, int H, int C, int n) {
 }
 
 void writeFitTable(Worksheet& ws, const RealArray& LT, int H, const QString& title) {
-    const int C = 8;
+    const int C = kFirstFitTable.Col;
     const int n = LifeTableRowCount(100);
     WriteLifeTableHeadingLine(ws, H, C);
     ws.SS.SetText(H - 1, C, title);
@@ -80,15 +88,15 @@ void writeFitTable(Worksheet& ws, const RealArray& LT, int H, const QString& tit
 void RunBESTFT(Worksheet& ws) {
     // The inputs, and the number of fits to lay out: one per observed value, at most three.
     com::BStr LABEL = TitleArgument(ws);
-    com::BStr LBLAVE = StringArgument(ws.SS.Text(5, 2) + QString(80, u' '));
+    com::BStr LBLAVE = StringArgument(ws.SS.Text(kUserModelTitle) + QString(80, u' '));
     std::int32_t NSEX = ws.ComboVariableSex;
     const std::int32_t F = ws.ComboVariableRegion;
     const std::int32_t D = ws.ComboVariableDataType;
     std::array<double, 19> INPUT{}, PATTERN{};
     int K = 0;
     for (int i = 1; i <= 18; ++i) {
-        INPUT[i] = CellValue(ws, i + 10, 1);
-        PATTERN[i] = CellValue(ws, i + 10, 2);
+        INPUT[i] = CellValue(ws, kObserved.Row1 - 1 + i, kObserved.Col1);
+        PATTERN[i] = CellValue(ws, kUserModel.Row1 - 1 + i, kUserModel.Col1);
         if (INPUT[i] != 0) ++K;
     }
     K = std::min(K, 3);
@@ -152,9 +160,10 @@ void RunBESTFT(Worksheet& ws) {
     ws.SS.SetText(8, 6, QStringLiteral("     three"));
     for (int c = 4; c <= 6; ++c) ws.SS.SetText(9, c, QStringLiteral("components"));
     for (int c = 4; c <= 6; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.00000"));
-    EmptyCells(ws, {11, 4, 28, 6});
+    EmptyCells(ws, kFits);
     for (int c = 1; c <= K; ++c) {
-        for (int i = 1; i <= NMAX; ++i) ws.SS.SetNumber(i + 10, c + 3, roundHalfEven(CF(c, i), 5));
+        for (int i = 1; i <= NMAX; ++i)
+            ws.SS.SetNumber(kFits.Row1 - 1 + i, kFits.Col1 - 1 + c, roundHalfEven(CF(c, i), 5));
     }
 
     // BESTFT's report, kept: each LIFTB call below replaces the report file, and with its
@@ -166,9 +175,9 @@ void RunBESTFT(Worksheet& ws) {
     // A refusal ends the run: no life table is made.
     const std::vector<RunMessage> messages = BestftMessages();
     const RunErrorCase errors[] = {
-        {1, {{9, 0, 28, 2}}, MessageOf(messages, 1)},
-        {2, {{3, 0, 4, 3}}, MessageOf(messages, 2)},
-        {3, {{9, 0, 24, 2}}, MessageOf(messages, 3)},
+        {1, {kValues}, MessageOf(messages, 1)},
+        {2, {kChoices}, MessageOf(messages, 2)},
+        {3, {kValuesTo65}, MessageOf(messages, 3)},
     };
     ReportRunError(ws, errors, IERROR);
     lib.Release();
@@ -176,16 +185,15 @@ void RunBESTFT(Worksheet& ws) {
 
     // The life-table area of all three fits, and the heading lines of fits an earlier run
     // had and this one has not.
-    SetLifeTableFormats(ws, 8);
-    EmptyCells(ws, {11, 8, 96, 20});
-    if (K == 1) {
-        ws.SS.Select(40, 8, 40, 17);
+    SetLifeTableFormats(ws, kFirstFitTable.Col);
+    EmptyCells(ws, kFitTables);
+    const auto eraseHeadingLine = [&ws](int c) {
+        const int H = fitHeadingRow(c), C = kFirstFitTable.Col;
+        ws.SS.Select(H, C, H, C + 9);
         ws.SS.CellBorder(0, 0, 0, 0, 0, 0, 0);
-    }
-    if (K <= 2) {
-        ws.SS.Select(70, 8, 70, 17);
-        ws.SS.CellBorder(0, 0, 0, 0, 0, 0, 0);
-    }
+    };
+    if (K == 1) eraseHeadingLine(2);
+    if (K <= 2) eraseHeadingLine(3);
 
     // One life table per fit, each from a library object of its own.
     static const std::array<const char*, 3> titles = {
@@ -196,15 +204,15 @@ void RunBESTFT(Worksheet& ws) {
     // The codes of a fit's LIFTB call, with the views of LIFTB's own; a fit goes in as q(x,n).
     const std::vector<RunMessage> fitMessages = LiftbFitMessages();
     const RunErrorCase fitErrors[] = {
-        {4, {{8, 0, 29, 1}}, MessageOf(fitMessages, 4)},
-        {5, {{15, 0, 29, 1}}, MessageOf(fitMessages, 5)},
-        {6, {{15, 0, 29, 1}}, MessageOf(fitMessages, 6)},
+        {4, {life_table_input::kBlock}, MessageOf(fitMessages, 4)},
+        {5, {liftb::kAgesFrom25}, MessageOf(fitMessages, 5)},
+        {6, {liftb::kAgesFrom25}, MessageOf(fitMessages, 6)},
     };
     RealArray Q101(101), LT(101, 9);
     std::optional<Kalvlib4Object> fitLib;
     QByteArray liftbTexts;
     for (int c = 1; c <= K; ++c) {
-        const int H = 30 * (c - 1) + 10;
+        const int H = fitHeadingRow(c);
         Q101(1) = roundHalfEven(CF(c, 1), 5);
         Q101(2) = roundHalfEven(CF(c, 2), 5);
         for (int i = 3; i <= 18; ++i) Q101(LifeTableArrayRow(i)) = roundHalfEven(CF(c, i), 5);

@@ -2,6 +2,7 @@
 // duration of marriage: proportions dead, probabilities of dying and the corresponding
 // mortality indices of the nine model families with their reference dates, and an under-five
 // mortality table of the run's own making.
+#include "applications/cebcs_layout.h"
 #include "common/numbers.h"
 #include "run/cebcs_estimates.h"
 #include "run/library_object.h"
@@ -13,6 +14,8 @@
 #include "run/run_messages.h"
 
 namespace kalv::app {
+
+using namespace cebcs;
 
 namespace {
 
@@ -48,9 +51,9 @@ void familyHeadings(Worksheet& ws, int first, int firstCD) {
     ws.SS.SetText(12, firstCD + 3, QStringLiteral("     South"));
 }
 
-// The column of family g in the index tables: 19 to 23 for the Orvanta families, 26 to 29 for
-// the Coale-Demeny ones.
-int indexColumn(int g) { return g <= 5 ? 18 + g : 20 + g; }
+// The column of family g in the index tables: the five Orvanta families, then the four
+// Coale-Demeny ones.
+int indexColumn(int g) { return g <= 5 ? kFirstOrvantaCol - 1 + g : kFirstCoaleDemenyCol - 6 + g; }
 
 // The run's arguments as read from the worksheet.
 struct Input {
@@ -76,7 +79,7 @@ using DecimalDates = double[3][8];
 void readArguments(const Worksheet& ws, Input& in) {
     in.LABEL = TitleArgument(ws);
     in.MONTH = ws.ComboVariableMonth1;
-    in.NYEAR = CLng(CellValue(ws, 6, 1));
+    in.NYEAR = CLng(CellValue(ws, kYear.Row, kYear.Col));
     in.NOPT = ws.ComboVariableFertilityTabulation;
 }
 
@@ -85,10 +88,10 @@ void noticeAgeTabulation() { ShowRunMessage(CebcsAgeTabulationNotice()); }
 
 // Reads the mean age at childbearing and the children ever born and surviving per group.
 void readChildren(const Worksheet& ws, Input& in) {
-    in.AGE = CellValue(ws, 4, 1);
+    in.AGE = CellValue(ws, kMeanAge.Row, kMeanAge.Col);
     for (int i = 1; i <= 7; ++i) {
-        in.CEB(i) = CellValue(ws, 13 + i, 2);
-        in.CS(i) = CellValue(ws, 13 + i, 3);
+        in.CEB(i) = CellValue(ws, kEverBorn.Row1 - 1 + i, kEverBorn.Col1);
+        in.CS(i) = CellValue(ws, kSurviving.Row1 - 1 + i, kSurviving.Col1);
     }
 }
 
@@ -130,10 +133,11 @@ void writeProbabilities(Worksheet& ws, const Input& in, const Estimates& out) {
     ws.SS.SetText(11, 5, QStringLiteral("     Age X"));
     familyHeadings(ws, 6, 11);
     for (int i = 1; i <= 7; ++i) {
-        const int r = 13 + i;
-        ws.SS.SetNumber(r, 4, out.D(i));
-        ws.SS.SetNumber(r, 5, ChildAgeX(i, in.NOPT == 2));
-        for (int g = 1; g <= 9; ++g) ws.SS.SetNumber(r, 5 + g, out.OUTARR(1, i, g));
+        const int r = kEverBorn.Row1 - 1 + i;
+        ws.SS.SetNumber(r, kProportionDeadCol, out.D(i));
+        ws.SS.SetNumber(r, kAgeXCol, ChildAgeX(i, in.NOPT == 2));
+        for (int g = 1; g <= 9; ++g)
+            ws.SS.SetNumber(r, kFirstProbabilityCol - 1 + g, out.OUTARR(1, i, g));
     }
 }
 
@@ -170,8 +174,8 @@ void writeIndexHeadings(Worksheet& ws) {
                   QStringLiteral("Under five mortality only displayed here (i.e. not in "
                                  "document output page)"));
     for (int i = 1; i <= 7; ++i) {
-        for (const int top : {13, 23, 33, 43}) {
-            ws.SS.SetText(top + i, 16, QString::fromLatin1(kGroupLabels[i - 1]));
+        for (const int top : kIndexTableTops) {
+            ws.SS.SetText(top + i, kIndexLabelCol, QString::fromLatin1(kGroupLabels[i - 1]));
         }
     }
 }
@@ -179,7 +183,7 @@ void writeIndexHeadings(Worksheet& ws) {
 // The reference dates of a row: month and year, then the decimal date, per set.
 void writeDates(Worksheet& ws, int r, int i, const Estimates& out, const DecimalDates& DD) {
     for (int j = 1; j <= 2; ++j) {
-        const int col = j == 1 ? 17 : 24;
+        const int col = kReferenceDateCols[j - 1];
         ws.SS.SetText(r, col,
                       QStringLiteral("   ") + MonthAbbreviation(out.IMNVAL(j, i)) + u' ' +
                           Str(out.IYR(j, i)));
@@ -193,7 +197,7 @@ void writeIndices(Worksheet& ws, const Estimates& out, const DecimalDates& DD) {
     for (int k = 2; k <= 4; ++k) {
         const int decimals = k == 4 ? 1 : 3;
         for (int i = 1; i <= 7; ++i) {
-            const int r = 13 + 10 * (k - 2) + i;
+            const int r = kIndexTableTops[k - 2] + i;
             writeDates(ws, r, i, out, DD);
             for (int g = 1; g <= 9; ++g) {
                 // Below the family's range a probability is smaller and a life expectancy
@@ -213,7 +217,7 @@ void writeIndices(Worksheet& ws, const Estimates& out, const DecimalDates& DD) {
 // reference dates.
 void writeUnderFive(Worksheet& ws, const Estimates& out, const DecimalDates& DD) {
     for (int i = 1; i <= 7; ++i) {
-        const int r = 43 + i;
+        const int r = kIndexTableTops[3] + i;
         writeDates(ws, r, i, out, DD);
         for (int g = 1; g <= 9; ++g) {
             const double u = UnderFiveMortality(out.OUTARR(2, i, g), out.OUTARR(3, i, g));
@@ -234,7 +238,7 @@ void writeResults(Worksheet& ws, const Input& in, const Estimates& out) {
     writeProbabilities(ws, in, out);
     writeIndexHeadings(ws);
     writeIndices(ws, out, DD);
-    ws.StartLowerGrid = 52;
+    ws.StartLowerGrid = kBelowIndexTables;
     writeUnderFive(ws, out, DD);
 }
 
@@ -242,10 +246,10 @@ void writeResults(Worksheet& ws, const Input& in, const Estimates& out) {
 void reportError(Worksheet& ws, std::int32_t IERROR) {
     const std::vector<RunMessage> messages = CebcsMessages();
     const RunErrorCase errors[] = {
-        {1, {{9, 0, 20, 3}}, MessageOf(messages, 1)},
-        {2, {{7, 0, 7, 1}}, MessageOf(messages, 2)},
-        {3, {{5, 0, 5, 1}}, MessageOf(messages, 3)},
-        {4, {{3, 0, 4, 1}}, MessageOf(messages, 4)},
+        {1, {kChildren}, MessageOf(messages, 1)},
+        {2, {kTabulationRow}, MessageOf(messages, 2)},
+        {3, {kMonthRow}, MessageOf(messages, 3)},
+        {4, {kMeanAgeRows}, MessageOf(messages, 4)},
     };
     ReportRunError(ws, errors, IERROR);
 }

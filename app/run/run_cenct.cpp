@@ -2,6 +2,7 @@
 // relative to the first, by a regression on the two census age distributions. The tables of
 // the population, the regression points and the regression results go beside the inputs; after
 // a run without error the regression points are handed to the chart window.
+#include "applications/cenct_layout.h"
 #include "common/numbers.h"
 #include "run/cenct_regression_graph.h"
 #include "run/enumeration_input.h"
@@ -12,6 +13,8 @@
 #include "run/run_frame.h"
 
 namespace kalv::app {
+
+using namespace cenct;
 
 namespace {
 
@@ -49,7 +52,7 @@ int writeResultTables(Worksheet& ws, const RealArray& PRGRP1, const RealArray& P
     SS.SetColFormat(26, QStringLiteral("0.0000"));
 
     // The result area emptied: a run with fewer age groups leaves nothing of an earlier one behind.
-    SS.SetText(12, 7, 39, 27, QString());
+    SS.SetText(kResults, QString());
 
     // The headings. No month chosen (-1) shows no month name.
     const std::int32_t month1 = dates.MONTH1 == -1 ? 0 : dates.MONTH1;
@@ -186,26 +189,29 @@ void RunCENCT(Worksheet& ws) {
     std::int32_t NSEX = ws.ComboVariableSex;
     const std::int32_t openAge = ws.ComboVariableOAG;
     std::int32_t NVAL = AgeGroupCount(openAge);
-    EnumerationDates dates = ReadEnumerationDates(ws, 15, 1, 15, 2);
+    EnumerationDates dates =
+        ReadEnumerationDates(ws, kYear1.Row, kYear1.Col, kYear2.Row, kYear2.Col);
 
     // Both censuses need every group up to the open one; deaths are not checked. A failed
     // check ends the run before the library, with the worksheet unchanged.
     RealArray POP1(18), POP2(18), AVE(18), DEATHS(18);
-    if (!ReadEnumerationPopulations(ws, {20, 1, 2, 3}, NVAL, POP1, POP2, &DEATHS)) {
-        DisplayCell(ws, 18, 0, 999, 999);
+    const PopulationColumns where{kData.Row1, kPopulation1.Col1, kPopulation2.Col1, kDeaths.Col1};
+    if (!ReadEnumerationPopulations(ws, where, NVAL, POP1, POP2, &DEATHS)) {
+        DisplayCell(ws, kPopulations);
         ShowRunMessage(PopulationCheckMessage(openAge));
         return;
     }
 
     // The user-defined model is read whenever its pattern is chosen, whatever the input.
-    double CMP = CellValue(ws, 13, 5);
+    double CMP = CellValue(ws, kModelValue.Row, kModelValue.Col);
     std::int32_t NPARM = ws.ComboVariableDataType;
-    std::int32_t NAGE = WholeNumberCell(ws, 15, 5);
+    std::int32_t NAGE = WholeNumberCell(ws, kModelAge.Row, kModelAge.Col);
     std::int32_t NREG = ws.ComboVariableRegion;
     com::BStr LBLAVE = StringArgument(QString());
     if (NREG == 0) {
-        LBLAVE = StringArgument(ws.SS.Text(9, 6) + QString(80, u' '));
-        for (int i = 1; i <= 18; ++i) AVE(i) = CellValue(ws, 19 + i, 6);
+        LBLAVE = StringArgument(ws.SS.Text(kUserModelTitle) + QString(80, u' '));
+        for (int i = 1; i <= 18; ++i)
+            AVE(i) = CellValue(ws, kUserModel.Row1 - 1 + i, kUserModel.Col1);
     }
 
     // The estimates.
@@ -221,60 +227,59 @@ void RunCENCT(Worksheet& ws) {
     const int n = writeResultTables(ws, PRGRP1, PRGRP2, dates);
 
     // The input to fix into view, then the message; a run without error shows its tables.
-    const CellRange ageChoice{12, 4, 15, 5};
     const RunErrorCase errors[] = {
-        {0, {{11, 7, 999, 999}}, QString()},
+        {0, {kResultsInView}, QString()},
         {1,
-         {{9, 0, 9, 2}},
+         {kOpenAgeGroupRow},
          QStringLiteral("Error: Open age group must have a value between 65+ and 85+.")},
         {2,
-         {{5, 0, 5, 5}},
+         {kMortalityInputRow},
          QStringLiteral("Error: Invalid or blank entry when choosing input from model life table "
                         "or intercensal deaths.")},
-        {3, {{8, 1, 8, 2}}, QStringLiteral("Error: Invalid or blank entry for selected gender.")},
+        {3, {kSexRow}, QStringLiteral("Error: Invalid or blank entry for selected gender.")},
         {4,
-         {{8, 4, 8, 6}},
+         {kPatternRow},
          QStringLiteral("Error: Invalid or blank entry for selected model life table pattern.")},
         {5,
-         {{12, 4, 14, 5}},
+         {kModelValueAndColumn},
          QStringLiteral(
              "Error: Invalid or blank entry for selected model life table column name.")},
         {6,
-         {{33, 5, 37, 6}},
+         {kUserModelFrom65},
          QStringLiteral(
              "Error: Input user defined model must be consistent with an open age group within "
              "the range of 65+ and 85+.  Remember that the open age group for model q(x,n) are "
              "not entered.")},
         {7,
-         {{12, 0, 14, 2}},
+         {kEnumerationMonths},
          QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
         {8,
-         {{12, 4, 999, 6}},
+         {kModelChoicesDown},
          QStringLiteral(
              "Error: The input for the model life table produced a life table with a life "
              "expectancy outside the range of 20 and 80 years.")},
         {9,
-         {{12, 0, 15, 2}},
+         {kEnumerationDates},
          QStringLiteral(
              "Error: The year of the first enumeration cannot be greater than the second year.")},
         {10,
-         {{18, 5, 999, 6}},
+         {kUserModelDown},
          EitherOrMessage(
              QStringLiteral("Error: Input model q(x,n) value(s) outside the range of 0 and 1"),
              QStringLiteral("values are missing."))},
         {11,
-         {{8, 4, 15, 7}},
+         {kModelChoices},
          QStringLiteral("Error: Interpolation limit exceeded while attempting to set level of "
                         "model pattern to match ") +
              Str(CMP) + QStringLiteral("on table.")},
         {12,
-         {ageChoice},
+         {kModelValueToAge},
          QStringLiteral("Error: The selected age is outside the range of the model life table.")},
         {13,
-         {ageChoice},
+         {kModelValueToAge},
          QStringLiteral("Error: After age 5, the selected age must be an interval of 5.")},
         {14,
-         {ageChoice},
+         {kModelValueToAge},
          QStringLiteral("Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not "
                         "m(x,n), q(x,n) or e(x).")},
     };

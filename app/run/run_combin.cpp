@@ -2,6 +2,7 @@
 // of adult mortality, e(20) or q(15,n), and with one of early-age mortality, l(1) and l(5) or
 // q(0,1) and q(0,5). The model-calculation component computes and checks everything; the run
 // shows its life table and summary, or the message of its error code.
+#include "applications/combin_layout.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/life_table_block.h"
@@ -13,6 +14,8 @@
 
 namespace kalv::app {
 
+using namespace combin;
+
 namespace {
 
 // The ending of the messages of codes 5 and 6.
@@ -22,24 +25,21 @@ const QString kOutsideRange = QStringLiteral(
 
 // The input to fix into view and the message of each code of the component.
 void reportError(Worksheet& ws, std::int32_t IERROR, double E20, double SL5) {
-    const CellRange choices{3, 0, 15, 2};
     const RunErrorCase errors[] = {
-        {1,
-         {{3, 1, 3, 2}},
-         QStringLiteral("Error: Missing or invalid gender selection was entered")},
+        {1, {kSexRow}, QStringLiteral("Error: Missing or invalid gender selection was entered")},
         {2,
-         {{4, 0, 4, 2}},
+         {kPatternRow},
          QStringLiteral("Error: Missing or invalid region selection was entered")},
         {3,
-         {{7, 0, 10, 2}},
+         {kAdultRows},
          QStringLiteral(
              "Error: Survivorship to age 1 and to age 5 must be in the range of 0 and 99999, and "
              "survivorship to age 1 must be greater than to age 5.")},
         {4,
-         {{7, 0, 10, 2}},
+         {kAdultRows},
          QStringLiteral("Error: No data was entered for survivorship to age 1 or to age 5.")},
         {5,
-         {{3, 0, 999, 999}},
+         {kInputsDown},
          QStringLiteral("Error: The calculation of a model life table with e(20) or q(15,n)=") +
              Str(E20) + kOutsideRange},
         {6,
@@ -47,21 +47,21 @@ void reportError(Worksheet& ws, std::int32_t IERROR, double E20, double SL5) {
          QStringLiteral("Error: The calculation of a model life table with l(5)=") + Str(SL5) +
              kOutsideRange},
         {7,
-         {choices},
+         {kInputs},
          QStringLiteral("Error: Missing or invalid selection was entered when choosing l(1) and "
                         "l(5) or choosing q(0,1) and q(0,5).")},
         {8,
-         {choices},
+         {kInputs},
          QStringLiteral("Error: Missing or invalid selection was entered when choosing e(20) or "
                         "q(15,n).")},
         {9,
-         {choices},
+         {kInputs},
          QStringLiteral(
              "Error: The values of q(0,1) and q(0,5) must be in the range of 0 and 1, and q(0,1) "
              "must be less than q(0,5).")},
-        {10, {choices}, QStringLiteral("Error: No data was entered for q(0,1) or q(0,5).")},
+        {10, {kInputs}, QStringLiteral("Error: No data was entered for q(0,1) or q(0,5).")},
         {11,
-         {choices},
+         {kInputs},
          QStringLiteral(
              "Error: When entering the \"n\" value for q(15,n), the value of \"n\" must be "
              "between 5 and 85 and must be a multiple of 5.")},
@@ -78,10 +78,10 @@ void RunCOMBIN(Worksheet& ws) {
     std::int32_t NREG = ws.ComboVariableRegion;
     std::int32_t NE20 = ws.ComboVariableE20 == 0 ? 1 : ws.ComboVariableE20;
     std::int32_t NSLX = ws.ComboVariableSLX == 0 ? 1 : ws.ComboVariableSLX;
-    double E20 = CellValue(ws, 8, 2);
-    std::int32_t NQ15 = CLng(CellValue(ws, 9, 2));
-    double SL1 = CellValue(ws, 13, 2);
-    double SL5 = CellValue(ws, 14, 2);
+    double E20 = CellValue(ws, kAdultValue.Row, kAdultValue.Col);
+    std::int32_t NQ15 = CLng(CellValue(ws, kInterval.Row, kInterval.Col));
+    double SL1 = CellValue(ws, kEarly1.Row, kEarly1.Col);
+    double SL5 = CellValue(ws, kEarly5.Row, kEarly5.Col);
 
     // The model table, whatever the family: a missing or damaged file stops the run before any
     // cell changes.
@@ -99,8 +99,8 @@ void RunCOMBIN(Worksheet& ws) {
 
     // The emptied table and its headings whatever the code; the table itself, to age
     // 100, and its summary only without error (else the summary cells are emptied too).
-    const int H = 7, C = 4, A = 100;
-    EmptyCells(ws, {8, 4, 35, 13});
+    const int H = kTableHeading.Row, C = kTableHeading.Col, A = 100;
+    EmptyCells(ws, kResults);
     WriteLifeTableHeadingLine(ws, H, C);
     WriteLifeTableHeadings(ws, H, C);
     if (IERROR == 0) {

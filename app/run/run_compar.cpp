@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "applications/compar_layout.h"
+#include "applications/life_table_input.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/life_table_block.h"
@@ -31,16 +33,19 @@ void setStatistic(Worksheet& ws, int row, int col, double value) {
 }  // namespace
 
 void RunCOMPAR(Worksheet& ws) {
+    using namespace compar;
     // The series by starting age: element a + 1 for age a; l(x) also has l(85).
     std::int32_t NSEX = ws.ComboVariableSex;
     com::BStr LABEL = TitleArgument(ws);
     RealArray QXMX(101), ARRAY(101, 9), GOF(3, 9), EXAB(18, 9), DIFMED(9);
     IntegerArray MSGNUM(18, 9);
-    QXMX(1) = CellValue(ws, 9, 1);
-    QXMX(2) = CellValue(ws, 10, 1);
+    const CellRange& values = life_table_input::kComparisonValues;
+    const int first = values.Row1, valueCol = values.Col1;  // age 0
+    QXMX(1) = CellValue(ws, first, valueCol);
+    QXMX(2) = CellValue(ws, first + 1, valueCol);
     const std::int32_t dataType = ws.ComboVariableDataType;
     const int lastAge = dataType == 3 ? 85 : 80;
-    for (int a = 5; a <= lastAge; a += 5) QXMX(a + 1) = CellValue(ws, a / 5 + 10, 1);
+    for (int a = 5; a <= lastAge; a += 5) QXMX(a + 1) = CellValue(ws, first + 1 + a / 5, valueCol);
 
     // The open age group: five years past the last value given up to age 80; l(x) is given
     // at exact ages, so there it is the age of the last value.
@@ -76,7 +81,7 @@ void RunCOMPAR(Worksheet& ws) {
 
     // The result area emptied, with thin borders: the two family groups open at the top and right,
     // the names boxed with lines between them.
-    EmptyCells(ws, {9, 2, 36, 10});
+    EmptyCells(ws, kResults);
     constexpr Colour kBlack = 0;
     // The right-hand group first: its open left edge would otherwise take away the line between
     // the two groups.
@@ -102,38 +107,43 @@ void RunCOMPAR(Worksheet& ws) {
     // The groups 0-1 up to the one before the open age group, at most 75-80.
     const int G = std::min(CLng(NFIN / 5.0 + 1), 17);
     for (int g = 1; g <= G; ++g) {
+        const int row = kExpectancies.Row1 - 1 + g;
         for (int i = 1; i <= 9; ++i) {
+            const int col = kExpectancies.Col1 - 1 + i;
             if (MSGNUM(g, i) == 1) {
-                ws.SS.SetText(8 + g, 1 + i, QStringLiteral(" e(0) < 20.0"));
+                ws.SS.SetText(row, col, QStringLiteral(" e(0) < 20.0"));
             } else if (MSGNUM(g, i) == 2) {
-                ws.SS.SetText(8 + g, 1 + i, QStringLiteral(" e(0) > 80.0"));
+                ws.SS.SetText(row, col, QStringLiteral(" e(0) > 80.0"));
             } else if (MSGNUM(g, i) == 3) {
                 // The library found no model table of this family for the group.
-                ws.SS.SetText(8 + g, 1 + i, kNotAvailable);
+                ws.SS.SetText(row, col, kNotAvailable);
             } else {
-                ws.SS.SetNumber(8 + g, 1 + i, EXAB(g, i));
+                ws.SS.SetNumber(row, col, EXAB(g, i));
             }
         }
     }
-    ws.SS.SetText(28, 0, QStringLiteral("Average absolute deviation from the median"));
-    ws.SS.SetText(29, 0, QStringLiteral("                 Ages 0 to 10"));
-    ws.SS.SetText(30, 0, QStringLiteral("         Ages 10 and over"));
-    ws.SS.SetText(31, 0, QStringLiteral("           Ages 0 and over"));
+    const int deviations = kFirstDeviationRow, firstCol = kExpectancies.Col1;
+    ws.SS.SetText(deviations - 1, 0, QStringLiteral("Average absolute deviation from the median"));
+    ws.SS.SetText(deviations, 0, QStringLiteral("                 Ages 0 to 10"));
+    ws.SS.SetText(deviations + 1, 0, QStringLiteral("         Ages 10 and over"));
+    ws.SS.SetText(deviations + 2, 0, QStringLiteral("           Ages 0 and over"));
     for (int j = 1; j <= 3; ++j) {
-        for (int i = 1; i <= 9; ++i) setStatistic(ws, 28 + j, 1 + i, GOF(j, i));
+        for (int i = 1; i <= 9; ++i)
+            setStatistic(ws, deviations - 1 + j, firstCol - 1 + i, GOF(j, i));
     }
-    ws.SS.SetText(33, 0, QStringLiteral("Medn(0-10)-Medn(10+)"));
-    for (int i = 1; i <= 9; ++i) setStatistic(ws, 33, 1 + i, DIFMED(i));
+    ws.SS.SetText(kMedianDifferenceRow, 0, QStringLiteral("Medn(0-10)-Medn(10+)"));
+    for (int i = 1; i <= 9; ++i)
+        setStatistic(ws, kMedianDifferenceRow, firstCol - 1 + i, DIFMED(i));
 
     // One decimal in every result column.
     for (int c = 2; c <= 10; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.0"));
 
     // The input to fix into view, then the message.
     const RunErrorCase errors[] = {
-        {1, {{20, 0, 26, 1}}, OpenAgeGroupMessage(QStringLiteral("85+"))},
-        {2, {{4, 1, 4, 2}}, DataTypeMessage()},
-        {3, {{3, 1, 3, 2}}, GenderMessage()},
-        {4, {{7, 0, 26, 1}}, InputRangeMessage(dataType)},
+        {1, {kAgesFrom50}, OpenAgeGroupMessage(QStringLiteral("85+"))},
+        {2, {kDataTypeRow}, DataTypeMessage()},
+        {3, {kSexRow}, GenderMessage()},
+        {4, {life_table_input::kComparisonBlock}, InputRangeMessage(dataType)},
     };
     ReportRunError(ws, errors, IERROR);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "applications/fertcb_layout.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
@@ -14,6 +15,8 @@
 #include "run/run_messages.h"
 
 namespace kalv::app {
+
+using namespace fertcb;
 
 namespace {
 
@@ -33,9 +36,23 @@ QString leadingBlanks(double base, double perCharacter, const QString& month) {
 
 // The heading box and the four heading lines over a column of rates.
 void writeRateHeading(Worksheet& ws, int col) {
-    ws.SS.Select(11, col, 14, col);
+    ws.SS.Select(kRateHeadingRow, col, kRateHeadingRow + 3, col);
     ws.SS.CellBorder(0, 0, 1, 1, 1, 0, 0);
-    for (int k = 0; k < 4; ++k) ws.SS.SetText(11 + k, col, kConsistent[k]);
+    for (int k = 0; k < 4; ++k) ws.SS.SetText(kRateHeadingRow + k, col, kConsistent[k]);
+}
+
+// The rates of an enumeration, 0-based `e`, from the library's output, with their mean age and
+// total.
+void writeRates(Worksheet& ws, const CellRange& rates, const RealArray& OUTDAT, int e) {
+    for (int i = 1; i <= 7; ++i) ws.SS.SetNumber(rates.Row1 - 1 + i, rates.Col1, OUTDAT(i, 2, e));
+    ws.SS.SetNumber(kMeanAgeRow, rates.Col1, OUTDAT(8, 2, e));
+    ws.SS.SetNumber(kTotalFertilityRow, rates.Col1, OUTDAT(9, 2, e));
+}
+
+// The labels of the mean age and the total in the column of an enumeration's labels.
+void writeRateLabels(Worksheet& ws, int col) {
+    ws.SS.SetText(kMeanAgeRow, col, QStringLiteral("Mean Age of Childbearing:"));
+    ws.SS.SetText(kTotalFertilityRow, col, QStringLiteral("Total Fertility Rate:"));
 }
 
 }  // namespace
@@ -49,11 +66,11 @@ void RunFERTCB(Worksheet& ws) {
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t MONTH1 = ws.ComboVariableMonth1;
     std::int32_t MONTH2 = ws.ComboVariableMonth2;
-    std::int32_t IYEAR1 = CLng(CellValue(ws, 7, 1));
-    std::int32_t IYEAR2 = CLng(CellValue(ws, 7, 6));
+    std::int32_t IYEAR1 = CLng(CellValue(ws, kYear1.Row, kYear1.Col));
+    std::int32_t IYEAR2 = CLng(CellValue(ws, kYear2.Row, kYear2.Col));
     for (int i = 1; i <= 7; ++i) {
-        CEB1(i) = CellValue(ws, 16 + i, 1);
-        CEB2(i) = CellValue(ws, 16 + i, 6);
+        CEB1(i) = CellValue(ws, kEverBorn1.Row1 - 1 + i, kEverBorn1.Col1);
+        CEB2(i) = CellValue(ws, kEverBorn2.Row1 - 1 + i, kEverBorn2.Col1);
     }
     const bool twoEnumerations = IYEAR2 != 0;
 
@@ -64,52 +81,47 @@ void RunFERTCB(Worksheet& ws) {
                           OUTDAT.ref(), &IOPENF, &IERROR));
 
     // The output whatever the code; after an error the rates are the zeros passed in.
-    writeRateHeading(ws, 2);
-    ws.SS.SetText(25, 0, QStringLiteral("Mean Age of Childbearing:"));
-    ws.SS.SetText(26, 0, QStringLiteral("Total Fertility Rate:"));
-    ws.SS.SetColFormat(2, QStringLiteral("0.0000"));
-    for (int i = 1; i <= 7; ++i) ws.SS.SetNumber(16 + i, 2, OUTDAT(i, 2, 1));
-    ws.SS.SetNumber(25, 2, OUTDAT(8, 2, 1));
-    ws.SS.SetNumber(26, 2, OUTDAT(9, 2, 1));
-    ws.SS.SetText(15, 0, QString());
-    ws.SS.SetText(15, 5, QString());
+    writeRateHeading(ws, kRates1.Col1);
+    writeRateLabels(ws, kRatesDate1.Col);
+    ws.SS.SetColFormat(kRates1.Col1, QStringLiteral("0.0000"));
+    writeRates(ws, kRates1, OUTDAT, 1);
+    ws.SS.SetText(kRatesDate1, QString());
+    ws.SS.SetText(kRatesDate2, QString());
 
     if (twoEnumerations) {
-        ws.SS.SetText(2, 0,
+        ws.SS.SetText(kMethod,
                       QStringLiteral("Arraiga's approach for estimation of ASFR for two points in "
                                      "time (Arriaga-Arretx)"));
-        writeRateHeading(ws, 7);
-        ws.SS.SetText(25, 5, QStringLiteral("Mean Age of Childbearing:"));
-        ws.SS.SetText(26, 5, QStringLiteral("Total Fertility Rate:"));
-        ws.SS.SetColFormat(7, QStringLiteral("0.0000"));
+        writeRateHeading(ws, kRates2.Col1);
+        writeRateLabels(ws, kRatesDate2.Col);
+        ws.SS.SetColFormat(kRates2.Col1, QStringLiteral("0.0000"));
         // Each enumeration's rates refer to the year after the first and before the second.
         const QString first = MonthName(MONTH1);
         const QString second = MonthName(MONTH2);
-        ws.SS.SetText(15, 0,
-                      leadingBlanks(19, 1.67, first) + first + YearText(IYEAR1) +
-                          QStringLiteral(" to ") + first + YearText(std::int64_t{IYEAR1} + 1));
-        ws.SS.SetText(15, 5,
-                      leadingBlanks(19, 1.67, second) + second +
-                          YearText(std::int64_t{IYEAR2} - 1) + QStringLiteral(" to ") + second +
-                          YearText(IYEAR2));
-        for (int i = 1; i <= 7; ++i) ws.SS.SetNumber(16 + i, 7, OUTDAT(i, 2, 2));
-        ws.SS.SetNumber(25, 7, OUTDAT(8, 2, 2));
-        ws.SS.SetNumber(26, 7, OUTDAT(9, 2, 2));
+        ws.SS.SetText(kRatesDate1, leadingBlanks(19, 1.67, first) + first + YearText(IYEAR1) +
+                                       QStringLiteral(" to ") + first +
+                                       YearText(std::int64_t{IYEAR1} + 1));
+        ws.SS.SetText(kRatesDate2, leadingBlanks(19, 1.67, second) + second +
+                                       YearText(std::int64_t{IYEAR2} - 1) + QStringLiteral(" to ") +
+                                       second + YearText(IYEAR2));
+        writeRates(ws, kRates2, OUTDAT, 2);
     } else {
-        ws.SS.SetText(2, 0,
+        ws.SS.SetText(kMethod,
                       QStringLiteral("Arraiga's approach for estimation of ASFR for one point in "
                                      "time (Mortara)"));
         const QString first = MonthName(MONTH1);
-        ws.SS.SetText(15, 0, leadingBlanks(27.5, 0.83, first) + first + YearText(IYEAR1));
+        ws.SS.SetText(kRatesDate1, leadingBlanks(27.5, 0.83, first) + first + YearText(IYEAR1));
         // Nothing of an earlier run with two enumerations stays.
-        ws.SS.Select(11, 7, 14, 7);
+        const int col = kRates2.Col1;
+        ws.SS.Select(kRateHeadingRow, col, kRateHeadingRow + 3, col);
         ws.SS.CellBorder(0, 0, 0, 0, 0, 0, 0);
-        for (int r = 11; r <= 14; ++r) ws.SS.SetText(r, 7, QString());
-        for (int r = 17; r <= 23; ++r) ws.SS.SetText(r, 7, QString());
-        ws.SS.SetText(25, 7, QString());
-        ws.SS.SetText(26, 7, QString());
-        ws.SS.SetText(25, 5, QString());
-        ws.SS.SetText(26, 5, QString());
+        for (int r = kRateHeadingRow; r <= kRateHeadingRow + 3; ++r)
+            ws.SS.SetText(r, col, QString());
+        for (int r = kRates2.Row1; r <= kRates2.Row2; ++r) ws.SS.SetText(r, col, QString());
+        ws.SS.SetText(kMeanAgeRow, col, QString());
+        ws.SS.SetText(kTotalFertilityRow, col, QString());
+        ws.SS.SetText(kMeanAgeRow, kRatesDate2.Col, QString());
+        ws.SS.SetText(kTotalFertilityRow, kRatesDate2.Col, QString());
     }
 
     // The cursor parked.
@@ -118,9 +130,9 @@ void RunFERTCB(Worksheet& ws) {
     // The input to fix into view, then the message.
     const std::vector<RunMessage> messages = FertilMessages();
     const RunErrorCase errors[] = {
-        {1, {{4, 0, 7, 999}}, MessageOf(messages, 1)},
-        {2, {{4, 0, 7, 999}}, MessageOf(messages, 2)},
-        {3, {{12, 0, 23, 999}}, MessageOf(messages, 3)},
+        {1, {kEnumerationDates}, MessageOf(messages, 1)},
+        {2, {kEnumerationDates}, MessageOf(messages, 2)},
+        {3, {kEverBorn}, MessageOf(messages, 3)},
     };
     ReportRunError(ws, errors, IERROR);
 

@@ -4,6 +4,7 @@
 // factors and the rates adjusted by the factor of three age groups out.
 #include <cstdint>
 
+#include "applications/fertpf_layout.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
@@ -14,6 +15,8 @@
 #include "run/run_messages.h"
 
 namespace kalv::app {
+
+using namespace fertpf;
 
 namespace {
 
@@ -91,15 +94,15 @@ void RunFERTPF(Worksheet& ws) {
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t MONTH1 = ws.ComboVariableMonth1;
     std::int32_t MONTH2 = ws.ComboVariableMonth2;
-    std::int32_t IYEAR1 = CLng(CellValue(ws, 7, 1));
-    std::int32_t IYEAR2 = CLng(CellValue(ws, 33, 1));
+    std::int32_t IYEAR1 = CLng(CellValue(ws, kYear1.Row, kYear1.Col));
+    std::int32_t IYEAR2 = CLng(CellValue(ws, kYear2.Row, kYear2.Col));
     std::int32_t NTAB1 = ws.ComboVariableFertilityType1;
     std::int32_t NTAB2 = ws.ComboVariableFertilityType2;
     for (int i = 1; i <= 7; ++i) {
-        CEB1(i) = CellValue(ws, 16 + i, 1);
-        CEB2(i) = CellValue(ws, 42 + i, 1);
-        ASFP1(i) = CellValue(ws, 16 + i, 2);
-        ASFP2(i) = CellValue(ws, 42 + i, 2);
+        CEB1(i) = CellValue(ws, kEverBorn1.Row1 - 1 + i, kEverBorn1.Col1);
+        CEB2(i) = CellValue(ws, kEverBorn2.Row1 - 1 + i, kEverBorn2.Col1);
+        ASFP1(i) = CellValue(ws, kPattern1.Row1 - 1 + i, kPattern1.Col1);
+        ASFP2(i) = CellValue(ws, kPattern2.Row1 - 1 + i, kPattern2.Col1);
     }
     const int enumerations = IYEAR2 != 0 ? 2 : 1;
 
@@ -110,37 +113,37 @@ void RunFERTPF(Worksheet& ws) {
                           OUTDAT.ref(), &IOPENF, &IERROR));
 
     // The result area emptied: nothing of an earlier run stays, the second block's included.
-    for (int c = 3; c <= 11; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.0000"));
-    ws.SS.Select(3, 3, 53, 11);
+    const CellRange& area = kResults;
+    for (int c = area.Col1; c <= area.Col2; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.0000"));
+    ws.SS.Select(area.Row1, area.Col1, area.Row2, area.Col2);
     ws.SS.CellBorder(0, 0, 0, 0, 0, 0, 0);
-    for (int r = 3; r <= 53; ++r)
-        for (int c = 3; c <= 11; ++c) ws.SS.SetText(r, c, QString());
-    ws.SS.SetText(51, 0, QString());
-    ws.SS.SetText(52, 0, QString());
-    ws.SS.SetText(15, 0, QString());
-    ws.SS.SetText(41, 0, QString());
+    for (int r = area.Row1; r <= area.Row2; ++r)
+        for (int c = area.Col1; c <= area.Col2; ++c) ws.SS.SetText(r, c, QString());
+    // The second block's labels of the mean age and the total, and both blocks' dates.
+    ws.SS.SetText(kResultBase2 + 15, 0, QString());
+    ws.SS.SetText(kResultBase2 + 16, 0, QString());
+    ws.SS.SetText(kRatesDate1, QString());
+    ws.SS.SetText(kRatesDate2, QString());
 
     // The output whatever the code; after an error the values are the zeros passed in.
-    writeBlock(ws, OUTDAT, 1, NTAB1, 10);
-    if (enumerations == 2) writeBlock(ws, OUTDAT, 2, NTAB2, 36);
+    writeBlock(ws, OUTDAT, 1, NTAB1, kResultBase1);
+    if (enumerations == 2) writeBlock(ws, OUTDAT, 2, NTAB2, kResultBase2);
 
     // The dates and the title. Each enumeration's rates refer to the year after the first and
     // before the second.
     const QString first = MonthName(MONTH1);
     if (enumerations == 1) {
-        ws.SS.SetText(15, 0, first + YearText(IYEAR1));
-        ws.SS.SetText(2, 0,
+        ws.SS.SetText(kRatesDate1, first + YearText(IYEAR1));
+        ws.SS.SetText(kMethod,
                       QStringLiteral("Arraiga's approach for estimation of ASFR for one point in "
                                      "time and the age pattern of fertility (Brass)"));
     } else {
         const QString second = MonthName(MONTH2);
-        ws.SS.SetText(15, 0,
-                      first + YearText(IYEAR1) + QStringLiteral(" to ") + first +
-                          YearText(std::int64_t{IYEAR1} + 1));
-        ws.SS.SetText(41, 0,
-                      second + YearText(std::int64_t{IYEAR2} - 1) + QStringLiteral(" to ") +
-                          second + YearText(IYEAR2));
-        ws.SS.SetText(2, 0,
+        ws.SS.SetText(kRatesDate1, first + YearText(IYEAR1) + QStringLiteral(" to ") + first +
+                                       YearText(std::int64_t{IYEAR1} + 1));
+        ws.SS.SetText(kRatesDate2, second + YearText(std::int64_t{IYEAR2} - 1) +
+                                       QStringLiteral(" to ") + second + YearText(IYEAR2));
+        ws.SS.SetText(kMethod,
                       QStringLiteral("Arraiga's approach for estimation of ASFR for two points in "
                                      "time and the age patterns of fertility (Arriaga-Brass)"));
     }
@@ -155,15 +158,18 @@ void RunFERTPF(Worksheet& ws) {
         if (!(CEB1(i) > 0) || !(ASFP1(i) > 0) || ASFP1(i) >= 1) firstValuesBad = true;
     }
     const bool firstMonthBad = MONTH1 < 1 || MONTH1 > 12;
-    std::vector<CellRange> monthView{{30, 0, 32, 1}};
-    if (firstMonthBad) monthView.push_back({4, 0, 6, 1});
-    std::vector<CellRange> valuesView{{38, 0, 49, 2}};
-    if (firstValuesBad) valuesView.push_back({12, 0, 23, 2});
+    std::vector<CellRange> monthView{kToMonth2};
+    if (firstMonthBad) monthView.push_back(kToMonth1);
+    std::vector<CellRange> valuesView{kValues2};
+    if (firstValuesBad) valuesView.push_back(kValues1);
     const std::vector<RunMessage> messages = FertilMessages();
     const RunErrorCase errors[] = {
-        {1, {{30, 0, 33, 1}}, MessageOf(messages, 1)}, {2, monthView, MessageOf(messages, 2)},
-        {3, valuesView, MessageOf(messages, 3)},       {4, {{4, 0, 9, 1}}, MessageOf(messages, 4)},
-        {5, {{30, 0, 35, 1}}, MessageOf(messages, 5)}, {6, valuesView, MessageOf(messages, 6)},
+        {1, {kToYear2}, MessageOf(messages, 1)},
+        {2, monthView, MessageOf(messages, 2)},
+        {3, valuesView, MessageOf(messages, 3)},
+        {4, {kToTabulation1}, MessageOf(messages, 4)},
+        {5, {kToTabulation2}, MessageOf(messages, 5)},
+        {6, valuesView, MessageOf(messages, 6)},
     };
     ReportRunError(ws, errors, IERROR);
 

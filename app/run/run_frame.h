@@ -43,6 +43,9 @@ double Divide(double a, double b);
 // the first row the top row (the first column the left column); 1000 leaves the vertical
 // (horizontal) scroll position as it was.
 void DisplayCell(Worksheet& ws, int InRow, int InCol, int InRow2, int InCol2);
+inline void DisplayCell(Worksheet& ws, const CellRange& r) {
+    DisplayCell(ws, r.Row1, r.Col1, r.Row2, r.Col2);
+}
 // The same on the active worksheet of the main window; error 91 when there is none.
 void DisplayCell(int InRow, int InCol, int InRow2, int InCol2);
 

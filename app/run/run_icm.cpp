@@ -1,5 +1,6 @@
 // ICM run: three probabilities of dying in, the fitted single-year life table for ages 0 to 5
 // and the three interpolation parameters out, beside the inputs.
+#include "applications/icm_layout.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
@@ -11,12 +12,13 @@
 namespace kalv::app {
 
 void RunICM(Worksheet& ws) {
+    using namespace icm;
     // The inputs. The library checks the values; the program makes no check of its own.
     com::BStr LABEL = TitleArgument(ws);
     RealArray QXMX(18), SLX(6), T(8), QS(6);
-    QXMX(1) = CellValue(ws, 8, 1);   // 0-1
-    QXMX(2) = CellValue(ws, 9, 1);   // 1-5
-    QXMX(3) = CellValue(ws, 10, 1);  // 5-10
+    // 0-1, 1-5 and 5-10.
+    for (int i = 1; i <= 3; ++i)
+        QXMX(i) = CellValue(ws, kProbabilities.Row1 - 1 + i, kProbabilities.Col1);
 
     // The interpolation.
     Kalvlib4Object lib = Kalvlib4Object::Create();
@@ -25,30 +27,31 @@ void RunICM(Worksheet& ws) {
         lib->ICM(LABEL.slot(), QXMX.ref(), SLX.ref(), &NPLT, T.ref(), QS.ref(), &IOPENF, &IERROR));
 
     // The results, whatever the error code; every run writes the same cells.
-    DrawHeadingLine(ws, 4, 3, 5, 6);
-    ws.SS.SetText(5, 3, QStringLiteral("Age Group"));
-    ws.SS.SetText(5, 4, QStringLiteral("       l(x)"));
-    ws.SS.SetText(5, 5, QStringLiteral("    q(x,1)"));
-    ws.SS.SetText(4, 6, QStringLiteral("Interpolation"));
-    ws.SS.SetText(5, 6, QStringLiteral("Parameters"));
-    ws.SS.SetColFormat(4, QStringLiteral("#,###"));
-    ws.SS.SetColFormat(5, QStringLiteral("0.00000"));
-    ws.SS.SetColFormat(6, QStringLiteral("0.00000"));
+    const int above = kTable.Row1 - 1, age = kTable.Col1;  // the row above age 0
+    const int H = above - 1;                               // the heading's last row
+    DrawHeadingLine(ws, H - 1, age, H, kTable.Col2);
+    ws.SS.SetText(H, age, QStringLiteral("Age Group"));
+    ws.SS.SetText(H, age + 1, QStringLiteral("       l(x)"));
+    ws.SS.SetText(H, age + 2, QStringLiteral("    q(x,1)"));
+    ws.SS.SetText(H - 1, age + 3, QStringLiteral("Interpolation"));
+    ws.SS.SetText(H, age + 3, QStringLiteral("Parameters"));
+    ws.SS.SetColFormat(age + 1, QStringLiteral("#,###"));
+    ws.SS.SetColFormat(age + 2, QStringLiteral("0.00000"));
+    ws.SS.SetColFormat(age + 3, QStringLiteral("0.00000"));
     for (int i = 1; i <= 6; ++i) {
-        ws.SS.SetNumber(6 + i, 3, i - 1);
-        ws.SS.SetNumber(6 + i, 4, roundHalfEven(SLX(i), 0));
+        ws.SS.SetNumber(above + i, age, i - 1);
+        ws.SS.SetNumber(above + i, age + 1, roundHalfEven(SLX(i), 0));
     }
-    // q(x,1) of ages 0 to 4; row 12 (age 5) gets none.
-    for (int i = 1; i <= 5; ++i) ws.SS.SetNumber(6 + i, 5, roundHalfEven(QS(i), 5));
-    for (int i = 1; i <= 3; ++i) ws.SS.SetNumber(6 + i, 6, roundHalfEven(T(i), 5));
+    // q(x,1) of ages 0 to 4; age 5 gets none.
+    for (int i = 1; i <= 5; ++i) ws.SS.SetNumber(above + i, age + 2, roundHalfEven(QS(i), 5));
+    for (int i = 1; i <= 3; ++i) ws.SS.SetNumber(above + i, age + 3, roundHalfEven(T(i), 5));
 
     // The inputs brought into view whatever the code; two codes have a message.
-    const CellRange inputs{5, 1, 10, 1};
     const std::vector<RunMessage> messages = IcmMessages();
     const RunErrorCase errors[] = {
-        {1, {inputs}, MessageOf(messages, 1)},
-        {2, {inputs}, MessageOf(messages, 2)},
-        {kAnyOtherErrorCode, {inputs}, QString()},
+        {1, {kInputs}, MessageOf(messages, 1)},
+        {2, {kInputs}, MessageOf(messages, 2)},
+        {kAnyOtherErrorCode, {kInputs}, QString()},
     };
     ReportRunError(ws, errors, IERROR);
 

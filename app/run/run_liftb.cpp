@@ -1,4 +1,6 @@
 // LIFTB run: an abridged life table from q(x,n), m(x,n) or l(x) by age, with its summary table.
+#include "applications/life_table_input.h"
+#include "applications/liftb_layout.h"
 #include "run/library_object.h"
 #include "run/life_table_block.h"
 #include "run/life_table_messages.h"
@@ -30,10 +32,10 @@ void RunLIFTB(Worksheet& ws) {
     // The table whatever the error code; the summary only for a table without error (else
     // its cells are emptied).
     LifeTableLayout layout;
-    layout.H = 8;
-    layout.C = 3;
+    layout.H = liftb::kTableHeading.Row;
+    layout.C = liftb::kTableHeading.Col;
     layout.A = A;
-    layout.Clear = {9, 3, 36, 12};
+    layout.Clear = liftb::kResults;
     layout.Summary = IERROR == 0;
     layout.NotAvailable = QStringLiteral("     N.A.");
     WriteLifeTableBlock(ws, ARRAY, layout);
@@ -42,12 +44,12 @@ void RunLIFTB(Worksheet& ws) {
     // data type as chosen, although l(x) reached the library as q(x,n).
     const std::vector<RunMessage> messages = LiftbMessages(input.DataType);
     const RunErrorCase errors[] = {
-        {1, {{18, 0, 29, 1}}, MessageOf(messages, 1)},
-        {2, {{4, 1, 4, 2}}, MessageOf(messages, 2)},
-        {3, {{3, 1, 3, 2}}, MessageOf(messages, 3)},
-        {4, {{8, 0, 29, 1}}, MessageOf(messages, 4)},
-        {5, {{15, 0, 29, 1}}, MessageOf(messages, 5)},
-        {6, {{15, 0, 29, 1}}, MessageOf(messages, 6)},
+        {1, {liftb::kAgesFrom40}, MessageOf(messages, 1)},
+        {2, {liftb::kDataTypeRow}, MessageOf(messages, 2)},
+        {3, {liftb::kSexRow}, MessageOf(messages, 3)},
+        {4, {life_table_input::kBlock}, MessageOf(messages, 4)},
+        {5, {liftb::kAgesFrom25}, MessageOf(messages, 5)},
+        {6, {liftb::kAgesFrom25}, MessageOf(messages, 6)},
     };
     ReportRunError(ws, errors, IERROR);
 

@@ -119,6 +119,14 @@ class WorksheetModel {
     double Value(int row, int col) const;
     // The text as the grid shows it: a number in a column with a format is formatted.
     QString DisplayText(int row, int col) const;
+    // The same by a named cell.
+    const QString& Text(Cell c) const { return Text(c.Row, c.Col); }
+    void SetText(Cell c, const QString& text) { SetText(c.Row, c.Col, text); }
+    void SetText(const CellRange& r, const QString& text) {
+        SetText(r.Row1, r.Col1, r.Row2, r.Col2, text);
+    }
+    void SetNumber(Cell c, double value) { SetNumber(c.Row, c.Col, value); }
+    double Value(Cell c) const { return Value(c.Row, c.Col); }
 
     // --- colours, format, borders -----------------------------------------------------
     Colour CellBackColor(int row, int col) const;

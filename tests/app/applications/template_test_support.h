@@ -107,5 +107,8 @@ inline void rebuildWithItem(Worksheet& ws, int row, int col, const QString& list
     ws.SS.SetComboIndex(index);
     ws.SS_ComboCloseUp(row, col, false);
 }
+inline void rebuildWithItem(Worksheet& ws, Cell cell, const QString& list, int index) {
+    rebuildWithItem(ws, cell.Row, cell.Col, list, index);
+}
 
 }  // namespace kalv::app::test

@@ -2,6 +2,7 @@
 // census date headings that follow the months and years of the two enumerations.
 #include <gtest/gtest.h>
 
+#include "applications/benhr_layout.h"
 #include "applications_test_support.h"
 #include "template_test_support.h"
 
@@ -9,6 +10,7 @@ namespace kalv::app {
 namespace {
 
 using namespace test;
+using namespace benhr;
 
 constexpr int kBENHR = 1;
 
@@ -43,8 +45,8 @@ TEST_F(BenhrTemplate, NewWorksheetState) {
     EXPECT_EQ(ws->SS.Text(12, 0), "     0-   5");
     EXPECT_EQ(ws->SS.Text(14, 0), "   10 - 15");
     EXPECT_EQ(ws->SS.Text(29, 0), "   85+");
-    EXPECT_EQ(ws->SS.Text(11, 1), "");
-    EXPECT_EQ(ws->SS.Text(11, 2), "");
+    EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 1), "");
+    EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 2), "");
     for (int c = 1; c <= 3; ++c) EXPECT_EQ(ws->SS.ColFormat(c), "0") << c;
     for (int c = 0; c < ws->SS.Cols(); ++c) EXPECT_EQ(ws->SS.ColWidth(c), c == 7 ? 1428 : 1020);
 }
@@ -54,7 +56,7 @@ TEST_F(BenhrTemplate, OpenAgeGroupLabels) {
     const QStringList rowsAbove = texts(*ws, 0, 12, 23);
     for (int code : {60, 65, 70, 75, 80, 85}) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(choose(*ws, 3, 2, QString::number(code) + "+"));
+        ASSERT_TRUE(choose(*ws, kOpenAgeGroup, QString::number(code) + "+"));
         EXPECT_EQ(ws->ComboVariableOAG, code);
         const int openRow = 24 + (code - 60) / 5;
         for (int r = 24; r <= 30; ++r) {
@@ -70,7 +72,7 @@ TEST_F(BenhrTemplate, OpenAgeGroupLabels) {
 
 // An open age group far beyond the list labels no row outside the table, whatever the code.
 TEST_F(BenhrTemplate, OpenAgeGroupBeyondTheListStaysInItsRows) {
-    rebuildWithItem(*ws, 3, 2, "#1000;1000+", 0);
+    rebuildWithItem(*ws, kOpenAgeGroup, "#1000;1000+", 0);
     EXPECT_EQ(ws->ComboVariableOAG, 1000);
     EXPECT_EQ(ws->SS.Text(30, 0), blanks(4) + " 1000+");
     EXPECT_EQ(ws->SS.Text(31, 0), "");
@@ -95,22 +97,22 @@ TEST_F(BenhrTemplate, CensusDateHeadings) {
         SCOPED_TRACE(c.heading.toStdString());
         auto sheet = newSheet(kBENHR);
         if (!c.month.isEmpty()) {
-            ASSERT_TRUE(choose(*sheet, 7, 2, c.month));
+            ASSERT_TRUE(choose(*sheet, kMonth2, c.month));
         }
-        sheet->SS.SetText(8, 2, c.year);
-        EXPECT_EQ(sheet->SS.Text(11, 2), c.heading);
+        sheet->SS.SetText(kYear2, c.year);
+        EXPECT_EQ(sheet->SS.Text(kDateHeadingRow, 2), c.heading);
     }
 }
 
 // Typing a year of the first enumeration rewrites both headings.
 TEST_F(BenhrTemplate, EitherYearRewritesBothHeadings) {
-    ASSERT_TRUE(choose(*ws, 7, 2, "March"));
-    EXPECT_EQ(ws->SS.Text(11, 1), "   ");
-    EXPECT_EQ(ws->SS.Text(11, 2), "  Mar ");
-    ws->SS.SetText(11, 2, "");
-    ws->SS.SetText(8, 1, "1980");
-    EXPECT_EQ(ws->SS.Text(11, 1), "    1980");
-    EXPECT_EQ(ws->SS.Text(11, 2), "  Mar ");
+    ASSERT_TRUE(choose(*ws, kMonth2, "March"));
+    EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 1), "   ");
+    EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 2), "  Mar ");
+    ws->SS.SetText(kDateHeadingRow, 2, "");
+    ws->SS.SetText(kYear1, "1980");
+    EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 1), "    1980");
+    EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 2), "  Mar ");
     EXPECT_EQ(ws->ComboVariableMonth2, 3);
 }
 
@@ -119,14 +121,14 @@ TEST_F(BenhrTemplate, EitherYearRewritesBothHeadings) {
 TEST_F(BenhrTemplate, MonthOutsideTheListAndHugeYearsDoNotStopTheRebuild) {
     ws->ComboVariableMonth1 = 13;
     ws->ComboVariableMonth2 = -7;
-    ws->SS.SetText(8, 1, "1990");
-    EXPECT_EQ(ws->SS.Text(11, 1), "    1990");
-    EXPECT_EQ(ws->SS.Text(11, 2), "   ");
+    ws->SS.SetText(kYear1, "1990");
+    EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 1), "    1990");
+    EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 2), "   ");
     ws->ComboVariableMonth1 = 2;
-    ws->SS.SetText(8, 1, "1e400");
-    EXPECT_EQ(ws->SS.Text(11, 1), "  Feb  2147483647");
-    ws->SS.SetText(8, 1, "-1e12");
-    EXPECT_EQ(ws->SS.Text(11, 1), "  Feb -2147483648");
+    ws->SS.SetText(kYear1, "1e400");
+    EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 1), "  Feb  2147483647");
+    ws->SS.SetText(kYear1, "-1e12");
+    EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 1), "  Feb -2147483648");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The CEBCS worksheet: its new layout, and choices that only record what the data are.
 #include <gtest/gtest.h>
 
+#include "applications/cebcs_layout.h"
 #include "applications_test_support.h"
 #include "template_test_support.h"
 
@@ -61,25 +62,27 @@ TEST_F(CebcsTemplate, NewWorksheetState) {
 
 TEST_F(CebcsTemplate, TabulationAndMonthOnlyStoreTheirCode) {
     struct Case {
-        int row;
+        Cell cell;
         QString item;
         std::int32_t Worksheet::*member;
         std::int32_t code;
     };
     const Case cases[] = {
-        {7, "By Age of Mother", &Worksheet::ComboVariableFertilityTabulation, 1},
-        {7, "By Duration of Marriage", &Worksheet::ComboVariableFertilityTabulation, 2},
-        {5, "August", &Worksheet::ComboVariableMonth1, 8},
+        {cebcs::kTabulation, "By Age of Mother", &Worksheet::ComboVariableFertilityTabulation, 1},
+        {cebcs::kTabulation, "By Duration of Marriage",
+         &Worksheet::ComboVariableFertilityTabulation, 2},
+        {cebcs::kMonth, "August", &Worksheet::ComboVariableMonth1, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item.toStdString());
         const Snapshot before = snapshot(*ws);
-        ASSERT_TRUE(choose(*ws, c.row, 1, c.item));
+        ASSERT_TRUE(choose(*ws, c.cell, c.item));
         EXPECT_EQ((*ws).*(c.member), c.code);
-        EXPECT_EQ(changedCells(before, snapshot(*ws)), std::vector<std::int32_t>{c.row * 1000 + 1});
+        EXPECT_EQ(changedCells(before, snapshot(*ws)),
+                  std::vector<std::int32_t>{c.cell.Row * 1000 + c.cell.Col});
     }
     // Data typed afterwards reaches the rebuild and stores nothing.
-    ws->SS.SetText(14, 2, "1.5");
+    ws->SS.SetText(cebcs::kEverBorn.Row1, cebcs::kEverBorn.Col1, "1.5");
     EXPECT_EQ(ws->ComboVariableMonth1, 8);
     EXPECT_EQ(ws->ComboVariableFertilityTabulation, 2);
     EXPECT_TRUE(ws->EditFlag);

@@ -2,6 +2,8 @@
 // and the tabulations of the fertility patterns.
 #include <gtest/gtest.h>
 
+#include "applications/fertcb_layout.h"
+#include "applications/fertpf_layout.h"
 #include "applications_test_support.h"
 #include "template_test_support.h"
 #include "worksheet/combo_lists.h"
@@ -91,18 +93,19 @@ TEST_F(FertilityTemplates, NewWorksheetsState) {
 TEST_F(FertilityTemplates, ChoicesStoreTheirCodes) {
     struct Case {
         int code;
-        int row, col;
+        Cell cell;
         QString item;
         std::int32_t Worksheet::*member;
         std::int32_t stored;
     };
     const Case cases[] = {
-        {kFERTCB, 6, 1, "May", &Worksheet::ComboVariableMonth1, 5},
-        {kFERTCB, 6, 6, "March", &Worksheet::ComboVariableMonth2, 3},
-        {kFERTPF, 6, 1, "January", &Worksheet::ComboVariableMonth1, 1},
-        {kFERTPF, 32, 1, "December", &Worksheet::ComboVariableMonth2, 12},
-        {kFERTPF, 9, 1, "birth of child", &Worksheet::ComboVariableFertilityType1, 1},
-        {kFERTPF, 35, 1, "enumeration", &Worksheet::ComboVariableFertilityType2, 2},
+        {kFERTCB, fertcb::kMonth1, "May", &Worksheet::ComboVariableMonth1, 5},
+        {kFERTCB, fertcb::kMonth2, "March", &Worksheet::ComboVariableMonth2, 3},
+        {kFERTPF, fertpf::kMonth1, "January", &Worksheet::ComboVariableMonth1, 1},
+        {kFERTPF, fertpf::kMonth2, "December", &Worksheet::ComboVariableMonth2, 12},
+        {kFERTPF, fertpf::kTabulation1, "birth of child", &Worksheet::ComboVariableFertilityType1,
+         1},
+        {kFERTPF, fertpf::kTabulation2, "enumeration", &Worksheet::ComboVariableFertilityType2, 2},
     };
     std::int32_t Worksheet::*const members[] = {
         &Worksheet::ComboVariableMonth1, &Worksheet::ComboVariableMonth2,
@@ -113,7 +116,7 @@ TEST_F(FertilityTemplates, ChoicesStoreTheirCodes) {
         const Snapshot before = snapshot(*ws);
         std::vector<std::int32_t> others;
         for (auto m : members) others.push_back((*ws).*m);
-        ASSERT_TRUE(choose(*ws, c.row, c.col, c.item));
+        ASSERT_TRUE(choose(*ws, c.cell, c.item));
         EXPECT_EQ((*ws).*(c.member), c.stored);
         for (std::size_t i = 0; i < std::size(members); ++i) {
             if (members[i] != c.member) {
@@ -121,21 +124,22 @@ TEST_F(FertilityTemplates, ChoicesStoreTheirCodes) {
             }
         }
         EXPECT_EQ(changedCells(before, snapshot(*ws)),
-                  std::vector<std::int32_t>{c.row * 1000 + c.col});
+                  std::vector<std::int32_t>{c.cell.Row * 1000 + c.cell.Col});
     }
 }
 
-// FERTCB's (32,1) lies in its lower grid: no list, and a change there stores nothing; data
-// typed into either worksheet stores nothing either.
+// The cell of FERTPF's second month lies in FERTCB's lower grid: no list, and a change there
+// stores nothing; data typed into either worksheet stores nothing either.
 TEST_F(FertilityTemplates, OtherCellsStoreNothing) {
     const auto cb = newSheet(kFERTCB);
-    EXPECT_EQ(ComboListForCell(kFERTCB, 32, 1, {}), "");
-    cb->SS.SetText(32, 1, "December");
-    cb->SS.SetText(17, 1, "0.5");
+    const Cell month2 = fertpf::kMonth2;
+    EXPECT_EQ(ComboListForCell(kFERTCB, month2.Row, month2.Col, {}), "");
+    cb->SS.SetText(month2, "December");
+    cb->SS.SetText(fertcb::kEverBorn1.Row1, fertcb::kEverBorn1.Col1, "0.5");
     EXPECT_EQ(cb->ComboVariableMonth2, -1);
     EXPECT_EQ(cb->ComboVariableMonth1, -1);
     const auto pf = newSheet(kFERTPF);
-    pf->SS.SetText(17, 2, "0.1");
+    pf->SS.SetText(fertpf::kPattern1.Row1, fertpf::kPattern1.Col1, "0.1");
     EXPECT_EQ(pf->ComboVariableFertilityType1, 0);
     EXPECT_EQ(pf->ComboVariableMonth1, -1);
 }

@@ -1,6 +1,9 @@
 // The data type, sex and open age group choices of the LIFTB, STABLE and COMPAR worksheets.
 #include <gtest/gtest.h>
 
+#include "applications/compar_layout.h"
+#include "applications/life_table_input.h"
+#include "applications/liftb_layout.h"
 #include "applications_test_support.h"
 
 namespace kalv::app {
@@ -9,6 +12,11 @@ namespace {
 using test::choose;
 using test::isInput;
 using test::isProtected;
+using namespace life_table_input;
+
+// The values column of the LIFTB and STABLE block and its last row, the exact age 100.
+constexpr int kCol = kValues.Col1;
+constexpr int kLx = kLastExactAge.Row;
 
 class LifeTableChoices : public test::ApplicationTest {};
 
@@ -17,10 +25,10 @@ TEST_F(LifeTableChoices, AgeGroupsForRatesOrProbabilities) {
         auto ws = newSheet(code);
         ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("q(x,n)")));
         EXPECT_EQ(ws->ComboVariableDataType, 1);
-        for (int r = 9; r <= 29; ++r) EXPECT_TRUE(isInput(*ws, r, 1)) << r;
-        EXPECT_TRUE(isProtected(*ws, 30, 1));
-        EXPECT_EQ(ws->SS.Text(8, 1), "q(x,n)");
-        EXPECT_EQ(ws->SS.ColFormat(1), "0.00000");
+        for (int r = kValues.Row1; r <= kValues.Row2; ++r) EXPECT_TRUE(isInput(*ws, r, kCol)) << r;
+        EXPECT_TRUE(isProtected(*ws, kLx, kCol));
+        EXPECT_EQ(ws->SS.Text(kHeading), "q(x,n)");
+        EXPECT_EQ(ws->SS.ColFormat(kCol), "0.00000");
         const std::pair<int, const char*> labels[] = {
             {9, "      0 -   1"}, {10, "      1 -   5"}, {11, "      5 - 10"}, {12, "    10 - 15"},
             {27, "    85 - 90"},  {28, "    90 - 95"},   {29, "    95 -100"},  {30, " "},
@@ -31,40 +39,42 @@ TEST_F(LifeTableChoices, AgeGroupsForRatesOrProbabilities) {
 
 TEST_F(LifeTableChoices, ExactAgesForSurvivorsKeepTheValuesTyped) {
     auto ws = newSheet(10);
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("m(x,n)")));
-    for (int r = 9; r <= 29; ++r) ws->SS.SetText(r, 1, QString::number(r));
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("l(x)")));
+    const Cell type = liftb::kDataType;
+    ASSERT_TRUE(choose(*ws, type, QStringLiteral("m(x,n)")));
+    for (int r = kValues.Row1; r <= kValues.Row2; ++r) ws->SS.SetText(r, kCol, QString::number(r));
+    ASSERT_TRUE(choose(*ws, type, QStringLiteral("l(x)")));
     EXPECT_EQ(ws->ComboVariableDataType, 3);
-    EXPECT_TRUE(isInput(*ws, 30, 1));
-    EXPECT_EQ(ws->SS.ColFormat(1), "0.");
-    EXPECT_EQ(ws->SS.Text(8, 1), "l(x)");
+    EXPECT_TRUE(isInput(*ws, kLastExactAge.Row, kCol));
+    EXPECT_EQ(ws->SS.ColFormat(kCol), "0.");
+    EXPECT_EQ(ws->SS.Text(kHeading), "l(x)");
     const std::pair<int, double> ages[] = {{9, 0}, {10, 1}, {11, 5}, {12, 10}, {29, 95}, {30, 100}};
     for (const auto& [row, age] : ages) {
         EXPECT_TRUE(ws->SS.IsNumber(row, 0)) << row;
         EXPECT_EQ(ws->SS.Value(row, 0), age) << row;
     }
-    for (int r = 9; r <= 29; ++r) EXPECT_EQ(ws->SS.Text(r, 1), QString::number(r));
+    for (int r = kValues.Row1; r <= kValues.Row2; ++r)
+        EXPECT_EQ(ws->SS.Text(r, kCol), QString::number(r));
     // Back to rates: the last row's value stays visible in a cell that turns protected.
-    ws->SS.SetText(30, 1, QStringLiteral("100"));
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("q(x,n)")));
-    EXPECT_TRUE(isProtected(*ws, 30, 1));
-    EXPECT_EQ(ws->SS.Text(30, 1), "100");
+    ws->SS.SetText(kLastExactAge, QStringLiteral("100"));
+    ASSERT_TRUE(choose(*ws, type, QStringLiteral("q(x,n)")));
+    EXPECT_TRUE(isProtected(*ws, kLx, kCol));
+    EXPECT_EQ(ws->SS.Text(kLastExactAge), "100");
     EXPECT_EQ(ws->SS.Text(30, 0), " ");
 }
 
 TEST_F(LifeTableChoices, ComparStopsAtAgeEighty) {
     auto ws = newSheet(6);
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("m(x,n)")));
-    EXPECT_EQ(ws->SS.Text(7, 1), "   Empirical");
-    EXPECT_EQ(ws->SS.Text(8, 1), "     m(x,n)");
+    ASSERT_TRUE(choose(*ws, compar::kDataType, QStringLiteral("m(x,n)")));
+    EXPECT_EQ(ws->SS.Text(kComparisonHeading1), "   Empirical");
+    EXPECT_EQ(ws->SS.Text(kComparisonHeading2), "     m(x,n)");
     EXPECT_TRUE(isInput(*ws, 25, 1));
     EXPECT_TRUE(isProtected(*ws, 26, 1));
     EXPECT_EQ(ws->SS.Text(25, 0), "    75 - 80");
     EXPECT_EQ(ws->SS.Text(26, 0), "");
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("l(x)")));
+    ASSERT_TRUE(choose(*ws, compar::kDataType, QStringLiteral("l(x)")));
     EXPECT_TRUE(isInput(*ws, 26, 1));
     EXPECT_EQ(ws->SS.Value(26, 0), 80);
-    EXPECT_EQ(ws->SS.Text(8, 1), "     l(x)");
+    EXPECT_EQ(ws->SS.Text(kComparisonHeading2), "     l(x)");
     EXPECT_TRUE(isProtected(*ws, 27, 1));
 }
 
@@ -122,13 +132,13 @@ TEST_F(LifeTableChoices, StableRateOfNaturalIncreaseIsAPlainCell) {
 // the rates block with an empty heading instead of stopping.
 TEST_F(LifeTableChoices, ATextThatIsNoItemLeavesTheHeadingEmpty) {
     auto ws = newSheet(10);
-    ws->SS.SetText(4, 2, QStringLiteral("survivors"));
+    ws->SS.SetText(liftb::kDataType, QStringLiteral("survivors"));
     EXPECT_EQ(ws->ComboVariableDataType, 0);
-    EXPECT_EQ(ws->SS.Text(8, 1), "");
-    EXPECT_TRUE(isProtected(*ws, 30, 1));
+    EXPECT_EQ(ws->SS.Text(kHeading), "");
+    EXPECT_TRUE(isProtected(*ws, kLx, kCol));
     auto compar = newSheet(6);
-    compar->SS.SetText(4, 2, QStringLiteral("5"));
-    EXPECT_EQ(compar->SS.Text(8, 1), "     ");
+    compar->SS.SetText(compar::kDataType, QStringLiteral("5"));
+    EXPECT_EQ(compar->SS.Text(kComparisonHeading2), "     ");
 }
 
 }  // namespace

@@ -1,5 +1,16 @@
 // The earlier-version layouts: one small file per application, written from its layout table,
 // imported and checked cell by cell, with the labels each code draws; and damaged files.
+#include "applications/benhr_layout.h"
+#include "applications/bestft_layout.h"
+#include "applications/cebcs_layout.h"
+#include "applications/cenct_layout.h"
+#include "applications/combin_layout.h"
+#include "applications/compar_layout.h"
+#include "applications/fertcb_layout.h"
+#include "applications/fertpf_layout.h"
+#include "applications/icm_layout.h"
+#include "applications/life_table_input.h"
+#include "applications/liftb_layout.h"
 #include "import_test_support.h"
 
 namespace kalv::app::test {
@@ -28,10 +39,12 @@ class ImportLayouts : public ImportTest {
         EXPECT_TRUE(ws->SS.IsNumber(row, col)) << row << "," << col;
         EXPECT_EQ(ws->SS.Value(row, col), v) << row << "," << col;
     }
+    void expectNumber(frmSS* ws, Cell cell, double v) { expectNumber(ws, cell.Row, cell.Col, v); }
     const Globals& g = globals();
 };
 
 TEST_F(ImportLayouts, BENHR) {
+    using namespace benhr;
     frmSS* ws = import(
         "BENHR",
         {"  Country A ",
@@ -39,24 +52,24 @@ TEST_F(ImportLayouts, BENHR) {
          Values(9, 8, 8, 1000), Values(9, 8, 8, 2000), Values(9, 8, 8, 3000), Values(9, 8, 8, 4000),
          "unused", "unused", Values(9, 8, 8, 50), Values(9, 8, 8, 60)});
     ASSERT_NE(ws, nullptr);
-    EXPECT_EQ(ws->SS.Text(1, 1), "Country A");
+    EXPECT_EQ(ws->SS.Text(kTitle), "Country A");
     EXPECT_EQ(ws->ComboVariableMonth1, 6);
-    EXPECT_EQ(ws->SS.Text(7, 1), g.MonthNames[6]);
-    expectNumber(ws, 8, 1, 1990);
+    EXPECT_EQ(ws->SS.Text(kMonth1), g.MonthNames[6]);
+    expectNumber(ws, kYear1, 1990);
     EXPECT_EQ(ws->ComboVariableMonth2, 12);
-    EXPECT_EQ(ws->SS.Text(7, 2), g.MonthNames[12]);
-    expectNumber(ws, 8, 2, 2000);
+    EXPECT_EQ(ws->SS.Text(kMonth2), g.MonthNames[12]);
+    expectNumber(ws, kYear2, 2000);
     EXPECT_EQ(ws->ComboVariableOAG, 75);
-    EXPECT_EQ(ws->SS.Text(3, 2), "75+");
-    expectRun(ws, 12, 1, 9, 8, 1000);
-    expectRun(ws, 21, 1, 9, 8, 2000);
-    expectRun(ws, 12, 2, 9, 8, 3000);
-    expectRun(ws, 21, 2, 9, 8, 4000);
-    expectRun(ws, 12, 3, 9, 8, 50);
-    expectRun(ws, 21, 3, 9, 8, 60);
+    EXPECT_EQ(ws->SS.Text(kOpenAgeGroup), "75+");
+    expectRun(ws, kPopulation1.Row1, kPopulation1.Col1, 9, 8, 1000);
+    expectRun(ws, kPopulation1.Row1 + 9, kPopulation1.Col1, 9, 8, 2000);
+    expectRun(ws, kPopulation2.Row1, kPopulation2.Col1, 9, 8, 3000);
+    expectRun(ws, kPopulation2.Row1 + 9, kPopulation2.Col1, 9, 8, 4000);
+    expectRun(ws, kDeaths.Row1, kDeaths.Col1, 9, 8, 50);
+    expectRun(ws, kDeaths.Row1 + 9, kDeaths.Col1, 9, 8, 60);
     EXPECT_EQ(ws->ComboCode, 1);
     // The date headings of the population columns are not drawn.
-    EXPECT_EQ(ws->SS.Text(11, 1), "");
+    EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 1), "");
 }
 
 TEST_F(ImportLayouts, OpenAgeGroupLabels) {
@@ -96,25 +109,28 @@ TEST_F(ImportLayouts, OpenAgeGroupLabels) {
 }
 
 TEST_F(ImportLayouts, BESTFT) {
+    using namespace bestft;
     for (const char* pattern : {"0", "3"}) {
         frmSS* ws = import("BESTFT", {"Best fit", FixedLine().at(7, "2"), Values(10, 6, 7, 100),
                                       Values(8, 6, 7, 200), "unused", pattern, "  My model  ",
                                       Values(10, 6, 7, 300), Values(8, 6, 7, 400)});
         ASSERT_NE(ws, nullptr);
         EXPECT_EQ(ws->ComboVariableSex, 2);
-        EXPECT_EQ(ws->SS.Text(3, 2), g.SexNames[2]);
-        expectRun(ws, 11, 1, 10, 6, 100);
-        expectRun(ws, 21, 1, 8, 6, 200);
+        EXPECT_EQ(ws->SS.Text(kSex), g.SexNames[2]);
+        expectRun(ws, kObserved.Row1, kObserved.Col1, 10, 6, 100);
+        expectRun(ws, kObserved.Row1 + 10, kObserved.Col1, 8, 6, 200);
         const int p = QString::fromLatin1(pattern).toInt();
         EXPECT_EQ(ws->ComboVariableRegion, p);
-        EXPECT_EQ(ws->SS.Text(4, 2), g.ModelFamilyNames[std::size_t(p)]);
-        EXPECT_EQ(ws->SS.Text(5, 2), "My model");
-        expectRun(ws, 11, 2, 10, 6, 300);
-        expectRun(ws, 21, 2, 8, 6, 400);
+        EXPECT_EQ(ws->SS.Text(kPattern), g.ModelFamilyNames[std::size_t(p)]);
+        EXPECT_EQ(ws->SS.Text(kUserModelTitle), "My model");
+        expectRun(ws, kUserModel.Row1, kUserModel.Col1, 10, 6, 300);
+        expectRun(ws, kUserModel.Row1 + 10, kUserModel.Col1, 8, 6, 400);
         const bool user = p == 0;
         EXPECT_EQ(ws->SS.Text(8, 2) == "User defined", user) << pattern;
-        EXPECT_EQ(ws->SS.Text(5, 0) == "TITLE, user-defined model:", user) << pattern;
-        EXPECT_EQ(ws->SS.CellBackColor(11, 2) == g.InputCellColor, user) << pattern;
+        EXPECT_EQ(ws->SS.Text(kUserModelTitleLabel) == "TITLE, user-defined model:", user)
+            << pattern;
+        EXPECT_EQ(ws->SS.CellBackColor(kUserModel.Row1, kUserModel.Col1) == g.InputCellColor, user)
+            << pattern;
         if (user) {
             EXPECT_EQ(ws->SS.Text(9, 2), "     model");
         }
@@ -122,16 +138,17 @@ TEST_F(ImportLayouts, BESTFT) {
 }
 
 TEST_F(ImportLayouts, CEBCS) {
+    using namespace cebcs;
     frmSS* ws = import("CEBCS", {"T", " 3 1985 2  26.4", Values(7, 5, 6, 10), Values(7, 5, 6, 20)});
     ASSERT_NE(ws, nullptr);
     EXPECT_EQ(ws->ComboVariableMonth1, 3);
-    EXPECT_EQ(ws->SS.Text(5, 1), g.MonthNames[3]);
-    expectNumber(ws, 6, 1, 1985);
+    EXPECT_EQ(ws->SS.Text(kMonth), g.MonthNames[3]);
+    expectNumber(ws, kYear, 1985);
     EXPECT_EQ(ws->ComboVariableFertilityTabulation, 2);
-    EXPECT_EQ(ws->SS.Text(7, 1), g.CebTabulationNames[2]);
-    expectNumber(ws, 4, 1, 26.4);
-    expectRun(ws, 14, 2, 7, 5, 10);
-    expectRun(ws, 14, 3, 7, 5, 20);
+    EXPECT_EQ(ws->SS.Text(kTabulation), g.CebTabulationNames[2]);
+    expectNumber(ws, kMeanAge, 26.4);
+    expectRun(ws, kEverBorn.Row1, kEverBorn.Col1, 7, 5, 10);
+    expectRun(ws, kSurviving.Row1, kSurviving.Col1, 7, 5, 20);
 }
 
 TEST_F(ImportLayouts, QFIVE) {
@@ -189,6 +206,7 @@ TEST_F(ImportLayouts, QFIVE) {
 }
 
 TEST_F(ImportLayouts, CENCT) {
+    using namespace cenct;
     for (const char* pattern : {"0", "6"}) {
         frmSS* ws =
             import("CENCT", {"Census",
@@ -210,38 +228,38 @@ TEST_F(ImportLayouts, CENCT) {
                              Values(9, 8, 8, 400), Values(10, 6, 7, 10), Values(8, 6, 7, 20),
                              Values(9, 8, 8, 5), Values(9, 8, 8, 6)});
         ASSERT_NE(ws, nullptr);
-        EXPECT_EQ(ws->SS.Text(14, 1), g.MonthNames[7]);
-        expectNumber(ws, 15, 1, 1980);
-        EXPECT_EQ(ws->SS.Text(14, 2), g.MonthNames[7]);
-        expectNumber(ws, 15, 2, 1990);
-        EXPECT_EQ(ws->SS.Text(9, 2), "85+");
-        EXPECT_EQ(ws->SS.Text(9, 6), "  Own model");
+        EXPECT_EQ(ws->SS.Text(kMonth1), g.MonthNames[7]);
+        expectNumber(ws, kYear1, 1980);
+        EXPECT_EQ(ws->SS.Text(kMonth2), g.MonthNames[7]);
+        expectNumber(ws, kYear2, 1990);
+        EXPECT_EQ(ws->SS.Text(kOpenAgeGroup), "85+");
+        EXPECT_EQ(ws->SS.Text(kUserModelTitle), "  Own model");
         EXPECT_EQ(ws->ComboVariableDataChoice, 2);
-        EXPECT_EQ(ws->SS.Text(5, 5), g.MortalityInputNames[2]);
-        EXPECT_EQ(ws->SS.Text(8, 2), g.SexNames[1]);
+        EXPECT_EQ(ws->SS.Text(kMortalityInput), g.MortalityInputNames[2]);
+        EXPECT_EQ(ws->SS.Text(kSex), g.SexNames[1]);
         EXPECT_EQ(ws->ComboVariableDataType, 4);
-        EXPECT_EQ(ws->SS.Text(14, 5), g.IndicatorNames[4]);
-        EXPECT_EQ(ws->SS.Text(15, 5), "20");
-        EXPECT_EQ(ws->SS.Text(13, 5), " 45.5");
+        EXPECT_EQ(ws->SS.Text(kModelColumn), g.IndicatorNames[4]);
+        EXPECT_EQ(ws->SS.Text(kModelAge), "20");
+        EXPECT_EQ(ws->SS.Text(kModelValue), " 45.5");
         const int p = QString::fromLatin1(pattern).toInt();
-        EXPECT_EQ(ws->SS.Text(8, 6), g.ModelFamilyNames[std::size_t(p)]);
-        expectRun(ws, 20, 1, 9, 8, 100);
-        expectRun(ws, 29, 1, 9, 8, 200);
-        expectRun(ws, 20, 2, 9, 8, 300);
-        expectRun(ws, 29, 2, 9, 8, 400);
-        expectRun(ws, 20, 6, 10, 6, 10);
-        expectRun(ws, 30, 6, 8, 6, 20);
-        expectRun(ws, 20, 3, 9, 8, 5);
-        expectRun(ws, 29, 3, 9, 8, 6);
+        EXPECT_EQ(ws->SS.Text(kPattern), g.ModelFamilyNames[std::size_t(p)]);
+        expectRun(ws, kPopulation1.Row1, kPopulation1.Col1, 9, 8, 100);
+        expectRun(ws, kPopulation1.Row1 + 9, kPopulation1.Col1, 9, 8, 200);
+        expectRun(ws, kPopulation2.Row1, kPopulation2.Col1, 9, 8, 300);
+        expectRun(ws, kPopulation2.Row1 + 9, kPopulation2.Col1, 9, 8, 400);
+        expectRun(ws, kUserModel.Row1, kUserModel.Col1, 10, 6, 10);
+        expectRun(ws, kUserModel.Row1 + 10, kUserModel.Col1, 8, 6, 20);
+        expectRun(ws, kDeaths.Row1, kDeaths.Col1, 9, 8, 5);
+        expectRun(ws, kDeaths.Row1 + 9, kDeaths.Col1, 9, 8, 6);
         EXPECT_EQ(ws->SS.Text(37, 0), "      85+");
         if (p == 0) {
-            EXPECT_EQ(ws->SS.Text(9, 4), "TITLE, user-defined model:");
+            EXPECT_EQ(ws->SS.Text(kUserModelTitleLabel), "TITLE, user-defined model:");
             EXPECT_EQ(ws->SS.Text(18, 5), "       Age");
             EXPECT_EQ(ws->SS.Text(19, 6), "     model");
             EXPECT_EQ(ws->SS.Text(20, 5), "      0 -   1");
             EXPECT_EQ(ws->SS.Text(23, 5), "    10 - 15");
             EXPECT_EQ(ws->SS.Text(37, 5), "    80 - 85");
-            EXPECT_EQ(ws->SS.CellBackColor(37, 6), g.InputCellColor);
+            EXPECT_EQ(ws->SS.CellBackColor(kUserModel.Row2, kUserModel.Col1), g.InputCellColor);
         } else {
             EXPECT_NE(ws->SS.Text(18, 6), "User defined");
         }
@@ -249,38 +267,41 @@ TEST_F(ImportLayouts, CENCT) {
 }
 
 TEST_F(ImportLayouts, COMBIN) {
+    using namespace combin;
     frmSS* ws = import(
         "COMBIN",
         {"C",
          FixedLine().at(1, "1").at(3, "7").at(4, "  51.20").at(11, "  95000").at(18, "  93000")});
     ASSERT_NE(ws, nullptr);
     EXPECT_TRUE(boxes.prompts().empty());
-    EXPECT_EQ(ws->SS.Text(3, 2), g.SexNames[1]);
+    EXPECT_EQ(ws->SS.Text(kSex), g.SexNames[1]);
     EXPECT_EQ(ws->ComboVariableRegion, 7);
-    EXPECT_EQ(ws->SS.Text(4, 2), g.ModelFamilyNames[7]);
-    EXPECT_EQ(ws->SS.Text(8, 2), "  51.20");
-    EXPECT_EQ(ws->SS.Text(13, 2), "  95000");
-    EXPECT_EQ(ws->SS.Text(14, 2), "  93000");
+    EXPECT_EQ(ws->SS.Text(kPattern), g.ModelFamilyNames[7]);
+    EXPECT_EQ(ws->SS.Text(kAdultValue), "  51.20");
+    EXPECT_EQ(ws->SS.Text(kEarly1), "  95000");
+    EXPECT_EQ(ws->SS.Text(kEarly5), "  93000");
     EXPECT_EQ(ws->ComboVariableE20, 1);
     EXPECT_EQ(ws->ComboVariableSLX, 1);
     EXPECT_EQ(ws->ComboCode, 5);
 }
 
 TEST_F(ImportLayouts, COMPARDataTypes) {
+    using namespace life_table_input;
     for (const char* type : {"3", "1"}) {
         const bool lx = QString::fromLatin1(type) == "3";
         frmSS* ws =
             import("COMPAR", {"C", FixedLine().at(5, type).at(7, "2"), Values(10, 6, 7, 100),
                               FixedLine().at(1, Values(7, 6, 7, 200)).at(50, "   999")});
         ASSERT_NE(ws, nullptr);
-        EXPECT_EQ(ws->SS.Text(4, 2), g.DataTypeNames[lx ? 3 : 1]);
-        EXPECT_EQ(ws->SS.Text(3, 2), g.SexNames[2]);
-        expectRun(ws, 9, 1, 10, 6, 100);
-        expectRun(ws, 19, 1, 7, 6, 200);
-        EXPECT_EQ(ws->SS.Text(7, 1), "   Empirical");
-        EXPECT_EQ(ws->SS.Text(8, 1), "     " + g.DataTypeNames[lx ? 3 : 1]);
-        EXPECT_EQ(ws->SS.Text(26, 1), lx ? "   999" : "");
-        EXPECT_EQ(ws->SS.CellBackColor(26, 1), lx ? g.InputCellColor : g.ProtectedCellColor);
+        EXPECT_EQ(ws->SS.Text(compar::kDataType), g.DataTypeNames[lx ? 3 : 1]);
+        EXPECT_EQ(ws->SS.Text(compar::kSex), g.SexNames[2]);
+        expectRun(ws, kComparisonValues.Row1, kComparisonValues.Col1, 10, 6, 100);
+        expectRun(ws, kComparisonValues.Row1 + 10, kComparisonValues.Col1, 7, 6, 200);
+        EXPECT_EQ(ws->SS.Text(kComparisonHeading1), "   Empirical");
+        EXPECT_EQ(ws->SS.Text(kComparisonHeading2), "     " + g.DataTypeNames[lx ? 3 : 1]);
+        EXPECT_EQ(ws->SS.Text(kComparisonLastExactAge), lx ? "   999" : "");
+        EXPECT_EQ(ws->SS.CellBackColor(kComparisonLastExactAge.Row, kComparisonLastExactAge.Col),
+                  lx ? g.InputCellColor : g.ProtectedCellColor);
         EXPECT_EQ(ws->SS.ColFormat(1), lx ? "0." : "0.00000");
         if (lx) {
             expectNumber(ws, 9, 0, 0);
@@ -299,12 +320,12 @@ TEST_F(ImportLayouts, FERTCBAndFERTPF) {
         import("FERTCB", {"F", FixedLine().at(3, " 1").at(6, "1970").at(13, "10").at(16, "1980"),
                           Values(7, 5, 6, 1), "unused", Values(7, 5, 6, 2), "unused"});
     ASSERT_NE(ws, nullptr);
-    EXPECT_EQ(ws->SS.Text(6, 1), g.MonthNames[1]);
-    expectNumber(ws, 7, 1, 1970);
-    EXPECT_EQ(ws->SS.Text(6, 6), g.MonthNames[10]);
-    expectNumber(ws, 7, 6, 1980);
-    expectRun(ws, 17, 1, 7, 5, 1);
-    expectRun(ws, 17, 6, 7, 5, 2);
+    EXPECT_EQ(ws->SS.Text(fertcb::kMonth1), g.MonthNames[1]);
+    expectNumber(ws, fertcb::kYear1, 1970);
+    EXPECT_EQ(ws->SS.Text(fertcb::kMonth2), g.MonthNames[10]);
+    expectNumber(ws, fertcb::kYear2, 1980);
+    expectRun(ws, fertcb::kEverBorn1.Row1, fertcb::kEverBorn1.Col1, 7, 5, 1);
+    expectRun(ws, fertcb::kEverBorn2.Row1, fertcb::kEverBorn2.Col1, 7, 5, 2);
 
     ws = import(
         "FERTPF",
@@ -312,26 +333,26 @@ TEST_F(ImportLayouts, FERTCBAndFERTPF) {
          FixedLine().at(3, " 4").at(6, "1971").at(11, "2").at(13, " 5").at(16, "1981").at(21, "1"),
          Values(7, 5, 6, 1), Values(7, 5, 6, 2), Values(7, 5, 6, 3), Values(7, 5, 6, 4)});
     ASSERT_NE(ws, nullptr);
-    EXPECT_EQ(ws->SS.Text(6, 1), g.MonthNames[4]);
-    expectNumber(ws, 7, 1, 1971);
+    EXPECT_EQ(ws->SS.Text(fertpf::kMonth1), g.MonthNames[4]);
+    expectNumber(ws, fertpf::kYear1, 1971);
     EXPECT_EQ(ws->ComboVariableFertilityType1, 2);
-    EXPECT_EQ(ws->SS.Text(9, 1), g.FertilityTabulationNames[2]);
-    EXPECT_EQ(ws->SS.Text(32, 1), g.MonthNames[5]);
-    expectNumber(ws, 33, 1, 1981);
-    EXPECT_EQ(ws->SS.Text(35, 1), g.FertilityTabulationNames[1]);
-    expectRun(ws, 17, 1, 7, 5, 1);
-    expectRun(ws, 17, 2, 7, 5, 2);
-    expectRun(ws, 43, 1, 7, 5, 3);
-    expectRun(ws, 43, 2, 7, 5, 4);
+    EXPECT_EQ(ws->SS.Text(fertpf::kTabulation1), g.FertilityTabulationNames[2]);
+    EXPECT_EQ(ws->SS.Text(fertpf::kMonth2), g.MonthNames[5]);
+    expectNumber(ws, fertpf::kYear2, 1981);
+    EXPECT_EQ(ws->SS.Text(fertpf::kTabulation2), g.FertilityTabulationNames[1]);
+    expectRun(ws, fertpf::kEverBorn1.Row1, fertpf::kEverBorn1.Col1, 7, 5, 1);
+    expectRun(ws, fertpf::kPattern1.Row1, fertpf::kPattern1.Col1, 7, 5, 2);
+    expectRun(ws, fertpf::kEverBorn2.Row1, fertpf::kEverBorn2.Col1, 7, 5, 3);
+    expectRun(ws, fertpf::kPattern2.Row1, fertpf::kPattern2.Col1, 7, 5, 4);
 }
 
 TEST_F(ImportLayouts, ICMAndUNABRKeepTheTitleAsItStands) {
     frmSS* ws = import("ICM", {"  Graduation  ", "unused", "0.2, 0.05", "0.01"});
     ASSERT_NE(ws, nullptr);
-    EXPECT_EQ(ws->SS.Text(1, 1), "  Graduation  ");
-    expectNumber(ws, 8, 1, 0.2);
-    expectNumber(ws, 9, 1, 0.05);
-    expectNumber(ws, 10, 1, 0.01);
+    EXPECT_EQ(ws->SS.Text(icm::kTitle), "  Graduation  ");
+    expectNumber(ws, icm::kProbabilities.Row1, icm::kProbabilities.Col1, 0.2);
+    expectNumber(ws, icm::kProbabilities.Row1 + 1, icm::kProbabilities.Col1, 0.05);
+    expectNumber(ws, icm::kProbabilities.Row2, icm::kProbabilities.Col1, 0.01);
     EXPECT_EQ(g.KeyNumbers[2], 0.05);
     EXPECT_EQ(ws->ComboCode, 0);
 
@@ -345,23 +366,25 @@ TEST_F(ImportLayouts, ICMAndUNABRKeepTheTitleAsItStands) {
 }
 
 TEST_F(ImportLayouts, LIFTBDataTypes) {
+    using namespace life_table_input;
     for (const char* type : {"3", "1"}) {
         const bool lx = QString::fromLatin1(type) == "3";
         frmSS* ws = import("LIFTB", {"L", FixedLine().at(5, type).at(7, "1"), Values(10, 6, 7, 100),
                                      Values(10, 6, 7, 200), "   300"});
         ASSERT_NE(ws, nullptr);
-        EXPECT_EQ(ws->SS.Text(4, 2), g.DataTypeNames[lx ? 3 : 1]);
-        EXPECT_EQ(ws->SS.Text(3, 2), g.SexNames[1]);
-        expectRun(ws, 9, 1, 10, 6, 100);
-        expectRun(ws, 19, 1, 10, 6, 200);
-        EXPECT_EQ(ws->SS.Text(29, 1), "   300");
-        EXPECT_EQ(ws->SS.Text(8, 1), g.DataTypeNames[lx ? 3 : 1]);
-        EXPECT_EQ(ws->SS.CellBackColor(29, 1), g.InputCellColor);
-        EXPECT_EQ(ws->SS.CellBackColor(30, 1), lx ? g.InputCellColor : g.ProtectedCellColor);
-        EXPECT_EQ(ws->SS.Text(30, 1), "");
+        EXPECT_EQ(ws->SS.Text(liftb::kDataType), g.DataTypeNames[lx ? 3 : 1]);
+        EXPECT_EQ(ws->SS.Text(liftb::kSex), g.SexNames[1]);
+        expectRun(ws, kValues.Row1, kValues.Col1, 10, 6, 100);
+        expectRun(ws, kValues.Row1 + 10, kValues.Col1, 10, 6, 200);
+        EXPECT_EQ(ws->SS.Text(kValues.Row2, kValues.Col1), "   300");
+        EXPECT_EQ(ws->SS.Text(kHeading), g.DataTypeNames[lx ? 3 : 1]);
+        EXPECT_EQ(ws->SS.CellBackColor(kValues.Row2, kValues.Col1), g.InputCellColor);
+        EXPECT_EQ(ws->SS.CellBackColor(kLastExactAge.Row, kLastExactAge.Col),
+                  lx ? g.InputCellColor : g.ProtectedCellColor);
+        EXPECT_EQ(ws->SS.Text(kLastExactAge), "");
         EXPECT_EQ(ws->SS.ColFormat(1), lx ? "0." : "0.00000");
         EXPECT_EQ(ws->ComboVariableOAG, 0);
-        EXPECT_EQ(ws->SS.Text(5, 2), "Same as input data");
+        EXPECT_EQ(ws->SS.Text(liftb::kOpenAgeGroup), "Same as input data");
         if (lx) {
             expectNumber(ws, 9, 0, 0);
             expectNumber(ws, 10, 0, 1);

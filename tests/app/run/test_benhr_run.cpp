@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "applications/benhr_layout.h"
 #include "fake_kalvlib4.h"
 #include "population_run_support.h"
 #include "run/run_command.h"
@@ -30,16 +31,17 @@ struct BenhrRun : ::testing::Test {
     // empty).
     std::unique_ptr<Worksheet> worksheet(const QString& oag) {
         auto w = test::TemplateWorksheet(1);
-        w->SS.SetText(1, 1, QStringLiteral("Test census"));
-        if (!oag.isEmpty()) Choose(*w, 3, 2, oag);
-        Choose(*w, 7, 1, QStringLiteral("March"));
-        Choose(*w, 7, 2, QStringLiteral("September"));
-        w->SS.SetText(8, 1, QStringLiteral("1980"));
-        w->SS.SetText(8, 2, QStringLiteral("1990"));
+        w->SS.SetText(benhr::kTitle, QStringLiteral("Test census"));
+        if (!oag.isEmpty()) Choose(*w, benhr::kOpenAgeGroup, oag);
+        Choose(*w, benhr::kMonth1, QStringLiteral("March"));
+        Choose(*w, benhr::kMonth2, QStringLiteral("September"));
+        w->SS.SetText(benhr::kYear1, QStringLiteral("1980"));
+        w->SS.SetText(benhr::kYear2, QStringLiteral("1990"));
         for (int i = 1; i <= 18; ++i) {
-            w->SS.SetText(11 + i, 1, QString::number(pop1(i)));
-            w->SS.SetText(11 + i, 2, QString::number(pop2(i)));
-            w->SS.SetText(11 + i, 3, QString::number(deaths(i)));
+            const int row = benhr::kData.Row1 - 1 + i;
+            w->SS.SetText(row, benhr::kPopulation1.Col1, QString::number(pop1(i)));
+            w->SS.SetText(row, benhr::kPopulation2.Col1, QString::number(pop2(i)));
+            w->SS.SetText(row, benhr::kDeaths.Col1, QString::number(deaths(i)));
         }
         return w;
     }
@@ -95,8 +97,8 @@ TEST_F(BenhrRun, OpenAgeGroupAndYearsAsTheLibraryTakesThem) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.oag) + " " + k.year1 + " " + k.year2);
         ws = worksheet(QString::fromLatin1(k.oag));
-        ws->SS.SetText(8, 1, QString::fromLatin1(k.year1));
-        ws->SS.SetText(8, 2, QString::fromLatin1(k.year2));
+        ws->SS.SetText(benhr::kYear1, QString::fromLatin1(k.year1));
+        ws->SS.SetText(benhr::kYear2, QString::fromLatin1(k.year2));
         lib.log.calls.clear();
         run();
         ASSERT_EQ(lib.log.calls.size(), 1u);
@@ -189,15 +191,16 @@ TEST_F(BenhrRun, WritesTheRoundedResultsTotalsAndFootnotes) {
     EXPECT_EQ(ws->SS.Text(28, 5), QString());
     EXPECT_EQ(ws->SS.Text(29, 9), QString());
     // Totals unrounded, shown in their columns' formats.
-    EXPECT_EQ(ws->SS.Text(31, 0), QStringLiteral("Total"));
-    EXPECT_EQ(ws->SS.Value(31, 1), 1045638.4);
-    EXPECT_EQ(ws->SS.Value(31, 2), 1295225.6);
-    EXPECT_EQ(ws->SS.Value(31, 3), 117761.2);
-    EXPECT_EQ(ws->SS.Value(31, 5), 0.0203945);
-    EXPECT_EQ(ws->SS.DisplayText(31, 5), QStringLiteral("0.02039"));
-    EXPECT_EQ(ws->SS.Text(33, 0),
+    EXPECT_EQ(ws->SS.Text(benhr::kTotalsRow, 0), QStringLiteral("Total"));
+    EXPECT_EQ(ws->SS.Value(benhr::kTotalsRow, 1), 1045638.4);
+    EXPECT_EQ(ws->SS.Value(benhr::kTotalsRow, 2), 1295225.6);
+    EXPECT_EQ(ws->SS.Value(benhr::kTotalsRow, 3), 117761.2);
+    EXPECT_EQ(ws->SS.Value(benhr::kTotalsRow, 5), 0.0203945);
+    EXPECT_EQ(ws->SS.DisplayText(benhr::kTotalsRow, 5), QStringLiteral("0.02039"));
+    EXPECT_EQ(ws->SS.Text(benhr::kOpenAgeNote),
               QStringLiteral("(1) For calculation purposes, e(75) assumed equal to  8.28"));
-    EXPECT_EQ(ws->SS.Text(34, 0), QStringLiteral("(2) Based on median completeness of  .987"));
+    EXPECT_EQ(ws->SS.Text(benhr::kMedianNote),
+              QStringLiteral("(2) Based on median completeness of  .987"));
     // Lines drawn, the cursor parked.
     EXPECT_EQ(ws->SS.Edges(9, 5).Left, 1);
     EXPECT_EQ(ws->SS.Edges(11, 7).Bottom, 1);
@@ -209,10 +212,11 @@ TEST_F(BenhrRun, WritesTheRoundedResultsTotalsAndFootnotes) {
 TEST_F(BenhrRun, ASecondRunWithAnEarlierOpenGroupEmptiesTheRowsBelowIt) {
     answerWithResults(lib, 0);
     run();
-    Choose(*ws, 3, 2, QStringLiteral("60+"));
+    Choose(*ws, benhr::kOpenAgeGroup, QStringLiteral("60+"));
     for (int i = 1; i <= 13; ++i) {
-        ws->SS.SetText(11 + i, 1, QString::number(pop1(i)));
-        ws->SS.SetText(11 + i, 2, QString::number(pop2(i)));
+        const int row = benhr::kData.Row1 - 1 + i;
+        ws->SS.SetText(row, benhr::kPopulation1.Col1, QString::number(pop1(i)));
+        ws->SS.SetText(row, benhr::kPopulation2.Col1, QString::number(pop2(i)));
     }
     run();
     EXPECT_EQ(call().arg("NVAL").integer, 13);
@@ -220,7 +224,7 @@ TEST_F(BenhrRun, ASecondRunWithAnEarlierOpenGroupEmptiesTheRowsBelowIt) {
     EXPECT_EQ(ws->SS.Value(24, 9), 47.2);
     for (int r = 25; r <= 29; ++r)
         for (int c = 5; c <= 9; ++c) EXPECT_EQ(ws->SS.Text(r, c), QString()) << r << "," << c;
-    EXPECT_EQ(ws->SS.Text(33, 0),
+    EXPECT_EQ(ws->SS.Text(benhr::kOpenAgeNote),
               QStringLiteral("(1) For calculation purposes, e(60) assumed equal to  8.28"));
 }
 
@@ -231,10 +235,11 @@ TEST_F(BenhrRun, EachErrorCodeWritesZerosThenScrollsToItsInputAndShowsItsMessage
         QString message;
     };
     const Case cases[] = {
-        {1, 3, QStringLiteral("Error: Open age group must have a value between 60+ and 85+.")},
-        {2, 5,
+        {1, benhr::kOpenAgeGroupRow.Row1,
+         QStringLiteral("Error: Open age group must have a value between 60+ and 85+.")},
+        {2, benhr::kEnumerationMonths.Row1,
          QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
-        {3, 5,
+        {3, benhr::kEnumerationDates.Row1,
          QStringLiteral("Error: The year of the first enumeration cannot be greater than the "
                         "second year.")},
         {4, -1, QString()},
@@ -250,7 +255,8 @@ TEST_F(BenhrRun, EachErrorCodeWritesZerosThenScrollsToItsInputAndShowsItsMessage
         // The arrays as the library left them: zeros in the formats of their columns.
         EXPECT_EQ(ws->SS.DisplayText(14, 5), QStringLiteral("0.00000"));
         EXPECT_EQ(ws->SS.DisplayText(14, 9), QStringLiteral("0.0"));
-        EXPECT_EQ(ws->SS.Text(34, 0), QStringLiteral("(2) Based on median completeness of  0"));
+        EXPECT_EQ(ws->SS.Text(benhr::kMedianNote),
+                  QStringLiteral("(2) Based on median completeness of  0"));
         if (k.row < 0) {
             EXPECT_TRUE(boxes.prompts.empty());
             continue;
@@ -269,7 +275,7 @@ TEST_F(BenhrRun, NoOpenAgeGroupKeepsTheHeadingAboveTheTable) {
     EXPECT_EQ(ws->SS.Text(11, 7), QStringLiteral("   registration"));
     EXPECT_EQ(ws->SS.Text(12, 7), QStringLiteral("           ..."));
     for (int r = 13; r <= 29; ++r) EXPECT_EQ(ws->SS.Text(r, 5), QString()) << r;
-    EXPECT_EQ(ws->SS.Text(33, 0),
+    EXPECT_EQ(ws->SS.Text(benhr::kOpenAgeNote),
               QStringLiteral("(1) For calculation purposes, e(-1) assumed equal to  0"));
     EXPECT_EQ(env.boxes.prompts(),
               std::vector<QString>{
@@ -277,7 +283,7 @@ TEST_F(BenhrRun, NoOpenAgeGroupKeepsTheHeadingAboveTheTable) {
 }
 
 TEST_F(BenhrRun, AYearBeyondAWholeNumberIsReportedByTheRunCommand) {
-    ws->SS.SetText(8, 2, QStringLiteral("1e12"));
+    ws->SS.SetText(benhr::kYear2, QStringLiteral("1e12"));
     const auto before = test::AllTexts(*ws);
     run();
     EXPECT_TRUE(lib.log.events.empty());

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "applications/bestft_layout.h"
 #include "common/numbers.h"
 #include "fake_component.h"
 #include "run/run_command.h"
@@ -33,7 +34,7 @@ const QString kOutside = QStringLiteral("Error: Input value(s) outside the range
 struct BestftRun : ::testing::Test {
     BestftRun() {
         ws = test::TemplateWorksheet(2);
-        ws->SS.SetText(1, 1, QStringLiteral("Fitted"));
+        ws->SS.SetText(bestft::kTitle, QStringLiteral("Fitted"));
         writeModelFile(3, modelValue);
         // BESTFT: fit c gives 0.01 c + 0.001 i + 0.0000049 in group i, for NMAX groups.
         lib.script("BESTFT", [this](test::CallArgs& a) {
@@ -64,8 +65,9 @@ struct BestftRun : ::testing::Test {
         ws->ComboVariableRegion = family;
         ws->ComboVariableDataType = dataType;
     }
-    void input(int group, double value, int col = 1) {
-        ws->SS.SetText(group + 10, col, QString::number(value, 'g', 17));
+    // An observed value, or with `block` a value of the user-defined model.
+    void input(int group, double value, const CellRange& block = bestft::kObserved) {
+        ws->SS.SetText(block.Row1 - 1 + group, block.Col1, QString::number(value, 'g', 17));
     }
     void run() {
         fit = 0;
@@ -140,10 +142,10 @@ TEST_F(BestftRun, OrvantaAndUserPatternsGoAsTyped) {
     // Observed m(x,n) for family 3: no conversion, no model file needed.
     std::remove((env.programFolder().toStdString() + "MLTQMA.csv").c_str());
     choose(1, 3, 1);
-    ws->SS.SetText(5, 2, QStringLiteral("unused label"));
+    ws->SS.SetText(bestft::kUserModelTitle, QStringLiteral("unused label"));
     input(1, 0.05);
     input(4, 0.002);
-    input(4, 0.3, 2);
+    input(4, 0.3, bestft::kUserModel);
     run();
     const test::RecordedCall& call = bestftCall();
     EXPECT_EQ(call.arg("NREG").integer, 3);
@@ -260,14 +262,14 @@ TEST_F(BestftRun, BestftCodesStopTheRunAfterTheirMessage) {
         QString message;
     };
     const Case cases[] = {
-        {1, 9,
+        {1, bestft::kValues.Row1,
          QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1") +
              u'\r' + QStringLiteral("or") + u'\r' +
              QStringLiteral("model has missing values within input series.")},
-        {2, 3,
+        {2, bestft::kChoices.Row1,
          QStringLiteral(
              "Error: Invalid or blank entry chosen for \"sex\" and/or \"model pattern\".")},
-        {3, 9,
+        {3, bestft::kValuesTo65.Row1,
          QStringLiteral("User defined model must have valid entries for all ages groups up to a "
                         "minimum of 60-65.")},
         {7, -1, QString()},

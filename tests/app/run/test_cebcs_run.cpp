@@ -4,6 +4,7 @@
 // and the scroll and message of each code, including input the parity ratios cannot be made of.
 #include <gtest/gtest.h>
 
+#include "applications/cebcs_layout.h"
 #include "common/numbers.h"
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
@@ -36,7 +37,7 @@ const QString kNotice = QStringLiteral(
 struct CebcsRun : ::testing::Test {
     CebcsRun() {
         ws = test::TemplateWorksheet(3);
-        ws->SS.SetText(1, 1, QStringLiteral("Marriage cohorts"));
+        ws->SS.SetText(cebcs::kTitle, QStringLiteral("Marriage cohorts"));
         // Like the library's checks, in its order; on success results that tell their place.
         lib.script("CEBCS", [this](test::CallArgs& a) {
             for (int i = 0; i < 7; ++i) {
@@ -72,13 +73,15 @@ struct CebcsRun : ::testing::Test {
         });
     }
     void fill(const QString& tabulation = QStringLiteral("By Duration of Marriage")) {
-        ws->SS.SetText(4, 1, QStringLiteral("27"));
-        Choose(*ws, 5, 1, QStringLiteral("November"));
-        ws->SS.SetText(6, 1, QStringLiteral("2001"));
-        if (!tabulation.isEmpty()) Choose(*ws, 7, 1, tabulation);
+        ws->SS.SetText(cebcs::kMeanAge, QStringLiteral("27"));
+        Choose(*ws, cebcs::kMonth, QStringLiteral("November"));
+        ws->SS.SetText(cebcs::kYear, QStringLiteral("2001"));
+        if (!tabulation.isEmpty()) Choose(*ws, cebcs::kTabulation, tabulation);
         for (int i = 0; i < 7; ++i) {
-            ws->SS.SetText(14 + i, 2, QString::number(kCEB[i]));
-            ws->SS.SetText(14 + i, 3, QString::number(kCS[i]));
+            ws->SS.SetText(cebcs::kEverBorn.Row1 + i, cebcs::kEverBorn.Col1,
+                           QString::number(kCEB[i]));
+            ws->SS.SetText(cebcs::kSurviving.Row1 + i, cebcs::kSurviving.Col1,
+                           QString::number(kCS[i]));
         }
     }
     void run() { RunWorksheetCommand(*ws); }
@@ -129,8 +132,8 @@ TEST_F(CebcsRun, TabulationByAgeOfMotherOnlyShowsTheNotice) {
 
 TEST_F(CebcsRun, PassesTheInputsAndZeroResults) {
     fill();
-    ws->SS.SetText(6, 1, QStringLiteral("2001.5"));  // halves go to the even year
-    ws->SS.SetText(4, 1, QStringLiteral("abc"));
+    ws->SS.SetText(cebcs::kYear, QStringLiteral("2001.5"));  // halves go to the even year
+    ws->SS.SetText(cebcs::kMeanAge, QStringLiteral("abc"));
     run();
     EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "CEBCS", "release"}));
     const test::RecordedCall& c = lib.log.lastCall();
@@ -233,14 +236,20 @@ TEST_F(CebcsRun, EachCodeBringsItsInputIntoViewAfterZeroTables) {
     };
     const Case cases[] = {
         {"children surviving above children ever born",
-         [](Worksheet& w) { w.SS.SetText(17, 3, QStringLiteral("4.2")); }, 9, 0,
+         [](Worksheet& w) {
+             w.SS.SetText(cebcs::kSurviving.Row1 + 3, cebcs::kSurviving.Col1,
+                          QStringLiteral("4.2"));
+         },
+         cebcs::kChildren.Row1, cebcs::kChildren.Col1,
          QStringLiteral("Error: Input values for Children Ever Born and Children Surviving must be "
                         "greater than 0 and less than 10 and Children Surviving cannot be greater "
                         "than Children Ever Born."),
          2, 11},
-        {"no tabulation chosen", [](Worksheet& w) { w.ComboVariableFertilityTabulation = -1; }, 7,
-         0, QStringLiteral("Error: Invalid or blank entry chosen for \"Tabulation\"."), 1, 11},
-        {"no month chosen", [](Worksheet& w) { w.ComboVariableMonth1 = -1; }, 5, 0,
+        {"no tabulation chosen", [](Worksheet& w) { w.ComboVariableFertilityTabulation = -1; },
+         cebcs::kTabulationRow.Row1, cebcs::kTabulationRow.Col1,
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Tabulation\"."), 1, 11},
+        {"no month chosen", [](Worksheet& w) { w.ComboVariableMonth1 = -1; }, cebcs::kMonthRow.Row1,
+         cebcs::kMonthRow.Col1,
          QStringLiteral("Error: Invalid or blank entry chosen for \"Month\"."), 2, -1},
     };
     for (const Case& c : cases) {
@@ -327,7 +336,7 @@ TEST_F(CebcsRun, ASecondRunOverwritesTheFirst) {
     EXPECT_EQ(ws->SS.Text(16, 21), QStringLiteral(" .023"));
     // The same worksheet run twice ends as a fresh one run once with the second data.
     ws = test::TemplateWorksheet(3);
-    ws->SS.SetText(1, 1, QStringLiteral("Marriage cohorts"));
+    ws->SS.SetText(cebcs::kTitle, QStringLiteral("Marriage cohorts"));
     fill();
     ws->SS.SetText(14, 3, QStringLiteral("0.8"));
     run();

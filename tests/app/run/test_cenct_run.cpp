@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "applications/cenct_layout.h"
 #include "fake_kalvlib4.h"
 #include "population_run_support.h"
 #include "run/cenct_regression_graph.h"
@@ -15,6 +16,7 @@
 namespace kalv::app {
 namespace {
 
+using namespace cenct;
 using test::Choose;
 using test::element;
 using test::FakeLibrary;
@@ -59,23 +61,24 @@ struct CenctRun : ::testing::Test {
     // typed, open at `oag` (none when empty).
     std::unique_ptr<Worksheet> worksheet(const QString& oag) {
         auto w = test::TemplateWorksheet(4);
-        w->SS.SetText(1, 1, QStringLiteral("Test censuses"));
-        Choose(*w, 5, 5, QStringLiteral("Model Life Table"));
-        Choose(*w, 8, 2, QStringLiteral("Females"));
-        if (!oag.isEmpty()) Choose(*w, 9, 2, oag);
-        Choose(*w, 14, 1, QStringLiteral("July"));
-        Choose(*w, 14, 2, QStringLiteral("October"));
-        w->SS.SetText(15, 1, QStringLiteral("1960"));
-        w->SS.SetText(15, 2, QStringLiteral("1970"));
+        w->SS.SetText(kTitle, QStringLiteral("Test censuses"));
+        Choose(*w, kMortalityInput, QStringLiteral("Model Life Table"));
+        Choose(*w, kSex, QStringLiteral("Females"));
+        if (!oag.isEmpty()) Choose(*w, kOpenAgeGroup, oag);
+        Choose(*w, kMonth1, QStringLiteral("July"));
+        Choose(*w, kMonth2, QStringLiteral("October"));
+        w->SS.SetText(kYear1, QStringLiteral("1960"));
+        w->SS.SetText(kYear2, QStringLiteral("1970"));
         for (int i = 1; i <= 18; ++i) {
-            w->SS.SetText(19 + i, 1, QString::number(pop1(i)));
-            w->SS.SetText(19 + i, 2, QString::number(pop2(i)));
-            w->SS.SetText(19 + i, 3, QString::number(deaths(i)));
+            const int row = kData.Row1 - 1 + i;
+            w->SS.SetText(row, kPopulation1.Col1, QString::number(pop1(i)));
+            w->SS.SetText(row, kPopulation2.Col1, QString::number(pop2(i)));
+            w->SS.SetText(row, kDeaths.Col1, QString::number(deaths(i)));
         }
-        Choose(*w, 8, 6, QStringLiteral("Orvanta Latin American"));
-        w->SS.SetText(13, 5, QStringLiteral("56"));
-        Choose(*w, 14, 5, QStringLiteral("e(x)"));
-        w->SS.SetText(15, 5, QStringLiteral("0"));
+        Choose(*w, kPattern, QStringLiteral("Orvanta Latin American"));
+        w->SS.SetText(kModelValue, QStringLiteral("56"));
+        Choose(*w, kModelColumn, QStringLiteral("e(x)"));
+        w->SS.SetText(kModelAge, QStringLiteral("0"));
         return w;
     }
     void run() { RunWorksheetCommand(*ws); }
@@ -125,7 +128,7 @@ TEST_F(CenctRun, InputsAsTheLibraryTakesThem) {
         const char* what;
         QString oag;                                // "" none chosen
         std::vector<std::pair<int, QString>> col1;  // first census cells by row, then
-        std::vector<std::tuple<int, int, QString>> cells;
+        std::vector<std::pair<Cell, QString>> cells;
         const char* pattern;  // nullptr: as in the fixture
         const char* input;    // nullptr: as in the fixture
         int nval, iyear1, iyear2, nage, nreg, nopt;
@@ -161,10 +164,10 @@ TEST_F(CenctRun, InputsAsTheLibraryTakesThem) {
         {"years and age rounded half to even, fractions and text after the number",
          QStringLiteral("80+"),
          {},
-         {{15, 1, QStringLiteral("1960.5")},
-          {15, 2, QStringLiteral(" 1971.5 AD")},
-          {15, 5, QStringLiteral("12.5")},
-          {13, 5, QStringLiteral(".35x")}},
+         {{kYear1, QStringLiteral("1960.5")},
+          {kYear2, QStringLiteral(" 1971.5 AD")},
+          {kModelAge, QStringLiteral("12.5")},
+          {kModelValue, QStringLiteral(".35x")}},
          nullptr,
          nullptr,
          17,
@@ -177,10 +180,10 @@ TEST_F(CenctRun, InputsAsTheLibraryTakesThem) {
         {"blank and text cells give 0",
          QStringLiteral("75+"),
          {},
-         {{15, 1, QString()},
-          {15, 2, QStringLiteral("year")},
-          {15, 5, QStringLiteral("five")},
-          {13, 5, QString()}},
+         {{kYear1, QString()},
+          {kYear2, QStringLiteral("year")},
+          {kModelAge, QStringLiteral("five")},
+          {kModelValue, QString()}},
          nullptr,
          nullptr,
          16,
@@ -207,10 +210,10 @@ TEST_F(CenctRun, InputsAsTheLibraryTakesThem) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         ws = worksheet(k.oag);
-        for (const auto& [row, text] : k.col1) ws->SS.SetText(row, 1, text);
-        for (const auto& [row, col, text] : k.cells) ws->SS.SetText(row, col, text);
-        if (k.pattern) Choose(*ws, 8, 6, QString::fromLatin1(k.pattern));
-        if (k.input) Choose(*ws, 5, 5, QString::fromLatin1(k.input));
+        for (const auto& [row, text] : k.col1) ws->SS.SetText(row, kPopulation1.Col1, text);
+        for (const auto& [cell, text] : k.cells) ws->SS.SetText(cell, text);
+        if (k.pattern) Choose(*ws, kPattern, QString::fromLatin1(k.pattern));
+        if (k.input) Choose(*ws, kMortalityInput, QString::fromLatin1(k.input));
         lib.log.calls.clear();
         run();
         ASSERT_EQ(lib.log.calls.size(), 1u);
@@ -226,11 +229,12 @@ TEST_F(CenctRun, InputsAsTheLibraryTakesThem) {
 }
 
 TEST_F(CenctRun, UserDefinedModelIsReadWheneverItsPatternIsChosen) {
-    Choose(*ws, 8, 6, QStringLiteral("User-Defined Model"));
-    Choose(*ws, 5, 5, QStringLiteral("Intercensal Deaths"));
-    ws->SS.SetText(9, 6, QStringLiteral("Own pattern"));
-    for (int i = 1; i <= 16; ++i) ws->SS.SetText(19 + i, 6, QString::number(0.01 * i));
-    ws->SS.SetText(22, 6, QStringLiteral("bad"));
+    Choose(*ws, kPattern, QStringLiteral("User-Defined Model"));
+    Choose(*ws, kMortalityInput, QStringLiteral("Intercensal Deaths"));
+    ws->SS.SetText(kUserModelTitle, QStringLiteral("Own pattern"));
+    for (int i = 1; i <= 16; ++i)
+        ws->SS.SetText(kUserModel.Row1 - 1 + i, kUserModel.Col1, QString::number(0.01 * i));
+    ws->SS.SetText(kUserModel.Row1 + 2, kUserModel.Col1, QStringLiteral("bad"));
     run();
     const test::RecordedCall& c = call();
     EXPECT_EQ(c.arg("NREG").integer, 0);
@@ -283,8 +287,8 @@ TEST_F(CenctRun, PopulationNotAboveZeroUpToTheOpenGroupStopsBeforeTheLibrary) {
                                        QStringLiteral("+,  all population values must be "
                                                       "greater than zero and have no missing "
                                                       "values.")});
-        EXPECT_EQ(boxes.tops, std::vector<int>{18});
-        EXPECT_EQ(boxes.lefts, std::vector<int>{0});
+        EXPECT_EQ(boxes.tops, std::vector<int>{kPopulations.Row1});
+        EXPECT_EQ(boxes.lefts, std::vector<int>{kPopulations.Col1});
     }
 }
 
@@ -338,8 +342,8 @@ TEST_F(CenctRun, WritesTheThreeTablesForSixtyFivePlus) {
 
     // No message; the tables at the top left.
     EXPECT_TRUE(env.boxes.prompts().empty());
-    EXPECT_EQ(SS.TopRow(), 11);
-    EXPECT_EQ(SS.LeftCol(), 7);
+    EXPECT_EQ(SS.TopRow(), kResultsInView.Row1);
+    EXPECT_EQ(SS.LeftCol(), kResultsInView.Col1);
 
     // The graph: twelve points labelled 5 to 60, rounded to five decimals.
     ASSERT_EQ(graphs.size(), 1u);
@@ -390,51 +394,51 @@ TEST_F(CenctRun, GraphOfNegativeIndependentVariablesRunsFromZeroToZero) {
 TEST_F(CenctRun, EachErrorCodeWritesTheEmptyTablesThenScrollsAndShowsItsMessage) {
     struct Case {
         int code;
-        int row, col;  // first corner of the range brought into view
-        bool atTop;    // the first corner becomes the top left cell
+        CellRange view;  // brought into view; its first corner is what is checked
+        bool atTop;      // the first corner becomes the top left cell
         QString message;
     };
     const QString qMessage = QStringLiteral(
         "Error: Input model q(x,n) value(s) outside the range of 0 and "
         "1\ror\rvalues are missing.");
     const Case cases[] = {
-        {1, 9, 0, false,
+        {1, kOpenAgeGroupRow, false,
          QStringLiteral("Error: Open age group must have a value between 65+ and 85+.")},
-        {2, 5, 0, false,
+        {2, kMortalityInputRow, false,
          QStringLiteral("Error: Invalid or blank entry when choosing input from model life table "
                         "or intercensal deaths.")},
-        {3, 8, 1, false, QStringLiteral("Error: Invalid or blank entry for selected gender.")},
-        {4, 8, 4, false,
+        {3, kSexRow, false, QStringLiteral("Error: Invalid or blank entry for selected gender.")},
+        {4, kPatternRow, false,
          QStringLiteral("Error: Invalid or blank entry for selected model life table pattern.")},
-        {5, 12, 4, false,
+        {5, kModelValueAndColumn, false,
          QStringLiteral(
              "Error: Invalid or blank entry for selected model life table column name.")},
-        {6, 33, 5, false,
+        {6, kUserModelFrom65, false,
          QStringLiteral("Error: Input user defined model must be consistent with an open age "
                         "group within the range of 65+ and 85+.  Remember that the open age "
                         "group for model q(x,n) are not entered.")},
-        {7, 12, 0, false,
+        {7, kEnumerationMonths, false,
          QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
-        {8, 12, 4, true,
+        {8, kModelChoicesDown, true,
          QStringLiteral("Error: The input for the model life table produced a life table with a "
                         "life expectancy outside the range of 20 and 80 years.")},
-        {9, 12, 0, false,
+        {9, kEnumerationDates, false,
          QStringLiteral(
              "Error: The year of the first enumeration cannot be greater than the second year.")},
-        {10, 18, 5, true, qMessage},
-        {11, 8, 4, false,
+        {10, kUserModelDown, true, qMessage},
+        {11, kModelChoices, false,
          QStringLiteral("Error: Interpolation limit exceeded while attempting to set level of "
                         "model pattern to match  .35on table.")},
-        {12, 12, 4, false,
+        {12, kModelValueToAge, false,
          QStringLiteral("Error: The selected age is outside the range of the model life table.")},
-        {13, 12, 4, false,
+        {13, kModelValueToAge, false,
          QStringLiteral("Error: After age 5, the selected age must be an interval of 5.")},
-        {14, 12, 4, false,
+        {14, kModelValueToAge, false,
          QStringLiteral("Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not "
                         "m(x,n), q(x,n) or e(x).")},
-        {15, -1, -1, false, QString()},
+        {15, {-1, -1, -1, -1}, false, QString()},
     };
-    ws->SS.SetText(13, 5, QStringLiteral("0.35"));
+    ws->SS.SetText(kModelValue, QStringLiteral("0.35"));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.code);
         lib.script("CENCT", [&k](test::CallArgs& a) { a.integer("IERROR") = k.code; });
@@ -452,7 +456,7 @@ TEST_F(CenctRun, EachErrorCodeWritesTheEmptyTablesThenScrollsAndShowsItsMessage)
         EXPECT_EQ(ws->SS.Text(15, 15), QString());
         EXPECT_EQ(ws->SS.Text(16, 19), QString());
         EXPECT_TRUE(graphs.empty());
-        if (k.row < 0) {
+        if (k.view.Row1 < 0) {
             EXPECT_TRUE(boxes.prompts.empty());
             EXPECT_EQ(ws->SS.TopRow(), 45);
             continue;
@@ -460,11 +464,12 @@ TEST_F(CenctRun, EachErrorCodeWritesTheEmptyTablesThenScrollsAndShowsItsMessage)
         EXPECT_EQ(boxes.prompts, std::vector<QString>{k.message});
         ASSERT_EQ(boxes.tops.size(), 1u);
         if (k.atTop) {
-            EXPECT_EQ(boxes.tops[0], k.row);
+            EXPECT_EQ(boxes.tops[0], k.view.Row1);
         } else {
-            EXPECT_TRUE(boxes.tops[0] <= k.row && k.row <= boxes.tops[0] + 10) << boxes.tops[0];
+            const int row = k.view.Row1;
+            EXPECT_TRUE(boxes.tops[0] <= row && row <= boxes.tops[0] + 10) << boxes.tops[0];
         }
-        EXPECT_LE(boxes.lefts[0], k.col);
+        EXPECT_LE(boxes.lefts[0], k.view.Col1);
     }
 }
 

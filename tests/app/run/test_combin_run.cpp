@@ -3,6 +3,7 @@
 // only without error, and the scroll and message of each code.
 #include <gtest/gtest.h>
 
+#include "applications/combin_layout.h"
 #include "fake_component.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
@@ -17,7 +18,7 @@ using test::RunEnvironment;
 struct CombinRun : ::testing::Test {
     CombinRun() {
         ws = test::TemplateWorksheet(5);
-        ws->SS.SetText(1, 1, QStringLiteral("Combined"));
+        ws->SS.SetText(combin::kTitle, QStringLiteral("Combined"));
         test::writeFile(env.programFolder().toStdString() + "MLTQMA.csv",
                         test::ModelTableFileText(1, test::PlaceValue));
         // A table to age 100 whose values tell their place; l(x) falls from 100000. The values
@@ -63,10 +64,10 @@ TEST_F(CombinRun, PassesTheChoicesAndValues) {
         ws->ComboVariableRegion = 7;
         ws->ComboVariableE20 = c.e20Choice;
         ws->ComboVariableSLX = c.slxChoice;
-        ws->SS.SetText(8, 2, QStringLiteral("52.5"));
-        ws->SS.SetText(9, 2, c.n);
-        ws->SS.SetText(13, 2, QStringLiteral("95000"));
-        ws->SS.SetText(14, 2, QStringLiteral("93000 survivors"));
+        ws->SS.SetText(combin::kAdultValue, QStringLiteral("52.5"));
+        ws->SS.SetText(combin::kInterval, c.n);
+        ws->SS.SetText(combin::kEarly1, QStringLiteral("95000"));
+        ws->SS.SetText(combin::kEarly5, QStringLiteral("93000 survivors"));
         component.log.events.clear();
         run();
         EXPECT_EQ(component.log.events, (std::vector<std::string>{"create", "COMBINX", "release"}));
@@ -145,29 +146,33 @@ TEST_F(CombinRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
         QString message;
     };
     const Case cases[] = {
-        {1, 3, QStringLiteral("Error: Missing or invalid gender selection was entered")},
-        {2, 4, QStringLiteral("Error: Missing or invalid region selection was entered")},
-        {3, 7,
+        {1, combin::kSexRow.Row1,
+         QStringLiteral("Error: Missing or invalid gender selection was entered")},
+        {2, combin::kPatternRow.Row1,
+         QStringLiteral("Error: Missing or invalid region selection was entered")},
+        {3, combin::kAdultRows.Row1,
          QStringLiteral("Error: Survivorship to age 1 and to age 5 must be in the range of 0 and "
                         "99999, and survivorship to age 1 must be greater than to age 5.")},
-        {4, 7, QStringLiteral("Error: No data was entered for survivorship to age 1 or to age 5.")},
-        {5, 3,
+        {4, combin::kAdultRows.Row1,
+         QStringLiteral("Error: No data was entered for survivorship to age 1 or to age 5.")},
+        {5, combin::kInputsDown.Row1,
          QStringLiteral("Error: The calculation of a model life table with e(20) or q(15,n)= "
                         "45.25") +
              ending},
         {6, -1,
          QStringLiteral("Error: The calculation of a model life table with l(5)= .125") + ending},
-        {7, 3,
+        {7, combin::kInputs.Row1,
          QStringLiteral("Error: Missing or invalid selection was entered when choosing l(1) and "
                         "l(5) or choosing q(0,1) and q(0,5).")},
-        {8, 3,
+        {8, combin::kInputs.Row1,
          QStringLiteral("Error: Missing or invalid selection was entered when choosing e(20) or "
                         "q(15,n).")},
-        {9, 3,
+        {9, combin::kInputs.Row1,
          QStringLiteral("Error: The values of q(0,1) and q(0,5) must be in the range of 0 and 1, "
                         "and q(0,1) must be less than q(0,5).")},
-        {10, 3, QStringLiteral("Error: No data was entered for q(0,1) or q(0,5).")},
-        {11, 3,
+        {10, combin::kInputs.Row1,
+         QStringLiteral("Error: No data was entered for q(0,1) or q(0,5).")},
+        {11, combin::kInputs.Row1,
          QStringLiteral("Error: When entering the \"n\" value for q(15,n), the value of \"n\" "
                         "must be between 5 and 85 and must be a multiple of 5.")},
     };
@@ -216,7 +221,7 @@ TEST_F(CombinRun, RunTimeErrorsLeaveTheWorksheetUnchanged) {
         SCOPED_TRACE(c.what);
         const std::string file = env.programFolder().toStdString() + "MLTQMA.csv";
         if (!c.file) std::remove(file.c_str());
-        ws->SS.SetText(9, 2, c.n);
+        ws->SS.SetText(combin::kInterval, c.n);
         component.log.callResult = c.callFails ? com::E_INVALIDARG : com::S_OK;
         const auto before = test::AllTexts(*ws);
         env.boxes.shown.clear();

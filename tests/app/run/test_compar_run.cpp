@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 
+#include "applications/compar_layout.h"
+#include "applications/life_table_input.h"
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
@@ -55,8 +57,9 @@ struct ComparRun : ::testing::Test {
         });
     }
     void typeColumn(const double* values, int count) {
+        const CellRange& block = life_table_input::kComparisonValues;
         for (int i = 0; i < count; ++i)
-            ws->SS.SetText(9 + i, 1, QString::number(values[i], 'g', 17));
+            ws->SS.SetText(block.Row1 + i, block.Col1, QString::number(values[i], 'g', 17));
     }
     void run() { RunWorksheetCommand(*ws); }
     const test::RecordedCall& call() const { return lib.log.lastCall(); }
@@ -125,7 +128,8 @@ TEST_F(ComparRun, PassesTheSeriesWithItsOpenAgeGroup) {
         ws->ComboVariableSex = 2;
         ws->ComboVariableDataType = c.dataType;
         typeColumn(c.lx ? l.data() : kQ.data(), c.count);
-        for (const auto& [row, text] : c.cells) ws->SS.SetText(row, 1, text);
+        for (const auto& [row, text] : c.cells)
+            ws->SS.SetText(row, life_table_input::kComparisonValues.Col1, text);
         lib.log.calls.clear();
         run();
         ASSERT_EQ(lib.log.calls.size(), 1u);
@@ -143,7 +147,7 @@ TEST_F(ComparRun, WritesTheImpliedLifeExpectanciesBesideTheInput) {
     for (int c = 2; c <= 10; ++c) ws->SS.SetText(30, c, QStringLiteral("old"));
     run();
     EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "COMPAR", "release"}));
-    EXPECT_EQ(call().arg("LABEL").text.size(), 80u + ws->SS.Text(1, 1).size());
+    EXPECT_EQ(call().arg("LABEL").text.size(), 80u + ws->SS.Text(compar::kTitle).size());
     EXPECT_EQ(call().arg("IOPENF").integer, 1);
     EXPECT_EQ(ws->SS.Text(6, 4), QStringLiteral("      Implied Life Expectancy at Birth"));
     EXPECT_EQ(ws->SS.Text(7, 3), QStringLiteral("                Orvanta Models"));
@@ -192,14 +196,16 @@ TEST_F(ComparRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
         QString message;
     };
     const Case cases[] = {
-        {1, 1, 20,
+        {1, 1, compar::kAgesFrom50.Row1,
          QStringLiteral("Error: Input data must be consistent with an open age group within the "
                         "range of 65+ and 85+.  Remember that the open age group for m(x,n) and "
                         "q(x,n) are not entered.")},
-        {2, 1, 4, QStringLiteral("Error: Missing or invalid data type entered")},
-        {3, 1, 3, QStringLiteral("Error: Missing or invalid gender selection was entered")},
-        {4, 2, 7, outside},
-        {4, 3, 7,
+        {2, 1, compar::kDataTypeRow.Row1,
+         QStringLiteral("Error: Missing or invalid data type entered")},
+        {3, 1, compar::kSexRow.Row1,
+         QStringLiteral("Error: Missing or invalid gender selection was entered")},
+        {4, 2, life_table_input::kComparisonBlock.Row1, outside},
+        {4, 3, life_table_input::kComparisonBlock.Row1,
          QStringLiteral("Error: Check that input values are withing the range of 0 and 100000, all "
                         "values are decreasing and that no values are missing.")},
         {5, 1, -1, QString()},

@@ -4,6 +4,7 @@
 // what a two-enumeration run left, and the view and message of each error code.
 #include <gtest/gtest.h>
 
+#include "applications/fertcb_layout.h"
 #include "common/run_error.h"
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
@@ -12,6 +13,8 @@
 
 namespace kalv::app {
 namespace {
+
+using namespace fertcb;
 
 using test::ChooseItem;
 using test::FakeLibrary;
@@ -39,14 +42,16 @@ struct FertcbRun : ::testing::Test {
     // March 1990 and June 2000, with children ever born in both enumerations.
     void fresh() {
         ws = test::TemplateWorksheet(kFertcb);
-        ws->SS.SetText(1, 1, QStringLiteral("Fertility survey"));
-        ChooseItem(*ws, 6, 1, 2);
-        ws->SS.SetText(7, 1, QStringLiteral("1990"));
-        ChooseItem(*ws, 6, 6, 5);
-        ws->SS.SetText(7, 6, QStringLiteral("2000"));
+        ws->SS.SetText(kTitle, QStringLiteral("Fertility survey"));
+        ChooseItem(*ws, kMonth1.Row, kMonth1.Col, 2);
+        ws->SS.SetText(kYear1, QStringLiteral("1990"));
+        ChooseItem(*ws, kMonth2.Row, kMonth2.Col, 5);
+        ws->SS.SetText(kYear2, QStringLiteral("2000"));
         for (int i = 1; i <= 7; ++i) {
-            ws->SS.SetText(16 + i, 1, QString::number(0.2 + 0.9 * i));
-            ws->SS.SetText(16 + i, 6, QString::number(0.1 + 0.8 * i));
+            ws->SS.SetText(kEverBorn1.Row1 - 1 + i, kEverBorn1.Col1,
+                           QString::number(0.2 + 0.9 * i));
+            ws->SS.SetText(kEverBorn2.Row1 - 1 + i, kEverBorn2.Col1,
+                           QString::number(0.1 + 0.8 * i));
         }
     }
     void run() { RunWorksheetCommand(*ws); }
@@ -59,8 +64,8 @@ struct FertcbRun : ::testing::Test {
 };
 
 TEST_F(FertcbRun, PassesTheEnumerationsToFertil) {
-    ws->SS.SetText(7, 1, QStringLiteral("1990.5"));  // halves to even
-    ws->SS.SetText(7, 6, QStringLiteral("1999.5x"));
+    ws->SS.SetText(kYear1, QStringLiteral("1990.5"));  // halves to even
+    ws->SS.SetText(kYear2, QStringLiteral("1999.5x"));
     run();
     EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "FERTIL", "release"}));
     const test::RecordedCall& c = call();
@@ -84,7 +89,7 @@ TEST_F(FertcbRun, PassesTheEnumerationsToFertil) {
 
     // Empty cells read 0; no month chosen is -1.
     ws = test::TemplateWorksheet(kFertcb);
-    ws->SS.SetText(17, 1, QStringLiteral("abc"));
+    ws->SS.SetText(kEverBorn1.Row1, kEverBorn1.Col1, QStringLiteral("abc"));
     run();
     EXPECT_EQ(call().arg("MONTH1").integer, -1);
     EXPECT_EQ(call().arg("MONTH2").integer, -1);
@@ -97,7 +102,7 @@ TEST_F(FertcbRun, TwoEnumerationsThenOne) {
     run();
     EXPECT_TRUE(env.boxes.shown.empty());
     EXPECT_EQ(
-        ws->SS.Text(2, 0),
+        ws->SS.Text(kMethod),
         QStringLiteral(
             "Arraiga's approach for estimation of ASFR for two points in time (Arriaga-Arretx)"));
     const QString heading[] = {QStringLiteral("    Fertility"), QStringLiteral(" Consistent"),
@@ -119,20 +124,22 @@ TEST_F(FertcbRun, TwoEnumerationsThenOne) {
         EXPECT_EQ(ws->SS.Text(25, col), QStringLiteral("Mean Age of Childbearing:"));
         EXPECT_EQ(ws->SS.Text(26, col), QStringLiteral("Total Fertility Rate:"));
     }
-    EXPECT_EQ(ws->SS.Text(15, 0), QString(11, u' ') + QStringLiteral("March 1990 to March 1991"));
-    EXPECT_EQ(ws->SS.Text(15, 5), QString(12, u' ') + QStringLiteral("June 1999 to June 2000"));
+    EXPECT_EQ(ws->SS.Text(kRatesDate1),
+              QString(11, u' ') + QStringLiteral("March 1990 to March 1991"));
+    EXPECT_EQ(ws->SS.Text(kRatesDate2),
+              QString(12, u' ') + QStringLiteral("June 1999 to June 2000"));
     EXPECT_EQ(ws->SS.Row(), 0);
     EXPECT_EQ(ws->SS.Col(), 1);
 
     // The second year emptied: one enumeration, and nothing of the second block stays.
-    ws->SS.SetText(7, 6, QString());
+    ws->SS.SetText(kYear2, QString());
     run();
     EXPECT_EQ(call().arg("IYEAR2").integer, 0);
-    EXPECT_EQ(ws->SS.Text(2, 0),
+    EXPECT_EQ(ws->SS.Text(kMethod),
               QStringLiteral(
                   "Arraiga's approach for estimation of ASFR for one point in time (Mortara)"));
-    EXPECT_EQ(ws->SS.Text(15, 0), QString(23, u' ') + QStringLiteral("March 1990"));
-    EXPECT_EQ(ws->SS.Text(15, 5), QString());
+    EXPECT_EQ(ws->SS.Text(kRatesDate1), QString(23, u' ') + QStringLiteral("March 1990"));
+    EXPECT_EQ(ws->SS.Text(kRatesDate2), QString());
     for (int r : {11, 12, 13, 14, 17, 18, 19, 20, 21, 22, 23, 25, 26})
         EXPECT_EQ(ws->SS.Text(r, 7), QString()) << r;
     EXPECT_EQ(ws->SS.Text(25, 5), QString());
@@ -159,37 +166,39 @@ TEST_F(FertcbRun, DateLabelsCentredByTheLengthOfTheMonthName) {
         SCOPED_TRACE(c.month);
         fresh();
         if (c.month) {
-            ChooseItem(*ws, 6, 1, c.month - 1);
-            ChooseItem(*ws, 6, 6, c.month - 1);
+            ChooseItem(*ws, kMonth1.Row, kMonth1.Col, c.month - 1);
+            ChooseItem(*ws, kMonth2.Row, kMonth2.Col, c.month - 1);
         } else {
             ws = test::TemplateWorksheet(kFertcb);
-            ws->SS.SetText(7, 1, QStringLiteral("1990"));
-            ws->SS.SetText(7, 6, QStringLiteral("2000"));
+            ws->SS.SetText(kYear1, QStringLiteral("1990"));
+            ws->SS.SetText(kYear2, QStringLiteral("2000"));
         }
         const QString name = globals().MonthNames[std::size_t(c.month)];
         run();
-        EXPECT_EQ(ws->SS.Text(15, 0), QString(c.two, u' ') + name + QStringLiteral(" 1990 to ") +
-                                          name + QStringLiteral(" 1991"));
-        EXPECT_EQ(ws->SS.Text(15, 5), QString(c.two, u' ') + name + QStringLiteral(" 1999 to ") +
-                                          name + QStringLiteral(" 2000"));
-        ws->SS.SetText(7, 6, QString());
+        EXPECT_EQ(ws->SS.Text(kRatesDate1), QString(c.two, u' ') + name +
+                                                QStringLiteral(" 1990 to ") + name +
+                                                QStringLiteral(" 1991"));
+        EXPECT_EQ(ws->SS.Text(kRatesDate2), QString(c.two, u' ') + name +
+                                                QStringLiteral(" 1999 to ") + name +
+                                                QStringLiteral(" 2000"));
+        ws->SS.SetText(kYear2, QString());
         run();
-        EXPECT_EQ(ws->SS.Text(15, 0), QString(c.one, u' ') + name + QStringLiteral(" 1990"));
+        EXPECT_EQ(ws->SS.Text(kRatesDate1), QString(c.one, u' ') + name + QStringLiteral(" 1990"));
     }
 }
 
 TEST_F(FertcbRun, YearsOfEveryKindGiveALabel) {
     // A negative year has its minus sign in the blank's place; the year after the largest
     // 4-byte year is still written.
-    ws->SS.SetText(7, 1, QStringLiteral("-5"));
-    ws->SS.SetText(7, 6, QStringLiteral("2147483647"));
+    ws->SS.SetText(kYear1, QStringLiteral("-5"));
+    ws->SS.SetText(kYear2, QStringLiteral("2147483647"));
     run();
-    EXPECT_EQ(ws->SS.Text(15, 0), QString(11, u' ') + QStringLiteral("March-5 to March-4"));
-    EXPECT_EQ(ws->SS.Text(15, 5),
+    EXPECT_EQ(ws->SS.Text(kRatesDate1), QString(11, u' ') + QStringLiteral("March-5 to March-4"));
+    EXPECT_EQ(ws->SS.Text(kRatesDate2),
               QString(12, u' ') + QStringLiteral("June 2147483646 to June 2147483647"));
-    ws->SS.SetText(7, 1, QStringLiteral("2147483647"));
+    ws->SS.SetText(kYear1, QStringLiteral("2147483647"));
     run();
-    EXPECT_EQ(ws->SS.Text(15, 0),
+    EXPECT_EQ(ws->SS.Text(kRatesDate1),
               QString(11, u' ') + QStringLiteral("March 2147483647 to March 2147483648"));
 }
 
@@ -200,12 +209,12 @@ TEST_F(FertcbRun, EachErrorCodeShowsItsInputAndMessageAfterTheOutput) {
         QString message;
     };
     const Case cases[] = {
-        {1, 4,
+        {1, kEnumerationDates.Row1,
          QStringLiteral("Error: The year of the first enumeration cannot be greater than or equal "
                         "to the second year.")},
-        {2, 4,
+        {2, kEnumerationDates.Row1,
          QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
-        {3, 12,
+        {3, kEverBorn.Row1,
          QStringLiteral("Error: All values for children ever born must be greater than zero.")},
         {4, -1, QString()},
     };
@@ -236,14 +245,14 @@ TEST_F(FertcbRun, AMonthOutsideTheListGetsTheLibrarysMessage) {
     answer = 2;
     run();
     EXPECT_EQ(call().arg("MONTH1").integer, 13);
-    EXPECT_EQ(ws->SS.Text(15, 0), QString(19, u' ') + QStringLiteral(" 1990 to  1991"));
+    EXPECT_EQ(ws->SS.Text(kRatesDate1), QString(19, u' ') + QStringLiteral(" 1990 to  1991"));
     EXPECT_EQ(env.boxes.prompts(),
               std::vector<QString>{QStringLiteral(
                   "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")});
 }
 
 TEST_F(FertcbRun, AYearBeyondTheIntegerRangeStopsBeforeTheLibrary) {
-    ws->SS.SetText(7, 6, QStringLiteral("1E10"));
+    ws->SS.SetText(kYear2, QStringLiteral("1E10"));
     const auto before = test::AllTexts(*ws);
     run();
     EXPECT_TRUE(lib.log.events.empty());

@@ -5,6 +5,7 @@
 // enumeration's input in view as the fault lies.
 #include <gtest/gtest.h>
 
+#include "applications/fertpf_layout.h"
 #include "common/run_error.h"
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
@@ -14,6 +15,7 @@
 namespace kalv::app {
 namespace {
 
+using namespace fertpf;
 using test::ChooseItem;
 using test::FakeLibrary;
 using test::RunEnvironment;
@@ -44,18 +46,20 @@ struct FertpfRun : ::testing::Test {
     // March 1990 by age at birth of child, June 2000 by age at enumeration.
     void fresh() {
         ws = test::TemplateWorksheet(kFertpf);
-        ws->SS.SetText(1, 1, QStringLiteral("Pattern survey"));
-        ChooseItem(*ws, 6, 1, 2);
-        ws->SS.SetText(7, 1, QStringLiteral("1990"));
-        ChooseItem(*ws, 9, 1, 0);
-        ChooseItem(*ws, 32, 1, 5);
-        ws->SS.SetText(33, 1, QStringLiteral("2000"));
-        ChooseItem(*ws, 35, 1, 1);
+        ws->SS.SetText(kTitle, QStringLiteral("Pattern survey"));
+        ChooseItem(*ws, kMonth1.Row, kMonth1.Col, 2);
+        ws->SS.SetText(kYear1, QStringLiteral("1990"));
+        ChooseItem(*ws, kTabulation1.Row, kTabulation1.Col, 0);
+        ChooseItem(*ws, kMonth2.Row, kMonth2.Col, 5);
+        ws->SS.SetText(kYear2, QStringLiteral("2000"));
+        ChooseItem(*ws, kTabulation2.Row, kTabulation2.Col, 1);
         for (int i = 1; i <= 7; ++i) {
-            ws->SS.SetText(16 + i, 1, QString::number(i));
-            ws->SS.SetText(16 + i, 2, QString::number(kPattern[i - 1]));
-            ws->SS.SetText(42 + i, 1, QString::number(i + 0.5));
-            ws->SS.SetText(42 + i, 2, QString::number(kPattern[i - 1] / 2));
+            ws->SS.SetText(kEverBorn1.Row1 - 1 + i, kEverBorn1.Col1, QString::number(i));
+            ws->SS.SetText(kPattern1.Row1 - 1 + i, kPattern1.Col1,
+                           QString::number(kPattern[i - 1]));
+            ws->SS.SetText(kEverBorn2.Row1 - 1 + i, kEverBorn2.Col1, QString::number(i + 0.5));
+            ws->SS.SetText(kPattern2.Row1 - 1 + i, kPattern2.Col1,
+                           QString::number(kPattern[i - 1] / 2));
         }
     }
     void run() { RunWorksheetCommand(*ws); }
@@ -102,16 +106,16 @@ TEST_F(FertpfRun, PassesBothEnumerationsWithTheirPatterns) {
 TEST_F(FertpfRun, WritesEachEnumerationsBlock) {
     run();
     EXPECT_TRUE(env.boxes.shown.empty());
-    EXPECT_EQ(ws->SS.Text(2, 0),
+    EXPECT_EQ(ws->SS.Text(kMethod),
               QStringLiteral("Arraiga's approach for estimation of ASFR for two points in time and "
                              "the age patterns of fertility (Arriaga-Brass)"));
-    EXPECT_EQ(ws->SS.Text(15, 0), QStringLiteral("March 1990 to March 1991"));
-    EXPECT_EQ(ws->SS.Text(41, 0), QStringLiteral("June 1999 to June 2000"));
+    EXPECT_EQ(ws->SS.Text(kRatesDate1), QStringLiteral("March 1990 to March 1991"));
+    EXPECT_EQ(ws->SS.Text(kRatesDate2), QStringLiteral("June 1999 to June 2000"));
     for (int c = 3; c <= 11; ++c) EXPECT_EQ(ws->SS.ColFormat(c), QStringLiteral("0.0000")) << c;
 
     for (int e = 1; e <= 2; ++e) {
         SCOPED_TRACE(e);
-        const int R = e == 1 ? 10 : 36;
+        const int R = e == 1 ? kResultBase1 : kResultBase2;
         // Quantities 2 to 10 in columns 3 to 11; the first enumeration's pattern was recorded
         // by age at birth, so it has none by age at the survey in column 4.
         for (int i = 1; i <= 7; ++i)
@@ -167,12 +171,12 @@ TEST_F(FertpfRun, WritesEachEnumerationsBlock) {
 
 TEST_F(FertpfRun, OneEnumerationAfterTwoLeavesNothingOfTheSecond) {
     run();
-    ws->SS.SetText(33, 1, QString());
+    ws->SS.SetText(kYear2, QString());
     run();
-    EXPECT_EQ(ws->SS.Text(2, 0),
+    EXPECT_EQ(ws->SS.Text(kMethod),
               QStringLiteral("Arraiga's approach for estimation of ASFR for one point in time and "
                              "the age pattern of fertility (Brass)"));
-    EXPECT_EQ(ws->SS.Text(15, 0), QStringLiteral("March 1990"));
+    EXPECT_EQ(ws->SS.Text(kRatesDate1), QStringLiteral("March 1990"));
     for (int r = 37; r <= 53; ++r)
         for (int c = 3; c <= 11; ++c) {
             EXPECT_EQ(ws->SS.Text(r, c), QString()) << r << "," << c;
@@ -189,7 +193,7 @@ TEST_F(FertpfRun, TheViewEndsOnTheEnumerationAtFault) {
     struct Case {
         const char* what;
         int code;
-        std::vector<std::pair<std::pair<int, int>, QString>> cells;
+        std::vector<std::pair<Cell, QString>> cells;
         int row;  // first row of the input in view at the message
         QString message;
     };
@@ -204,42 +208,58 @@ TEST_F(FertpfRun, TheViewEndsOnTheEnumerationAtFault) {
         {"years in the wrong order",
          1,
          {},
-         30,
+         kToYear2.Row1,
          QStringLiteral("Error: The year of the first enumeration cannot be greater than or equal "
                         "to the second year.")},
-        {"the second month", 2, {}, 30, month},
-        {"the first month", 2, {{{6, 1}, QString()}}, 4, month},
-        {"children ever born of the second enumeration", 3, {{{49, 1}, QString()}}, 38, born},
+        {"the second month", 2, {}, kToMonth2.Row1, month},
+        {"the first month", 2, {{kMonth1, QString()}}, kToMonth1.Row1, month},
+        {"children ever born of the second enumeration",
+         3,
+         {{{kEverBorn2.Row2, kEverBorn2.Col1}, QString()}},
+         kValues2.Row1,
+         born},
         {"children ever born of the first enumeration",
          3,
-         {{{23, 1}, QStringLiteral("0")}},
-         12,
+         {{{kEverBorn1.Row2, kEverBorn1.Col1}, QStringLiteral("0")}},
+         kValues1.Row1,
          born},
         {"the first tabulation",
          4,
          {},
-         4,
+         kToTabulation1.Row1,
          QStringLiteral("Error: Invalid or blank entry chosen, indicating how fertility pattern "
                         "for first enumeration is tabulated.")},
         {"the second tabulation",
          5,
          {},
-         30,
+         kToTabulation2.Row1,
          QStringLiteral("Error: Invalid or blank entry chosen, indicating how fertility pattern "
                         "for second enumeration is tabulated.")},
-        {"a first pattern value of exactly 1", 6, {{{19, 2}, QStringLiteral("1")}}, 12, pattern},
-        {"a first pattern value of 0", 6, {{{17, 2}, QStringLiteral("0")}}, 12, pattern},
-        {"a second pattern value of 1 only", 6, {{{45, 2}, QStringLiteral("1")}}, 38, pattern},
+        {"a first pattern value of exactly 1",
+         6,
+         {{{kPattern1.Row1 + 2, kPattern1.Col1}, QStringLiteral("1")}},
+         kValues1.Row1,
+         pattern},
+        {"a first pattern value of 0",
+         6,
+         {{{kPattern1.Row1, kPattern1.Col1}, QStringLiteral("0")}},
+         kValues1.Row1,
+         pattern},
+        {"a second pattern value of 1 only",
+         6,
+         {{{kPattern2.Row1 + 2, kPattern2.Col1}, QStringLiteral("1")}},
+         kValues2.Row1,
+         pattern},
         {"another code", 7, {}, -1, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
         // The month is taken from what was chosen, not from the cell's text.
-        if (c.cells.size() == 1 && c.cells[0].first == std::pair{6, 1}) {
+        if (c.cells.size() == 1 && c.cells[0].first == kMonth1) {
             ws->ComboVariableMonth1 = -1;
         }
-        for (const auto& [cell, text] : c.cells) ws->SS.SetText(cell.first, cell.second, text);
+        for (const auto& [cell, text] : c.cells) ws->SS.SetText(cell, text);
         answer = c.code;
         ws->SS.SetTopRow(55);
         ViewAtMessage boxes(*ws);
@@ -259,16 +279,16 @@ TEST_F(FertpfRun, TheViewEndsOnTheEnumerationAtFault) {
 TEST_F(FertpfRun, NoFirstMonthLeavesTheYearAlone) {
     fresh();
     ws->ComboVariableMonth1 = -1;
-    ws->SS.SetText(33, 1, QString());
+    ws->SS.SetText(kYear2, QString());
     answer = 2;
     run();
-    EXPECT_EQ(ws->SS.Text(15, 0), QStringLiteral(" 1990"));
+    EXPECT_EQ(ws->SS.Text(kRatesDate1), QStringLiteral(" 1990"));
     // On an error the library leaves the zeros passed in; the worksheet shows them.
     EXPECT_EQ(env.boxes.prompts().size(), 1u);
 }
 
 TEST_F(FertpfRun, AYearBeyondTheIntegerRangeStopsBeforeTheLibrary) {
-    ws->SS.SetText(33, 1, QStringLiteral("-3000000000"));
+    ws->SS.SetText(kYear2, QStringLiteral("-3000000000"));
     const auto before = test::AllTexts(*ws);
     run();
     EXPECT_TRUE(lib.log.events.empty());

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "applications/icm_layout.h"
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
@@ -22,7 +23,7 @@ const QString kOutside = QStringLiteral("Error: Input value(s) outside the range
 struct IcmRun : ::testing::Test {
     IcmRun() {
         ws = test::TemplateWorksheet(9);
-        ws->SS.SetText(1, 1, QStringLiteral("Under five"));
+        ws->SS.SetText(icm::kTitle, QStringLiteral("Under five"));
         // Like the library: code 1 when an input is not strictly between 0 and 1, the result
         // arrays then as passed; otherwise the answer below.
         lib.script("ICM", [this](test::CallArgs& a) {
@@ -41,9 +42,10 @@ struct IcmRun : ::testing::Test {
         });
     }
     void typeInputs(const QString& q0, const QString& q1, const QString& q5) {
-        ws->SS.SetText(8, 1, q0);
-        ws->SS.SetText(9, 1, q1);
-        ws->SS.SetText(10, 1, q5);
+        const CellRange& q = icm::kProbabilities;
+        ws->SS.SetText(q.Row1, q.Col1, q0);
+        ws->SS.SetText(q.Row1 + 1, q.Col1, q1);
+        ws->SS.SetText(q.Row1 + 2, q.Col1, q5);
     }
     void run() { RunWorksheetCommand(*ws); }
 

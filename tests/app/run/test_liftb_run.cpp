@@ -8,6 +8,8 @@
 #include <cmath>
 #include <map>
 
+#include "applications/life_table_input.h"
+#include "applications/liftb_layout.h"
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
@@ -44,7 +46,7 @@ int element(int i) { return i == 0 ? 1 : i == 1 ? 2 : 5 * i - 4; }
 struct LiftbRun : ::testing::Test {
     LiftbRun() {
         ws = test::TemplateWorksheet(10);
-        ws->SS.SetText(1, 1, QStringLiteral("Test population"));
+        ws->SS.SetText(liftb::kTitle, QStringLiteral("Test population"));
         // The fake answers with a table whose values tell their place, l(x) falling from 100000.
         lib.script("LIFTB", [this](test::CallArgs& a) {
             std::span<double> t = a.reals("ARRAY");
@@ -55,8 +57,10 @@ struct LiftbRun : ::testing::Test {
             a.integer("IERROR") = answer;
         });
     }
-    void typeSeries(const double* values, int count, int firstRow = 9) {
-        for (int i = 0; i < count; ++i) ws->SS.SetText(firstRow + i, 1, QString::number(values[i]));
+    void typeSeries(const double* values, int count) {
+        const CellRange& block = life_table_input::kValues;
+        for (int i = 0; i < count; ++i)
+            ws->SS.SetText(block.Row1 + i, block.Col1, QString::number(values[i]));
     }
     void run() { RunWorksheetCommand(*ws); }
     const test::RecordedCall& call() const { return lib.log.lastCall(); }
@@ -153,12 +157,13 @@ TEST_F(LiftbRun, PassesTheSeriesWithItsOpenAgeGroup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ws = test::TemplateWorksheet(10);
-        ws->SS.SetText(1, 1, QStringLiteral("Test population"));
-        if (c.sex) Choose(*ws, 3, 2, QString::fromLatin1(c.sex));
-        if (c.dataType) Choose(*ws, 4, 2, QString::fromLatin1(c.dataType));
-        if (c.oag) Choose(*ws, 5, 2, QString::fromLatin1(c.oag));
+        ws->SS.SetText(liftb::kTitle, QStringLiteral("Test population"));
+        if (c.sex) Choose(*ws, liftb::kSex, QString::fromLatin1(c.sex));
+        if (c.dataType) Choose(*ws, liftb::kDataType, QString::fromLatin1(c.dataType));
+        if (c.oag) Choose(*ws, liftb::kOpenAgeGroup, QString::fromLatin1(c.oag));
         typeSeries(kMaleQ.data(), c.groups);
-        for (const auto& [row, text] : c.cells) ws->SS.SetText(row, 1, text);
+        for (const auto& [row, text] : c.cells)
+            ws->SS.SetText(row, life_table_input::kValues.Col1, text);
         lib.log.calls.clear();
         run();
         ASSERT_EQ(lib.log.calls.size(), 1u);
@@ -171,8 +176,8 @@ TEST_F(LiftbRun, PassesTheSeriesWithItsOpenAgeGroup) {
 }
 
 TEST_F(LiftbRun, CallsTheLibraryOnceWithTheFixedArguments) {
-    Choose(*ws, 3, 2, QStringLiteral("Males"));
-    Choose(*ws, 4, 2, QStringLiteral("q(x,n)"));
+    Choose(*ws, liftb::kSex, QStringLiteral("Males"));
+    Choose(*ws, liftb::kDataType, QStringLiteral("q(x,n)"));
     typeSeries(kMaleQ.data(), 18);
     run();
     EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "LIFTB", "release"}));
@@ -204,8 +209,8 @@ TEST_F(LiftbRun, TurnsLxIntoProbabilitiesOfDying) {
     for (bool withAge100 : {false, true}) {
         SCOPED_TRACE(withAge100);
         ws = test::TemplateWorksheet(10);
-        Choose(*ws, 3, 2, QStringLiteral("Females"));
-        Choose(*ws, 4, 2, QStringLiteral("l(x)"));
+        Choose(*ws, liftb::kSex, QStringLiteral("Females"));
+        Choose(*ws, liftb::kDataType, QStringLiteral("l(x)"));
         typeSeries(l.data(), withAge100 ? 22 : 21);
         lib.log.calls.clear();
         run();
@@ -239,10 +244,10 @@ TEST_F(LiftbRun, LxNotPositiveBelowTheOpenAgeStopsBeforeTheLibrary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ws = test::TemplateWorksheet(10);
-        Choose(*ws, 3, 2, QStringLiteral("Males"));
-        Choose(*ws, 4, 2, QStringLiteral("l(x)"));
+        Choose(*ws, liftb::kSex, QStringLiteral("Males"));
+        Choose(*ws, liftb::kDataType, QStringLiteral("l(x)"));
         typeSeries(l.data(), 21);
-        ws->SS.SetText(c.row, 1, c.text);
+        ws->SS.SetText(c.row, life_table_input::kValues.Col1, c.text);
         ws->SS.SetTopRow(39);
         env.writeReport("an earlier run's report\n");
         ws->DocStyleOutput.Text.Set(QStringLiteral("an earlier run's report\n"));
@@ -256,7 +261,7 @@ TEST_F(LiftbRun, LxNotPositiveBelowTheOpenAgeStopsBeforeTheLibrary) {
                   std::vector<QString>{QStringLiteral(
                       "Error: Check that input l(x) values are withing the range of 0 and 100000, "
                       "all values are decreasing and that no values are missing.")});
-        EXPECT_EQ(boxes.tops, std::vector<int>{8});
+        EXPECT_EQ(boxes.tops, std::vector<int>{life_table_input::kBlockWithExactAges.Row1});
         // This run wrote no report: the document output shows the file an earlier run left.
         EXPECT_EQ(ws->DocStyleOutput.Text.Get(), QStringLiteral("an earlier run's report\n"));
     }
@@ -265,8 +270,8 @@ TEST_F(LiftbRun, LxNotPositiveBelowTheOpenAgeStopsBeforeTheLibrary) {
 TEST_F(LiftbRun, LxThatIncreasesPassesTheCheckAndGetsTheLxMessageForCode4) {
     std::array<double, 22> l = maleL();
     l[8] = l[7] + 100;  // l(35) above l(30)
-    Choose(*ws, 3, 2, QStringLiteral("Males"));
-    Choose(*ws, 4, 2, QStringLiteral("l(x)"));
+    Choose(*ws, liftb::kSex, QStringLiteral("Males"));
+    Choose(*ws, liftb::kDataType, QStringLiteral("l(x)"));
     typeSeries(l.data(), 21);
     answer = 4;
     run();
@@ -287,23 +292,24 @@ TEST_F(LiftbRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
         QString message;
     };
     const Case cases[] = {
-        {1, 18,
+        {1, liftb::kAgesFrom40.Row1,
          QStringLiteral("Error: Input data must be consistent with an open age group within the "
                         "range of 65+ and 100+.  Remember that the open age group for m(x,n) and "
                         "q(x,n) are not entered.")},
-        {2, 4, QStringLiteral("Error: Missing or invalid data type entered")},
-        {3, 3, QStringLiteral("Error: Missing or invalid gender selection was entered")},
-        {4, 8, outside},
-        {5, 15,
+        {2, liftb::kDataType.Row, QStringLiteral("Error: Missing or invalid data type entered")},
+        {3, liftb::kSex.Row,
+         QStringLiteral("Error: Missing or invalid gender selection was entered")},
+        {4, life_table_input::kBlock.Row1, outside},
+        {5, liftb::kAgesFrom25.Row1,
          QStringLiteral("Error: Interpolation limit exceeded while attempting to fit a regression "
                         "curve through data points at the older ages.  Please check input data.")},
-        {6, 15,
+        {6, liftb::kAgesFrom25.Row1,
          QStringLiteral("Error: Mortality rates at older ages do not increase monotonically.  "
                         "Please check input data.")},
         {7, -1, QString()},
     };
-    Choose(*ws, 3, 2, QStringLiteral("Males"));
-    Choose(*ws, 4, 2, QStringLiteral("q(x,n)"));
+    Choose(*ws, liftb::kSex, QStringLiteral("Males"));
+    Choose(*ws, liftb::kDataType, QStringLiteral("q(x,n)"));
     typeSeries(kMaleQ.data(), 18);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -328,9 +334,9 @@ TEST_F(LiftbRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
 }
 
 TEST_F(LiftbRun, WritesTheTableAndTheSummaryOnlyWithoutError) {
-    Choose(*ws, 3, 2, QStringLiteral("Males"));
-    Choose(*ws, 4, 2, QStringLiteral("q(x,n)"));
-    Choose(*ws, 5, 2, QStringLiteral("Same as input data"));
+    Choose(*ws, liftb::kSex, QStringLiteral("Males"));
+    Choose(*ws, liftb::kDataType, QStringLiteral("q(x,n)"));
+    Choose(*ws, liftb::kOpenAgeGroup, QStringLiteral("Same as input data"));
     typeSeries(kMaleQ.data(), 18);
     run();
     // Ages 0 to 85 in rows 9 to 27, the open age group 85+ last.
@@ -344,7 +350,7 @@ TEST_F(LiftbRun, WritesTheTableAndTheSummaryOnlyWithoutError) {
     const auto summary = test::ColumnTexts(*ws, 15, 9, 14);
 
     // Output open at 60: 14 rows; the table of the earlier run leaves no trace.
-    Choose(*ws, 5, 2, QStringLiteral("60+"));
+    Choose(*ws, liftb::kOpenAgeGroup, QStringLiteral("60+"));
     run();
     EXPECT_EQ(ws->SS.Value(22, 3), 60);
     EXPECT_EQ(ws->SS.Text(23, 3), QString());
@@ -353,7 +359,7 @@ TEST_F(LiftbRun, WritesTheTableAndTheSummaryOnlyWithoutError) {
     EXPECT_EQ(ws->SS.Text(14, 15), QStringLiteral("     N.A."));
 
     // With an error code no summary of the run before stays beside the new table.
-    Choose(*ws, 5, 2, QStringLiteral("Same as input data"));
+    Choose(*ws, liftb::kOpenAgeGroup, QStringLiteral("Same as input data"));
     run();
     EXPECT_EQ(test::ColumnTexts(*ws, 15, 9, 14), summary);
     answer = 6;
@@ -364,9 +370,9 @@ TEST_F(LiftbRun, WritesTheTableAndTheSummaryOnlyWithoutError) {
 }
 
 TEST_F(LiftbRun, EmptyInputGetsCode1AndTheRowsOfAgesZeroAndOne) {
-    Choose(*ws, 3, 2, QStringLiteral("Males"));
-    Choose(*ws, 4, 2, QStringLiteral("q(x,n)"));
-    Choose(*ws, 5, 2, QStringLiteral("Same as input data"));
+    Choose(*ws, liftb::kSex, QStringLiteral("Males"));
+    Choose(*ws, liftb::kDataType, QStringLiteral("q(x,n)"));
+    Choose(*ws, liftb::kOpenAgeGroup, QStringLiteral("Same as input data"));
     answer = 1;
     run();
     EXPECT_EQ(call().arg("NFIN").integer, 0);

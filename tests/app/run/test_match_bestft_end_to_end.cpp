@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "applications/bestft_layout.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
@@ -158,11 +159,12 @@ std::vector<QStringList> fitRows(const QString& report) {
 TEST_F(RealLibrary, BestftWorksheetShowsTheLibrarysFitsAndTables) {
     ASSERT_TRUE(registered);
     auto ws = test::TemplateWorksheet(2);
-    Type(*ws, 1, 1, QStringLiteral("MALES FITTED TO THE GENERAL PATTERN"));
-    Choose(*ws, 3, 2, QStringLiteral("Males"));
-    Choose(*ws, 4, 2, QStringLiteral("Orvanta General"));
+    Type(*ws, bestft::kTitle, QStringLiteral("MALES FITTED TO THE GENERAL PATTERN"));
+    Choose(*ws, bestft::kSex, QStringLiteral("Males"));
+    Choose(*ws, bestft::kPattern, QStringLiteral("Orvanta General"));
     for (std::size_t i = 0; i < kMaleQ.size(); ++i)
-        Type(*ws, 11 + int(i), 1, QString::number(kMaleQ[i], 'f', 5));
+        Type(*ws, bestft::kObserved.Row1 + int(i), bestft::kObserved.Col1,
+             QString::number(kMaleQ[i], 'f', 5));
     RunWorksheetCommand(*ws);
     EXPECT_TRUE(env.boxes.shown.empty()) << env.boxes.prompts().front().toStdString();
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "applications/cenct_layout.h"
 #include "applications/projection_results.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
@@ -60,22 +61,24 @@ constexpr std::array<double, 18> kCensus2 = {218478, 196271, 165454, 140772, 125
 TEST_F(PopulationEndToEnd, CenctWorksheetShowsTheLibrarysTablesAndReport) {
     ASSERT_TRUE(registered);
     auto ws = test::TemplateWorksheet(4);
-    Type(*ws, 1, 1, QStringLiteral("INVENTED FEMALES, 1960 AND 1970"));
-    Choose(*ws, 5, 5, QStringLiteral("Model Life Table"));
-    Choose(*ws, 8, 2, QStringLiteral("Females"));
-    Choose(*ws, 9, 2, QStringLiteral("85+"));
-    Choose(*ws, 14, 1, QStringLiteral("July"));
-    Choose(*ws, 14, 2, QStringLiteral("October"));
-    Type(*ws, 15, 1, QStringLiteral("1960"));
-    Type(*ws, 15, 2, QStringLiteral("1970"));
+    Type(*ws, cenct::kTitle, QStringLiteral("INVENTED FEMALES, 1960 AND 1970"));
+    Choose(*ws, cenct::kMortalityInput, QStringLiteral("Model Life Table"));
+    Choose(*ws, cenct::kSex, QStringLiteral("Females"));
+    Choose(*ws, cenct::kOpenAgeGroup, QStringLiteral("85+"));
+    Choose(*ws, cenct::kMonth1, QStringLiteral("July"));
+    Choose(*ws, cenct::kMonth2, QStringLiteral("October"));
+    Type(*ws, cenct::kYear1, QStringLiteral("1960"));
+    Type(*ws, cenct::kYear2, QStringLiteral("1970"));
     for (int i = 0; i < 18; ++i) {
-        Type(*ws, 20 + i, 1, QString::number(kCensus1[std::size_t(i)]));
-        Type(*ws, 20 + i, 2, QString::number(kCensus2[std::size_t(i)]));
+        Type(*ws, cenct::kPopulation1.Row1 + i, cenct::kPopulation1.Col1,
+             QString::number(kCensus1[std::size_t(i)]));
+        Type(*ws, cenct::kPopulation2.Row1 + i, cenct::kPopulation2.Col1,
+             QString::number(kCensus2[std::size_t(i)]));
     }
-    Choose(*ws, 8, 6, QStringLiteral("Orvanta Latin American"));
-    Type(*ws, 13, 5, QStringLiteral("56"));
-    Choose(*ws, 14, 5, QStringLiteral("e(x)"));
-    Type(*ws, 15, 5, QStringLiteral("0"));
+    Choose(*ws, cenct::kPattern, QStringLiteral("Orvanta Latin American"));
+    Type(*ws, cenct::kModelValue, QStringLiteral("56"));
+    Choose(*ws, cenct::kModelColumn, QStringLiteral("e(x)"));
+    Type(*ws, cenct::kModelAge, QStringLiteral("0"));
     RunWorksheetCommand(*ws);
     ASSERT_TRUE(env.boxes.shown.empty()) << env.boxes.prompts().front().toStdString();
 
@@ -149,15 +152,17 @@ TEST_F(PopulationEndToEnd, CenctWorksheetShowsTheLibrarysTablesAndReport) {
 TEST_F(PopulationEndToEnd, CenctErrorOfTheLibraryReachesTheUser) {
     ASSERT_TRUE(registered);
     auto ws = test::TemplateWorksheet(4);
-    Choose(*ws, 9, 2, QStringLiteral("65+"));
+    Choose(*ws, cenct::kOpenAgeGroup, QStringLiteral("65+"));
     for (int i = 0; i < 14; ++i) {
-        Type(*ws, 20 + i, 1, QString::number(kCensus1[std::size_t(i)]));
-        Type(*ws, 20 + i, 2, QString::number(kCensus2[std::size_t(i)]));
+        Type(*ws, cenct::kPopulation1.Row1 + i, cenct::kPopulation1.Col1,
+             QString::number(kCensus1[std::size_t(i)]));
+        Type(*ws, cenct::kPopulation2.Row1 + i, cenct::kPopulation2.Col1,
+             QString::number(kCensus2[std::size_t(i)]));
     }
-    Type(*ws, 15, 1, QStringLiteral("1970"));
-    Type(*ws, 15, 2, QStringLiteral("1960"));
-    Choose(*ws, 14, 1, QStringLiteral("July"));
-    Choose(*ws, 14, 2, QStringLiteral("July"));
+    Type(*ws, cenct::kYear1, QStringLiteral("1970"));
+    Type(*ws, cenct::kYear2, QStringLiteral("1960"));
+    Choose(*ws, cenct::kMonth1, QStringLiteral("July"));
+    Choose(*ws, cenct::kMonth2, QStringLiteral("July"));
     RunWorksheetCommand(*ws);
     EXPECT_EQ(env.boxes.prompts(),
               std::vector<QString>{QStringLiteral("Error: The year of the first enumeration "

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "applications/benhr_layout.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "tolerances.h"
@@ -96,21 +97,24 @@ int lineStartingWith(const QStringList& report, const QString& start, int from =
 TEST_F(PopulationEndToEnd, BenhrWorksheetShowsTheLibrarysReport) {
     ASSERT_TRUE(registered);
     auto ws = test::TemplateWorksheet(1);
-    ws->SS.SetText(1, 1, QStringLiteral("BENHR TEST DATA"));
-    Choose(*ws, 3, 2, QStringLiteral("75+"));
-    Choose(*ws, 7, 1, QStringLiteral("March"));
-    Choose(*ws, 7, 2, QStringLiteral("September"));
-    ws->SS.SetText(8, 1, QStringLiteral("1980"));
-    ws->SS.SetText(8, 2, QStringLiteral("1990"));
+    ws->SS.SetText(benhr::kTitle, QStringLiteral("BENHR TEST DATA"));
+    Choose(*ws, benhr::kOpenAgeGroup, QStringLiteral("75+"));
+    Choose(*ws, benhr::kMonth1, QStringLiteral("March"));
+    Choose(*ws, benhr::kMonth2, QStringLiteral("September"));
+    ws->SS.SetText(benhr::kYear1, QStringLiteral("1980"));
+    ws->SS.SetText(benhr::kYear2, QStringLiteral("1990"));
     // A growing population with registration that falls off with age, to 17 significant digits.
     for (int k = 1; k <= 18; ++k) {
         const double p1 = 120000.0 * std::pow(0.9, k - 1) + 500.0 * k;
         const double p2 = p1 * std::exp((0.025 - 0.0007 * k) * 10.5);
         const double d = std::sqrt(p1 * p2) * 10.5 * (0.002 + 0.0004 * std::exp(0.35 * (k - 1))) *
                          (0.95 - 0.01 * k);
-        ws->SS.SetText(11 + k, 1, QString::number(p1, 'g', 17));
-        ws->SS.SetText(11 + k, 2, QString::number(p2, 'g', 17));
-        ws->SS.SetText(11 + k, 3, QString::number(d, 'g', 17));
+        ws->SS.SetText(benhr::kPopulation1.Row1 - 1 + k, benhr::kPopulation1.Col1,
+                       QString::number(p1, 'g', 17));
+        ws->SS.SetText(benhr::kPopulation2.Row1 - 1 + k, benhr::kPopulation2.Col1,
+                       QString::number(p2, 'g', 17));
+        ws->SS.SetText(benhr::kDeaths.Row1 - 1 + k, benhr::kDeaths.Col1,
+                       QString::number(d, 'g', 17));
     }
     RunWorksheetCommand(*ws);
     EXPECT_TRUE(env.boxes.shown.empty());

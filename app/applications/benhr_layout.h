@@ -1,0 +1,43 @@
+// Where the BENHR worksheet holds its choices, its two enumerations and its results: the cells
+// its template lays out and its run, data files and tests read.
+#pragma once
+
+#include "worksheet/worksheet_model.h"
+
+namespace kalv::app::benhr {
+
+inline constexpr Cell kTitle{1, 1};
+inline constexpr Cell kOpenAgeGroup{3, 2};
+// The month and year of each enumeration, and the heading its month and year give the
+// population column below.
+inline constexpr Cell kMonth1{7, 1};
+inline constexpr Cell kMonth2{7, 2};
+inline constexpr Cell kYear1{8, 1};
+inline constexpr Cell kYear2{8, 2};
+inline constexpr int kDateHeadingRow = 11;
+
+// The eighteen age groups 0-5 ... 85+: labels in column 0, the two populations and the deaths
+// between them in columns 1 to 3.
+inline constexpr CellRange kData{12, 1, 29, 3};
+inline constexpr CellRange kPopulation1{kData.Row1, 1, kData.Row2, 1};
+inline constexpr CellRange kPopulation2{kData.Row1, 2, kData.Row2, 2};
+inline constexpr CellRange kDeaths{kData.Row1, 3, kData.Row2, 3};
+// The labels the open age group rewrites: the groups from 60 on.
+inline constexpr int kOpenAgeFirstAge = 60;
+inline constexpr CellRange kOpenAgeLabels{24, 0, 30, 0};
+
+// What a run brings into view on an input error: the open-age row, the enumeration headings
+// with their months, and with their years too, the populations with their headings.
+inline constexpr CellRange kOpenAgeGroupRow{3, 0, 3, 2};
+inline constexpr CellRange kEnumerationMonths{5, 0, 7, 2};
+inline constexpr CellRange kEnumerationDates{5, 0, 8, 2};
+inline constexpr CellRange kPopulations{10, 0, 29, 2};
+
+// The estimates of each age group: growth rate, death rate, completeness, adjusted death rate
+// and e(x), one row per group beside the data; the totals and the two notes below.
+inline constexpr CellRange kEstimates{12, 5, 29, 9};
+inline constexpr int kTotalsRow = 31;
+inline constexpr Cell kOpenAgeNote{33, 0};
+inline constexpr Cell kMedianNote{34, 0};
+
+}  // namespace kalv::app::benhr
