@@ -27,6 +27,8 @@ inline void MakeInput(Worksheet& ws, int r1, int c1, int r2, int c2) {
 }
 inline void MakeInput(Worksheet& ws, int r, int c) { MakeInput(ws, r, c, r, c); }
 inline void Shade(Worksheet& ws, int r, int c) { Shade(ws, r, c, r, c); }
+inline void MakeInput(Worksheet& ws, CellRange r) { MakeInput(ws, r.Row1, r.Col1, r.Row2, r.Col2); }
+inline void Shade(Worksheet& ws, CellRange r) { Shade(ws, r.Row1, r.Col1, r.Row2, r.Col2); }
 
 // Selects the range and gives it black lines of these widths: its left, top, right and bottom
 // edges and the lines between its columns and between its rows. The selection stays.

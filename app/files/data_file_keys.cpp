@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "applications/match_layout.h"
 #include "common/numbers.h"
 #include "shell/globals.h"
 
@@ -52,6 +53,19 @@ KeyLine byType(const char* key, int row, int col, int count, int countLx) {
     l.kind = KeyKind::ColumnByType;
     l.countLx = countLx;
     return l;
+}
+
+// The same lines with their cells named by an application's layout.
+KeyLine text(const char* key, Cell cell, ReadWhen when = ReadWhen::Always) {
+    return text(key, cell.Row, cell.Col, when);
+}
+KeyLine code(const char* key, std::int32_t W::*member, LabelTable label, Cell labelCell) {
+    return code(key, member, label, labelCell.Row, labelCell.Col);
+}
+// A column from the first cell of a block.
+KeyLine column(const char* key, CellRange block, int count, int readMax = 0,
+               ReadWhen when = ReadWhen::Always) {
+    return column(key, block.Row1, block.Col1, count, readMax, when);
 }
 
 KeyLine kind(KeyLine l, KeyKind k) {
@@ -109,17 +123,18 @@ std::vector<KeyLine> liftb() {
 }
 
 std::vector<KeyLine> match() {
-    return {kTitle,
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
-            text("Title of User Model=", 5, 2, N),
-            column("Model Q(x,n)=       ", 18, 1, 18, 0, N),
-            text("Matched Value=      ", 8, 2),
-            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
-            text("Selected Age=       ", 10, 2),
-            text("Final Matched Value=", 13, 2),
-            text("Increment in Value= ", 14, 2),
-            minor3(text("Selected Interval=  ", 10, 3, N))};
+    return {
+        kTitle,
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, match::kSex),
+        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, match::kFamily),
+        text("Title of User Model=", match::kUserModelTitle, N),
+        column("Model Q(x,n)=       ", match::kUserModelValues, 18, 0, N),
+        text("Matched Value=      ", match::kMatchedValue),
+        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, match::kIndicator),
+        text("Selected Age=       ", match::kAge),
+        text("Final Matched Value=", match::kFinalValue),
+        text("Increment in Value= ", match::kIncrement),
+        minor3(text("Selected Interval=  ", match::kInterval, N))};
 }
 
 std::vector<KeyLine> compar() {

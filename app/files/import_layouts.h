@@ -53,6 +53,14 @@ class FieldPlacer {
         setText(row, col, entry(table, c));
         return c;
     }
+    // The same with the cell named by an application's layout.
+    void text(Cell cell, int first, int width) { text(cell.Row, cell.Col, first, width); }
+    void trimmed(Cell cell, int first, int width) { trimmed(cell.Row, cell.Col, first, width); }
+    template <std::size_t N>
+    std::int32_t code(std::int32_t Worksheet::*member, const std::array<QString, N>& table,
+                      Cell cell, int first, int width) {
+        return code(member, table, cell.Row, cell.Col, first, width);
+    }
     // An open age group: the code into ComboVariableOAG and, in the cell, its digits and "+".
     std::int32_t openAgeGroup(int row, int col, int first, int width);
 

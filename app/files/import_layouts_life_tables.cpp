@@ -1,6 +1,7 @@
 // Earlier-version layouts of the life-table and model-life-table applications: BESTFT, COMBIN,
 // COMPAR, ICM, LIFTB, MATCH, STABLE and UNABR.
 #include "applications/layout_helpers.h"
+#include "applications/match_layout.h"
 #include "files/import_layouts.h"
 
 namespace kalv::app {
@@ -172,22 +173,24 @@ void ImportMATCH(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.trimmed(5, 2, 20, 32);
+    put.trimmed(match::kUserModelTitle, 20, 32);
     put.next();
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 3, 2, 3, 1);
-    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, 9, 2, 7, 1);
-    put.text(10, 2, 9, 2);
-    put.text(8, 2, 12, 6);
-    put.text(13, 2, 19, 6);
-    put.text(14, 2, 26, 6);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, match::kSex, 3, 1);
+    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, match::kIndicator, 7, 1);
+    put.text(match::kAge, 9, 2);
+    put.text(match::kMatchedValue, 12, 6);
+    put.text(match::kFinalValue, 19, 6);
+    put.text(match::kIncrement, 26, 6);
     const std::int32_t pattern =
-        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 4, 2, 5, 1);
+        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, match::kFamily, 5, 1);
     for (int line = 4; line <= 7; ++line) put.next();
     if (pattern == 0) DrawMatchUserModel(ws, 0);
+    // The model's values, ten on one line and eight on the next.
+    const CellRange values = match::kUserModelValues;
     put.next();
-    put.repeated(10, 6, 7, 18, 1);
+    put.repeated(10, 6, 7, values.Row1, values.Col1);
     put.next();
-    put.repeated(8, 6, 7, 28, 1);
+    put.repeated(8, 6, 7, values.Row1 + 10, values.Col1);
 }
 
 }  // namespace kalv::app

@@ -8,6 +8,7 @@
 
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
+#include "applications/match_layout.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
 #include "common/numbers.h"
@@ -49,17 +50,19 @@ void userModelTitle(Worksheet& ws, int row, int labelCol, int col, const QString
     ws.SS.SetText(row, col, title);
 }
 
-// MATCH and TIMSER: rows 16 to 35 of column 1.
+// MATCH and TIMSER: the user-defined model's block with its headings.
 void matchUserModel(Worksheet& ws, const KeyLineRead& read) {
     if (ws.ComboVariableRegion != 0) return;
-    MakeInput(ws, 18, 1, 35, 1);
-    userModelHeading(ws, 16, 1);
+    const CellRange values = match::kUserModelValues;
+    MakeInput(ws, values);
+    userModelHeading(ws, match::kUserModelHeading.Row1, match::kUserModelHeading.Col1);
     const Globals& g = globals();
     for (int k = 1; k <= read.count; ++k) {
         const double v = g.KeyNumbers[std::size_t(k)];
-        if (v != 0) ws.SS.SetNumber(17 + k, 1, v);
+        if (v != 0) ws.SS.SetNumber(values.Row1 + k - 1, values.Col1, v);
     }
-    userModelAgeLabels(ws, 17, 0, QStringLiteral("     "));
+    userModelAgeLabels(ws, match::kUserModelBlock.Row1, match::kUserModelBlock.Col1,
+                       QStringLiteral("     "));
 }
 
 void openAgeLabels(Worksheet& ws, int col, int firstRow, int lastRow, int emptyRowBefore,
@@ -101,17 +104,18 @@ void drawBESTFT(Worksheet& ws, const KeyLineRead& read) {
     }
 }
 
-// The interval cell (10, 3) of MATCH, TIMSER and CORMOR: an input only where the matched
-// column is given over an age interval.
+// The interval cell of MATCH, TIMSER and CORMOR: an input only where the matched column is
+// given over an age interval.
 void intervalRule(Worksheet& ws, const QString& interval, bool byInterval) {
-    ws.SS.SetText(10, 3, interval);
+    const Cell cell = match::kInterval;
+    ws.SS.SetText(cell, interval);
     if (byInterval) {
-        ws.SS.SetText(10, 1, QStringLiteral("at ages (x,n):"));
-        MakeInput(ws, 10, 3);
+        ws.SS.SetText(match::kAgeLabel, QStringLiteral("at ages (x,n):"));
+        MakeInput(ws, cell);
     } else {
-        ws.SS.SetText(10, 1, QStringLiteral("at age x:"));
-        ws.SS.SetText(10, 3, QString());
-        Shade(ws, 10, 3);
+        ws.SS.SetText(match::kAgeLabel, QStringLiteral("at age x:"));
+        ws.SS.SetText(cell, QString());
+        Shade(ws, cell);
     }
 }
 
@@ -121,7 +125,8 @@ bool newFamilyByInterval(const Worksheet& ws) {
 
 void drawMATCH(Worksheet& ws, const KeyLineRead& read) {
     if (read.line == 9) {
-        userModelTitle(ws, 5, 0, 2, read.text);
+        const Cell title = match::kUserModelTitle;
+        userModelTitle(ws, title.Row, 0, title.Col, read.text);
     } else if (read.line == 10) {
         matchUserModel(ws, read);
     } else if (read.line == 16) {

@@ -90,6 +90,18 @@ inline bool isProtected(const Worksheet& ws, int row, int col) {
     return ws.SS.CellBackColor(row, col) == kProtected;
 }
 
+// The same for a cell an application's layout names.
+inline bool choose(Worksheet& ws, Cell cell, const QString& itemText) {
+    return choose(ws, cell.Row, cell.Col, itemText);
+}
+inline bool chooseIndex(Worksheet& ws, Cell cell, int index) {
+    return chooseIndex(ws, cell.Row, cell.Col, index);
+}
+inline bool isInput(const Worksheet& ws, Cell cell) { return isInput(ws, cell.Row, cell.Col); }
+inline bool isProtected(const Worksheet& ws, Cell cell) {
+    return isProtected(ws, cell.Row, cell.Col);
+}
+
 }  // namespace kalv::app::test
 
 namespace kalv::app::test {
