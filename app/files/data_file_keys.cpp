@@ -3,7 +3,9 @@
 #include <array>
 #include <map>
 
+#include "applications/cormor_layout.h"
 #include "applications/match_layout.h"
+#include "applications/timser_layout.h"
 #include "common/numbers.h"
 #include "shell/globals.h"
 
@@ -158,27 +160,29 @@ std::vector<KeyLine> combin() {
 }
 
 std::vector<KeyLine> cormor() {
-    return {kTitle,
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 4, 2),
-            text("Matched Value=      ", 8, 2),
-            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
-            text("Selected Age=       ", 10, 2),
-            closing(text("Selected Interval N=", 10, 3, N), "Selected Interval=  ")};
+    return {
+        kTitle,
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, cormor::kSex),
+        text("Matched Value=      ", cormor::kMatchedValue),
+        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, cormor::kIndicator),
+        text("Selected Age=       ", cormor::kAge),
+        closing(text("Selected Interval N=", cormor::kInterval, N), "Selected Interval=  ")};
 }
 
 std::vector<KeyLine> timser() {
     return {
         kTitle,
-        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
-        text("Title of User Model=", 5, 2, N),
-        column("Model Q(x,n)=       ", 18, 1, 18, 0, N),
-        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
-        text("Selected Age=       ", 10, 2),
-        text("Selected Interval=  ", 10, 3, N),
-        kind(column("Time Series Label=  ", 5, 7, 100), KeyKind::TextColumn),
-        column("Time Series value=  ", 5, 8, 100),
-        code("Display Output Col= ", &W::ComboVariableOutputColumn, LT::LifeTableColumn, 12, 2)};
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, timser::kSex),
+        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, timser::kFamily),
+        text("Title of User Model=", timser::kUserModelTitle, N),
+        column("Model Q(x,n)=       ", timser::kUserModelValues, 18, 0, N),
+        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, timser::kIndicator),
+        text("Selected Age=       ", timser::kAge),
+        text("Selected Interval=  ", timser::kInterval, N),
+        kind(column("Time Series Label=  ", timser::kSeries, 100), KeyKind::TextColumn),
+        column("Time Series value=  ", timser::kFirstSeriesRow, timser::kValueColumn, 100),
+        code("Display Output Col= ", &W::ComboVariableOutputColumn, LT::LifeTableColumn,
+             timser::kOutputColumn)};
 }
 
 std::vector<KeyLine> widow() {

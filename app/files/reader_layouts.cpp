@@ -11,6 +11,7 @@
 #include "applications/match_layout.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
+#include "applications/timser_layout.h"
 #include "common/numbers.h"
 #include "files/open_data_file.h"
 #include "shell/globals.h"
@@ -169,13 +170,14 @@ void projctOpenAge(Worksheet& ws) {
 
 void drawTIMSER(Worksheet& ws, const KeyLineRead& read) {
     if (read.line == 9) {
-        userModelTitle(ws, 5, 0, 2, read.text);
+        const Cell title = timser::kUserModelTitle;
+        userModelTitle(ws, title.Row, 0, title.Col, read.text);
     } else if (read.line == 10) {
         matchUserModel(ws, read);
     } else if (read.line == 13) {
         intervalRule(ws, read.text, newFamilyByInterval(ws));
     } else if (read.line == 16) {
-        ws.SS.SetNumber(17, 2, 100);
+        ws.SS.SetNumber(timser::kDataPoints, 100);
     }
 }
 

@@ -83,6 +83,14 @@ inline void Type(app::Worksheet& ws, int row, int col, const QString& text) {
     ws.PressKey(app::kKeyReturn);
 }
 
+// The same for a cell an application's layout names.
+inline void Choose(app::Worksheet& ws, app::Cell cell, const QString& itemText) {
+    Choose(ws, cell.Row, cell.Col, itemText);
+}
+inline void Type(app::Worksheet& ws, app::Cell cell, const QString& text) {
+    Type(ws, cell.Row, cell.Col, text);
+}
+
 // Texts of a column's cells, rows first to last.
 inline std::vector<QString> ColumnTexts(const app::Worksheet& ws, int col, int first, int last) {
     std::vector<QString> texts;
