@@ -5,7 +5,9 @@
 
 #include "applications/cormor_layout.h"
 #include "applications/match_layout.h"
+#include "applications/orphan_layout.h"
 #include "applications/timser_layout.h"
+#include "applications/widow_layout.h"
 #include "common/numbers.h"
 #include "shell/globals.h"
 
@@ -187,21 +189,21 @@ std::vector<KeyLine> timser() {
 
 std::vector<KeyLine> widow() {
     return {kTitle,
-            code("Month=              ", &W::ComboVariableMonth1, LT::Month, 4, 1),
-            text("Year=               ", 5, 1),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Respondent, 3, 1),
-            text("Si mean age marr, M=", 9, 1),
-            text("Si mean age marr, F=", 10, 1),
-            column("Prop spouse living= ", 7, 5, 8, 18)};
+            code("Month=              ", &W::ComboVariableMonth1, LT::Month, widow::kMonth),
+            text("Year=               ", widow::kYear),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Respondent, widow::kRespondents),
+            text("Si mean age marr, M=", widow::kMalesMeanAge),
+            text("Si mean age marr, F=", widow::kFemalesMeanAge),
+            column("Prop spouse living= ", widow::kProportions, 8, 18)};
 }
 
 std::vector<KeyLine> orphan() {
     return {kTitle,
-            code("Month=              ", &W::ComboVariableMonth1, LT::Month, 3, 2),
-            text("Year=               ", 4, 2),
-            text("Mean Age Childbeari=", 5, 2),
-            column("Prop mother living= ", 7, 5, 7, 18),
-            column("Avg Num Childr Born=", 9, 1, 3, 13)};
+            code("Month=              ", &W::ComboVariableMonth1, LT::Month, orphan::kMonth),
+            text("Year=               ", orphan::kYear),
+            text("Mean Age Childbeari=", orphan::kMeanAgeAtChildbearing),
+            column("Prop mother living= ", orphan::kProportions, 7, 18),
+            column("Avg Num Childr Born=", orphan::kChildrenEverBorn, 3, 13)};
 }
 
 std::vector<KeyLine> cebcs() {

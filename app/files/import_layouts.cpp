@@ -4,6 +4,7 @@
 
 #include "applications/layout_helpers.h"
 #include "applications/match_layout.h"
+#include "applications/widow_layout.h"
 #include "files/line_parsers.h"
 
 namespace kalv::app {
@@ -84,6 +85,19 @@ void DrawMatchUserModel(Worksheet& ws, int down) {
     put(ageRow + 3, ageCol, QStringLiteral("     5 - 10"));
     for (int a = 10; a <= 80; a += 5)
         put(ageRow + 4 + (a - 10) / 5, ageCol, AgeGroupLabel(QStringLiteral("  "), a));
+}
+
+void DrawWidowRespondents(Worksheet& ws, std::int32_t sex) {
+    if (sex == 1) {
+        ws.SS.SetText(widow::kProportionHeading, QStringLiteral("  Proportion"));
+        ws.SS.SetText(widow::kRespondentsHeading, QStringLiteral("     Males"));
+        ws.SS.SetText(widow::kFirstAgeGroup, QString());
+        ws.SS.SetText(widow::kFirstProportion, QString());
+        Shade(ws, widow::kFirstProportion);
+    } else if (sex == 2) {
+        ws.SS.SetText(widow::kProportionHeading, QStringLiteral("  Proportion"));
+        ws.SS.SetText(widow::kRespondentsHeading, QStringLiteral("   Females"));
+    }
 }
 
 }  // namespace kalv::app

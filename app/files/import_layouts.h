@@ -56,6 +56,7 @@ class FieldPlacer {
     // The same with the cell named by an application's layout.
     void text(Cell cell, int first, int width) { text(cell.Row, cell.Col, first, width); }
     void trimmed(Cell cell, int first, int width) { trimmed(cell.Row, cell.Col, first, width); }
+    void number(Cell cell, int first, int width) { number(cell.Row, cell.Col, first, width); }
     template <std::size_t N>
     std::int32_t code(std::int32_t Worksheet::*member, const std::array<QString, N>& table,
                       Cell cell, int first, int width) {
@@ -102,5 +103,9 @@ void ImportPROJCT(Worksheet&, OldFormatReader&);
 
 // The MATCH user-defined model block, `down` rows lower for PRESTO.
 void DrawMatchUserModel(Worksheet& ws, int down);
+
+// The WIDOW proportions' heading for the respondents' sex; male respondents (code 1) give no
+// proportion for the first age group, whose cells are emptied and shaded.
+void DrawWidowRespondents(Worksheet& ws, std::int32_t sex);
 
 }  // namespace kalv::app

@@ -1,6 +1,8 @@
 // Earlier-version layouts of the indirect estimation applications: CEBCS, FERTCB, FERTPF,
 // ORPHAN, QFIVE and WIDOW.
 #include "applications/layout_helpers.h"
+#include "applications/orphan_layout.h"
+#include "applications/widow_layout.h"
 #include "files/import_layouts.h"
 
 namespace kalv::app {
@@ -156,36 +158,28 @@ void ImportORPHAN(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 3, 2, 1, 2);
-    put.number(4, 2, 4, 4);
-    put.number(5, 2, 9, 5);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, orphan::kMonth, 1, 2);
+    put.number(orphan::kYear, 4, 4);
+    put.number(orphan::kMeanAgeAtChildbearing, 9, 5);
     put.next();
-    put.repeated(7, 5, 6, 7, 5);
+    put.repeated(7, 5, 6, orphan::kProportions.Row1, orphan::kProportions.Col1);
     put.next();
-    put.repeated(3, 5, 6, 9, 1);
+    put.repeated(3, 5, 6, orphan::kChildrenEverBorn.Row1, orphan::kChildrenEverBorn.Col1);
 }
 
 void ImportWIDOW(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 4, 1, 1, 2);
-    put.number(5, 1, 4, 4);
-    const std::int32_t sex = put.code(&Worksheet::ComboVariableSex, g.RespondentNames, 3, 1, 9, 1);
-    put.number(9, 1, 11, 5);
-    put.number(10, 1, 17, 5);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, widow::kMonth, 1, 2);
+    put.number(widow::kYear, 4, 4);
+    const std::int32_t sex =
+        put.code(&Worksheet::ComboVariableSex, g.RespondentNames, widow::kRespondents, 9, 1);
+    put.number(widow::kMalesMeanAge, 11, 5);
+    put.number(widow::kFemalesMeanAge, 17, 5);
     put.next();
-    put.repeated(8, 5, 6, 7, 5);
-    if (sex == 1) {
-        put.setText(3, 5, QStringLiteral("  Proportion"));
-        put.setText(4, 5, QStringLiteral("     Males"));
-        put.setText(7, 4, QString());
-        put.setText(7, 5, QString());
-        Shade(ws, 7, 5);
-    } else if (sex == 2) {
-        put.setText(3, 5, QStringLiteral("  Proportion"));
-        put.setText(4, 5, QStringLiteral("   Females"));
-    }
+    put.repeated(8, 5, 6, widow::kProportions.Row1, widow::kProportions.Col1);
+    DrawWidowRespondents(ws, sex);
 }
 
 }  // namespace kalv::app

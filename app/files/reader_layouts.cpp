@@ -13,6 +13,7 @@
 #include "applications/projection_periods.h"
 #include "applications/timser_layout.h"
 #include "common/numbers.h"
+#include "files/import_layouts.h"
 #include "files/open_data_file.h"
 #include "shell/globals.h"
 
@@ -209,17 +210,7 @@ void drawCOMBIN(Worksheet& ws, const KeyLineRead& read) {
 }
 
 void drawWIDOW(Worksheet& ws, const KeyLineRead& read) {
-    if (read.line != 12) return;
-    if (ws.ComboVariableSex == 1) {
-        ws.SS.SetText(3, 5, QStringLiteral("  Proportion"));
-        ws.SS.SetText(4, 5, QStringLiteral("     Males"));
-        ws.SS.SetText(7, 4, QString());
-        ws.SS.SetText(7, 5, QString());
-        Shade(ws, 7, 5);
-    } else if (ws.ComboVariableSex == 2) {
-        ws.SS.SetText(3, 5, QStringLiteral("  Proportion"));
-        ws.SS.SetText(4, 5, QStringLiteral("   Females"));
-    }
+    if (read.line == 12) DrawWidowRespondents(ws, ws.ComboVariableSex);
 }
 
 void qfiveHeadings(Worksheet& ws) {
