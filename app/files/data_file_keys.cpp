@@ -6,7 +6,9 @@
 #include "applications/cormor_layout.h"
 #include "applications/match_layout.h"
 #include "applications/orphan_layout.h"
+#include "applications/stable_layout.h"
 #include "applications/timser_layout.h"
+#include "applications/unabr_layout.h"
 #include "applications/widow_layout.h"
 #include "common/numbers.h"
 #include "shell/globals.h"
@@ -116,7 +118,7 @@ std::vector<KeyLine> bestft() {
 }
 
 std::vector<KeyLine> unabr() {
-    return {kTitle, zeros(column("Q(x,n)=             ", 6, 1, 18, 0, N))};
+    return {kTitle, zeros(column("Q(x,n)=             ", unabr::kObserved, 18, 0, N))};
 }
 
 std::vector<KeyLine> liftb() {
@@ -271,12 +273,13 @@ std::vector<KeyLine> benhr() {
 }
 
 std::vector<KeyLine> stable() {
-    return {kTitle,
-            code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, 4, 2),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            text("Rate Natural Incr=  ", 5, 2),
-            code("Output open age grp=", &W::ComboVariableOAG, LT::OagStr, 6, 2),
-            byType("Data=               ", 9, 1, 21, 22)};
+    return {
+        kTitle,
+        code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, stable::kDataType),
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, stable::kSex),
+        text("Rate Natural Incr=  ", stable::kGrowthRate),
+        code("Output open age grp=", &W::ComboVariableOAG, LT::OagStr, stable::kOpenAgeGroup),
+        byType("Data=               ", 9, 1, 21, 22)};
 }
 
 std::vector<KeyLine> presto() {

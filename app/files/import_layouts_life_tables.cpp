@@ -2,6 +2,8 @@
 // COMPAR, ICM, LIFTB, MATCH, STABLE and UNABR.
 #include "applications/layout_helpers.h"
 #include "applications/match_layout.h"
+#include "applications/stable_layout.h"
+#include "applications/unabr_layout.h"
 #include "files/import_layouts.h"
 
 namespace kalv::app {
@@ -150,23 +152,24 @@ void ImportSTABLE(Worksheet& ws, OldFormatReader& in) {
     FieldPlacer put(ws, in);
     put.next();
     const std::int32_t type = readTypeAndSex(put);
-    put.number(5, 2, 9, 5);
+    put.number(stable::kGrowthRate, 9, 5);
     put.next();
     put.repeated(10, 6, 7, 9, 1);
     put.next();
     put.repeated(8, 6, 7, 19, 1);
     drawLifeTableDataBlock(ws, type);
     ws.ComboVariableOAG = 0;
-    put.setText(6, 2, kSameAsInput);
+    put.setText(stable::kOpenAgeGroup.Row, stable::kOpenAgeGroup.Col, kSameAsInput);
 }
 
 void ImportUNABR(Worksheet& ws, OldFormatReader& in) {
     FieldPlacer put(ws, in);
+    const CellRange observed = unabr::kObserved;
     put.next();
     put.next();
-    put.repeated(10, 6, 7, 6, 1);
+    put.repeated(10, 6, 7, observed.Row1, observed.Col1);
     put.next();
-    put.repeated(8, 6, 7, 16, 1);
+    put.repeated(8, 6, 7, observed.Row1 + 10, observed.Col1);
 }
 
 void ImportMATCH(Worksheet& ws, OldFormatReader& in) {

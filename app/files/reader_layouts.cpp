@@ -12,6 +12,7 @@
 #include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
 #include "applications/timser_layout.h"
+#include "applications/unabr_layout.h"
 #include "common/numbers.h"
 #include "files/import_layouts.h"
 #include "files/open_data_file.h"
@@ -151,8 +152,11 @@ void drawUNABR(Worksheet& ws, const KeyLineRead& read) {
             break;
         }
     }
-    for (int k = 1; k <= std::min(n, 18); ++k)
-        if (5 + k < ws.SS.Rows()) ws.SS.SetNumber(5 + k, 1, g.KeyNumbers[std::size_t(k)]);
+    const CellRange observed = unabr::kObserved;
+    for (int k = 1; k <= std::min(n, 18); ++k) {
+        const int row = observed.Row1 + k - 1;
+        if (row < ws.SS.Rows()) ws.SS.SetNumber(row, observed.Col1, g.KeyNumbers[std::size_t(k)]);
+    }
 }
 
 // PROJCT's open age group in column 6: the base population's and the migration pattern's.

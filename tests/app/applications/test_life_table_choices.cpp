@@ -1,6 +1,7 @@
 // The data type, sex and open age group choices of the LIFTB, STABLE and COMPAR worksheets.
 #include <gtest/gtest.h>
 
+#include "applications/stable_layout.h"
 #include "applications_test_support.h"
 
 namespace kalv::app {
@@ -109,7 +110,7 @@ TEST_F(LifeTableChoices, SexAndOpenAgeGroupChangeOnlyTheirMember) {
 
 TEST_F(LifeTableChoices, StableRateOfNaturalIncreaseIsAPlainCell) {
     auto ws = newSheet(15);
-    ws->SS.Select(5, 2);
+    ws->SS.Select(stable::kGrowthRate);
     ASSERT_TRUE(ws->SS.EditCell());
     EXPECT_TRUE(ws->SS.ComboList().isEmpty());
     ws->SS.SetEditText(QStringLiteral("0.02"));
