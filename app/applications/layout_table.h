@@ -50,6 +50,10 @@ constexpr LayoutStep Text(int row, int col, std::string_view text) {
 constexpr LayoutStep Text(Cell cell, std::string_view text) {
     return Text(cell.Row, cell.Col, text);
 }
+// The same text in every cell of the range.
+constexpr LayoutStep Text(CellRange range, std::string_view text) {
+    return {LayoutStep::Kind::Text, range, text, {}};
+}
 constexpr LayoutStep InputCells(CellRange range) {
     return {LayoutStep::Kind::Input, range, {}, {}};
 }

@@ -6,6 +6,7 @@
 #include "applications/cormor_layout.h"
 #include "applications/match_layout.h"
 #include "applications/orphan_layout.h"
+#include "applications/qfive_layout.h"
 #include "applications/stable_layout.h"
 #include "applications/timser_layout.h"
 #include "applications/unabr_layout.h"
@@ -221,17 +222,17 @@ std::vector<KeyLine> cebcs() {
 
 std::vector<KeyLine> qfive() {
     return {kTitle,
-            code("Month=              ", &W::ComboVariableMonth1, LT::Month, 3, 2),
-            text("Year=               ", 4, 2),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 5, 2),
-            text("Mean Age Maternity= ", 7, 2),
-            text("Sex Ratio at Birth= ", 6, 2),
+            code("Month=              ", &W::ComboVariableMonth1, LT::Month, qfive::kMonth),
+            text("Year=               ", qfive::kYear),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, qfive::kSex),
+            text("Mean Age Maternity= ", qfive::kMeanAgeAtChildbearing),
+            text("Sex Ratio at Birth= ", qfive::kSexRatioAtBirth),
             closing(code("Data Definition=    ", &W::ComboVariableDataDefinition,
-                         LT::DataDefinition, 8, 2),
+                         LT::DataDefinition, qfive::kDataDefinition),
                     "Data definition=    "),
-            column("Column 1=           ", 15, 1, 7),
-            column("Column 2=           ", 15, 2, 7),
-            column("Column 3=           ", 15, 3, 7)};
+            column("Column 1=           ", qfive::kData.Row1, qfive::kData.Col1, 7),
+            column("Column 2=           ", qfive::kData.Row1, qfive::kData.Col1 + 1, 7),
+            column("Column 3=           ", qfive::kData.Row1, qfive::kData.Col1 + 2, 7)};
 }
 
 std::vector<KeyLine> fertcb() {

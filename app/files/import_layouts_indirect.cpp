@@ -2,6 +2,7 @@
 // ORPHAN, QFIVE and WIDOW.
 #include "applications/layout_helpers.h"
 #include "applications/orphan_layout.h"
+#include "applications/qfive_layout.h"
 #include "applications/widow_layout.h"
 #include "files/import_layouts.h"
 
@@ -94,26 +95,27 @@ void ImportQFIVE(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 3, 2, 1, 2);
-    put.number(4, 2, 4, 4);
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 5, 2, 9, 1);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, qfive::kMonth, 1, 2);
+    put.number(qfive::kYear, 4, 4);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, qfive::kSex, 9, 1);
     // The earlier version took the sex ratio at birth as fixed.
-    ws.SS.SetNumber(6, 2, 1.05);
-    put.number(7, 2, 11, 5);
-    const std::int32_t definition =
-        put.code(&Worksheet::ComboVariableDataDefinition, g.DataDefinitionNames, 8, 2, 17, 1);
+    ws.SS.SetNumber(qfive::kSexRatioAtBirth, 1.05);
+    put.number(qfive::kMeanAgeAtChildbearing, 11, 5);
+    const std::int32_t definition = put.code(&Worksheet::ComboVariableDataDefinition,
+                                             g.DataDefinitionNames, qfive::kDataDefinition, 17, 1);
     drawQfiveCountHeadings(ws, definition);
+    const CellRange data = qfive::kData;
     if (definition <= 3) {
-        for (int col = 1; col <= 3; ++col) {
+        for (int col = data.Col1; col <= data.Col2; ++col) {
             put.next();
-            put.repeated(7, 10, 10, 15, col);
+            put.repeated(7, 10, 10, data.Row1, col);
         }
     } else {
-        for (int col = 1; col <= 2; ++col) {
+        for (int col = data.Col1; col < data.Col2; ++col) {
             put.next();
-            put.repeated(7, 6, 6, 15, col);
+            put.repeated(7, 6, 6, data.Row1, col);
         }
-        for (int r = 15; r <= 21; ++r) put.setText(r, 3, QString());
+        for (int r = data.Row1; r <= data.Row2; ++r) put.setText(r, data.Col2, QString());
     }
     drawQfiveDefinitionHeadings(ws, definition);
 }

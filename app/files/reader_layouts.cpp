@@ -11,6 +11,7 @@
 #include "applications/match_layout.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
+#include "applications/qfive_layout.h"
 #include "applications/timser_layout.h"
 #include "applications/unabr_layout.h"
 #include "common/numbers.h"
@@ -261,10 +262,11 @@ void drawQFIVE(Worksheet& ws, const KeyLineRead& read) {
     if (read.line < 13 || read.line > 15) return;
     // The three columns hold their values rounded to 7 decimals.
     const Globals& g = globals();
-    const int col = read.line - 12;
+    const CellRange data = qfive::kData;
+    const int col = data.Col1 + read.line - 13;
     for (int k = 1; k <= read.count; ++k) {
         const double v = g.KeyNumbers[std::size_t(k)];
-        if (v != 0) ws.SS.SetNumber(14 + k, col, roundHalfEven(v, 7));
+        if (v != 0) ws.SS.SetNumber(data.Row1 + k - 1, col, roundHalfEven(v, 7));
     }
     if (read.line == 15) qfiveHeadings(ws);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "applications/qfive_layout.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/model_calc_object.h"
@@ -93,10 +94,10 @@ struct Estimates {
 void readArguments(const Worksheet& ws, Input& in) {
     in.LABEL = TitleArgument(ws);
     in.MONTH = ws.ComboVariableMonth1;
-    in.NYEAR = CLng(CellValue(ws, 4, 2));
+    in.NYEAR = CLng(CellValue(ws, qfive::kYear));
     in.NSEX = ws.ComboVariableSex;
-    in.SRB = CellValue(ws, 6, 2);
-    in.AGE = CellValue(ws, 7, 2);
+    in.SRB = CellValue(ws, qfive::kSexRatioAtBirth);
+    in.AGE = CellValue(ws, qfive::kMeanAgeAtChildbearing);
     in.definition = ws.ComboVariableDataDefinition;
 }
 
@@ -109,10 +110,12 @@ bool definitionKnown(Worksheet& ws, const Input& in) {
 
 // Reads the three data columns of the seven age groups.
 void readGroups(const Worksheet& ws, Input& in) {
+    const CellRange data = qfive::kData;
     for (int g = 1; g <= kGroups; ++g) {
-        in.c1[g] = CellValue(ws, 14 + g, 1);
-        in.c2[g] = CellValue(ws, 14 + g, 2);
-        in.c3[g] = CellValue(ws, 14 + g, 3);
+        const int row = data.Row1 + g - 1;
+        in.c1[g] = CellValue(ws, row, data.Col1);
+        in.c2[g] = CellValue(ws, row, data.Col1 + 1);
+        in.c3[g] = CellValue(ws, row, data.Col1 + 2);
     }
 }
 
