@@ -6,6 +6,7 @@
 #include "applications/cormor_layout.h"
 #include "applications/match_layout.h"
 #include "applications/orphan_layout.h"
+#include "applications/presto_layout.h"
 #include "applications/qfive_layout.h"
 #include "applications/stable_layout.h"
 #include "applications/timser_layout.h"
@@ -284,23 +285,24 @@ std::vector<KeyLine> stable() {
 }
 
 std::vector<KeyLine> presto() {
-    return {kTitle,
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
-            text("Title of User Model=", 5, 2, U),
-            column("Model Q(x,n)=       ", 26, 1, 18, 0, U),
-            text("Matched Value=      ", 8, 2),
-            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
-            text("Selected Age=       ", 10, 2),
-            text("Survivors to age 1= ", 14, 2),
-            text("Survivors to age 5= ", 15, 2),
-            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 22, 2),
-            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 18, 2),
-            text("Year of Census 1=   ", 19, 2),
-            column("Population Census 1=", 9, 5, 18),
-            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 20, 2),
-            text("Year of Census 2=   ", 21, 2),
-            column("Population Census 2=", 9, 6, 18)};
+    return {
+        kTitle,
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, presto::kSex),
+        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, presto::kFamily),
+        text("Title of User Model=", presto::kUserModelTitle, U),
+        column("Model Q(x,n)=       ", presto::kUserModelValues, 18, 0, U),
+        text("Matched Value=      ", presto::kMatchedValue),
+        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, presto::kIndicator),
+        text("Selected Age=       ", presto::kAge),
+        text("Survivors to age 1= ", presto::kSurvivorsToAge1),
+        text("Survivors to age 5= ", presto::kSurvivorsToAge5),
+        code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, presto::kOpenAgeGroup),
+        code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, presto::kMonth1),
+        text("Year of Census 1=   ", presto::kYear1),
+        column("Population Census 1=", presto::kPopulations, 18),
+        code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, presto::kMonth2),
+        text("Year of Census 2=   ", presto::kYear2),
+        column("Population Census 2=", presto::kPopulations.Row1, presto::kPopulations.Col2, 18)};
 }
 
 std::vector<KeyLine> cenct() {

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "applications/layout_helpers.h"
+#include "applications/presto_layout.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
 #include "common/numbers.h"
@@ -124,29 +125,34 @@ void ImportPRESTO(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.trimmed(5, 2, 20, 32);
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 18, 2, 1, 2);
-    put.number(19, 2, 4, 4);
-    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 20, 2, 9, 2);
-    put.number(21, 2, 12, 4);
-    const std::int32_t open = put.openAgeGroup(22, 2, 17, 2);
-    drawOpenAgeLabels(ws, open, 4, 20, 27, QStringLiteral("  "), QStringLiteral("    "));
+    put.trimmed(presto::kUserModelTitle, 20, 32);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, presto::kMonth1, 1, 2);
+    put.number(presto::kYear1, 4, 4);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, presto::kMonth2, 9, 2);
+    put.number(presto::kYear2, 12, 4);
+    const std::int32_t open =
+        put.openAgeGroup(presto::kOpenAgeGroup.Row, presto::kOpenAgeGroup.Col, 17, 2);
+    drawOpenAgeLabels(ws, open, presto::kAgeGroupColumn, 20, 27, QStringLiteral("  "),
+                      QStringLiteral("    "));
     put.next();
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 3, 2, 3, 1);
-    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, 9, 2, 7, 1);
-    put.text(10, 2, 9, 2);
-    put.text(8, 2, 12, 6);
-    put.text(14, 2, 33, 6);
-    put.text(15, 2, 40, 6);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, presto::kSex, 3, 1);
+    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, presto::kIndicator, 7, 1);
+    put.text(presto::kAge, 9, 2);
+    put.text(presto::kMatchedValue, 12, 6);
+    put.text(presto::kSurvivorsToAge1, 33, 6);
+    put.text(presto::kSurvivorsToAge5, 40, 6);
     const std::int32_t pattern =
-        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 4, 2, 5, 1);
-    readPopulation(put, 9, 5);
-    readPopulation(put, 9, 6);
-    if (pattern == 0) DrawMatchUserModel(ws, 8);
+        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, presto::kFamily, 5, 1);
+    const CellRange populations = presto::kPopulations;
+    readPopulation(put, populations.Row1, populations.Col1);
+    readPopulation(put, populations.Row1, populations.Col2);
+    if (pattern == 0) DrawMatchUserModel(ws, presto::kUserModelRowsDown);
+    // The model's values, ten on one line and eight on the next.
+    const CellRange values = presto::kUserModelValues;
     put.next();
-    put.repeated(10, 6, 7, 26, 1);
+    put.repeated(10, 6, 7, values.Row1, values.Col1);
     put.next();
-    put.repeated(8, 6, 7, 36, 1);
+    put.repeated(8, 6, 7, values.Row1 + 10, values.Col1);
 }
 
 void ImportPROJCT(Worksheet& ws, OldFormatReader& in) {

@@ -9,6 +9,7 @@
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
 #include "applications/match_layout.h"
+#include "applications/presto_layout.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
 #include "applications/qfive_layout.h"
@@ -273,13 +274,16 @@ void drawQFIVE(Worksheet& ws, const KeyLineRead& read) {
 
 void drawPRESTO(Worksheet& ws, const KeyLineRead& read) {
     if (read.line == 9) {
-        userModelTitle(ws, 5, 0, 2, read.text);
+        const Cell title = presto::kUserModelTitle;
+        userModelTitle(ws, title.Row, 0, title.Col, read.text);
     } else if (read.line == 10 && ws.ComboVariableRegion == 0) {
-        MakeInput(ws, 26, 1, 43, 1);
-        userModelHeading(ws, 24, 1);
-        userModelAgeLabels(ws, 25, 0, QStringLiteral("     "));
+        MakeInput(ws, presto::kUserModelValues);
+        userModelHeading(ws, presto::kUserModelHeading.Row1, presto::kUserModelHeading.Col1);
+        userModelAgeLabels(ws, presto::kUserModelAgeHeading.Row, presto::kUserModelAgeHeading.Col,
+                           QStringLiteral("     "));
     } else if (read.line == 16) {
-        openAgeLabels(ws, 4, 21, 27, 20, QStringLiteral("  "), QStringLiteral("    "));
+        openAgeLabels(ws, presto::kAgeGroupColumn, 21, 27, 20, QStringLiteral("  "),
+                      QStringLiteral("    "));
     }
 }
 
