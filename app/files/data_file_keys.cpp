@@ -7,6 +7,7 @@
 #include "applications/match_layout.h"
 #include "applications/orphan_layout.h"
 #include "applications/presto_layout.h"
+#include "applications/projct_layout.h"
 #include "applications/qfive_layout.h"
 #include "applications/stable_layout.h"
 #include "applications/timser_layout.h"
@@ -326,39 +327,46 @@ std::vector<KeyLine> cenct() {
 }
 
 std::vector<KeyLine> projct() {
-    return {kTitle,
-            text("Base Year=          ", 3, 3),
-            code("Month at Base Year= ", &W::ComboVariableMonth1, LT::Month, 4, 3),
-            text("Day at Base Year=   ", 5, 3),
-            text("End Year of Proj=   ", 6, 3),
-            text("Display every x yr= ", 7, 3),
-            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 9, 3),
-            text("Sex Ratio at Birth= ", 10, 3),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 11, 3),
-            text("Title of User Model=", 12, 3, U),
-            column("Model Q(x,n), Male= ", 20, 1, 18, 0, U),
-            column("Model Q(x,n), Fem=  ", 20, 2, 18, 0, U),
-            column("Base yr pop, males= ", 5, 7, 18),
-            column("Base yr pop, fem=   ", 5, 8, 18),
-            text("Starting TFR=       ", 8, 12),
-            text("Ending TFR=         ", 11, 12),
-            column("TFR series=         ", 14, 12, 98, 100),
-            text("Starting E(0), M=   ", 8, 13),
-            text("Ending E(0), M=     ", 11, 13),
-            column("E(0) series, M=     ", 14, 13, 98, 100),
-            text("Starting E(0), F=   ", 8, 14),
-            text("Ending E(0), F=     ", 11, 14),
-            column("E(0) series, F=     ", 14, 14, 98, 100),
-            column("Starting Fert Patt= ", 30, 7, 7),
-            column("Ending Fertility P= ", 30, 8, 7),
-            column("Migr Pattern, M=    ", 43, 7, 18),
-            column("Migr Pattern, F=    ", 43, 8, 18),
-            text("Starting Migr, M=   ", 8, 15),
-            text("Ending Migr, M=     ", 11, 15),
-            kind(column("Migration series,M= ", 14, 15, 98, 100), KeyKind::BlankColumn),
-            text("Starting Migr, F=   ", 8, 16),
-            text("Ending Migr, F=     ", 11, 16),
-            kind(column("Migration series,F= ", 14, 16, 98, 100), KeyKind::BlankColumn)};
+    const CellRange model = projct::kUserModel, base = projct::kBasePopulation,
+                    fertility = projct::kFertilityPatterns, migration = projct::kMigrationPattern;
+    const int initialRow = projct::kInitialRow, finalRow = projct::kFinalRow,
+              periods = projct::kFirstPeriodRow;
+    return {
+        kTitle,
+        text("Base Year=          ", projct::kBaseYear),
+        code("Month at Base Year= ", &W::ComboVariableMonth1, LT::Month, projct::kBaseMonth),
+        text("Day at Base Year=   ", projct::kBaseDay),
+        text("End Year of Proj=   ", projct::kEndYear),
+        text("Display every x yr= ", projct::kDisplayEvery),
+        code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, projct::kOpenAgeGroup),
+        text("Sex Ratio at Birth= ", projct::kSexRatioAtBirth),
+        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, projct::kFamily),
+        text("Title of User Model=", projct::kUserModelTitle, U),
+        column("Model Q(x,n), Male= ", model.Row1, model.Col1, 18, 0, U),
+        column("Model Q(x,n), Fem=  ", model.Row1, model.Col2, 18, 0, U),
+        column("Base yr pop, males= ", base.Row1, base.Col1, 18),
+        column("Base yr pop, fem=   ", base.Row1, base.Col2, 18),
+        text("Starting TFR=       ", initialRow, projct::kTfrColumn),
+        text("Ending TFR=         ", finalRow, projct::kTfrColumn),
+        column("TFR series=         ", periods, projct::kTfrColumn, 98, 100),
+        text("Starting E(0), M=   ", initialRow, projct::kMaleE0Column),
+        text("Ending E(0), M=     ", finalRow, projct::kMaleE0Column),
+        column("E(0) series, M=     ", periods, projct::kMaleE0Column, 98, 100),
+        text("Starting E(0), F=   ", initialRow, projct::kFemaleE0Column),
+        text("Ending E(0), F=     ", finalRow, projct::kFemaleE0Column),
+        column("E(0) series, F=     ", periods, projct::kFemaleE0Column, 98, 100),
+        column("Starting Fert Patt= ", fertility.Row1, fertility.Col1, 7),
+        column("Ending Fertility P= ", fertility.Row1, fertility.Col2, 7),
+        column("Migr Pattern, M=    ", migration.Row1, migration.Col1, 18),
+        column("Migr Pattern, F=    ", migration.Row1, migration.Col2, 18),
+        text("Starting Migr, M=   ", initialRow, projct::kMaleMigrationColumn),
+        text("Ending Migr, M=     ", finalRow, projct::kMaleMigrationColumn),
+        kind(column("Migration series,M= ", periods, projct::kMaleMigrationColumn, 98, 100),
+             KeyKind::BlankColumn),
+        text("Starting Migr, F=   ", initialRow, projct::kFemaleMigrationColumn),
+        text("Ending Migr, F=     ", finalRow, projct::kFemaleMigrationColumn),
+        kind(column("Migration series,F= ", periods, projct::kFemaleMigrationColumn, 98, 100),
+             KeyKind::BlankColumn)};
 }
 
 constexpr std::array<const char*, 20> kNames = {"BENHR",  "BESTFT", "CEBCS",  "QFIVE",  "CENCT",

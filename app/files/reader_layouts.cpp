@@ -314,8 +314,8 @@ void drawBENHR(Worksheet& ws, const KeyLineRead& read) {
 
 // PROJCT's period labels of column 11 from the base and end years.
 void projctPeriods(Worksheet& ws) {
-    const std::int32_t b = CLng(Val(ws.SS.Text(3, 3)));
-    const std::int32_t e = CLng(Val(ws.SS.Text(6, 3)));
+    const std::int32_t b = CLng(Val(ws.SS.Text(projct::kBaseYear)));
+    const std::int32_t e = CLng(Val(ws.SS.Text(projct::kEndYear)));
     if (b == 0 || e == 0 || e - b < 1) return;
     WriteProjectionPeriodLabels(ws, b, e);
 }
