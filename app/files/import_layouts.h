@@ -42,6 +42,14 @@ class FieldPlacer {
     void number(int row, int col, int first, int width);
     // `count` text fields `width` wide at `stride`, to rows firstRow on of column `col`.
     void repeated(int count, int width, int stride, int firstRow, int col);
+    // The eighteen values of the age groups 0-1 to 80-85 down from `first`: ten on the next
+    // line and eight on the one after.
+    void ageGroupValues(Cell first) {
+        next();
+        repeated(10, 6, 7, first.Row, first.Col);
+        next();
+        repeated(8, 6, 7, first.Row + 10, first.Col);
+    }
 
     // The field's code into the member, then the table's entry at that code into the combo
     // cell; a code the table does not name stops the import (error 9) with the member set.

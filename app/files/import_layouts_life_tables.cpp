@@ -153,10 +153,7 @@ void ImportSTABLE(Worksheet& ws, OldFormatReader& in) {
     put.next();
     const std::int32_t type = readTypeAndSex(put);
     put.number(stable::kGrowthRate, 9, 5);
-    put.next();
-    put.repeated(10, 6, 7, 9, 1);
-    put.next();
-    put.repeated(8, 6, 7, 19, 1);
+    put.ageGroupValues({9, 1});
     drawLifeTableDataBlock(ws, type);
     ws.ComboVariableOAG = 0;
     put.setText(stable::kOpenAgeGroup.Row, stable::kOpenAgeGroup.Col, kSameAsInput);
@@ -164,12 +161,8 @@ void ImportSTABLE(Worksheet& ws, OldFormatReader& in) {
 
 void ImportUNABR(Worksheet& ws, OldFormatReader& in) {
     FieldPlacer put(ws, in);
-    const CellRange observed = unabr::kObserved;
     put.next();
-    put.next();
-    put.repeated(10, 6, 7, observed.Row1, observed.Col1);
-    put.next();
-    put.repeated(8, 6, 7, observed.Row1 + 10, observed.Col1);
+    put.ageGroupValues({unabr::kObserved.Row1, unabr::kObserved.Col1});
 }
 
 void ImportMATCH(Worksheet& ws, OldFormatReader& in) {
@@ -188,12 +181,7 @@ void ImportMATCH(Worksheet& ws, OldFormatReader& in) {
         put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, match::kFamily, 5, 1);
     for (int line = 4; line <= 7; ++line) put.next();
     if (pattern == 0) DrawMatchUserModel(ws, 0);
-    // The model's values, ten on one line and eight on the next.
-    const CellRange values = match::kUserModelValues;
-    put.next();
-    put.repeated(10, 6, 7, values.Row1, values.Col1);
-    put.next();
-    put.repeated(8, 6, 7, values.Row1 + 10, values.Col1);
+    put.ageGroupValues({match::kUserModelValues.Row1, match::kUserModelValues.Col1});
 }
 
 }  // namespace kalv::app

@@ -148,12 +148,7 @@ void ImportPRESTO(Worksheet& ws, OldFormatReader& in) {
     readPopulation(put, populations.Row1, populations.Col1);
     readPopulation(put, populations.Row1, populations.Col2);
     if (pattern == 0) DrawMatchUserModel(ws, presto::kUserModelRowsDown);
-    // The model's values, ten on one line and eight on the next.
-    const CellRange values = presto::kUserModelValues;
-    put.next();
-    put.repeated(10, 6, 7, values.Row1, values.Col1);
-    put.next();
-    put.repeated(8, 6, 7, values.Row1 + 10, values.Col1);
+    put.ageGroupValues({presto::kUserModelValues.Row1, presto::kUserModelValues.Col1});
 }
 
 void ImportPROJCT(Worksheet& ws, OldFormatReader& in) {
@@ -189,13 +184,9 @@ void ImportPROJCT(Worksheet& ws, OldFormatReader& in) {
     put.repeated(7, 5, 6, kFertilityPatterns.Row1, kFertilityPatterns.Col2);
     readProjectionSeries(put, kMaleE0Column);
     readProjectionSeries(put, kFemaleE0Column);
-    // The model's values by sex, ten on one line and eight on the next.
-    for (int col = kUserModel.Col1; col <= kUserModel.Col2; ++col) {
-        put.next();
-        put.repeated(10, 6, 7, kUserModel.Row1, col);
-        put.next();
-        put.repeated(8, 6, 7, kUserModel.Row1 + 10, col);
-    }
+    // The model's values of males, then of females.
+    for (int col = kUserModel.Col1; col <= kUserModel.Col2; ++col)
+        put.ageGroupValues({kUserModel.Row1, col});
     drawProjectionPeriods(ws);
 }
 
