@@ -17,5 +17,8 @@ inline constexpr Cell kDataDefinition{8, 2};
 // per age group of women 15-20 to 45-50.
 inline constexpr CellRange kDataHeadings{10, 1, 13, 3};
 inline constexpr CellRange kData{15, 1, 21, 3};
+// What a run brings into view for an error in the data: the headings and age labels with the
+// first two data columns.
+inline constexpr CellRange kDataView{kDataHeadings.Row1, 0, kData.Row2, 2};
 
 }  // namespace kalv::app::qfive

@@ -370,6 +370,9 @@ void RunPRESTO(Worksheet& ws) {
     WriteResults(ws, out, POP1, POP2, PSTAR5, NVAL, interval);
 
     // The input to fix into view, then the message.
+    // The user-defined model with its "Age Group" heading and age labels.
+    const CellRange userModel{presto::kUserModelAgeHeading.Row, presto::kUserModelAgeHeading.Col,
+                              presto::kUserModelValues.Row2, presto::kUserModelValues.Col2};
     const RunErrorCase errors[] = {
         {1,
          {{22, 0, 22, 0}},
@@ -402,11 +405,11 @@ void RunPRESTO(Worksheet& ws) {
          QStringLiteral("Error: The year of the first enumeration cannot be greater than the "
                         "second year.")},
         {8,
-         {{25, 0, 43, 1}},
+         {userModel},
          QStringLiteral("Error: Need 14 consecutive input q(x,n) values for user defined model "
                         "(i.e. through age group 60-65).")},
         {9,
-         {{25, 0, 43, 1}},
+         {userModel},
          EitherOrMessage(
              QStringLiteral(
                  "Error: User-defined model q(x,n) value(s) outside the range of 0 and 1"),

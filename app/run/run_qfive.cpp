@@ -43,8 +43,8 @@ const QString kTrussell = QStringLiteral("      (Trussell Equations)");
 const QString kQx = QStringLiteral("           q(x)");
 
 // Brings the input to fix into view and tells the user what is wrong with it.
-void refuse(Worksheet& ws, int row1, int col1, int row2, int col2, const QString& message) {
-    DisplayCell(ws, row1, col1, row2, col2);
+void refuse(Worksheet& ws, const CellRange& view, const QString& message) {
+    DisplayCell(ws, view.Row1, view.Col1, view.Row2, view.Col2);
     ShowRunMessage(message);
 }
 
@@ -104,7 +104,8 @@ void readArguments(const Worksheet& ws, Input& in) {
 // The data definition must be one of the five; false when the run was refused.
 bool definitionKnown(Worksheet& ws, const Input& in) {
     if (in.definition >= 1 && in.definition <= 5) return true;
-    refuse(ws, 8, 0, 8, 2, QStringLiteral("Error: Invalid or missing entry for Data Definiton."));
+    refuse(ws, {qfive::kDataDefinition.Row, 0, qfive::kDataDefinition.Row, 2},
+           QStringLiteral("Error: Invalid or missing entry for Data Definiton."));
     return false;
 }
 
@@ -124,14 +125,14 @@ void readGroups(const Worksheet& ws, Input& in) {
 bool groupsAboveZero(Worksheet& ws, const Input& in) {
     if (in.definition <= 3) {
         if (const int g = lastGroupWhere([&](int g) { return in.c3[g] <= 0; })) {
-            refuse(ws, 10, 0, 21, 2,
+            refuse(ws, qfive::kDataView,
                    QStringLiteral("Error: Number of women for age group ") + kGroupLabel[g - 1] +
                        QStringLiteral(" is less than or equal to Zero."));
             return false;
         }
     }
     if (const int g = lastGroupWhere([&](int g) { return in.c1[g] <= 0 || in.c2[g] <= 0; })) {
-        refuse(ws, 10, 0, 21, 2,
+        refuse(ws, qfive::kDataView,
                QStringLiteral("Error: Data for age group ") + kGroupLabel[g - 1] +
                    QStringLiteral(" contains a value which is less than or equal to Zero."));
         return false;
@@ -176,7 +177,7 @@ void averagesPerWoman(const Input& in, Averages& av) {
 bool childrenConsistent(Worksheet& ws, const Input& in) {
     if (in.definition == 1 || in.definition == 2 || in.definition == 5) {
         if (const int g = lastGroupWhere([&](int g) { return in.c1[g] < in.c2[g]; })) {
-            refuse(ws, 10, 0, 21, 2,
+            refuse(ws, qfive::kDataView,
                    QStringLiteral("Error: Data detected for age group ") + kGroupLabel[g - 1] +
                        QStringLiteral(".  The children ever born cannot be less than "
                                       "children surviving or children dead."));
@@ -185,7 +186,7 @@ bool childrenConsistent(Worksheet& ws, const Input& in) {
     }
     if (in.definition == 4) {
         if (const int g = lastGroupWhere([&](int g) { return in.c2[g] > 1; })) {
-            refuse(ws, 10, 0, 21, 2,
+            refuse(ws, qfive::kDataView,
                    QStringLiteral("Error: Data detected for age group ") + kGroupLabel[g - 1] +
                        QStringLiteral(".  The proportion dead cannot be greater than 1."));
             return false;
@@ -317,7 +318,7 @@ void writeIndicators(Worksheet& ws, const Estimates& out) {
 void reportError(Worksheet& ws, std::int32_t IERROR) {
     const RunErrorCase errors[] = {
         {1,
-         {{10, 0, 21, 2}},
+         {qfive::kDataView},
          QStringLiteral(
              "Error: Values for Average Number of Children Ever Born and Children Surviving "
              "(whether input or calculated from input) must be greater than 0 and less than 10 "
