@@ -42,7 +42,7 @@ constexpr LayoutStep kCells[] = {
     InputCells({benhr::kMonth1.Row, benhr::kMonth1.Col, benhr::kYear2.Row, benhr::kYear2.Col}),
     InputCells(benhr::kData),
     // Two blanks in every cell of the second population and the deaths.
-    TextIn({benhr::kData.Row1, 2, benhr::kData.Row2, 3}, "  "),
+    Text({benhr::kData.Row1, 2, benhr::kData.Row2, 3}, "  "),
     Text(12, 0, "     0-   5"),
     Text(13, 0, "     5 - 10"),
 };

@@ -63,7 +63,7 @@ constexpr LayoutStep kInputCells[] = {
 
     InputCells(kData),
     // Two blanks in every cell of the second population and the deaths.
-    TextIn({kPopulation2.Row1, kPopulation2.Col1, kDeaths.Row2, kDeaths.Col1}, "  "),
+    Text({kPopulation2.Row1, kPopulation2.Col1, kDeaths.Row2, kDeaths.Col1}, "  "),
     Text(20, 0, "      0-   5"),
     Text(21, 0, "      5 - 10"),
 };

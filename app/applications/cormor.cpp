@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "applications/combo_rebuild.h"
+#include "applications/cormor_layout.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
 #include "applications/model_table_input.h"
 #include "applications/template_frame.h"
 
@@ -13,27 +15,35 @@ namespace {
 
 using namespace layout;
 
+// clang-format off
+constexpr LayoutStep kCells[] = {
+    ColumnFormat(1, "0.00000"),
+    Text(1, 0, "TITLE:"),
+    InputCells(cormor::kTitle),
+    Text(4, 1, "Sex:"),
+    InputCells(cormor::kSex),
+    Underline(7, 1, 2),
+    Text(7, 1, "The desired model life table"),
+    Text(8, 1, "has a value of:"),
+    InputCells(cormor::kMatchedValue),
+    Text(9, 1, "for column:"),
+    InputCells(cormor::kIndicator),
+    Text(cormor::kAgeLabel, "at age:"),
+    InputCells(cormor::kAge),
+};
+// clang-format on
+
 void LayOutCORMOR(Worksheet& ws) {
-    ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
+    // The values' column is widened by 15 % of whatever width the worksheet gives it.
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(4, 1, QStringLiteral("Sex:"));
-    MakeInput(ws, 4, 2);
-    Underline(ws, 7, 1, 2);
-    ws.SS.SetText(7, 1, QStringLiteral("The desired model life table"));
-    ws.SS.SetText(8, 1, QStringLiteral("has a value of:"));
-    MakeInput(ws, 8, 2);
-    ws.SS.SetText(9, 1, QStringLiteral("for column:"));
-    MakeInput(ws, 9, 2);
-    ws.SS.SetText(10, 1, QStringLiteral("at age:"));
-    MakeInput(ws, 10, 2);
+    ApplyLayout(ws, kCells);
 }
 
 void RebuildCORMOR(Worksheet& ws, int row, int col) {
-    if (row == 4 && col == 2) {
+    const Cell changed{row, col};
+    if (changed == cormor::kSex) {
         ws.ComboVariableSex = ChosenComboCode(ws);
-    } else if (row == 9 && col == 2) {
+    } else if (changed == cormor::kIndicator) {
         ws.ComboVariableDataType = ChosenComboCode(ws);
         // No family cell: m(x,n) and q(x,n) are always over an interval.
         ApplyAgeCells(ws, ws.ComboVariableDataType <= 2);

@@ -50,8 +50,8 @@ constexpr LayoutStep Text(int row, int col, std::string_view text) {
 constexpr LayoutStep Text(Cell cell, std::string_view text) {
     return Text(cell.Row, cell.Col, text);
 }
-// The same text in every cell of a range, row by row.
-constexpr LayoutStep TextIn(CellRange range, std::string_view text) {
+// The same text in every cell of the range.
+constexpr LayoutStep Text(CellRange range, std::string_view text) {
     return {LayoutStep::Kind::Text, range, text, {}};
 }
 constexpr LayoutStep InputCells(CellRange range) {

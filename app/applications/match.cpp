@@ -1,10 +1,12 @@
 // MATCH: a model life table of a chosen family and sex whose value of one indicator at one
 // age equals a given value, or a series of them up to a final value. After a run of a series,
-// the table selector at (3,7) shows any table of the series in the worksheet.
+// the table selector shows any table of the series in the worksheet.
 #include <cmath>
 
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
+#include "applications/match_layout.h"
 #include "applications/match_results.h"
 #include "applications/match_table.h"
 #include "applications/model_table_input.h"
@@ -16,29 +18,36 @@ namespace {
 
 using namespace layout;
 
+// clang-format off
+constexpr LayoutStep kCells[] = {
+    ColumnFormat(1, "0.00000"),
+    Text(1, 0, "TITLE:"),
+    InputCells(match::kTitle),
+    Text(3, 1, "           Sex:"),
+    InputCells(match::kSex),
+    Text(4, 0, "    Model life table pattern:"),
+    InputCells(match::kFamily),
+    Underline(7, 1, 2),
+    Text(7, 1, "The desired model life table"),
+    Text(8, 1, "has a value of:"),
+    InputCells(match::kMatchedValue),
+    Text(9, 1, "for column:"),
+    InputCells(match::kIndicator),
+    Text(match::kAgeLabel, "at age:"),
+    InputCells(match::kAge),
+    Underline(12, 0, 3),
+    Text(12, 0, "Enter below if more than one life table is desired"),
+    Text(13, 0, "Desired value for final table:"),
+    InputCells(match::kFinalValue),
+    Text(14, 0, "Increment between tables:"),
+    InputCells(match::kIncrement),
+};
+// clang-format on
+
 void LayOutMATCH(Worksheet& ws) {
-    ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
+    // The values' column is widened by 15 % of whatever width the worksheet gives it.
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(3, 1, QStringLiteral("           Sex:"));
-    MakeInput(ws, 3, 2);
-    ws.SS.SetText(4, 0, QStringLiteral("    Model life table pattern:"));
-    MakeInput(ws, 4, 2);
-    Underline(ws, 7, 1, 2);
-    ws.SS.SetText(7, 1, QStringLiteral("The desired model life table"));
-    ws.SS.SetText(8, 1, QStringLiteral("has a value of:"));
-    MakeInput(ws, 8, 2);
-    ws.SS.SetText(9, 1, QStringLiteral("for column:"));
-    MakeInput(ws, 9, 2);
-    ws.SS.SetText(10, 1, QStringLiteral("at age:"));
-    MakeInput(ws, 10, 2);
-    Underline(ws, 12, 0, 3);
-    ws.SS.SetText(12, 0, QStringLiteral("Enter below if more than one life table is desired"));
-    ws.SS.SetText(13, 0, QStringLiteral("Desired value for final table:"));
-    MakeInput(ws, 13, 2);
-    ws.SS.SetText(14, 0, QStringLiteral("Increment between tables:"));
-    MakeInput(ws, 14, 2);
+    ApplyLayout(ws, kCells);
 }
 
 // Table t of the worksheet's last run (t = the chosen item's position + 1) where the run wrote
@@ -57,14 +66,15 @@ void showTable(Worksheet& ws) {
 }
 
 void RebuildMATCH(Worksheet& ws, int row, int col) {
-    if (row == 3 && col == 2) {
+    const Cell changed{row, col};
+    if (changed == match::kSex) {
         ws.ComboVariableSex = ChosenComboCode(ws);
-    } else if (row == 9 && col == 2) {
+    } else if (changed == match::kIndicator) {
         ws.ComboVariableDataType = ChosenComboCode(ws);
         ApplyAgeCells(ws, NewFamilyInterval(ws));
-    } else if (row == 4 && col == 2) {
+    } else if (changed == match::kFamily) {
         ChooseModelFamily(ws);
-    } else if (row == kMatchSelectorRow && col == kMatchSelectorColumn) {
+    } else if (changed == match::kSelector) {
         showTable(ws);
     }
 }

@@ -6,8 +6,8 @@ namespace kalv::app {
 
 void WriteMatchTable(Worksheet& ws, int n, const MatchTableValue& value,
                      const SurvivorRatio& ratio) {
-    const int H = kMatchTableRow;
-    const int C = kMatchTableColumn;
+    const int H = match::kTableRow;
+    const int C = match::kTableColumn;
     const int lastRow = std::min(H + n, ws.SS.Rows() - 1);
     for (int k = 1; H + k <= lastRow; ++k) {
         for (int j = 1; j <= 9; ++j) {

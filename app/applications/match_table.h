@@ -1,5 +1,5 @@
-// Where the MATCH worksheet shows a model life table and its summary: the run writes table 1
-// there, the table selector any table the run kept.
+// The MATCH worksheet's model life table and its summary: the run writes table 1, the table
+// selector any table the run kept.
 #pragma once
 
 #include <QString>
@@ -7,22 +7,10 @@
 #include <optional>
 
 #include "applications/life_table_display.h"
+#include "applications/match_layout.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {
-
-// The table's heading row (its age rows follow) and the column of its ages (life-table column j
-// goes j columns to the right).
-inline constexpr int kMatchTableRow = 5;
-inline constexpr int kMatchTableColumn = 5;
-// The table selector and its caption to the left.
-inline constexpr int kMatchSelectorRow = 3;
-inline constexpr int kMatchSelectorColumn = 7;
-inline constexpr int kMatchSelectorCaptionColumn = 5;
-// The last row a table with its notes can reach.
-inline constexpr int kMatchLastTableRow = 31;
-// The last column of the table's summary.
-inline constexpr int kMatchLastTableColumn = 17;
 
 // The value at age row k, column j of the table shown, or none for an empty cell.
 using MatchTableValue = std::function<std::optional<double>(int k, int j)>;

@@ -4,6 +4,8 @@
 
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
+#include "applications/orphan_layout.h"
 #include "applications/template_frame.h"
 
 namespace kalv::app {
@@ -19,43 +21,62 @@ QString ageGroup(int a) {
            QString::number(a + 5);
 }
 
+// clang-format off
+constexpr LayoutStep kInputCells[] = {
+    ColumnFormat(5, "0.0000"),
+    ColumnFormat(1, "0.000"),
+    Text(1, 0, "TITLE:"),
+    InputCells(orphan::kTitle),
+    Text(3, 1, "        Month:"),
+    InputCells(orphan::kMonth),
+    Text(4, 1, "          Year:"),
+    InputCells(orphan::kYear),
+    Text(5, 0, "Mean Age at Childbearing:"),
+    InputCells(orphan::kMeanAgeAtChildbearing),
+    Border({7, 0, 8, 1}, {0, 1, 0, 1, 0, 0}),
+    Text(7, 0, "     Average Number of"),
+    Text(8, 0, "      Children Ever Born"),
+};
+
+// The proportions' headings; the age groups of both blocks follow in code.
+constexpr LayoutStep kProportionHeadings[] = {
+    Border({4, 4, 6, 4}, {1, 1, 0, 1, 0, 0}),
+    Text(4, 4, "Age group"),
+    Text(5, 4, "      of"),
+    Text(6, 4, "Respondent"),
+};
+
+constexpr LayoutStep kProportionCells[] = {
+    Border({3, 5, 6, 5}, {1, 1, 1, 1, 0, 0}),
+    Text(3, 5, " Proportion of"),
+    Text(4, 5, "   Population"),
+    Text(5, 5, "  with Mother"),
+    Text(6, 5, "    Still Alive"),
+    InputCells(orphan::kProportions),
+};
+// clang-format on
+
 void LayOutORPHAN(Worksheet& ws) {
+    // Columns widened by a share of whatever width the worksheet gives them.
     ws.SS.SetColWidth(5, scaled(ws.SS.ColWidth(5), 1.1));
     ws.SS.SetColWidth(12, scaled(ws.SS.ColWidth(12), 1.6));
     ws.SS.SetColWidth(14, scaled(ws.SS.ColWidth(14), 1.1));
     ws.SS.SetColWidth(27, scaled(ws.SS.ColWidth(27), 1.1));
-    ws.SS.SetColFormat(5, QStringLiteral("0.0000"));
-    ws.SS.SetColFormat(1, QStringLiteral("0.000"));
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(3, 1, QStringLiteral("        Month:"));
-    MakeInput(ws, 3, 2);
-    ws.SS.SetText(4, 1, QStringLiteral("          Year:"));
-    MakeInput(ws, 4, 2);
-    ws.SS.SetText(5, 0, QStringLiteral("Mean Age at Childbearing:"));
-    MakeInput(ws, 5, 2);
-    Border(ws, 7, 0, 8, 1, 0, 1, 0, 1, 0, 0);
-    ws.SS.SetText(7, 0, QStringLiteral("     Average Number of"));
-    ws.SS.SetText(8, 0, QStringLiteral("      Children Ever Born"));
-    for (int r = 9; r <= 11; ++r) {
-        ws.SS.SetText(r, 0, ageGroup(15 + 5 * (r - 9)) + QStringLiteral(":"));
-        MakeInput(ws, r, 1);
+    ApplyLayout(ws, kInputCells);
+    const CellRange born = orphan::kChildrenEverBorn;
+    for (int r = born.Row1; r <= born.Row2; ++r) {
+        ws.SS.SetText(r, 0, ageGroup(15 + 5 * (r - born.Row1)) + QStringLiteral(":"));
+        MakeInput(ws, r, born.Col1);
     }
-    Border(ws, 4, 4, 6, 4, 1, 1, 0, 1, 0, 0);
-    ws.SS.SetText(4, 4, QStringLiteral("Age group"));
-    ws.SS.SetText(5, 4, QStringLiteral("      of"));
-    ws.SS.SetText(6, 4, QStringLiteral("Respondent"));
-    for (int r = 7; r <= 13; ++r) ws.SS.SetText(r, 4, ageGroup(15 + 5 * (r - 7)));
-    Border(ws, 3, 5, 6, 5, 1, 1, 1, 1, 0, 0);
-    ws.SS.SetText(3, 5, QStringLiteral(" Proportion of"));
-    ws.SS.SetText(4, 5, QStringLiteral("   Population"));
-    ws.SS.SetText(5, 5, QStringLiteral("  with Mother"));
-    ws.SS.SetText(6, 5, QStringLiteral("    Still Alive"));
-    MakeInput(ws, 7, 5, 13, 5);
+    ApplyLayout(ws, kProportionHeadings);
+    const CellRange proportions = orphan::kProportions;
+    for (int r = proportions.Row1; r <= proportions.Row2; ++r)
+        ws.SS.SetText(r, 4, ageGroup(15 + 5 * (r - proportions.Row1)));
+    ApplyLayout(ws, kProportionCells);
 }
 
 void RebuildORPHAN(Worksheet& ws, int row, int col) {
-    if (row == 3 && col == 2) ws.ComboVariableMonth1 = ChosenComboCode(ws);
+    if (Cell{row, col} == orphan::kMonth) ws.ComboVariableMonth1 = ChosenComboCode(ws);
 }
 
 }  // namespace

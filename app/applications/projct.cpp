@@ -5,6 +5,7 @@
 
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
 #include "applications/population_input.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_display.h"
@@ -27,22 +28,125 @@ QString ageGroup(int a) {
     return QStringLiteral("  ") + StrOf(a) + QStringLiteral(" -") + StrOf(a + 5);
 }
 
-// The last table's input cells take the new-worksheet texts; column 9 takes the run's totals.
-void layOutInputRows(Worksheet& ws, int first, int last) {
-    for (int r = first; r <= last; ++r) {
-        MakeInput(ws, r, 7, r, 8);
-        ws.SS.SetText(r, 8, kTwoBlanks);
-        ws.SS.SetText(r, 9, kTwoBlanks);
+// The input rows of a block of males and females: the cells take the new-worksheet texts, and
+// the column after them takes the run's totals.
+void layOutInputRows(Worksheet& ws, const CellRange& block) {
+    for (int r = block.Row1; r <= block.Row2; ++r) {
+        MakeInput(ws, r, block.Col1, r, block.Col2);
+        ws.SS.SetText(r, block.Col2, kTwoBlanks);
+        ws.SS.SetText(r, block.Col2 + 1, kTwoBlanks);
     }
 }
 
-// Age groups 0-5, 5-10, ... 80-85 and 85+ in column 6 from `first` on.
+// Age groups 0-5, 5-10, ... 80-85 and 85+ from `first` on.
 void layOutPopulationLabels(Worksheet& ws, int first) {
-    ws.SS.SetText(first, 6, QStringLiteral("     0 -   5"));
-    ws.SS.SetText(first + 1, 6, QStringLiteral("     5 - 10"));
-    for (int r = first + 2; r <= first + 16; ++r) ws.SS.SetText(r, 6, ageGroup(5 * (r - first)));
-    ws.SS.SetText(first + 17, 6, QStringLiteral("      85+"));
+    const int col = kAgeGroupColumn;
+    ws.SS.SetText(first, col, QStringLiteral("     0 -   5"));
+    ws.SS.SetText(first + 1, col, QStringLiteral("     5 - 10"));
+    for (int r = first + 2; r <= first + 16; ++r) ws.SS.SetText(r, col, ageGroup(5 * (r - first)));
+    ws.SS.SetText(first + 17, col, QStringLiteral("      85+"));
 }
+
+// clang-format off
+constexpr LayoutStep kFormats[] = {
+    ColumnFormat(1, "0.00000"),
+    ColumnFormat(2, "0.00000"),
+    ColumnFormat(12, "0.000"),
+    ColumnFormat(13, "0.00"),
+    ColumnFormat(14, "0.00"),
+};
+
+constexpr LayoutStep kSettingCells[] = {
+    Text(1, 0, "TITLE:"),
+    InputCells(kTitle),
+    Text(3, 0, "      Year of Base Population (4 digits):"),
+    InputCells(kBaseYear),
+    Text(4, 0, "                   Month of Base Population:"),
+    InputCells(kBaseMonth),
+    Text(5, 0, "                      Day of Base Population:"),
+    InputCells(kBaseDay),
+    Text(6, 0, "                       End Year of Projection:"),
+    InputCells(kEndYear),
+    Text(7, 0, "Display/Print Projection Results Every"),
+    Text(7, 4, "Year(s)"),
+    InputCells(kDisplayEvery),
+    Text(9, 0, " Open Age Group of Base Population:"),
+    InputCells(kOpenAgeGroup),
+    Text(10, 0, "              Sex Ratio at Birth (e.g. 1.05):"),
+    InputCells(kSexRatioAtBirth),
+    Text(11, 0, "                     Model Life Table Pattern:"),
+    InputCells(kFamily),
+    Text(12, 0, "               Title for User Defined Model:"),
+    InputCells(kUserModelTitle),
+    Text(15, 0, "Enter data below only if \"User-Defined Model\""),
+    Text(16, 0, "was selected as the model life table pattern."),
+    Text(18, 0, "     User Defined Model q(x,n) Values"),
+
+    // The user-defined model's headings; its age groups follow in code.
+    Border({19, 0, 19, 2}, {0, 1, 0, 1, 0, 0}),
+    Text(19, 0, " Age Group"),
+    Text(19, 1, "     Males"),
+    Text(19, 2, "   Females"),
+    Text(20, 0, "     0 -   1"),
+    Text(21, 0, "     1 -   5"),
+    Text(22, 0, "     5 - 10"),
+};
+
+constexpr LayoutStep kBaseHeadings[] = {
+    Text(3, 6, "  Base Year Population by Age and Sex"),
+    Border({4, 6, 4, 8}, {0, 1, 0, 1, 0, 0}),
+    Text(4, 6, " Age Group"),
+    Text(4, 7, "     Males"),
+    Text(4, 8, "   Females"),
+};
+
+constexpr LayoutStep kFertilityHeadings[] = {
+    Border({28, 6, 29, 8}, {1, 1, 1, 1, 1, 0}),
+    Text(27, 6, "  Current and Projected Fertility Patterns"),
+    Text(28, 6, "      Age"),
+    Text(29, 6, "    Group"),
+    Text(28, 7, "     Base"),
+    Text(29, 7, "     Year"),
+    Text(28, 8, "      End"),
+    Text(29, 8, "     Year"),
+};
+
+constexpr LayoutStep kMigrationHeadings[] = {
+    Text(41, 6, "     Migration Pattern by Age and Sex"),
+    Border({42, 6, 42, 8}, {0, 1, 0, 1, 0, 0}),
+    Text(42, 6, " Age Group"),
+    Text(42, 7, "     Males"),
+    Text(42, 8, "   Females"),
+};
+
+constexpr LayoutStep kMigrationNotes[] = {
+    Text(63, 6, "Only one migration pattern is supplied."),
+    Text(64, 6, "For each projection year, these numbers"),
+    Text(65, 6, "are scaled to match the net migration."),
+};
+
+// The assumed levels per projection period.
+constexpr LayoutStep kLevelCells[] = {
+    Text(3, 12, "     Assumed Fertility, Mortality and Migration Levels"),
+    Border({4, 11, 5, 16}, {1, 1, 1, 1, 1, 0}),
+    Text(4, 11, "  Projection"),
+    Text(5, 11, "     Period"),
+    Text(5, 12, "      TFR"),
+    Text(4, 13, "      e(0)"),
+    Text(5, 13, "     Males"),
+    Text(4, 14, "      e(0)"),
+    Text(5, 14, "   Females"),
+    Text(4, 15, "  Migration"),
+    Text(5, 15, "     Males"),
+    Text(4, 16, "  Migration"),
+    Text(5, 16, "   Females"),
+    Text(kInitialRow, kPeriodLabelColumn, " Initial period"),
+    InputCells({kInitialRow, kTfrColumn, kInitialRow, kFemaleMigrationColumn}),
+    Text(kFinalRow, kPeriodLabelColumn, " Final period"),
+    InputCells({kFinalRow, kTfrColumn, kFinalRow, kFemaleMigrationColumn}),
+    InputCells({kFirstPeriodRow, kTfrColumn, kLastPeriodRow, kFemaleMigrationColumn}),
+};
+// clang-format on
 
 void LayOutPROJCT(Worksheet& ws) {
     // A new worksheet has no projection of its own, also where an earlier one stood in memory.
@@ -52,122 +156,53 @@ void LayOutPROJCT(Worksheet& ws) {
         QObject::connect(window, &QObject::destroyed, [sheet] { DiscardProjectionResults(sheet); });
     }
 
-    ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
-    ws.SS.SetColFormat(2, QStringLiteral("0.00000"));
-    ws.SS.SetColFormat(12, QStringLiteral("0.000"));
-    ws.SS.SetColFormat(13, QStringLiteral("0.00"));
-    ws.SS.SetColFormat(14, QStringLiteral("0.00"));
+    ApplyLayout(ws, kFormats);
+    // Columns widened by 12 % of whatever width the worksheet gives them.
     for (int c : {19, 20}) {
         ws.SS.SetColWidth(c, static_cast<int>(std::nearbyint(ws.SS.ColWidth(c) * 1.12)));
     }
 
-    // Settings.
-    const struct {
-        int row;
-        const char* label;
-    } settings[] = {
-        {3, "      Year of Base Population (4 digits):"},
-        {4, "                   Month of Base Population:"},
-        {5, "                      Day of Base Population:"},
-        {6, "                       End Year of Projection:"},
-        {7, "Display/Print Projection Results Every"},
-        {9, " Open Age Group of Base Population:"},
-        {10, "              Sex Ratio at Birth (e.g. 1.05):"},
-        {11, "                     Model Life Table Pattern:"},
-        {12, "               Title for User Defined Model:"},
-    };
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    for (const auto& s : settings) {
-        ws.SS.SetText(s.row, 0, QString::fromLatin1(s.label));
-        if (s.row == 7) ws.SS.SetText(7, 4, QStringLiteral("Year(s)"));
-        MakeInput(ws, s.row, 3);
-    }
-    ws.SS.SetText(15, 0, QStringLiteral("Enter data below only if \"User-Defined Model\""));
-    ws.SS.SetText(16, 0, QStringLiteral("was selected as the model life table pattern."));
-    ws.SS.SetText(18, 0, QStringLiteral("     User Defined Model q(x,n) Values"));
-
-    // User-defined model.
-    Border(ws, 19, 0, 19, 2, 0, 1, 0, 1, 0, 0);
-    ws.SS.SetText(19, 0, QStringLiteral(" Age Group"));
-    ws.SS.SetText(19, 1, QStringLiteral("     Males"));
-    ws.SS.SetText(19, 2, QStringLiteral("   Females"));
-    ws.SS.SetText(20, 0, QStringLiteral("     0 -   1"));
-    ws.SS.SetText(21, 0, QStringLiteral("     1 -   5"));
-    ws.SS.SetText(22, 0, QStringLiteral("     5 - 10"));
-    for (int r = 23; r <= 37; ++r) ws.SS.SetText(r, 0, ageGroup(5 * r - 105));
-    MakeInput(ws, 20, 1, 37, 2);
+    // Settings and the user-defined model.
+    ApplyLayout(ws, kSettingCells);
+    for (int r = kUserModel.Row1 + 3; r <= kUserModel.Row2; ++r)
+        ws.SS.SetText(r, 0, ageGroup(5 * r - 105));
+    MakeInput(ws, kUserModel);
 
     // Base population.
-    ws.SS.SetText(3, 6, QStringLiteral("  Base Year Population by Age and Sex"));
-    Border(ws, 4, 6, 4, 8, 0, 1, 0, 1, 0, 0);
-    ws.SS.SetText(4, 6, QStringLiteral(" Age Group"));
-    ws.SS.SetText(4, 7, QStringLiteral("     Males"));
-    ws.SS.SetText(4, 8, QStringLiteral("   Females"));
+    ApplyLayout(ws, kBaseHeadings);
     layOutPopulationLabels(ws, kFirstBaseRow);
-    layOutInputRows(ws, kFirstBaseRow, kLastBaseRow);
+    layOutInputRows(ws, kBasePopulation);
 
     // Fertility patterns.
-    Border(ws, 28, 6, 29, 8, 1, 1, 1, 1, 1, 0);
-    ws.SS.SetText(27, 6, QStringLiteral("  Current and Projected Fertility Patterns"));
-    ws.SS.SetText(28, 6, QStringLiteral("      Age"));
-    ws.SS.SetText(29, 6, QStringLiteral("    Group"));
-    ws.SS.SetText(28, 7, QStringLiteral("     Base"));
-    ws.SS.SetText(29, 7, QStringLiteral("     Year"));
-    ws.SS.SetText(28, 8, QStringLiteral("      End"));
-    ws.SS.SetText(29, 8, QStringLiteral("     Year"));
-    for (int r = 30; r <= 36; ++r) {
-        const int a = 15 + 5 * (r - 30);
-        ws.SS.SetText(r, 6,
+    ApplyLayout(ws, kFertilityHeadings);
+    for (int r = kFertilityPatterns.Row1; r <= kFertilityPatterns.Row2; ++r) {
+        const int a = 15 + 5 * (r - kFertilityPatterns.Row1);
+        ws.SS.SetText(r, kAgeGroupColumn,
                       QStringLiteral("    ") + QString::number(a) + QStringLiteral(" - ") +
                           QString::number(a + 5));
     }
-    layOutInputRows(ws, 30, 36);
+    layOutInputRows(ws, kFertilityPatterns);
 
     // Migration pattern.
-    ws.SS.SetText(41, 6, QStringLiteral("     Migration Pattern by Age and Sex"));
-    Border(ws, 42, 6, 42, 8, 0, 1, 0, 1, 0, 0);
-    ws.SS.SetText(42, 6, QStringLiteral(" Age Group"));
-    ws.SS.SetText(42, 7, QStringLiteral("     Males"));
-    ws.SS.SetText(42, 8, QStringLiteral("   Females"));
+    ApplyLayout(ws, kMigrationHeadings);
     layOutPopulationLabels(ws, kFirstMigrationRow);
-    layOutInputRows(ws, kFirstMigrationRow, kLastMigrationRow);
-    ws.SS.SetText(63, 6, QStringLiteral("Only one migration pattern is supplied."));
-    ws.SS.SetText(64, 6, QStringLiteral("For each projection year, these numbers"));
-    ws.SS.SetText(65, 6, QStringLiteral("are scaled to match the net migration."));
+    layOutInputRows(ws, kMigrationPattern);
+    ApplyLayout(ws, kMigrationNotes);
 
-    // Assumed levels per projection period.
-    ws.SS.SetText(3, 12, QStringLiteral("     Assumed Fertility, Mortality and Migration Levels"));
-    Border(ws, 4, 11, 5, 16, 1, 1, 1, 1, 1, 0);
-    ws.SS.SetText(4, 11, QStringLiteral("  Projection"));
-    ws.SS.SetText(5, 11, QStringLiteral("     Period"));
-    ws.SS.SetText(5, 12, QStringLiteral("      TFR"));
-    ws.SS.SetText(4, 13, QStringLiteral("      e(0)"));
-    ws.SS.SetText(5, 13, QStringLiteral("     Males"));
-    ws.SS.SetText(4, 14, QStringLiteral("      e(0)"));
-    ws.SS.SetText(5, 14, QStringLiteral("   Females"));
-    ws.SS.SetText(4, 15, QStringLiteral("  Migration"));
-    ws.SS.SetText(5, 15, QStringLiteral("     Males"));
-    ws.SS.SetText(4, 16, QStringLiteral("  Migration"));
-    ws.SS.SetText(5, 16, QStringLiteral("   Females"));
-    ws.SS.SetText(kInitialRow, kPeriodLabelColumn, QStringLiteral(" Initial period"));
-    MakeInput(ws, kInitialRow, kTfrColumn, kInitialRow, kFemaleMigrationColumn);
-    ws.SS.SetText(kFinalRow, kPeriodLabelColumn, QStringLiteral(" Final period"));
-    MakeInput(ws, kFinalRow, kTfrColumn, kFinalRow, kFemaleMigrationColumn);
-    MakeInput(ws, kFirstPeriodRow, kTfrColumn, kLastPeriodRow, kFemaleMigrationColumn);
+    ApplyLayout(ws, kLevelCells);
 }
 
 void chooseOpenAge(Worksheet& ws, std::int32_t code) {
     ws.ComboVariableOAG = code;
     const QString closed = QStringLiteral("  ");
     const QString open = QStringLiteral("    ");
-    WriteOpenAgeLabels(ws, 6, 18, kLastBaseRow, 65, closed, open, code);
-    WriteOpenAgeLabels(ws, 6, 56, kLastMigrationRow, 65, closed, open, code);
+    WriteOpenAgeLabels(ws, kAgeGroupColumn, 18, kLastBaseRow, 65, closed, open, code);
+    WriteOpenAgeLabels(ws, kAgeGroupColumn, 56, kLastMigrationRow, 65, closed, open, code);
 }
 
 void labelPeriods(Worksheet& ws) {
-    const std::int64_t b = WholeNumberInCell(ws, 3, 3);
-    const std::int64_t e = WholeNumberInCell(ws, 6, 3);
+    const std::int64_t b = WholeNumberInCell(ws, kBaseYear.Row, kBaseYear.Col);
+    const std::int64_t e = WholeNumberInCell(ws, kEndYear.Row, kEndYear.Col);
     if (b == 0 || e == 0) return;
     const std::int64_t span = e - b;
     if (span > 100) {
@@ -198,15 +233,16 @@ void showYear(Worksheet& ws) {
 }
 
 void RebuildPROJCT(Worksheet& ws, int row, int col) {
-    if (row == 4 && col == 3) {
+    const Cell changed{row, col};
+    if (changed == kBaseMonth) {
         ws.ComboVariableMonth1 = ChosenComboCode(ws);
-    } else if (row == 9 && col == 3) {
+    } else if (changed == kOpenAgeGroup) {
         chooseOpenAge(ws, ChosenComboCode(ws));
-    } else if (row == 11 && col == 3) {
+    } else if (changed == kFamily) {
         ws.ComboVariableRegion = ChosenComboCode(ws);
-    } else if (col == 3 && (row == 3 || row == 6)) {
+    } else if (changed == kBaseYear || changed == kEndYear) {
         labelPeriods(ws);
-    } else if (row == kYearSelectorRow && col == kYearSelectorColumn) {
+    } else if (changed == kYearSelector) {
         showYear(ws);
     }
 }

@@ -1,8 +1,40 @@
-// Where the PROJCT worksheet holds its inputs and shows its results: the rows and columns that
-// the template lays out, the run reads and writes, and the year selector shows again.
+// Where the PROJCT worksheet holds its inputs and shows its results: the cells that the
+// template lays out, the run reads and writes, the data files keep and the year selector shows
+// again.
 #pragma once
 
+#include "worksheet/worksheet_model.h"
+
 namespace kalv::app::projct {
+
+inline constexpr Cell kTitle{1, 1};
+// The settings, in column 3.
+inline constexpr Cell kBaseYear{3, 3};
+inline constexpr Cell kBaseMonth{4, 3};
+inline constexpr Cell kBaseDay{5, 3};
+inline constexpr Cell kEndYear{6, 3};
+inline constexpr Cell kDisplayEvery{7, 3};
+inline constexpr Cell kOpenAgeGroup{9, 3};
+inline constexpr Cell kSexRatioAtBirth{10, 3};
+inline constexpr Cell kFamily{11, 3};
+inline constexpr Cell kUserModelTitle{12, 3};
+// The user-defined model's q(x,n) by age group 0-1, 1-5, 5-10, ... 80-85: males in the first
+// column, females in the second.
+inline constexpr CellRange kUserModel{20, 1, 37, 2};
+
+// The base population and the migration pattern by five-year age group, the last row as laid
+// out for the open group 85+, and the fertility patterns of the base and the end year by age
+// group 15-20 to 45-50: males (base year) in the first column, females (end year) in the
+// second.
+inline constexpr CellRange kBasePopulation{5, 7, 22, 8};
+inline constexpr CellRange kFertilityPatterns{30, 7, 36, 8};
+inline constexpr CellRange kMigrationPattern{43, 7, 60, 8};
+inline constexpr int kFirstBaseRow = kBasePopulation.Row1;
+inline constexpr int kLastBaseRow = kBasePopulation.Row2;
+inline constexpr int kFirstMigrationRow = kMigrationPattern.Row1;
+inline constexpr int kLastMigrationRow = kMigrationPattern.Row2;
+// The age-group labels of the three.
+inline constexpr int kAgeGroupColumn = 6;
 
 // The assumed levels: the initial period's row, the final period's row and the rows of the
 // periods between; each period's label goes in the row above its first row.
@@ -19,22 +51,12 @@ inline constexpr int kFemaleE0Column = 14;
 inline constexpr int kMaleMigrationColumn = 15;
 inline constexpr int kFemaleMigrationColumn = 16;
 
-// The rows of the base population and of the migration pattern by five-year age group, the
-// last as laid out for the open group 85+; males in column 7, females in column 8.
-inline constexpr int kFirstBaseRow = 5;
-inline constexpr int kLastBaseRow = 22;
-inline constexpr int kFirstMigrationRow = 43;
-inline constexpr int kLastMigrationRow = 60;
-// The age-group labels of both.
-inline constexpr int kAgeGroupColumn = 6;
-
 // The first column of the year display, the single-year table's ages: a run brings the display
 // into view from there.
 inline constexpr int kYearDisplayColumn = 18;
 
 // The year selector and its caption to the left.
-inline constexpr int kYearSelectorRow = 3;
-inline constexpr int kYearSelectorColumn = 20;
-inline constexpr int kYearSelectorCaptionColumn = 18;
+inline constexpr Cell kYearSelector{3, 20};
+inline constexpr Cell kYearSelectorCaption{3, 18};
 
 }  // namespace kalv::app::projct

@@ -5,6 +5,8 @@
 
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
+#include "applications/qfive_layout.h"
 #include "applications/template_frame.h"
 
 namespace kalv::app {
@@ -13,46 +15,52 @@ namespace {
 
 using namespace layout;
 
-void LayOutQFIVE(Worksheet& ws) {
-    ws.SS.SetColWidth(0, static_cast<int>(std::nearbyint(ws.SS.ColWidth(0) * 1.05)));
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(3, 1, QStringLiteral("         Month:"));
-    MakeInput(ws, 3, 2);
-    ws.SS.SetText(4, 1, QStringLiteral("           Year:"));
-    MakeInput(ws, 4, 2);
-    ws.SS.SetText(5, 1, QStringLiteral("            Sex:"));
-    MakeInput(ws, 5, 2);
-    ws.SS.SetText(6, 0, QStringLiteral("              Sex Ratio at Birth:"));
-    MakeInput(ws, 6, 2);
-    ws.SS.SetText(7, 0, QStringLiteral(" Mean Age at Childbearing:"));
-    MakeInput(ws, 7, 2);
-    ws.SS.SetText(8, 0, QStringLiteral("                   Data Definition:"));
-    MakeInput(ws, 8, 2);
+// clang-format off
+constexpr LayoutStep kCells[] = {
+    Text(1, 0, "TITLE:"),
+    InputCells(qfive::kTitle),
+    Text(3, 1, "         Month:"),
+    InputCells(qfive::kMonth),
+    Text(4, 1, "           Year:"),
+    InputCells(qfive::kYear),
+    Text(5, 1, "            Sex:"),
+    InputCells(qfive::kSex),
+    Text(6, 0, "              Sex Ratio at Birth:"),
+    InputCells(qfive::kSexRatioAtBirth),
+    Text(7, 0, " Mean Age at Childbearing:"),
+    InputCells(qfive::kMeanAgeAtChildbearing),
+    Text(8, 0, "                   Data Definition:"),
+    InputCells(qfive::kDataDefinition),
     // The start text matches no item, so the data-definition rebuild it passes through stores
     // a code that names no definition; the placeholder heading below replaces what it wrote.
-    ws.SS.SetText(8, 2, QStringLiteral("Please select data definition here"));
+    Text(qfive::kDataDefinition, "Please select data definition here"),
+    Border({10, 0, 13, 3}, {1, 1, 1, 1, 1, 0}),
+    Text(10, 0, "       Age"),
+    Text(11, 0, "     Group"),
+    Text(12, 0, "        of"),
+    Text(13, 0, "    Woman"),
+    Text(10, 1, ""),
+    // The placeholder heading of the three data columns.
+    Text({11, 1, 11, 3}, "       Not"),
+    Text({12, 1, 12, 3}, "   defined"),
+    Text({13, 1, 13, 3}, "     above"),
+};
+// clang-format on
 
-    Border(ws, 10, 0, 13, 3, 1, 1, 1, 1, 1, 0);
-    ws.SS.SetText(10, 0, QStringLiteral("       Age"));
-    ws.SS.SetText(11, 0, QStringLiteral("     Group"));
-    ws.SS.SetText(12, 0, QStringLiteral("        of"));
-    ws.SS.SetText(13, 0, QStringLiteral("    Woman"));
-    ws.SS.SetText(10, 1, QString());
-    for (int c = 1; c <= 3; ++c) {
-        ws.SS.SetText(11, c, QStringLiteral("       Not"));
-        ws.SS.SetText(12, c, QStringLiteral("   defined"));
-        ws.SS.SetText(13, c, QStringLiteral("     above"));
-    }
-    for (int r = 15; r <= 21; ++r) {
-        const int a = 15 + 5 * (r - 15);
+void LayOutQFIVE(Worksheet& ws) {
+    // Column 0 widened by 5 % of whatever width the worksheet gives it.
+    ws.SS.SetColWidth(0, static_cast<int>(std::nearbyint(ws.SS.ColWidth(0) * 1.05)));
+    ApplyLayout(ws, kCells);
+    const CellRange data = qfive::kData;
+    for (int r = data.Row1; r <= data.Row2; ++r) {
+        const int a = 15 + 5 * (r - data.Row1);
         ws.SS.SetText(r, 0,
                       QStringLiteral("    ") + QString::number(a) + QStringLiteral(" - ") +
                           QString::number(a + 5));
     }
-    MakeInput(ws, 15, 1, 21, 3);
-    for (int r = 15; r <= 21; ++r) {
-        for (int c = 1; c <= 3; ++c) ws.SS.SetText(r, c, QStringLiteral("   "));
+    MakeInput(ws, data);
+    for (int r = data.Row1; r <= data.Row2; ++r) {
+        for (int c = data.Col1; c <= data.Col2; ++c) ws.SS.SetText(r, c, QStringLiteral("   "));
     }
 }
 
@@ -118,10 +126,10 @@ void writeDataHeading(Worksheet& ws, std::int32_t code) {
 }
 
 void RebuildQFIVE(Worksheet& ws, int row, int col) {
-    if (col != 2) return;
-    if (row == 3) ws.ComboVariableMonth1 = ChosenComboCode(ws);
-    if (row == 5) ws.ComboVariableSex = ChosenComboCode(ws);
-    if (row == 8) {
+    const Cell changed{row, col};
+    if (changed == qfive::kMonth) ws.ComboVariableMonth1 = ChosenComboCode(ws);
+    if (changed == qfive::kSex) ws.ComboVariableSex = ChosenComboCode(ws);
+    if (changed == qfive::kDataDefinition) {
         ws.ComboVariableDataDefinition = ChosenComboCode(ws);
         writeDataHeading(ws, ws.ComboVariableDataDefinition);
     }

@@ -4,7 +4,9 @@
 
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
 #include "applications/life_table_input.h"
+#include "applications/stable_layout.h"
 #include "applications/template_frame.h"
 
 namespace kalv::app {
@@ -17,32 +19,39 @@ void widen(Worksheet& ws, int col, double factor) {
     ws.SS.SetColWidth(col, static_cast<int>(std::nearbyint(ws.SS.ColWidth(col) * factor)));
 }
 
+// clang-format off
+constexpr LayoutStep kCells[] = {
+    ColumnFormat(2, "0.00000"),
+    Text(1, 0, "TITLE:"),
+    InputCells(stable::kTitle),
+    Text(3, 1, "           Sex:"),
+    InputCells(stable::kSex),
+    Text(4, 1, " Data Type:"),
+    InputCells(stable::kDataType),
+    Text(5, 0, " Rate of Natural Increase:"),
+    InputCells(stable::kGrowthRate),
+    Text(6, 0, "(Output) open age group:"),
+    InputCells(stable::kOpenAgeGroup),
+    Border({8, 0, 8, 1}, {0, 1, 0, 1, 0, 0}),
+    Text(8, 0, "Age Group"),
+    Text(8, 1, " "),
+};
+// clang-format on
+
 void LayOutSTABLE(Worksheet& ws) {
     // Room for the run's long headings in columns 15 and 17.
     widen(ws, 15, 1.55);
     widen(ws, 17, 1.3);
-    ws.SS.SetColFormat(2, QStringLiteral("0.00000"));
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(3, 1, QStringLiteral("           Sex:"));
-    MakeInput(ws, 3, 2);
-    ws.SS.SetText(4, 1, QStringLiteral(" Data Type:"));
-    MakeInput(ws, 4, 2);
-    ws.SS.SetText(5, 0, QStringLiteral(" Rate of Natural Increase:"));
-    MakeInput(ws, 5, 2);
-    ws.SS.SetText(6, 0, QStringLiteral("(Output) open age group:"));
-    MakeInput(ws, 6, 2);
-    Border(ws, 8, 0, 8, 1, 0, 1, 0, 1, 0, 0);
-    ws.SS.SetText(8, 0, QStringLiteral("Age Group"));
-    ws.SS.SetText(8, 1, QStringLiteral(" "));
+    ApplyLayout(ws, kCells);
 }
 
 void RebuildSTABLE(Worksheet& ws, int row, int col) {
-    if (row == 3 && col == 2) {
+    const Cell changed{row, col};
+    if (changed == stable::kSex) {
         ws.ComboVariableSex = ChosenComboCode(ws);
-    } else if (row == 6 && col == 2) {
+    } else if (changed == stable::kOpenAgeGroup) {
         ws.ComboVariableOAG = ChosenComboCode(ws);
-    } else if (row == 4 && col == 2) {
+    } else if (changed == stable::kDataType) {
         ChooseLifeTableDataType(ws, ChosenComboCode(ws));
     }
 }

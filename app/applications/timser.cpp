@@ -6,8 +6,10 @@
 
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/layout_table.h"
 #include "applications/model_table_input.h"
 #include "applications/template_frame.h"
+#include "applications/timser_layout.h"
 
 namespace kalv::app {
 
@@ -16,7 +18,6 @@ namespace {
 using namespace layout;
 
 constexpr int kLastCol = 40;
-constexpr int kFirstSeriesRow = 5;  // data point k stands in row k + 4
 
 // The note on extra data points and the label of the data-point cell.
 void writeDataPointNotes(Worksheet& ws) {
@@ -26,49 +27,60 @@ void writeDataPointNotes(Worksheet& ws) {
     ws.SS.SetText(17, 0, QStringLiteral("      Number of data points:"));
 }
 
+// clang-format off
+constexpr LayoutStep kChoiceCells[] = {
+    ColumnFormat(1, "0.00000"),
+    Text(1, 0, "TITLE:"),
+    InputCells(timser::kTitle),
+    Text(3, 1, "           Sex:"),
+    InputCells(timser::kSex),
+    Text(4, 0, "    Model life table pattern:"),
+    InputCells(timser::kFamily),
+    Underline(7, 1, 2),
+    Text(7, 1, "The desired model life table"),
+    Text(9, 1, "for column:"),
+    InputCells(timser::kIndicator),
+    Text(timser::kAgeLabel, "at age:"),
+    InputCells(timser::kAge),
+    Text(12, 0, "     Display output column:"),
+    InputCells(timser::kOutputColumn),
+    Text(15, 0, "Only data points for sequence numbers 1 to 100 can be saved in the data file."),
+};
+
+// The series block's headings; the age headings of the results follow in code.
+constexpr LayoutStep kSeriesCells[] = {
+    InputCells(timser::kDataPoints),
+    InputCells(timser::kSeries),
+    Border({3, 6, 4, 6}, {1, 1, 1, 1, 0, 0}),
+    Border({3, 7, 4, 8}, {1, 1, 1, 1, 0, 0}),
+    Border({4, 7, 4, 8}, {1, 1, 1, 1, 1, 0}),
+    Border({4, 9, 4, 30}, {0, 1, 1, 1, 0, 0}),
+    Text(3, 6, "  Sequence"),
+    Text(4, 6, "    number"),
+    Text(3, 7, "             Time series"),
+    Text(4, 7, "    Labels"),
+    Text(3, 8, ""),
+    Text(4, 8, "     Values"),
+    Text(4, 9, "              0 "),
+    Text(4, 10, "              1 "),
+    Text(4, 11, "             5 "),
+};
+// clang-format on
+
 void LayOutTIMSER(Worksheet& ws) {
     ws.TimserDataPoints = 100;
-    ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
+    // The values' column is widened by 15 % of whatever width the worksheet gives it.
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
-    ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    MakeInput(ws, 1, 1);
-    ws.SS.SetText(3, 1, QStringLiteral("           Sex:"));
-    MakeInput(ws, 3, 2);
-    ws.SS.SetText(4, 0, QStringLiteral("    Model life table pattern:"));
-    MakeInput(ws, 4, 2);
-    Underline(ws, 7, 1, 2);
-    ws.SS.SetText(7, 1, QStringLiteral("The desired model life table"));
-    ws.SS.SetText(9, 1, QStringLiteral("for column:"));
-    MakeInput(ws, 9, 2);
-    ws.SS.SetText(10, 1, QStringLiteral("at age:"));
-    MakeInput(ws, 10, 2);
-    ws.SS.SetText(12, 0, QStringLiteral("     Display output column:"));
-    MakeInput(ws, 12, 2);
-    ws.SS.SetText(15, 0,
-                  QStringLiteral("Only data points for sequence numbers 1 to 100 can be saved in "
-                                 "the data file."));
+    ApplyLayout(ws, kChoiceCells);
     writeDataPointNotes(ws);
-    MakeInput(ws, 17, 2);
-    MakeInput(ws, kFirstSeriesRow, 7, 104, 8);
-    Border(ws, 3, 6, 4, 6, 1, 1, 1, 1, 0, 0);
-    Border(ws, 3, 7, 4, 8, 1, 1, 1, 1, 0, 0);
-    Border(ws, 4, 7, 4, 8, 1, 1, 1, 1, 1, 0);
-    Border(ws, 4, 9, 4, 30, 0, 1, 1, 1, 0, 0);
-    ws.SS.SetText(3, 6, QStringLiteral("  Sequence"));
-    ws.SS.SetText(4, 6, QStringLiteral("    number"));
-    ws.SS.SetText(3, 7, QStringLiteral("             Time series"));
-    ws.SS.SetText(4, 7, QStringLiteral("    Labels"));
-    ws.SS.SetText(3, 8, QString());
-    ws.SS.SetText(4, 8, QStringLiteral("     Values"));
-    ws.SS.SetText(4, 9, QStringLiteral("              0 "));
-    ws.SS.SetText(4, 10, QStringLiteral("              1 "));
-    ws.SS.SetText(4, 11, QStringLiteral("             5 "));
+    ApplyLayout(ws, kSeriesCells);
     for (int a = 10; a <= 100; a += 5) {
         ws.SS.SetText(4, 10 + a / 5, QString(12, u' ') + StrOf(a) + QStringLiteral(" "));
     }
     for (int k = 1; k <= 100; ++k) {
         const int blanks = k <= 9 ? 12 : k <= 99 ? 10 : 8;
-        ws.SS.SetText(k + 4, 6, QString(blanks, u' ') + StrOf(k) + QStringLiteral(". "));
+        ws.SS.SetText(timser::kFirstSeriesRow + k - 1, timser::kSequenceColumn,
+                      QString(blanks, u' ') + StrOf(k) + QStringLiteral(". "));
     }
 }
 
@@ -83,24 +95,26 @@ void chooseDataPoints(Worksheet& ws, std::int32_t code) {
     ws.StartLowerGrid = P + 7;
     if (P + 6 >= 105) Shade(ws, 105, 0, P + 6, kLastCol);
     MakeInput(ws, P + 7, 0, P + 19, kLastCol);
-    MakeInput(ws, kFirstSeriesRow, 7, P + 4, 8);
+    const int first = timser::kFirstSeriesRow, sequence = timser::kSequenceColumn;
+    MakeInput(ws, first, timser::kLabelColumn, first + P - 1, timser::kValueColumn);
     for (int k = 101; k <= P; ++k) {
         ws.FillerText = QString(k <= 999 ? 8 : 6, u' ');
-        ws.SS.SetCellForeColor(k + 4, 6, kMagenta);
-        ws.SS.SetText(k + 4, 6, ws.FillerText + StrOf(k) + QStringLiteral(". "));
+        ws.SS.SetCellForeColor(first + k - 1, sequence, kMagenta);
+        ws.SS.SetText(first + k - 1, sequence, ws.FillerText + StrOf(k) + QStringLiteral(". "));
     }
-    ws.SS.SetText(P + 5, 6, P + 19, 6, QString());
+    ws.SS.SetText(first + P, sequence, P + 19, sequence, QString());
 }
 
 void RebuildTIMSER(Worksheet& ws, int row, int col) {
-    if (row == 3 && col == 2) {
+    const Cell changed{row, col};
+    if (changed == timser::kSex) {
         ws.ComboVariableSex = ChosenComboCode(ws);
-    } else if (row == 12 && col == 2) {
+    } else if (changed == timser::kOutputColumn) {
         ws.ComboVariableOutputColumn = ChosenComboCode(ws);
-    } else if (row == 9 && col == 2) {
+    } else if (changed == timser::kIndicator) {
         ws.ComboVariableDataType = ChosenComboCode(ws);
         ApplyAgeCells(ws, NewFamilyInterval(ws));
-    } else if (row == 4 && col == 2) {
+    } else if (changed == timser::kFamily) {
         // The user-defined model's headings take column 0 of rows 16 and 17, as in MATCH (the
         // note and the label would run under them); the other families give them back.
         ChooseModelFamily(ws);
@@ -108,7 +122,7 @@ void RebuildTIMSER(Worksheet& ws, int row, int col) {
             ws.SS.SetText(16, 0, QString());
         else
             writeDataPointNotes(ws);
-    } else if (row == 17 && col == 2) {
+    } else if (changed == timser::kDataPoints) {
         chooseDataPoints(ws, ChosenComboCode(ws));
     }
 }

@@ -9,11 +9,21 @@
 #include "applications/cenct_layout.h"
 #include "applications/combin_layout.h"
 #include "applications/compar_layout.h"
+#include "applications/cormor_layout.h"
 #include "applications/fertcb_layout.h"
 #include "applications/fertpf_layout.h"
 #include "applications/icm_layout.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
+#include "applications/match_layout.h"
+#include "applications/orphan_layout.h"
+#include "applications/presto_layout.h"
+#include "applications/projct_layout.h"
+#include "applications/qfive_layout.h"
+#include "applications/stable_layout.h"
+#include "applications/timser_layout.h"
+#include "applications/unabr_layout.h"
+#include "applications/widow_layout.h"
 #include "common/numbers.h"
 #include "program/globals.h"
 
@@ -78,6 +88,12 @@ KeyLine column(const char* key, const CellRange& block, int readMax = 0,
     return column(key, block.Row1, block.Col1, block.Row2 - block.Row1 + 1, readMax, when);
 }
 
+// `count` cells of a column from the first cell of a block.
+KeyLine columnFrom(const char* key, CellRange block, int count, int readMax = 0,
+                   ReadWhen when = ReadWhen::Always) {
+    return column(key, block.Row1, block.Col1, count, readMax, when);
+}
+
 KeyLine kind(KeyLine l, KeyKind k) {
     l.kind = k;
     return l;
@@ -123,7 +139,7 @@ std::vector<KeyLine> bestft() {
 }
 
 std::vector<KeyLine> unabr() {
-    return {kTitle, zeros(column("Q(x,n)=             ", 6, 1, 18, 0, N))};
+    return {kTitle, zeros(columnFrom("Q(x,n)=             ", unabr::kObserved, 18, 0, N))};
 }
 
 std::vector<KeyLine> liftb() {
@@ -137,17 +153,18 @@ std::vector<KeyLine> liftb() {
 }
 
 std::vector<KeyLine> match() {
-    return {kTitle,
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
-            text("Title of User Model=", 5, 2, N),
-            column("Model Q(x,n)=       ", 18, 1, 18, 0, N),
-            text("Matched Value=      ", 8, 2),
-            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
-            text("Selected Age=       ", 10, 2),
-            text("Final Matched Value=", 13, 2),
-            text("Increment in Value= ", 14, 2),
-            minor3(text("Selected Interval=  ", 10, 3, N))};
+    return {
+        kTitle,
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, match::kSex),
+        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, match::kFamily),
+        text("Title of User Model=", match::kUserModelTitle, N),
+        columnFrom("Model Q(x,n)=       ", match::kUserModelValues, 18, 0, N),
+        text("Matched Value=      ", match::kMatchedValue),
+        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, match::kIndicator),
+        text("Selected Age=       ", match::kAge),
+        text("Final Matched Value=", match::kFinalValue),
+        text("Increment in Value= ", match::kIncrement),
+        minor3(text("Selected Interval=  ", match::kInterval, N))};
 }
 
 std::vector<KeyLine> compar() {
@@ -176,46 +193,48 @@ std::vector<KeyLine> combin() {
 }
 
 std::vector<KeyLine> cormor() {
-    return {kTitle,
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 4, 2),
-            text("Matched Value=      ", 8, 2),
-            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
-            text("Selected Age=       ", 10, 2),
-            closing(text("Selected Interval N=", 10, 3, N), "Selected Interval=  ")};
+    return {
+        kTitle,
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, cormor::kSex),
+        text("Matched Value=      ", cormor::kMatchedValue),
+        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, cormor::kIndicator),
+        text("Selected Age=       ", cormor::kAge),
+        closing(text("Selected Interval N=", cormor::kInterval, N), "Selected Interval=  ")};
 }
 
 std::vector<KeyLine> timser() {
     return {
         kTitle,
-        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
-        text("Title of User Model=", 5, 2, N),
-        column("Model Q(x,n)=       ", 18, 1, 18, 0, N),
-        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
-        text("Selected Age=       ", 10, 2),
-        text("Selected Interval=  ", 10, 3, N),
-        kind(column("Time Series Label=  ", 5, 7, 100), KeyKind::TextColumn),
-        column("Time Series value=  ", 5, 8, 100),
-        code("Display Output Col= ", &W::ComboVariableOutputColumn, LT::LifeTableColumn, 12, 2)};
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, timser::kSex),
+        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, timser::kFamily),
+        text("Title of User Model=", timser::kUserModelTitle, N),
+        columnFrom("Model Q(x,n)=       ", timser::kUserModelValues, 18, 0, N),
+        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, timser::kIndicator),
+        text("Selected Age=       ", timser::kAge),
+        text("Selected Interval=  ", timser::kInterval, N),
+        kind(columnFrom("Time Series Label=  ", timser::kSeries, 100), KeyKind::TextColumn),
+        column("Time Series value=  ", timser::kFirstSeriesRow, timser::kValueColumn, 100),
+        code("Display Output Col= ", &W::ComboVariableOutputColumn, LT::LifeTableColumn,
+             timser::kOutputColumn)};
 }
 
 std::vector<KeyLine> widow() {
     return {kTitle,
-            code("Month=              ", &W::ComboVariableMonth1, LT::Month, 4, 1),
-            text("Year=               ", 5, 1),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Respondent, 3, 1),
-            text("Si mean age marr, M=", 9, 1),
-            text("Si mean age marr, F=", 10, 1),
-            column("Prop spouse living= ", 7, 5, 8, 18)};
+            code("Month=              ", &W::ComboVariableMonth1, LT::Month, widow::kMonth),
+            text("Year=               ", widow::kYear),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Respondent, widow::kRespondents),
+            text("Si mean age marr, M=", widow::kMalesMeanAge),
+            text("Si mean age marr, F=", widow::kFemalesMeanAge),
+            columnFrom("Prop spouse living= ", widow::kProportions, 8, 18)};
 }
 
 std::vector<KeyLine> orphan() {
     return {kTitle,
-            code("Month=              ", &W::ComboVariableMonth1, LT::Month, 3, 2),
-            text("Year=               ", 4, 2),
-            text("Mean Age Childbeari=", 5, 2),
-            column("Prop mother living= ", 7, 5, 7, 18),
-            column("Avg Num Childr Born=", 9, 1, 3, 13)};
+            code("Month=              ", &W::ComboVariableMonth1, LT::Month, orphan::kMonth),
+            text("Year=               ", orphan::kYear),
+            text("Mean Age Childbeari=", orphan::kMeanAgeAtChildbearing),
+            columnFrom("Prop mother living= ", orphan::kProportions, 7, 18),
+            columnFrom("Avg Num Childr Born=", orphan::kChildrenEverBorn, 3, 13)};
 }
 
 std::vector<KeyLine> cebcs() {
@@ -231,17 +250,17 @@ std::vector<KeyLine> cebcs() {
 
 std::vector<KeyLine> qfive() {
     return {kTitle,
-            code("Month=              ", &W::ComboVariableMonth1, LT::Month, 3, 2),
-            text("Year=               ", 4, 2),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 5, 2),
-            text("Mean Age Maternity= ", 7, 2),
-            text("Sex Ratio at Birth= ", 6, 2),
+            code("Month=              ", &W::ComboVariableMonth1, LT::Month, qfive::kMonth),
+            text("Year=               ", qfive::kYear),
+            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, qfive::kSex),
+            text("Mean Age Maternity= ", qfive::kMeanAgeAtChildbearing),
+            text("Sex Ratio at Birth= ", qfive::kSexRatioAtBirth),
             closing(code("Data Definition=    ", &W::ComboVariableDataDefinition,
-                         LT::DataDefinition, 8, 2),
+                         LT::DataDefinition, qfive::kDataDefinition),
                     "Data definition=    "),
-            column("Column 1=           ", 15, 1, 7),
-            column("Column 2=           ", 15, 2, 7),
-            column("Column 3=           ", 15, 3, 7)};
+            column("Column 1=           ", qfive::kData.Row1, qfive::kData.Col1, 7),
+            column("Column 2=           ", qfive::kData.Row1, qfive::kData.Col1 + 1, 7),
+            column("Column 3=           ", qfive::kData.Row1, qfive::kData.Col1 + 2, 7)};
 }
 
 std::vector<KeyLine> fertcb() {
@@ -305,32 +324,34 @@ std::vector<KeyLine> benhr() {
 }
 
 std::vector<KeyLine> stable() {
-    return {kTitle,
-            code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, 4, 2),
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            text("Rate Natural Incr=  ", 5, 2),
-            code("Output open age grp=", &W::ComboVariableOAG, LT::OagStr, 6, 2),
-            byType("Data=               ", 9, 1, 21, 22)};
+    return {
+        kTitle,
+        code("Type of data=       ", &W::ComboVariableDataType, LT::DataType, stable::kDataType),
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, stable::kSex),
+        text("Rate Natural Incr=  ", stable::kGrowthRate),
+        code("Output open age grp=", &W::ComboVariableOAG, LT::OagStr, stable::kOpenAgeGroup),
+        byType("Data=               ", 9, 1, 21, 22)};
 }
 
 std::vector<KeyLine> presto() {
-    return {kTitle,
-            code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, 3, 2),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 4, 2),
-            text("Title of User Model=", 5, 2, U),
-            column("Model Q(x,n)=       ", 26, 1, 18, 0, U),
-            text("Matched Value=      ", 8, 2),
-            code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, 9, 2),
-            text("Selected Age=       ", 10, 2),
-            text("Survivors to age 1= ", 14, 2),
-            text("Survivors to age 5= ", 15, 2),
-            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 22, 2),
-            code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, 18, 2),
-            text("Year of Census 1=   ", 19, 2),
-            column("Population Census 1=", 9, 5, 18),
-            code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, 20, 2),
-            text("Year of Census 2=   ", 21, 2),
-            column("Population Census 2=", 9, 6, 18)};
+    return {
+        kTitle,
+        code("Gender Code=        ", &W::ComboVariableSex, LT::Sex, presto::kSex),
+        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, presto::kFamily),
+        text("Title of User Model=", presto::kUserModelTitle, U),
+        columnFrom("Model Q(x,n)=       ", presto::kUserModelValues, 18, 0, U),
+        text("Matched Value=      ", presto::kMatchedValue),
+        code("Column Code=        ", &W::ComboVariableDataType, LT::Indicator, presto::kIndicator),
+        text("Selected Age=       ", presto::kAge),
+        text("Survivors to age 1= ", presto::kSurvivorsToAge1),
+        text("Survivors to age 5= ", presto::kSurvivorsToAge5),
+        code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, presto::kOpenAgeGroup),
+        code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, presto::kMonth1),
+        text("Year of Census 1=   ", presto::kYear1),
+        columnFrom("Population Census 1=", presto::kPopulations, 18),
+        code("Month of Census 2=  ", &W::ComboVariableMonth2, LT::Month, presto::kMonth2),
+        text("Year of Census 2=   ", presto::kYear2),
+        column("Population Census 2=", presto::kPopulations.Row1, presto::kPopulations.Col2, 18)};
 }
 
 std::vector<KeyLine> cenct() {
@@ -352,39 +373,46 @@ std::vector<KeyLine> cenct() {
 }
 
 std::vector<KeyLine> projct() {
-    return {kTitle,
-            text("Base Year=          ", 3, 3),
-            code("Month at Base Year= ", &W::ComboVariableMonth1, LT::Month, 4, 3),
-            text("Day at Base Year=   ", 5, 3),
-            text("End Year of Proj=   ", 6, 3),
-            text("Display every x yr= ", 7, 3),
-            code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, 9, 3),
-            text("Sex Ratio at Birth= ", 10, 3),
-            code("Region Code=        ", &W::ComboVariableRegion, LT::Family, 11, 3),
-            text("Title of User Model=", 12, 3, U),
-            column("Model Q(x,n), Male= ", 20, 1, 18, 0, U),
-            column("Model Q(x,n), Fem=  ", 20, 2, 18, 0, U),
-            column("Base yr pop, males= ", 5, 7, 18),
-            column("Base yr pop, fem=   ", 5, 8, 18),
-            text("Starting TFR=       ", 8, 12),
-            text("Ending TFR=         ", 11, 12),
-            column("TFR series=         ", 14, 12, 98, 100),
-            text("Starting E(0), M=   ", 8, 13),
-            text("Ending E(0), M=     ", 11, 13),
-            column("E(0) series, M=     ", 14, 13, 98, 100),
-            text("Starting E(0), F=   ", 8, 14),
-            text("Ending E(0), F=     ", 11, 14),
-            column("E(0) series, F=     ", 14, 14, 98, 100),
-            column("Starting Fert Patt= ", 30, 7, 7),
-            column("Ending Fertility P= ", 30, 8, 7),
-            column("Migr Pattern, M=    ", 43, 7, 18),
-            column("Migr Pattern, F=    ", 43, 8, 18),
-            text("Starting Migr, M=   ", 8, 15),
-            text("Ending Migr, M=     ", 11, 15),
-            kind(column("Migration series,M= ", 14, 15, 98, 100), KeyKind::BlankColumn),
-            text("Starting Migr, F=   ", 8, 16),
-            text("Ending Migr, F=     ", 11, 16),
-            kind(column("Migration series,F= ", 14, 16, 98, 100), KeyKind::BlankColumn)};
+    const CellRange model = projct::kUserModel, base = projct::kBasePopulation,
+                    fertility = projct::kFertilityPatterns, migration = projct::kMigrationPattern;
+    const int initialRow = projct::kInitialRow, finalRow = projct::kFinalRow,
+              periods = projct::kFirstPeriodRow;
+    return {
+        kTitle,
+        text("Base Year=          ", projct::kBaseYear),
+        code("Month at Base Year= ", &W::ComboVariableMonth1, LT::Month, projct::kBaseMonth),
+        text("Day at Base Year=   ", projct::kBaseDay),
+        text("End Year of Proj=   ", projct::kEndYear),
+        text("Display every x yr= ", projct::kDisplayEvery),
+        code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, projct::kOpenAgeGroup),
+        text("Sex Ratio at Birth= ", projct::kSexRatioAtBirth),
+        code("Region Code=        ", &W::ComboVariableRegion, LT::Family, projct::kFamily),
+        text("Title of User Model=", projct::kUserModelTitle, U),
+        column("Model Q(x,n), Male= ", model.Row1, model.Col1, 18, 0, U),
+        column("Model Q(x,n), Fem=  ", model.Row1, model.Col2, 18, 0, U),
+        column("Base yr pop, males= ", base.Row1, base.Col1, 18),
+        column("Base yr pop, fem=   ", base.Row1, base.Col2, 18),
+        text("Starting TFR=       ", initialRow, projct::kTfrColumn),
+        text("Ending TFR=         ", finalRow, projct::kTfrColumn),
+        column("TFR series=         ", periods, projct::kTfrColumn, 98, 100),
+        text("Starting E(0), M=   ", initialRow, projct::kMaleE0Column),
+        text("Ending E(0), M=     ", finalRow, projct::kMaleE0Column),
+        column("E(0) series, M=     ", periods, projct::kMaleE0Column, 98, 100),
+        text("Starting E(0), F=   ", initialRow, projct::kFemaleE0Column),
+        text("Ending E(0), F=     ", finalRow, projct::kFemaleE0Column),
+        column("E(0) series, F=     ", periods, projct::kFemaleE0Column, 98, 100),
+        column("Starting Fert Patt= ", fertility.Row1, fertility.Col1, 7),
+        column("Ending Fertility P= ", fertility.Row1, fertility.Col2, 7),
+        column("Migr Pattern, M=    ", migration.Row1, migration.Col1, 18),
+        column("Migr Pattern, F=    ", migration.Row1, migration.Col2, 18),
+        text("Starting Migr, M=   ", initialRow, projct::kMaleMigrationColumn),
+        text("Ending Migr, M=     ", finalRow, projct::kMaleMigrationColumn),
+        kind(column("Migration series,M= ", periods, projct::kMaleMigrationColumn, 98, 100),
+             KeyKind::BlankColumn),
+        text("Starting Migr, F=   ", initialRow, projct::kFemaleMigrationColumn),
+        text("Ending Migr, F=     ", finalRow, projct::kFemaleMigrationColumn),
+        kind(column("Migration series,F= ", periods, projct::kFemaleMigrationColumn, 98, 100),
+             KeyKind::BlankColumn)};
 }
 
 constexpr std::array<const char*, 20> kNames = {"BENHR",  "BESTFT", "CEBCS",  "QFIVE",  "CENCT",

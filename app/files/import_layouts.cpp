@@ -3,6 +3,8 @@
 #include <map>
 
 #include "applications/layout_helpers.h"
+#include "applications/match_layout.h"
+#include "applications/widow_layout.h"
 #include "files/line_parsers.h"
 
 namespace kalv::app {
@@ -66,19 +68,36 @@ void DrawMatchUserModel(Worksheet& ws, int down) {
     const auto put = [&ws](int row, int col, const QString& text) {
         SetCellText(ws, row, col, text);
     };
-    put(5, 0, QStringLiteral("TITLE, user-defined model:"));
-    MakeInput(ws, 5, 2);
-    MakeInput(ws, 18 + down, 1, 35 + down, 1);
-    Border(ws, 16 + down, 1, 17 + down, 1, 1, 1, 1, 1, 0, 0);
-    put(16 + down, 1, QStringLiteral("User defined"));
-    put(17 + down, 1, QStringLiteral("     model"));
-    Border(ws, 17 + down, 0, 17 + down, 0, 0, 1, 0, 1, 0, 0);
-    put(17 + down, 0, QStringLiteral("Age Group"));
-    put(18 + down, 0, QStringLiteral("     0 -   1"));
-    put(19 + down, 0, QStringLiteral("     1 -   5"));
-    put(20 + down, 0, QStringLiteral("     5 - 10"));
+    const Cell title = match::kUserModelTitle;
+    const CellRange values = match::kUserModelValues, heading = match::kUserModelHeading;
+    const int ageRow = match::kUserModelBlock.Row1 + down, ageCol = match::kUserModelBlock.Col1;
+    put(title.Row, 0, QStringLiteral("TITLE, user-defined model:"));
+    MakeInput(ws, title);
+    MakeInput(ws, values.Row1 + down, values.Col1, values.Row2 + down, values.Col2);
+    Border(ws, heading.Row1 + down, heading.Col1, heading.Row2 + down, heading.Col2, 1, 1, 1, 1, 0,
+           0);
+    put(heading.Row1 + down, heading.Col1, QStringLiteral("User defined"));
+    put(heading.Row2 + down, heading.Col1, QStringLiteral("     model"));
+    Border(ws, ageRow, ageCol, ageRow, ageCol, 0, 1, 0, 1, 0, 0);
+    put(ageRow, ageCol, QStringLiteral("Age Group"));
+    put(ageRow + 1, ageCol, QStringLiteral("     0 -   1"));
+    put(ageRow + 2, ageCol, QStringLiteral("     1 -   5"));
+    put(ageRow + 3, ageCol, QStringLiteral("     5 - 10"));
     for (int a = 10; a <= 80; a += 5)
-        put(21 + down + (a - 10) / 5, 0, AgeGroupLabel(QStringLiteral("  "), a));
+        put(ageRow + 4 + (a - 10) / 5, ageCol, AgeGroupLabel(QStringLiteral("  "), a));
+}
+
+void DrawWidowRespondents(Worksheet& ws, std::int32_t sex) {
+    if (sex == 1) {
+        ws.SS.SetText(widow::kProportionHeading, QStringLiteral("  Proportion"));
+        ws.SS.SetText(widow::kRespondentsHeading, QStringLiteral("     Males"));
+        ws.SS.SetText(widow::kFirstAgeGroup, QString());
+        ws.SS.SetText(widow::kFirstProportion, QString());
+        Shade(ws, widow::kFirstProportion);
+    } else if (sex == 2) {
+        ws.SS.SetText(widow::kProportionHeading, QStringLiteral("  Proportion"));
+        ws.SS.SetText(widow::kRespondentsHeading, QStringLiteral("   Females"));
+    }
 }
 
 }  // namespace kalv::app

@@ -42,6 +42,14 @@ class FieldPlacer {
     void number(int row, int col, int first, int width);
     // `count` text fields `width` wide at `stride`, to rows firstRow on of column `col`.
     void repeated(int count, int width, int stride, int firstRow, int col);
+    // The eighteen values of the age groups 0-1 to 80-85 down from `first`: ten on the next
+    // line and eight on the one after.
+    void ageGroupValues(Cell first) {
+        next();
+        repeated(10, 6, 7, first.Row, first.Col);
+        next();
+        repeated(8, 6, 7, first.Row + 10, first.Col);
+    }
 
     // The field's code into the member, then the table's entry at that code into the combo
     // cell; a code the table does not name stops the import (error 9) with the member set.
@@ -52,6 +60,15 @@ class FieldPlacer {
         ws_.*member = c;
         setText(row, col, entry(table, c));
         return c;
+    }
+    // The same with the cell named by an application's layout.
+    void text(Cell cell, int first, int width) { text(cell.Row, cell.Col, first, width); }
+    void trimmed(Cell cell, int first, int width) { trimmed(cell.Row, cell.Col, first, width); }
+    void number(Cell cell, int first, int width) { number(cell.Row, cell.Col, first, width); }
+    template <std::size_t N>
+    std::int32_t code(std::int32_t Worksheet::*member, const std::array<QString, N>& table,
+                      Cell cell, int first, int width) {
+        return code(member, table, cell.Row, cell.Col, first, width);
     }
     // An open age group: the code into ComboVariableOAG and, in the cell, its digits and "+".
     std::int32_t openAgeGroup(int row, int col, int first, int width);
@@ -94,5 +111,9 @@ void ImportPROJCT(Worksheet&, OldFormatReader&);
 
 // The MATCH user-defined model block, `down` rows lower for PRESTO.
 void DrawMatchUserModel(Worksheet& ws, int down);
+
+// The WIDOW proportions' heading for the respondents' sex; male respondents (code 1) give no
+// proportion for the first age group, whose cells are emptied and shaded.
+void DrawWidowRespondents(Worksheet& ws, std::int32_t sex);
 
 }  // namespace kalv::app

@@ -4,6 +4,9 @@
 #include "applications/fertcb_layout.h"
 #include "applications/fertpf_layout.h"
 #include "applications/layout_helpers.h"
+#include "applications/orphan_layout.h"
+#include "applications/qfive_layout.h"
+#include "applications/widow_layout.h"
 #include "files/import_layouts.h"
 
 namespace kalv::app {
@@ -97,26 +100,27 @@ void ImportQFIVE(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 3, 2, 1, 2);
-    put.number(4, 2, 4, 4);
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 5, 2, 9, 1);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, qfive::kMonth, 1, 2);
+    put.number(qfive::kYear, 4, 4);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, qfive::kSex, 9, 1);
     // The earlier version took the sex ratio at birth as fixed.
-    ws.SS.SetNumber(6, 2, 1.05);
-    put.number(7, 2, 11, 5);
-    const std::int32_t definition =
-        put.code(&Worksheet::ComboVariableDataDefinition, g.DataDefinitionNames, 8, 2, 17, 1);
+    ws.SS.SetNumber(qfive::kSexRatioAtBirth, 1.05);
+    put.number(qfive::kMeanAgeAtChildbearing, 11, 5);
+    const std::int32_t definition = put.code(&Worksheet::ComboVariableDataDefinition,
+                                             g.DataDefinitionNames, qfive::kDataDefinition, 17, 1);
     drawQfiveCountHeadings(ws, definition);
+    const CellRange data = qfive::kData;
     if (definition <= 3) {
-        for (int col = 1; col <= 3; ++col) {
+        for (int col = data.Col1; col <= data.Col2; ++col) {
             put.next();
-            put.repeated(7, 10, 10, 15, col);
+            put.repeated(7, 10, 10, data.Row1, col);
         }
     } else {
-        for (int col = 1; col <= 2; ++col) {
+        for (int col = data.Col1; col < data.Col2; ++col) {
             put.next();
-            put.repeated(7, 6, 6, 15, col);
+            put.repeated(7, 6, 6, data.Row1, col);
         }
-        for (int r = 15; r <= 21; ++r) put.setText(r, 3, QString());
+        for (int r = data.Row1; r <= data.Row2; ++r) put.setText(r, data.Col2, QString());
     }
     drawQfiveDefinitionHeadings(ws, definition);
 }
@@ -161,36 +165,28 @@ void ImportORPHAN(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 3, 2, 1, 2);
-    put.number(4, 2, 4, 4);
-    put.number(5, 2, 9, 5);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, orphan::kMonth, 1, 2);
+    put.number(orphan::kYear, 4, 4);
+    put.number(orphan::kMeanAgeAtChildbearing, 9, 5);
     put.next();
-    put.repeated(7, 5, 6, 7, 5);
+    put.repeated(7, 5, 6, orphan::kProportions.Row1, orphan::kProportions.Col1);
     put.next();
-    put.repeated(3, 5, 6, 9, 1);
+    put.repeated(3, 5, 6, orphan::kChildrenEverBorn.Row1, orphan::kChildrenEverBorn.Col1);
 }
 
 void ImportWIDOW(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 4, 1, 1, 2);
-    put.number(5, 1, 4, 4);
-    const std::int32_t sex = put.code(&Worksheet::ComboVariableSex, g.RespondentNames, 3, 1, 9, 1);
-    put.number(9, 1, 11, 5);
-    put.number(10, 1, 17, 5);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, widow::kMonth, 1, 2);
+    put.number(widow::kYear, 4, 4);
+    const std::int32_t sex =
+        put.code(&Worksheet::ComboVariableSex, g.RespondentNames, widow::kRespondents, 9, 1);
+    put.number(widow::kMalesMeanAge, 11, 5);
+    put.number(widow::kFemalesMeanAge, 17, 5);
     put.next();
-    put.repeated(8, 5, 6, 7, 5);
-    if (sex == 1) {
-        put.setText(3, 5, QStringLiteral("  Proportion"));
-        put.setText(4, 5, QStringLiteral("     Males"));
-        put.setText(7, 4, QString());
-        put.setText(7, 5, QString());
-        Shade(ws, 7, 5);
-    } else if (sex == 2) {
-        put.setText(3, 5, QStringLiteral("  Proportion"));
-        put.setText(4, 5, QStringLiteral("   Females"));
-    }
+    put.repeated(8, 5, 6, widow::kProportions.Row1, widow::kProportions.Col1);
+    DrawWidowRespondents(ws, sex);
 }
 
 }  // namespace kalv::app

@@ -7,6 +7,9 @@
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
+#include "applications/match_layout.h"
+#include "applications/stable_layout.h"
+#include "applications/unabr_layout.h"
 #include "files/import_layouts.h"
 
 namespace kalv::app {
@@ -165,45 +168,36 @@ void ImportSTABLE(Worksheet& ws, OldFormatReader& in) {
     FieldPlacer put(ws, in);
     put.next();
     const std::int32_t type = readTypeAndSex(put);
-    put.number(5, 2, 9, 5);
-    put.next();
-    put.repeated(10, 6, 7, 9, 1);
-    put.next();
-    put.repeated(8, 6, 7, 19, 1);
+    put.number(stable::kGrowthRate, 9, 5);
+    put.ageGroupValues({9, 1});
     drawLifeTableDataBlock(ws, type);
     ws.ComboVariableOAG = 0;
-    put.setText(6, 2, kSameAsInput);
+    put.setText(stable::kOpenAgeGroup.Row, stable::kOpenAgeGroup.Col, kSameAsInput);
 }
 
 void ImportUNABR(Worksheet& ws, OldFormatReader& in) {
     FieldPlacer put(ws, in);
     put.next();
-    put.next();
-    put.repeated(10, 6, 7, 6, 1);
-    put.next();
-    put.repeated(8, 6, 7, 16, 1);
+    put.ageGroupValues({unabr::kObserved.Row1, unabr::kObserved.Col1});
 }
 
 void ImportMATCH(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.trimmed(5, 2, 20, 32);
+    put.trimmed(match::kUserModelTitle, 20, 32);
     put.next();
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 3, 2, 3, 1);
-    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, 9, 2, 7, 1);
-    put.text(10, 2, 9, 2);
-    put.text(8, 2, 12, 6);
-    put.text(13, 2, 19, 6);
-    put.text(14, 2, 26, 6);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, match::kSex, 3, 1);
+    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, match::kIndicator, 7, 1);
+    put.text(match::kAge, 9, 2);
+    put.text(match::kMatchedValue, 12, 6);
+    put.text(match::kFinalValue, 19, 6);
+    put.text(match::kIncrement, 26, 6);
     const std::int32_t pattern =
-        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 4, 2, 5, 1);
+        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, match::kFamily, 5, 1);
     for (int line = 4; line <= 7; ++line) put.next();
     if (pattern == 0) DrawMatchUserModel(ws, 0);
-    put.next();
-    put.repeated(10, 6, 7, 18, 1);
-    put.next();
-    put.repeated(8, 6, 7, 28, 1);
+    put.ageGroupValues({match::kUserModelValues.Row1, match::kUserModelValues.Col1});
 }
 
 }  // namespace kalv::app

@@ -4,6 +4,7 @@
 #include "applications/benhr_layout.h"
 #include "applications/cenct_layout.h"
 #include "applications/layout_helpers.h"
+#include "applications/presto_layout.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
 #include "common/numbers.h"
@@ -40,16 +41,17 @@ void readPopulation(FieldPlacer& put, int firstRow, int col) {
 // A PROJCT assumption series: the initial value, 99 values of the intermediate periods (twelve
 // a line, three on the last) and the final value.
 void readProjectionSeries(FieldPlacer& put, int col) {
+    using namespace projct;
     put.next();
-    put.number(8, col, 1, 5);
+    put.number(kInitialRow, col, 1, 5);
     for (int line = 0; line < 8; ++line) {
         put.next();
-        put.repeated(12, 5, 6, 14 + 12 * line, col);
+        put.repeated(12, 5, 6, kFirstPeriodRow + 12 * line, col);
     }
     put.next();
-    put.repeated(3, 5, 6, 110, col);
+    put.repeated(3, 5, 6, kFirstPeriodRow + 96, col);
     put.next();
-    put.number(11, col, 1, 5);
+    put.number(kFinalRow, col, 1, 5);
 }
 
 // Column 11's labels of the projection periods from the base and end years in the worksheet.
@@ -130,44 +132,44 @@ void ImportPRESTO(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.trimmed(5, 2, 20, 32);
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 18, 2, 1, 2);
-    put.number(19, 2, 4, 4);
-    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, 20, 2, 9, 2);
-    put.number(21, 2, 12, 4);
-    const std::int32_t open = put.openAgeGroup(22, 2, 17, 2);
-    drawOpenAgeLabels(ws, open, 4, 20, 27, QStringLiteral("  "), QStringLiteral("    "));
+    put.trimmed(presto::kUserModelTitle, 20, 32);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, presto::kMonth1, 1, 2);
+    put.number(presto::kYear1, 4, 4);
+    put.code(&Worksheet::ComboVariableMonth2, g.MonthNames, presto::kMonth2, 9, 2);
+    put.number(presto::kYear2, 12, 4);
+    const std::int32_t open =
+        put.openAgeGroup(presto::kOpenAgeGroup.Row, presto::kOpenAgeGroup.Col, 17, 2);
+    drawOpenAgeLabels(ws, open, presto::kAgeGroupColumn, 20, 27, QStringLiteral("  "),
+                      QStringLiteral("    "));
     put.next();
-    put.code(&Worksheet::ComboVariableSex, g.SexNames, 3, 2, 3, 1);
-    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, 9, 2, 7, 1);
-    put.text(10, 2, 9, 2);
-    put.text(8, 2, 12, 6);
-    put.text(14, 2, 33, 6);
-    put.text(15, 2, 40, 6);
+    put.code(&Worksheet::ComboVariableSex, g.SexNames, presto::kSex, 3, 1);
+    put.code(&Worksheet::ComboVariableDataType, g.IndicatorNames, presto::kIndicator, 7, 1);
+    put.text(presto::kAge, 9, 2);
+    put.text(presto::kMatchedValue, 12, 6);
+    put.text(presto::kSurvivorsToAge1, 33, 6);
+    put.text(presto::kSurvivorsToAge5, 40, 6);
     const std::int32_t pattern =
-        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 4, 2, 5, 1);
-    readPopulation(put, 9, 5);
-    readPopulation(put, 9, 6);
-    if (pattern == 0) DrawMatchUserModel(ws, 8);
-    put.next();
-    put.repeated(10, 6, 7, 26, 1);
-    put.next();
-    put.repeated(8, 6, 7, 36, 1);
+        put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, presto::kFamily, 5, 1);
+    const CellRange populations = presto::kPopulations;
+    readPopulation(put, populations.Row1, populations.Col1);
+    readPopulation(put, populations.Row1, populations.Col2);
+    if (pattern == 0) DrawMatchUserModel(ws, presto::kUserModelRowsDown);
+    put.ageGroupValues({presto::kUserModelValues.Row1, presto::kUserModelValues.Col1});
 }
 
 void ImportPROJCT(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
     FieldPlacer put(ws, in);
     put.next();
-    put.trimmed(12, 3, 31, 32);
-    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, 4, 3, 4, 2);
-    put.number(5, 3, 1, 2);
-    put.number(3, 3, 7, 4);
-    put.number(6, 3, 12, 4);
-    const std::int32_t open = put.openAgeGroup(9, 3, 17, 2);
+    using namespace projct;
+    put.trimmed(kUserModelTitle, 31, 32);
+    put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, kBaseMonth, 4, 2);
+    put.number(kBaseDay, 1, 2);
+    put.number(kBaseYear, 7, 4);
+    put.number(kEndYear, 12, 4);
+    const std::int32_t open = put.openAgeGroup(kOpenAgeGroup.Row, kOpenAgeGroup.Col, 17, 2);
     if (open >= 65) {
         const QString label = QStringLiteral("      ") + QString::number(open) + QLatin1Char('+');
-        using namespace projct;
         for (const auto& [first, last] :
              {std::pair{kFirstBaseRow, kLastBaseRow}, {kFirstMigrationRow, kLastMigrationRow}}) {
             const int r = CLng(open / 5.0 + first);
@@ -175,25 +177,22 @@ void ImportPROJCT(Worksheet& ws, OldFormatReader& in) {
             put.setText(r, kAgeGroupColumn, label);
         }
     }
-    put.number(10, 3, 20, 4);
-    put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, 11, 3, 25, 1);
-    put.number(7, 3, 27, 3);
+    put.number(kSexRatioAtBirth, 20, 4);
+    put.code(&Worksheet::ComboVariableRegion, g.ModelFamilyNames, kFamily, 25, 1);
+    put.number(kDisplayEvery, 27, 3);
     put.next();
-    readPopulation(put, 5, 7);
-    readPopulation(put, 5, 8);
-    readProjectionSeries(put, 12);
+    readPopulation(put, kBasePopulation.Row1, kBasePopulation.Col1);
+    readPopulation(put, kBasePopulation.Row1, kBasePopulation.Col2);
+    readProjectionSeries(put, kTfrColumn);
     put.next();
-    put.repeated(7, 5, 6, 30, 7);
+    put.repeated(7, 5, 6, kFertilityPatterns.Row1, kFertilityPatterns.Col1);
     put.next();
-    put.repeated(7, 5, 6, 30, 8);
-    readProjectionSeries(put, 13);
-    readProjectionSeries(put, 14);
-    for (int col = 1; col <= 2; ++col) {
-        put.next();
-        put.repeated(10, 6, 7, 20, col);
-        put.next();
-        put.repeated(8, 6, 7, 30, col);
-    }
+    put.repeated(7, 5, 6, kFertilityPatterns.Row1, kFertilityPatterns.Col2);
+    readProjectionSeries(put, kMaleE0Column);
+    readProjectionSeries(put, kFemaleE0Column);
+    // The model's values of males, then of females.
+    for (int col = kUserModel.Col1; col <= kUserModel.Col2; ++col)
+        put.ageGroupValues({kUserModel.Row1, col});
     drawProjectionPeriods(ws);
 }
 

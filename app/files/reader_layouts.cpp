@@ -12,9 +12,15 @@
 #include "applications/combin_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/life_table_input.h"
+#include "applications/match_layout.h"
+#include "applications/presto_layout.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_periods.h"
+#include "applications/qfive_layout.h"
+#include "applications/timser_layout.h"
+#include "applications/unabr_layout.h"
 #include "common/numbers.h"
+#include "files/import_layouts.h"
 #include "files/open_data_file.h"
 #include "program/globals.h"
 
@@ -53,17 +59,19 @@ void userModelTitle(Worksheet& ws, int row, int labelCol, int col, const QString
     ws.SS.SetText(row, col, title);
 }
 
-// MATCH and TIMSER: rows 16 to 35 of column 1.
+// MATCH and TIMSER: the user-defined model's block with its headings.
 void matchUserModel(Worksheet& ws, const KeyLineRead& read) {
     if (ws.ComboVariableRegion != 0) return;
-    MakeInput(ws, 18, 1, 35, 1);
-    userModelHeading(ws, 16, 1);
+    const CellRange values = match::kUserModelValues;
+    MakeInput(ws, values);
+    userModelHeading(ws, match::kUserModelHeading.Row1, match::kUserModelHeading.Col1);
     const Globals& g = globals();
     for (int k = 1; k <= read.count; ++k) {
         const double v = g.KeyNumbers[std::size_t(k)];
-        if (v != 0) ws.SS.SetNumber(17 + k, 1, v);
+        if (v != 0) ws.SS.SetNumber(values.Row1 + k - 1, values.Col1, v);
     }
-    userModelAgeLabels(ws, 17, 0, QStringLiteral("     "));
+    userModelAgeLabels(ws, match::kUserModelBlock.Row1, match::kUserModelBlock.Col1,
+                       QStringLiteral("     "));
 }
 
 void openAgeLabels(Worksheet& ws, int col, int firstRow, int lastRow, int emptyRowBefore,
@@ -108,17 +116,18 @@ void drawBESTFT(Worksheet& ws, const KeyLineRead& read) {
     }
 }
 
-// The interval cell (10, 3) of MATCH, TIMSER and CORMOR: an input only where the matched
-// column is given over an age interval.
+// The interval cell of MATCH, TIMSER and CORMOR: an input only where the matched column is
+// given over an age interval.
 void intervalRule(Worksheet& ws, const QString& interval, bool byInterval) {
-    ws.SS.SetText(10, 3, interval);
+    const Cell cell = match::kInterval;
+    ws.SS.SetText(cell, interval);
     if (byInterval) {
-        ws.SS.SetText(10, 1, QStringLiteral("at ages (x,n):"));
-        MakeInput(ws, 10, 3);
+        ws.SS.SetText(match::kAgeLabel, QStringLiteral("at ages (x,n):"));
+        MakeInput(ws, cell);
     } else {
-        ws.SS.SetText(10, 1, QStringLiteral("at age x:"));
-        ws.SS.SetText(10, 3, QString());
-        Shade(ws, 10, 3);
+        ws.SS.SetText(match::kAgeLabel, QStringLiteral("at age x:"));
+        ws.SS.SetText(cell, QString());
+        Shade(ws, cell);
     }
 }
 
@@ -128,7 +137,8 @@ bool newFamilyByInterval(const Worksheet& ws) {
 
 void drawMATCH(Worksheet& ws, const KeyLineRead& read) {
     if (read.line == 9) {
-        userModelTitle(ws, 5, 0, 2, read.text);
+        const Cell title = match::kUserModelTitle;
+        userModelTitle(ws, title.Row, 0, title.Col, read.text);
     } else if (read.line == 10) {
         matchUserModel(ws, read);
     } else if (read.line == 16) {
@@ -151,8 +161,11 @@ void drawUNABR(Worksheet& ws, const KeyLineRead& read) {
             break;
         }
     }
-    for (int k = 1; k <= std::min(n, 18); ++k)
-        if (5 + k < ws.SS.Rows()) ws.SS.SetNumber(5 + k, 1, g.KeyNumbers[std::size_t(k)]);
+    const CellRange observed = unabr::kObserved;
+    for (int k = 1; k <= std::min(n, 18); ++k) {
+        const int row = observed.Row1 + k - 1;
+        if (row < ws.SS.Rows()) ws.SS.SetNumber(row, observed.Col1, g.KeyNumbers[std::size_t(k)]);
+    }
 }
 
 // PROJCT's open age group in column 6: the base population's and the migration pattern's.
@@ -171,13 +184,14 @@ void projctOpenAge(Worksheet& ws) {
 
 void drawTIMSER(Worksheet& ws, const KeyLineRead& read) {
     if (read.line == 9) {
-        userModelTitle(ws, 5, 0, 2, read.text);
+        const Cell title = timser::kUserModelTitle;
+        userModelTitle(ws, title.Row, 0, title.Col, read.text);
     } else if (read.line == 10) {
         matchUserModel(ws, read);
     } else if (read.line == 13) {
         intervalRule(ws, read.text, newFamilyByInterval(ws));
     } else if (read.line == 16) {
-        ws.SS.SetNumber(17, 2, 100);
+        ws.SS.SetNumber(timser::kDataPoints, 100);
     }
 }
 
@@ -194,17 +208,7 @@ void drawCOMBIN(Worksheet& ws, const KeyLineRead& read) {
 }
 
 void drawWIDOW(Worksheet& ws, const KeyLineRead& read) {
-    if (read.line != 12) return;
-    if (ws.ComboVariableSex == 1) {
-        ws.SS.SetText(3, 5, QStringLiteral("  Proportion"));
-        ws.SS.SetText(4, 5, QStringLiteral("     Males"));
-        ws.SS.SetText(7, 4, QString());
-        ws.SS.SetText(7, 5, QString());
-        Shade(ws, 7, 5);
-    } else if (ws.ComboVariableSex == 2) {
-        ws.SS.SetText(3, 5, QStringLiteral("  Proportion"));
-        ws.SS.SetText(4, 5, QStringLiteral("   Females"));
-    }
+    if (read.line == 12) DrawWidowRespondents(ws, ws.ComboVariableSex);
 }
 
 void qfiveHeadings(Worksheet& ws) {
@@ -251,23 +255,27 @@ void drawQFIVE(Worksheet& ws, const KeyLineRead& read) {
     if (read.line < 13 || read.line > 15) return;
     // The three columns hold their values rounded to 7 decimals.
     const Globals& g = globals();
-    const int col = read.line - 12;
+    const CellRange data = qfive::kData;
+    const int col = data.Col1 + read.line - 13;
     for (int k = 1; k <= read.count; ++k) {
         const double v = g.KeyNumbers[std::size_t(k)];
-        if (v != 0) ws.SS.SetNumber(14 + k, col, roundHalfEven(v, 7));
+        if (v != 0) ws.SS.SetNumber(data.Row1 + k - 1, col, roundHalfEven(v, 7));
     }
     if (read.line == 15) qfiveHeadings(ws);
 }
 
 void drawPRESTO(Worksheet& ws, const KeyLineRead& read) {
     if (read.line == 9) {
-        userModelTitle(ws, 5, 0, 2, read.text);
+        const Cell title = presto::kUserModelTitle;
+        userModelTitle(ws, title.Row, 0, title.Col, read.text);
     } else if (read.line == 10 && ws.ComboVariableRegion == 0) {
-        MakeInput(ws, 26, 1, 43, 1);
-        userModelHeading(ws, 24, 1);
-        userModelAgeLabels(ws, 25, 0, QStringLiteral("     "));
+        MakeInput(ws, presto::kUserModelValues);
+        userModelHeading(ws, presto::kUserModelHeading.Row1, presto::kUserModelHeading.Col1);
+        userModelAgeLabels(ws, presto::kUserModelAgeHeading.Row, presto::kUserModelAgeHeading.Col,
+                           QStringLiteral("     "));
     } else if (read.line == 16) {
-        openAgeLabels(ws, 4, 21, 27, 20, QStringLiteral("  "), QStringLiteral("    "));
+        openAgeLabels(ws, presto::kAgeGroupColumn, 21, 27, 20, QStringLiteral("  "),
+                      QStringLiteral("    "));
     }
 }
 
@@ -301,8 +309,8 @@ void drawBENHR(Worksheet& ws, const KeyLineRead& read) {
 
 // PROJCT's period labels of column 11 from the base and end years.
 void projctPeriods(Worksheet& ws) {
-    const std::int32_t b = CLng(Val(ws.SS.Text(3, 3)));
-    const std::int32_t e = CLng(Val(ws.SS.Text(6, 3)));
+    const std::int32_t b = CLng(Val(ws.SS.Text(projct::kBaseYear)));
+    const std::int32_t e = CLng(Val(ws.SS.Text(projct::kEndYear)));
     if (b == 0 || e == 0 || e - b < 1) return;
     WriteProjectionPeriodLabels(ws, b, e);
 }

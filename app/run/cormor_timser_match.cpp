@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "applications/life_table_display.h"
+#include "applications/match_layout.h"
 #include "applications/match_results.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
@@ -55,7 +56,7 @@ void MatchStores::Store() const {
 
 void ReportMatchError(Worksheet& ws, std::int32_t IERROR, double CMP, bool userPattern,
                       int e0Limit) {
-    const CellRange patternRows{17, 0, 35, 1};
+    const CellRange patternRows = match::kUserModelBlock;
     std::vector<CellRange> levelView{{3, 0, 999, 999}};
     if (userPattern) levelView.push_back(patternRows);
     const std::vector<RunMessage> messages = MatchMessages(CMP, e0Limit);

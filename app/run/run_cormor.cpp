@@ -2,6 +2,7 @@
 // model families; eight probabilities of dying of the nine matched tables side by side.
 #include <array>
 
+#include "applications/cormor_layout.h"
 #include "common/numbers.h"
 #include "run/cormor_timser_match.h"
 #include "run/library_object.h"
@@ -17,14 +18,15 @@ namespace {}  // namespace
 void RunCORMOR(Worksheet& ws);
 
 void RunCORMOR(Worksheet& ws) {
+    constexpr int kFirstRow = cormor::kFirstIndicatorRow;
     // The inputs; the component checks them.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t NSEX = ws.ComboVariableSex;
     std::int32_t NPARM = ws.ComboVariableDataType;
-    double CMP = CellValue(ws, 8, 2);
-    std::int32_t NAGE = CLng(CellValue(ws, 10, 2));
+    double CMP = CellValue(ws, cormor::kMatchedValue);
+    std::int32_t NAGE = CLng(CellValue(ws, cormor::kAge));
     // Read whatever the cell's colour: it is an input only for m(x,n) and q(x,n).
-    std::int32_t NAGE2 = CLng(CellValue(ws, 10, 3));
+    std::int32_t NAGE2 = CLng(CellValue(ws, cormor::kInterval));
 
     // The model table. A failed load ends the run before anything is written.
     double CMP2 = 0, RNGE = 0;
@@ -62,7 +64,8 @@ void RunCORMOR(Worksheet& ws) {
     ws.SS.SetText(5, 13, QStringLiteral("      East"));
     ws.SS.SetText(5, 14, QStringLiteral("     South"));
     for (int i = 0; i < kMortalityIndicators; ++i) {
-        ws.SS.SetText(6 + i, 5, MortalityIndicatorHeading(i, 10));
+        ws.SS.SetText(kFirstRow + i, cormor::kIndicatorNameColumn,
+                      MortalityIndicatorHeading(i, 10));
     }
 
     // One table per family, all calls on one object. The error code is looked at only after
@@ -76,19 +79,20 @@ void RunCORMOR(Worksheet& ws) {
         CheckCall(calc->MATCHX(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
                                &NAGE2, MODTAB.ref(), &NLEVEL, ARRAY.ref(), &NPLT, stores.QRES.ref(),
                                stores.CMPVAL.ref(), stores.IQFLAG.ref(), &IOPENF, &IERROR));
-        const int col = NREG + 5;
+        const int col = cormor::kFirstFamilyColumn + NREG - 1;
         if (stores.IQFLAG(1) == 0) {
-            ws.SS.SetText(6, col, 13, col, QString());
+            ws.SS.SetText(kFirstRow, col, kFirstRow + kMortalityIndicators - 1, col, QString());
             continue;
         }
         for (int i = 0; i < kMortalityIndicators; ++i) {
-            ws.SS.SetNumber(6 + i, col, MortalityIndicator(stores, i));
+            ws.SS.SetNumber(kFirstRow + i, col, MortalityIndicator(stores, i));
         }
     }
 
     // The cursor parked, and the formats of the family columns.
     ParkCursor(ws);
-    for (int col = 6; col <= 14; ++col) ws.SS.SetColFormat(col, QStringLiteral("0.00000"));
+    for (int col = cormor::kFirstFamilyColumn; col <= cormor::kLastFamilyColumn; ++col)
+        ws.SS.SetColFormat(col, QStringLiteral("0.00000"));
 
     // The message of the ninth call's code; the code-7 limit is that of the New families.
     ReportMatchError(ws, IERROR, CMP, false, 100);

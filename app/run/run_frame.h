@@ -13,6 +13,9 @@ namespace kalv::app {
 // decimal point); an empty cell or a text that does not begin with a number gives 0. Raises 6
 // for a number beyond the range of a double.
 double CellValue(const Worksheet& ws, int row, int col);
+inline double CellValue(const Worksheet& ws, Cell cell) {
+    return CellValue(ws, cell.Row, cell.Col);
+}
 
 // Parks the grid's cursor: current row 0, then current column 1. This also takes away the
 // visible selection left by drawing lines.

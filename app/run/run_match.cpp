@@ -5,6 +5,7 @@
 // table selector; table 1 is written beside the input.
 #include <optional>
 
+#include "applications/match_layout.h"
 #include "applications/match_results.h"
 #include "applications/match_table.h"
 #include "common/colour.h"
@@ -69,14 +70,16 @@ void RunMATCH(Worksheet& ws) {
     RealArray AVE(18);
     com::BStr LBLAVE = StringArgument(QString());
     if (F == 0) {
-        LBLAVE = StringArgument(ws.SS.Text(5, 2) + QString(80, u' '));
-        for (int i = 1; i <= 18; ++i) AVE(i) = CellValue(ws, i + 17, 1);
+        LBLAVE = StringArgument(ws.SS.Text(match::kUserModelTitle) + QString(80, u' '));
+        for (int i = 1; i <= 18; ++i)
+            AVE(i) =
+                CellValue(ws, match::kUserModelValues.Row1 + i - 1, match::kUserModelValues.Col1);
     }
-    double CMP = CellValue(ws, 8, 2);
-    std::int32_t NAGE = CLng(CellValue(ws, 10, 2));
-    std::int32_t NAGE2 = CLng(CellValue(ws, 10, 3));
-    double CMP2 = CellValue(ws, 13, 2);
-    double RNGE = CellValue(ws, 14, 2);
+    double CMP = CellValue(ws, match::kMatchedValue);
+    std::int32_t NAGE = CLng(CellValue(ws, match::kAge));
+    std::int32_t NAGE2 = CLng(CellValue(ws, match::kInterval));
+    double CMP2 = CellValue(ws, match::kFinalValue);
+    double RNGE = CellValue(ws, match::kIncrement);
     const int L = openAgeGroup(F, AVE);
 
     // One call of the method of the family. The New families' tables are read before the
@@ -117,25 +120,23 @@ void RunMATCH(Worksheet& ws) {
     tables.Store();
 
     // The table selector starts blank and lists every table of this run.
-    const int selectorRow = kMatchSelectorRow, selectorCol = kMatchSelectorColumn;
-    const int captionCol = kMatchSelectorCaptionColumn;
-    ws.SS.SetText(selectorRow, selectorCol, QString());
+    ws.SS.SetText(match::kSelector, QString());
     const int n = stored.MatchTableFlags[1];
     ws.ComboFill = selectorList(NPARM, stored);
 
     // Everything below table 1 goes, up to the last row a table with its notes can reach.
-    const int H = kMatchTableRow, C = kMatchTableColumn;
-    EmptyCells(ws, {H + n, C, kMatchLastTableRow, kMatchLastTableColumn});
+    const int H = match::kTableRow, C = match::kTableColumn;
+    EmptyCells(ws, {H + n, C, match::kLastTableRow, match::kLastTableColumn});
 
     // The selector is offered only for a series up to a final value.
     const Globals& g = globals();
     if (CMP2 != 0 && RNGE != 0) {
-        ws.SS.SetCellForeColor(selectorRow, captionCol, RGB(255, 0, 0));
-        ws.SS.SetText(selectorRow, captionCol, QStringLiteral("SELECT TABLE TO SHOW:"));
-        ws.SS.SetCellBackColor(selectorRow, selectorCol, g.InputCellColor);
+        ws.SS.SetCellForeColor(match::kSelectorCaption, RGB(255, 0, 0));
+        ws.SS.SetText(match::kSelectorCaption, QStringLiteral("SELECT TABLE TO SHOW:"));
+        ws.SS.SetCellBackColor(match::kSelector, g.InputCellColor);
     } else {
-        ws.SS.SetText(selectorRow, captionCol, QString());
-        ws.SS.SetCellBackColor(selectorRow, selectorCol, g.ProtectedCellColor);
+        ws.SS.SetText(match::kSelectorCaption, QString());
+        ws.SS.SetCellBackColor(match::kSelector, g.ProtectedCellColor);
     }
 
     // Table 1 as a life-table block with its notes and summary; with no table only the

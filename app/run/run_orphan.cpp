@@ -1,6 +1,7 @@
 // ORPHAN run: adult female survivorship from the proportions of respondents whose mother is
 // still alive, the corresponding life expectancies and probabilities of dying of the nine model
 // families, and the reference dates of the age groups from the run's own regression equations.
+#include "applications/orphan_layout.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/model_family_tables.h"
@@ -32,12 +33,14 @@ void RunORPHAN(Worksheet& ws) {
     // The inputs. The run checks nothing itself: every check is the library's, reported at the end.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t MONTH = ws.ComboVariableMonth1;
-    std::int32_t NYEAR = CLng(CellValue(ws, 4, 2));
-    double AGE = CellValue(ws, 5, 2);
+    std::int32_t NYEAR = CLng(CellValue(ws, orphan::kYear));
+    double AGE = CellValue(ws, orphan::kMeanAgeAtChildbearing);
     RealArray SNOR(7), CEB(7), ADSURV(9, 7), AE0(7, 9), AE20(7, 9);
     IntegerArray IGLNUM(7, 9), IYR(7), IMNREF(7);
-    for (int i = 1; i <= 7; ++i) SNOR(i) = CellValue(ws, 6 + i, 5);
-    for (int i = 1; i <= 3; ++i) CEB(i) = CellValue(ws, 8 + i, 1);
+    const CellRange proportions = orphan::kProportions, born = orphan::kChildrenEverBorn;
+    for (int i = 1; i <= 7; ++i)
+        SNOR(i) = CellValue(ws, proportions.Row1 + i - 1, proportions.Col1);
+    for (int i = 1; i <= 3; ++i) CEB(i) = CellValue(ws, born.Row1 + i - 1, born.Col1);
     Kalvlib4Object lib = Kalvlib4Object::Create();
 
     // The estimation and the family life tables. The family pass replaces the report with MATCH's,
@@ -120,9 +123,10 @@ void RunORPHAN(Worksheet& ws) {
         ws.SS.SetText(4, 12, QStringLiteral("Coale-Demeny Model"));
         ws.SS.SetText(5, 12, QStringLiteral("       (Hill-Trussell"));
         ws.SS.SetText(6, 12, QStringLiteral("          Equation)"));
+        const int row0 = orphan::kFirstSurvivalRow - 1, col0 = orphan::kSurvivalAgeColumn;
         for (int i = 1; i <= 7; ++i) {
-            ws.SS.SetNumber(i + 6, 6, 40 + 5 * i);
-            for (int k = 1; k <= 6; ++k) ws.SS.SetNumber(i + 6, k + 6, ADSURV(k, i));
+            ws.SS.SetNumber(row0 + i, col0, 40 + 5 * i);
+            for (int k = 1; k <= 6; ++k) ws.SS.SetNumber(row0 + i, col0 + k, ADSURV(k, i));
         }
 
         // The family tables.

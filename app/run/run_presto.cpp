@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "applications/presto_layout.h"
 #include "common/numbers.h"
 #include "run/enumeration_input.h"
 #include "run/library_object.h"
@@ -317,16 +318,18 @@ void RunPRESTO(Worksheet& ws) {
     com::BStr LBLAVE = StringArgument(QString());
     RealArray AVE(18);
     if (NREG == 0) {
-        LBLAVE = StringArgument(ws.SS.Text(5, 2) + QString(80, u' '));
-        for (int k = 1; k <= 18; ++k) AVE(k) = CellValue(ws, 25 + k, 1);
+        LBLAVE = StringArgument(ws.SS.Text(presto::kUserModelTitle) + QString(80, u' '));
+        const CellRange model = presto::kUserModelValues;
+        for (int k = 1; k <= 18; ++k) AVE(k) = CellValue(ws, model.Row1 + k - 1, model.Col1);
     }
-    std::int32_t NAGE = CLng(CellValue(ws, 10, 2));
-    double CMP = CellValue(ws, 8, 2);
-    double PSTAR1 = CellValue(ws, 14, 2);
-    double PSTAR5 = CellValue(ws, 15, 2);
+    std::int32_t NAGE = CLng(CellValue(ws, presto::kAge));
+    double CMP = CellValue(ws, presto::kMatchedValue);
+    double PSTAR1 = CellValue(ws, presto::kSurvivorsToAge1);
+    double PSTAR5 = CellValue(ws, presto::kSurvivorsToAge5);
     const std::int32_t openAge = ws.ComboVariableOAG;
     std::int32_t NVAL = AgeGroupCount(openAge);
-    EnumerationDates dates = ReadEnumerationDates(ws, 19, 2, 21, 2);
+    EnumerationDates dates = ReadEnumerationDates(ws, presto::kYear1.Row, presto::kYear1.Col,
+                                                  presto::kYear2.Row, presto::kYear2.Col);
     // The interval in years; months not chosen enter as -1. Whole years and months are taken
     // apart before the division, so that two equal dates give exactly 0 whatever the month (the
     // twelfths of some months would otherwise leave a trace of a positive interval).
@@ -343,7 +346,10 @@ void RunPRESTO(Worksheet& ws) {
         return;
     }
     RealArray POP1(18), POP2(18);
-    if (!ReadEnumerationPopulations(ws, {9, 5, 6, -1}, NVAL, POP1, POP2, nullptr)) {
+    if (!ReadEnumerationPopulations(
+            ws,
+            {presto::kPopulations.Row1, presto::kPopulations.Col1, presto::kPopulations.Col2, -1},
+            NVAL, POP1, POP2, nullptr)) {
         DisplayCell(ws, 7, 4, 26, 6);
         ShowRunMessage(PopulationCheckMessage(openAge));
         return;
@@ -364,6 +370,9 @@ void RunPRESTO(Worksheet& ws) {
     WriteResults(ws, out, POP1, POP2, PSTAR5, NVAL, interval);
 
     // The input to fix into view, then the message.
+    // The user-defined model with its "Age Group" heading and age labels.
+    const CellRange userModel{presto::kUserModelAgeHeading.Row, presto::kUserModelAgeHeading.Col,
+                              presto::kUserModelValues.Row2, presto::kUserModelValues.Col2};
     const RunErrorCase errors[] = {
         {1,
          {{22, 0, 22, 0}},
@@ -396,11 +405,11 @@ void RunPRESTO(Worksheet& ws) {
          QStringLiteral("Error: The year of the first enumeration cannot be greater than the "
                         "second year.")},
         {8,
-         {{25, 0, 43, 1}},
+         {userModel},
          QStringLiteral("Error: Need 14 consecutive input q(x,n) values for user defined model "
                         "(i.e. through age group 60-65).")},
         {9,
-         {{25, 0, 43, 1}},
+         {userModel},
          EitherOrMessage(
              QStringLiteral(
                  "Error: User-defined model q(x,n) value(s) outside the range of 0 and 1"),

@@ -78,7 +78,8 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
     SS.Select(4, 9, 4, 9);
     SS.CellBorder(kBlack, 0, 1, 0, 1, 0, 0);
     SS.SetText(4, 9, QStringLiteral(" Both Sexes"));
-    for (int a = 1; a <= f.G; ++a) SS.SetNumber(kFirstBaseRow - 1 + a, 9, entry(a));
+    const int totalsColumn = kBasePopulation.Col2 + 1;
+    for (int a = 1; a <= f.G; ++a) SS.SetNumber(kFirstBaseRow - 1 + a, totalsColumn, entry(a));
     SS.SetText(24, 6, QStringLiteral("     Total"));
     SS.SetNumber(24, 7, entry(19));
     SS.SetNumber(24, 8, entry(20));
@@ -110,8 +111,8 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
     double SM = 0, SF = 0;
     bool proportions = false;
     for (int r = kFirstMigrationRow; r <= kLastMigrationRow; ++r) {
-        const double m = CellValue(ws, r, 7);
-        const double w = CellValue(ws, r, 8);
+        const double m = CellValue(ws, r, kMigrationPattern.Col1);
+        const double w = CellValue(ws, r, kMigrationPattern.Col2);
         SM += m;
         SF += w;
         if ((m < 1 && m != 0) || (w < 1 && w != 0)) proportions = true;
@@ -140,12 +141,11 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
     ws.ComboFill = list;
 
     // Year selector.
-    SS.SetText(kYearSelectorRow, kYearSelectorColumn, QString());
-    SS.SetCellForeColor(kYearSelectorRow, kYearSelectorCaptionColumn, kRed);
-    SS.SetText(kYearSelectorRow, kYearSelectorCaptionColumn,
-               QStringLiteral("SELECT YEAR TO DISPLAY:"));
-    SS.SetNumber(kYearSelectorRow, kYearSelectorColumn, f.IYEAR1);
-    SS.SetCellBackColor(kYearSelectorRow, kYearSelectorColumn, globals().InputCellColor);
+    SS.SetText(kYearSelector, QString());
+    SS.SetCellForeColor(kYearSelectorCaption, kRed);
+    SS.SetText(kYearSelectorCaption, QStringLiteral("SELECT YEAR TO DISPLAY:"));
+    SS.SetNumber(kYearSelector, f.IYEAR1);
+    SS.SetCellBackColor(kYearSelector, globals().InputCellColor);
 
     // The tables of the base year with their headings and ages.
     WriteProjectionTableFrame(ws, f.NFIN);
@@ -310,14 +310,14 @@ void reportCode(Worksheet& ws, std::int32_t code, bool noTables) {
 void RunPROJCT(Worksheet& ws) {
     // The label, dates, open age group, sex ratio at birth, family and display choice.
     com::BStr LABEL = TitleArgument(ws);
-    std::int32_t IDAY = WholeNumberCell(ws, 5, 3);
+    std::int32_t IDAY = WholeNumberCell(ws, kBaseDay.Row, kBaseDay.Col);
     std::int32_t MONTH = ws.ComboVariableMonth1;
-    std::int32_t IYEAR1 = WholeNumberCell(ws, 3, 3);
-    std::int32_t IYEAR2 = WholeNumberCell(ws, 6, 3);
+    std::int32_t IYEAR1 = WholeNumberCell(ws, kBaseYear.Row, kBaseYear.Col);
+    std::int32_t IYEAR2 = WholeNumberCell(ws, kEndYear.Row, kEndYear.Col);
     std::int32_t NFIN = ws.ComboVariableOAG;
-    double SRB = CellValue(ws, 10, 3);
+    double SRB = CellValue(ws, kSexRatioAtBirth);
     std::int32_t NREG = ws.ComboVariableRegion;
-    std::int32_t IDISPL = WholeNumberCell(ws, 7, 3);
+    std::int32_t IDISPL = WholeNumberCell(ws, kDisplayEvery.Row, kDisplayEvery.Col);
     // Five-year groups up to the open one: 14 for 65+ up to 18 for 85+.
     const std::int32_t G = ProjectionFiveYearGroups(NFIN);
 
@@ -325,36 +325,36 @@ void RunPROJCT(Worksheet& ws) {
     com::BStr LBLAVE = StringArgument(QString());
     RealArray AVEM(20), AVEF(20);
     if (NREG == 0) {
-        LBLAVE = StringArgument(ws.SS.Text(12, 3) + QString(80, u' '));
+        LBLAVE = StringArgument(ws.SS.Text(kUserModelTitle) + QString(80, u' '));
         for (int i = 1; i <= 18; ++i) {
-            AVEM(i) = CellValue(ws, 19 + i, 1);
-            AVEF(i) = CellValue(ws, 19 + i, 2);
+            AVEM(i) = CellValue(ws, kUserModel.Row1 + i - 1, kUserModel.Col1);
+            AVEF(i) = CellValue(ws, kUserModel.Row1 + i - 1, kUserModel.Col2);
         }
     }
 
     // The base population, the migration pattern and the fertility patterns.
     RealArray POPM(21), POPF(21), DMIGRM(21), DMIGRF(21), ASFR1(7), ASFR2(7);
     for (int i = 1; i <= 18; ++i) {
-        POPM(i) = CellValue(ws, kFirstBaseRow - 1 + i, 7);
-        POPF(i) = CellValue(ws, kFirstBaseRow - 1 + i, 8);
-        DMIGRM(i) = CellValue(ws, kFirstMigrationRow - 1 + i, 7);
-        DMIGRF(i) = CellValue(ws, kFirstMigrationRow - 1 + i, 8);
+        POPM(i) = CellValue(ws, kFirstBaseRow - 1 + i, kBasePopulation.Col1);
+        POPF(i) = CellValue(ws, kFirstBaseRow - 1 + i, kBasePopulation.Col2);
+        DMIGRM(i) = CellValue(ws, kFirstMigrationRow - 1 + i, kMigrationPattern.Col1);
+        DMIGRF(i) = CellValue(ws, kFirstMigrationRow - 1 + i, kMigrationPattern.Col2);
     }
     for (int i = 1; i <= 7; ++i) {
-        ASFR1(i) = CellValue(ws, 29 + i, 7);
-        ASFR2(i) = CellValue(ws, 29 + i, 8);
+        ASFR1(i) = CellValue(ws, kFertilityPatterns.Row1 + i - 1, kFertilityPatterns.Col1);
+        ASFR2(i) = CellValue(ws, kFertilityPatterns.Row1 + i - 1, kFertilityPatterns.Col2);
     }
 
     // Migration must be entered for the initial and the final period, zero included; a
     // blank ends the run before the library, with the worksheet and the results unchanged.
     std::int32_t IERROR = 0;
-    if (IsBlankEntry(ws, kInitialRow, 15)) {
+    if (IsBlankEntry(ws, kInitialRow, kMaleMigrationColumn)) {
         IERROR = 25;
-    } else if (IsBlankEntry(ws, kInitialRow, 16)) {
+    } else if (IsBlankEntry(ws, kInitialRow, kFemaleMigrationColumn)) {
         IERROR = 26;
-    } else if (IsBlankEntry(ws, kFinalRow, 15)) {
+    } else if (IsBlankEntry(ws, kFinalRow, kMaleMigrationColumn)) {
         IERROR = 27;
-    } else if (IsBlankEntry(ws, kFinalRow, 16)) {
+    } else if (IsBlankEntry(ws, kFinalRow, kFemaleMigrationColumn)) {
         IERROR = 28;
     }
     if (IERROR != 0) {

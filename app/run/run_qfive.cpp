@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "applications/qfive_layout.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/model_calc_object.h"
@@ -36,8 +37,8 @@ const QString kTrussell = QStringLiteral("      (Trussell Equations)");
 const QString kQx = QStringLiteral("           q(x)");
 
 // Brings the input to fix into view and tells the user what is wrong with it.
-void refuse(Worksheet& ws, int row1, int col1, int row2, int col2, const QString& message) {
-    DisplayCell(ws, row1, col1, row2, col2);
+void refuse(Worksheet& ws, const CellRange& view, const QString& message) {
+    DisplayCell(ws, view.Row1, view.Col1, view.Row2, view.Col2);
     ShowRunMessage(message);
 }
 
@@ -87,26 +88,29 @@ struct Estimates {
 void readArguments(const Worksheet& ws, Input& in) {
     in.LABEL = TitleArgument(ws);
     in.MONTH = ws.ComboVariableMonth1;
-    in.NYEAR = CLng(CellValue(ws, 4, 2));
+    in.NYEAR = CLng(CellValue(ws, qfive::kYear));
     in.NSEX = ws.ComboVariableSex;
-    in.SRB = CellValue(ws, 6, 2);
-    in.AGE = CellValue(ws, 7, 2);
+    in.SRB = CellValue(ws, qfive::kSexRatioAtBirth);
+    in.AGE = CellValue(ws, qfive::kMeanAgeAtChildbearing);
     in.definition = ws.ComboVariableDataDefinition;
 }
 
 // The data definition must be one of the five; false when the run was refused.
 bool definitionKnown(Worksheet& ws, const Input& in) {
     if (in.definition >= 1 && in.definition <= 5) return true;
-    refuse(ws, 8, 0, 8, 2, QfiveDefinitionMessage());
+    refuse(ws, {qfive::kDataDefinition.Row, 0, qfive::kDataDefinition.Row, 2},
+           QfiveDefinitionMessage());
     return false;
 }
 
 // Reads the three data columns of the seven age groups.
 void readGroups(const Worksheet& ws, Input& in) {
+    const CellRange data = qfive::kData;
     for (int g = 1; g <= kGroups; ++g) {
-        in.c1[g] = CellValue(ws, 14 + g, 1);
-        in.c2[g] = CellValue(ws, 14 + g, 2);
-        in.c3[g] = CellValue(ws, 14 + g, 3);
+        const int row = data.Row1 + g - 1;
+        in.c1[g] = CellValue(ws, row, data.Col1);
+        in.c2[g] = CellValue(ws, row, data.Col1 + 1);
+        in.c3[g] = CellValue(ws, row, data.Col1 + 2);
     }
 }
 
@@ -115,12 +119,12 @@ void readGroups(const Worksheet& ws, Input& in) {
 bool groupsAboveZero(Worksheet& ws, const Input& in) {
     if (in.definition <= 3) {
         if (const int g = lastGroupWhere([&](int g) { return in.c3[g] <= 0; })) {
-            refuse(ws, 10, 0, 21, 2, QfiveWomenMessage(g));
+            refuse(ws, qfive::kDataView, QfiveWomenMessage(g));
             return false;
         }
     }
     if (const int g = lastGroupWhere([&](int g) { return in.c1[g] <= 0 || in.c2[g] <= 0; })) {
-        refuse(ws, 10, 0, 21, 2, QfiveGroupDataMessage(g));
+        refuse(ws, qfive::kDataView, QfiveGroupDataMessage(g));
         return false;
     }
     return true;
@@ -163,13 +167,13 @@ void averagesPerWoman(const Input& in, Averages& av) {
 bool childrenConsistent(Worksheet& ws, const Input& in) {
     if (in.definition == 1 || in.definition == 2 || in.definition == 5) {
         if (const int g = lastGroupWhere([&](int g) { return in.c1[g] < in.c2[g]; })) {
-            refuse(ws, 10, 0, 21, 2, QfiveChildrenEverBornMessage(g));
+            refuse(ws, qfive::kDataView, QfiveChildrenEverBornMessage(g));
             return false;
         }
     }
     if (in.definition == 4) {
         if (const int g = lastGroupWhere([&](int g) { return in.c2[g] > 1; })) {
-            refuse(ws, 10, 0, 21, 2, QfiveProportionDeadMessage(g));
+            refuse(ws, qfive::kDataView, QfiveProportionDeadMessage(g));
             return false;
         }
     }
@@ -299,9 +303,12 @@ void writeIndicators(Worksheet& ws, const Estimates& out) {
 void reportError(Worksheet& ws, std::int32_t IERROR) {
     const std::vector<RunMessage> messages = QfiveMessages();
     const RunErrorCase errors[] = {
-        {1, {{10, 0, 21, 2}}, MessageOf(messages, 1)}, {2, {{3, 0, 3, 2}}, MessageOf(messages, 2)},
-        {3, {{7, 0, 7, 2}}, MessageOf(messages, 3)},   {4, {{5, 0, 5, 2}}, MessageOf(messages, 4)},
-        {5, {{6, 0, 6, 2}}, MessageOf(messages, 5)},   {6, {}, MessageOf(messages, 6)},
+        {1, {qfive::kDataView}, MessageOf(messages, 1)},
+        {2, {{3, 0, 3, 2}}, MessageOf(messages, 2)},
+        {3, {{7, 0, 7, 2}}, MessageOf(messages, 3)},
+        {4, {{5, 0, 5, 2}}, MessageOf(messages, 4)},
+        {5, {{6, 0, 6, 2}}, MessageOf(messages, 5)},
+        {6, {}, MessageOf(messages, 6)},
     };
     ReportRunError(ws, errors, IERROR);
 }

@@ -1,5 +1,6 @@
 // STABLE run: the life table of q(x,n), m(x,n) or l(x) by age and the stable population of a
 // rate of natural increase, with its intrinsic vital rates and its age distribution.
+#include "applications/stable_layout.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/life_table_block.h"
@@ -16,7 +17,7 @@ void RunSTABLE(Worksheet& ws) {
     // unchanged.
     std::int32_t NSEX = ws.ComboVariableSex;
     com::BStr LABEL = TitleArgument(ws);
-    double R = CellValue(ws, 5, 2);
+    double R = CellValue(ws, stable::kGrowthRate);
     LifeTableInput input;
     if (!ReadLifeTableInput(ws, input)) return;
 
@@ -31,15 +32,15 @@ void RunSTABLE(Worksheet& ws) {
                           &IERROR));
 
     // The results, whatever the error code, in an emptied result area.
-    EmptyCells(ws, {9, 3, 36, 17});
+    EmptyCells(ws, stable::kResults);
 
     // The intrinsic vital rates.
     DrawBox(ws, 3, 4, 3, 5);
     ws.SS.SetText(3, 4, QStringLiteral("       Intrinsic Vital Rates"));
     ws.SS.SetText(4, 4, QStringLiteral(" Birth rate="));
     ws.SS.SetText(5, 4, QStringLiteral("Death rate="));
-    ws.SS.SetNumber(4, 5, BR);
-    ws.SS.SetNumber(5, 5, BR - R);
+    ws.SS.SetNumber(stable::kBirthRate, BR);
+    ws.SS.SetNumber(stable::kDeathRate, BR - R);
 
     // The life table, and the age groups of the stable distribution beside it.
     const int G = LifeTableRowCount(A);
@@ -49,15 +50,17 @@ void RunSTABLE(Worksheet& ws) {
     layout.A = A;
     layout.Summary = false;
     WriteLifeTableBlock(ws, ARRAY, layout);
-    ws.SS.SetText(9, 14, QStringLiteral("      0 - 1"));
-    ws.SS.SetText(10, 14, QStringLiteral("      1 - 5"));
-    ws.SS.SetText(11, 14, QStringLiteral("     5 - 10"));
+    const int row0 = stable::kFirstDistributionRow - 1, ageCol = stable::kDistributionAgeColumn;
+    ws.SS.SetText(row0 + 1, ageCol, QStringLiteral("      0 - 1"));
+    ws.SS.SetText(row0 + 2, ageCol, QStringLiteral("      1 - 5"));
+    ws.SS.SetText(row0 + 3, ageCol, QStringLiteral("     5 - 10"));
     for (int k = 4; k <= G - 1; ++k) {
         ws.SS.SetText(
-            k + 8, 14,
+            row0 + k, ageCol,
             QStringLiteral("   ") + Str(5 * k - 10) + QStringLiteral(" -") + Str(5 * k - 5));
     }
-    ws.SS.SetText(G + 8, 14, QStringLiteral("      ") + Str(5 * G - 10) + QStringLiteral("+"));
+    ws.SS.SetText(row0 + G, ageCol,
+                  QStringLiteral("      ") + Str(5 * G - 10) + QStringLiteral("+"));
 
     // The headings of the stable distribution.
     DrawHeadingLine(ws, 6, 14, 8, 17);
@@ -69,10 +72,10 @@ void RunSTABLE(Worksheet& ws) {
     ws.SS.SetText(6, 17, QStringLiteral(" Proportion of"));
     ws.SS.SetText(7, 17, QStringLiteral("Population Under"));
     ws.SS.SetText(8, 17, QStringLiteral("  Indicated Age"));
-    for (int k = 1; k <= G; ++k) ws.SS.SetNumber(k + 8, 15, C(k));
+    for (int k = 1; k <= G; ++k) ws.SS.SetNumber(row0 + k, ageCol + 1, C(k));
     for (int k = 1; k <= G - 1; ++k) {
-        ws.SS.SetNumber(k + 8, 16, k == 1 ? 1 : 5 * (k - 1));
-        ws.SS.SetNumber(k + 8, 17, CUM(k));
+        ws.SS.SetNumber(row0 + k, ageCol + 2, k == 1 ? 1 : 5 * (k - 1));
+        ws.SS.SetNumber(row0 + k, ageCol + 3, CUM(k));
     }
 
     // Columns 4 to 12 and 15 have their formats from the life-table block.

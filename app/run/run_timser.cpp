@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "applications/timser_layout.h"
 #include "common/numbers.h"
 #include "run/cormor_timser_match.h"
 #include "run/library_object.h"
@@ -18,8 +19,8 @@ namespace kalv::app {
 
 namespace {
 
-constexpr int kFirstValueCol = 9;
-constexpr int kFirstSummaryCol = 32;
+constexpr int kFirstValueCol = timser::kFirstValueColumn;
+constexpr int kFirstSummaryCol = timser::kFirstSummaryColumn;
 constexpr int kLastSummaryCol = kFirstSummaryCol + kMortalityIndicators - 1;
 const QString kNotAvailable = QStringLiteral("          N.A.");
 
@@ -100,19 +101,22 @@ void RunTIMSER(Worksheet& ws) {
     com::BStr LBLAVE = StringArgument(QString());
     RealArray AVE(18);
     if (F == 0) {
-        LBLAVE = StringArgument(ws.SS.Text(5, 2) + QString(80, u' '));
-        for (int i = 1; i <= 18; ++i) AVE(i) = CellValue(ws, i + 17, 1);
+        LBLAVE = StringArgument(ws.SS.Text(timser::kUserModelTitle) + QString(80, u' '));
+        const CellRange model = timser::kUserModelValues;
+        for (int i = 1; i <= 18; ++i) AVE(i) = CellValue(ws, model.Row1 + i - 1, model.Col1);
     }
     std::int32_t NREG = newFamily ? F - 9 : F;
 
     // The ages of the indicator; each call matches one table.
-    std::int32_t NAGE = CLng(CellValue(ws, 10, 2));
-    std::int32_t NAGE2 = CLng(CellValue(ws, 10, 3));
+    std::int32_t NAGE = CLng(CellValue(ws, timser::kAge));
+    std::int32_t NAGE2 = CLng(CellValue(ws, timser::kInterval));
     double CMP2 = 0, RNGE = 0;
 
     // The results of the previous run cleared.
     const int N = ws.TimserDataPoints;
-    if (N >= 1) ws.SS.SetText(5, kFirstValueCol, N + 4, kLastSummaryCol, QString());
+    const int firstRow = timser::kFirstSeriesRow;
+    if (N >= 1)
+        ws.SS.SetText(firstRow, kFirstValueCol, firstRow + N - 1, kLastSummaryCol, QString());
     ws.SS.SetText(3, kFirstSummaryCol, 4, kLastSummaryCol, QString());
     ws.SS.SetText(1, 6, QString());
     ws.SS.SetText(3, 9, QString());
@@ -127,9 +131,9 @@ void RunTIMSER(Worksheet& ws) {
     int K = 0;
     const int points = ws.TimserDataPoints;
     for (int j = 1; j <= points; ++j) {
-        const int row = j + 4;
+        const int row = firstRow + j - 1;
         // An empty, zero or non-numeric value is no point.
-        const double value = CellValue(ws, row, 8);
+        const double value = CellValue(ws, row, timser::kValueColumn);
         if (value == 0) continue;
         CMP = value;
 

@@ -2,6 +2,7 @@
 // differences and ratios, the eight parameters A to H and the single-year life table out.
 #include <array>
 
+#include "applications/unabr_layout.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
@@ -16,7 +17,8 @@ void RunUNABR(Worksheet& ws) {
     // The observed q(x,n) of the eighteen age groups.
     com::BStr LABEL = TitleArgument(ws);
     RealArray QXMX(18), Q(125), SLX(125), FYQ(18), CMPD(100), CMPR(100), AM(125), E0(125), PARMS(8);
-    for (int i = 1; i <= 18; ++i) QXMX(i) = CellValue(ws, i + 5, 1);
+    const CellRange observed = unabr::kObserved;
+    for (int i = 1; i <= 18; ++i) QXMX(i) = CellValue(ws, observed.Row1 + i - 1, observed.Col1);
 
     // The last observed group; the program makes no other check.
     int lastObserved = 0;
@@ -65,31 +67,34 @@ void RunUNABR(Worksheet& ws) {
     // Fitted values, differences and ratios; rows past the last observed group are emptied
     // again.
     for (int i = 1; i <= 18; ++i) {
-        ws.SS.SetNumber(i + 5, 2, roundHalfEven(FYQ(i), 5));
-        ws.SS.SetNumber(i + 5, 3, roundHalfEven(CMPD(i), 5));
-        ws.SS.SetNumber(i + 5, 4, roundHalfEven(CMPR(i), 5));
-        if (i > lastObserved) ws.SS.SetText(i + 5, 2, i + 5, 4, QString());
+        const int row = observed.Row1 + i - 1, col = observed.Col1;
+        ws.SS.SetNumber(row, col + 1, roundHalfEven(FYQ(i), 5));
+        ws.SS.SetNumber(row, col + 2, roundHalfEven(CMPD(i), 5));
+        ws.SS.SetNumber(row, col + 3, roundHalfEven(CMPR(i), 5));
+        if (i > lastObserved) ws.SS.SetText(row, col + 1, row, col + 3, QString());
     }
 
     // Parameters.
-    DrawBox(ws, 26, 0, 26, 1);
-    ws.SS.SetText(26, 0, QStringLiteral("            Parameters"));
+    const int P = unabr::kParametersRow;
+    DrawBox(ws, P, 0, P, 1);
+    ws.SS.SetText(P, 0, QStringLiteral("            Parameters"));
     static const std::array<const char*, 8> names = {"A", "B", "C", "D", "E", "F", "G", "H"};
     for (int i = 1; i <= 8; ++i) {
-        ws.SS.SetText(26 + i, 0,
+        ws.SS.SetText(P + i, 0,
                       QStringLiteral("        ") + QLatin1String(names[i - 1]) + QLatin1Char('='));
     }
-    for (int i = 1; i <= 8; ++i) ws.SS.SetNumber(26 + i, 1, PARMS(i));
+    for (int i = 1; i <= 8; ++i) ws.SS.SetNumber(P + i, 1, PARMS(i));
 
     // The unabridged table, ages 0 to 100+.
+    const int row0 = unabr::kFirstTableRow - 1, ageCol = unabr::kTableAgeColumn;
     for (int i = 1; i <= 101; ++i) {
-        ws.SS.SetNumber(i + 4, 6, i - 1);
-        ws.SS.SetNumber(i + 4, 7, roundHalfEven(AM(i), 5));
-        ws.SS.SetNumber(i + 4, 8, roundHalfEven(Q(i), 5));
-        ws.SS.SetNumber(i + 4, 9, roundHalfEven(SLX(i), 0));
-        ws.SS.SetNumber(i + 4, 10, roundHalfEven(E0(i), 2));
+        ws.SS.SetNumber(row0 + i, ageCol, i - 1);
+        ws.SS.SetNumber(row0 + i, ageCol + 1, roundHalfEven(AM(i), 5));
+        ws.SS.SetNumber(row0 + i, ageCol + 2, roundHalfEven(Q(i), 5));
+        ws.SS.SetNumber(row0 + i, ageCol + 3, roundHalfEven(SLX(i), 0));
+        ws.SS.SetNumber(row0 + i, ageCol + 4, roundHalfEven(E0(i), 2));
     }
-    ws.SS.SetText(105, 6, QStringLiteral("        100+"));
+    ws.SS.SetText(row0 + 101, ageCol, QStringLiteral("        100+"));
 
     // The input to fix into view, then the message.
     const std::vector<RunMessage> messages = UnabrMessages();

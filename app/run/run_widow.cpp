@@ -1,6 +1,7 @@
 // WIDOW run: adult survivorship from the proportions not widowed of the respondents, and the
 // corresponding life expectancies and probabilities of dying of the nine model families. The
 // respondents' sex decides whose mortality is estimated: male respondents report on their wives.
+#include "applications/widow_layout.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/model_family_tables.h"
@@ -17,13 +18,14 @@ void RunWIDOW(Worksheet& ws) {
     Kalvlib4Object lib = Kalvlib4Object::Create();
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t MONTH = ws.ComboVariableMonth1;
-    std::int32_t NYEAR = CLng(CellValue(ws, 5, 1));
+    std::int32_t NYEAR = CLng(CellValue(ws, widow::kYear));
     std::int32_t NSEX = ws.ComboVariableSex;
-    double SMAMM = CellValue(ws, 9, 1);
-    double SMAMF = CellValue(ws, 10, 1);
+    double SMAMM = CellValue(ws, widow::kMalesMeanAge);
+    double SMAMF = CellValue(ws, widow::kFemalesMeanAge);
     RealArray PNW(8), SURV(8), AE0(8, 9), AE20(8, 9);
     IntegerArray IGLNUM(8, 9), IYR(8), IMNREF(8);
-    for (int i = 1; i <= 8; ++i) PNW(i) = CellValue(ws, 6 + i, 5);
+    const CellRange proportions = widow::kProportions;
+    for (int i = 1; i <= 8; ++i) PNW(i) = CellValue(ws, proportions.Row1 + i - 1, proportions.Col1);
     const QString w = NSEX == 1   ? QStringLiteral("Female")
                       : NSEX == 2 ? QStringLiteral("Male")
                                   : QString();
@@ -90,9 +92,10 @@ void RunWIDOW(Worksheet& ws) {
     ws.SS.SetText(6, 6, QStringLiteral("     Age X"));
     ws.SS.SetText(5, 7, QStringLiteral("   Hill-Trussell"));
     ws.SS.SetText(6, 7, QStringLiteral("      Equation"));
+    const int row0 = widow::kFirstSurvivalRow - 1, col0 = widow::kSurvivalAgeColumn;
     for (int i = f; i <= 8; ++i) {
-        ws.SS.SetNumber(i + 6, 6, 25 + 5 * (i - f));
-        ws.SS.SetNumber(i + 6, 7, SURV(i));
+        ws.SS.SetNumber(row0 + i, col0, 25 + 5 * (i - f));
+        ws.SS.SetNumber(row0 + i, col0 + 1, SURV(i));
     }
 
     // The family tables, with the dates masked where the spouses are too old.

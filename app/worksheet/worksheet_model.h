@@ -106,39 +106,49 @@ class WorksheetModel {
 
     // --- cell contents ----------------------------------------------------------------
     const QString& Text(int row, int col) const;
+    const QString& Text(Cell cell) const { return Text(cell.Row, cell.Col); }
     // Writes a text; fires CellChanged when the text really changes.
     void SetText(int row, int col, const QString& text);
+    void SetText(Cell cell, const QString& text) { SetText(cell.Row, cell.Col, text); }
     // The same text into every cell of a rectangle.
     void SetText(int row1, int col1, int row2, int col2, const QString& text);
     // Writes a number: the cell's text is the number's general text form, and the view shows
     // it in the column's format.
     void SetNumber(int row, int col, double value);
+    void SetNumber(Cell cell, double value) { SetNumber(cell.Row, cell.Col, value); }
     // The cell holds a number: written as one, or a text that is a number and nothing else.
     bool IsNumber(int row, int col) const;
+    bool IsNumber(Cell cell) const { return IsNumber(cell.Row, cell.Col); }
     // That number, 0 for any other cell.
     double Value(int row, int col) const;
+    double Value(Cell cell) const { return Value(cell.Row, cell.Col); }
     // The text as the grid shows it: a number in a column with a format is formatted.
     QString DisplayText(int row, int col) const;
-    // The same by a named cell.
-    const QString& Text(Cell c) const { return Text(c.Row, c.Col); }
-    void SetText(Cell c, const QString& text) { SetText(c.Row, c.Col, text); }
+    // The same text into every cell of a named block.
     void SetText(const CellRange& r, const QString& text) {
         SetText(r.Row1, r.Col1, r.Row2, r.Col2, text);
     }
-    void SetNumber(Cell c, double value) { SetNumber(c.Row, c.Col, value); }
-    double Value(Cell c) const { return Value(c.Row, c.Col); }
 
     // --- colours, format, borders -----------------------------------------------------
     Colour CellBackColor(int row, int col) const;
     Colour CellForeColor(int row, int col) const;
+    Colour CellBackColor(Cell cell) const { return CellBackColor(cell.Row, cell.Col); }
+    Colour CellForeColor(Cell cell) const { return CellForeColor(cell.Row, cell.Col); }
     void SetCellBackColor(int row, int col, Colour colour);
     void SetCellBackColor(int row1, int col1, int row2, int col2, Colour colour);
     void SetCellForeColor(int row, int col, Colour colour);
+    void SetCellBackColor(Cell cell, Colour colour) {
+        SetCellBackColor(cell.Row, cell.Col, colour);
+    }
+    void SetCellForeColor(Cell cell, Colour colour) {
+        SetCellForeColor(cell.Row, cell.Col, colour);
+    }
     void SetCellForeColor(int row1, int col1, int row2, int col2, Colour colour);
     const QString& ColFormat(int col) const;
     void SetColFormat(int col, const QString& format);  // col -1: every column
     // The edges a cell asks for itself.
     CellEdges Edges(int row, int col) const;
+    CellEdges Edges(Cell cell) const { return Edges(cell.Row, cell.Col); }
     // Lines on the selection: its outer edges and the lines between its columns and rows. Only
     // the selected cells' own edges change: a width 0 takes back this side's request, and the
     // line stays where the cell on the other side still asks for it.
@@ -191,6 +201,7 @@ class WorksheetModel {
     // Selects a range; its first cell becomes the current cell.
     void Select(int row1, int col1, int row2, int col2);
     void Select(int row, int col) { Select(row, col, row, col); }
+    void Select(Cell cell) { Select(cell.Row, cell.Col); }
     // Moves the selection's other corner (shift-click, shift-arrow); the current cell stays.
     void ExtendSelection(int rowSel, int colSel);
     // Rows and columns of the selection, smaller index first.

@@ -2,6 +2,8 @@
 // user-defined model, the life-table column, and TIMSER's number of data points.
 #include <gtest/gtest.h>
 
+#include "applications/cormor_layout.h"
+#include "applications/timser_layout.h"
 #include "applications_test_support.h"
 
 namespace kalv::app {
@@ -14,6 +16,7 @@ using test::isProtected;
 class CormorTimser : public test::ApplicationTest {};
 
 constexpr Colour kMagenta = 0xFF00FF;
+constexpr CellRange kModel = timser::kUserModelValues;
 
 QString sequenceNumber(int k) {
     return QString(k <= 999 ? 8 : 6, u' ') + QStringLiteral(" %1. ").arg(k);
@@ -21,7 +24,7 @@ QString sequenceNumber(int k) {
 
 TEST_F(CormorTimser, FiveHundredDataPoints) {
     auto ws = newSheet(20);
-    ASSERT_TRUE(choose(*ws, 17, 2, QStringLiteral("500")));
+    ASSERT_TRUE(choose(*ws, timser::kDataPoints, QStringLiteral("500")));
     EXPECT_EQ(ws->ComboVariableTimserRows, 2);
     EXPECT_EQ(ws->TimserDataPoints, 500);
     EXPECT_EQ(ws->SS.Rows(), 520);
@@ -44,7 +47,7 @@ TEST_F(CormorTimser, FiveHundredDataPoints) {
 
 TEST_F(CormorTimser, TenThousandDataPoints) {
     auto ws = newSheet(20);
-    ASSERT_TRUE(choose(*ws, 17, 2, QStringLiteral("10000")));
+    ASSERT_TRUE(choose(*ws, timser::kDataPoints, QStringLiteral("10000")));
     EXPECT_EQ(ws->SS.Rows(), 10020);
     EXPECT_EQ(ws->StartLowerGrid, 10007);
     EXPECT_EQ(ws->SS.Text(1003, 6), QString(8, u' ') + " 999. ");
@@ -58,12 +61,12 @@ TEST_F(CormorTimser, TenThousandDataPoints) {
 
 TEST_F(CormorTimser, FewerDataPointsKeepTheTextsOfTheRowsThatStay) {
     auto ws = newSheet(20);
-    ASSERT_TRUE(choose(*ws, 17, 2, QStringLiteral("500")));
+    ASSERT_TRUE(choose(*ws, timser::kDataPoints, QStringLiteral("500")));
     for (int r : {105, 106, 107, 119, 300}) {
         ws->SS.SetText(r, 7, QStringLiteral("label %1").arg(r));
         ws->SS.SetText(r, 8, QStringLiteral("%1").arg(r));
     }
-    ASSERT_TRUE(choose(*ws, 17, 2, QStringLiteral("100")));
+    ASSERT_TRUE(choose(*ws, timser::kDataPoints, QStringLiteral("100")));
     EXPECT_EQ(ws->TimserDataPoints, 100);
     EXPECT_EQ(ws->SS.Rows(), 120);
     EXPECT_EQ(ws->StartLowerGrid, 107);
@@ -82,7 +85,7 @@ TEST_F(CormorTimser, FewerDataPointsKeepTheTextsOfTheRowsThatStay) {
 TEST_F(CormorTimser, MoreDataPointsTurnTheOldLowerGridIntoDataRows) {
     auto ws = newSheet(20);
     ws->SS.SetText(110, 3, QStringLiteral("kept"));
-    ASSERT_TRUE(choose(*ws, 17, 2, QStringLiteral("1000")));
+    ASSERT_TRUE(choose(*ws, timser::kDataPoints, QStringLiteral("1000")));
     EXPECT_EQ(ws->SS.Text(110, 3), "kept");
     EXPECT_TRUE(isProtected(*ws, 110, 3));
     EXPECT_EQ(ws->SS.Text(110, 6), sequenceNumber(106));
@@ -92,11 +95,12 @@ TEST_F(CormorTimser, MoreDataPointsTurnTheOldLowerGridIntoDataRows) {
 TEST_F(CormorTimser, OneHundredOnANewWorksheetOnlyPaintsTheLowerGrid) {
     auto ws = newSheet(20);
     const auto before = test::snapshot(*ws);
-    ASSERT_TRUE(choose(*ws, 17, 2, QStringLiteral("100")));
+    ASSERT_TRUE(choose(*ws, timser::kDataPoints, QStringLiteral("100")));
     const auto after = test::snapshot(*ws);
     EXPECT_EQ(before.texts.size(), after.texts.size());
     for (std::size_t i = 0; i < after.texts.size(); ++i) {
-        if (i == static_cast<std::size_t>(17 * 41 + 2)) continue;
+        if (i == static_cast<std::size_t>(timser::kDataPoints.Row * 41 + timser::kDataPoints.Col))
+            continue;
         EXPECT_EQ(before.texts[i], after.texts[i]) << i / 41 << "," << i % 41;
     }
     for (int r = 107; r <= 119; ++r) EXPECT_TRUE(isInput(*ws, r, 0) && isInput(*ws, r, 40)) << r;
@@ -106,8 +110,8 @@ TEST_F(CormorTimser, OneHundredOnANewWorksheetOnlyPaintsTheLowerGrid) {
 // the rows out again for it.
 TEST_F(CormorTimser, ADataPointTextThatIsNoItemKeepsTheCount) {
     auto ws = newSheet(20);
-    ASSERT_TRUE(choose(*ws, 17, 2, QStringLiteral("500")));
-    ws->SS.SetText(17, 2, QStringLiteral("750"));
+    ASSERT_TRUE(choose(*ws, timser::kDataPoints, QStringLiteral("500")));
+    ws->SS.SetText(timser::kDataPoints, QStringLiteral("750"));
     EXPECT_EQ(ws->ComboVariableTimserRows, 0);
     EXPECT_EQ(ws->TimserDataPoints, 500);
     EXPECT_EQ(ws->SS.Rows(), 520);
@@ -115,63 +119,63 @@ TEST_F(CormorTimser, ADataPointTextThatIsNoItemKeepsTheCount) {
 
 TEST_F(CormorTimser, CormorIntervalCell) {
     auto ws = newSheet(19);
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("Males")));
+    ASSERT_TRUE(choose(*ws, cormor::kSex, QStringLiteral("Males")));
     EXPECT_EQ(ws->ComboVariableSex, 1);
-    ASSERT_TRUE(choose(*ws, 9, 2, QStringLiteral("q(x,n)")));
-    EXPECT_EQ(ws->SS.Text(10, 1), "at ages (x,n):");
-    EXPECT_TRUE(isInput(*ws, 10, 3));
-    ws->SS.SetText(10, 3, QStringLiteral("15"));
-    ASSERT_TRUE(choose(*ws, 9, 2, QStringLiteral("e(x)")));
+    ASSERT_TRUE(choose(*ws, cormor::kIndicator, QStringLiteral("q(x,n)")));
+    EXPECT_EQ(ws->SS.Text(cormor::kAgeLabel), "at ages (x,n):");
+    EXPECT_TRUE(isInput(*ws, cormor::kInterval));
+    ws->SS.SetText(cormor::kInterval, QStringLiteral("15"));
+    ASSERT_TRUE(choose(*ws, cormor::kIndicator, QStringLiteral("e(x)")));
     EXPECT_EQ(ws->ComboVariableDataType, 4);
-    EXPECT_EQ(ws->SS.Text(10, 1), "at age x:");
-    EXPECT_TRUE(isProtected(*ws, 10, 3));
-    EXPECT_EQ(ws->SS.Text(10, 3), "");
-    ASSERT_TRUE(choose(*ws, 9, 2, QStringLiteral("m(x,n)")));
-    EXPECT_EQ(ws->SS.Text(10, 3), "15");
-    ASSERT_TRUE(choose(*ws, 9, 2, QStringLiteral("l(x)")));
-    EXPECT_TRUE(isProtected(*ws, 10, 3));
+    EXPECT_EQ(ws->SS.Text(cormor::kAgeLabel), "at age x:");
+    EXPECT_TRUE(isProtected(*ws, cormor::kInterval));
+    EXPECT_EQ(ws->SS.Text(cormor::kInterval), "");
+    ASSERT_TRUE(choose(*ws, cormor::kIndicator, QStringLiteral("m(x,n)")));
+    EXPECT_EQ(ws->SS.Text(cormor::kInterval), "15");
+    ASSERT_TRUE(choose(*ws, cormor::kIndicator, QStringLiteral("l(x)")));
+    EXPECT_TRUE(isProtected(*ws, cormor::kInterval));
 }
 
 TEST_F(CormorTimser, TimserFamilyAndIndicator) {
     auto ws = newSheet(20);
-    ASSERT_TRUE(choose(*ws, 9, 2, QStringLiteral("q(x,n)")));
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("Coale-Demeny South")));
+    ASSERT_TRUE(choose(*ws, timser::kIndicator, QStringLiteral("q(x,n)")));
+    ASSERT_TRUE(choose(*ws, timser::kFamily, QStringLiteral("Coale-Demeny South")));
     EXPECT_EQ(ws->ComboVariableRegion, 9);
-    EXPECT_EQ(ws->SS.Text(10, 1), "at age x:");
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("New Coale-Demeny South")));
-    EXPECT_EQ(ws->SS.Text(10, 1), "at ages (x,n):");
-    EXPECT_TRUE(isInput(*ws, 10, 3));
-    ASSERT_TRUE(choose(*ws, 9, 2, QStringLiteral("l(x)")));
-    EXPECT_EQ(ws->SS.Text(10, 1), "at age x:");
+    EXPECT_EQ(ws->SS.Text(timser::kAgeLabel), "at age x:");
+    ASSERT_TRUE(choose(*ws, timser::kFamily, QStringLiteral("New Coale-Demeny South")));
+    EXPECT_EQ(ws->SS.Text(timser::kAgeLabel), "at ages (x,n):");
+    EXPECT_TRUE(isInput(*ws, timser::kInterval));
+    ASSERT_TRUE(choose(*ws, timser::kIndicator, QStringLiteral("l(x)")));
+    EXPECT_EQ(ws->SS.Text(timser::kAgeLabel), "at age x:");
 
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("User-Defined Model")));
-    EXPECT_TRUE(isInput(*ws, 5, 2));
-    EXPECT_TRUE(isInput(*ws, 18, 1) && isInput(*ws, 35, 1));
+    ASSERT_TRUE(choose(*ws, timser::kFamily, QStringLiteral("User-Defined Model")));
+    EXPECT_TRUE(isInput(*ws, timser::kUserModelTitle));
+    EXPECT_TRUE(isInput(*ws, kModel.Row1, kModel.Col1) && isInput(*ws, kModel.Row2, kModel.Col2));
     EXPECT_EQ(ws->SS.Text(16, 1), "User defined");
     EXPECT_EQ(ws->SS.Text(18, 0), "     0 -   1");
     // The model's headings take column 0 of rows 16 and 17, where the note on extra data points
     // and the data-point cell's label would run under them; other families give them back.
     EXPECT_EQ(ws->SS.Text(16, 0), "");
     EXPECT_EQ(ws->SS.Text(17, 0), "Age Group");
-    ws->SS.SetText(5, 2, QStringLiteral("own pattern"));
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("Orvanta General")));
-    EXPECT_EQ(ws->SS.Text(5, 2), "");
+    ws->SS.SetText(timser::kUserModelTitle, QStringLiteral("own pattern"));
+    ASSERT_TRUE(choose(*ws, timser::kFamily, QStringLiteral("Orvanta General")));
+    EXPECT_EQ(ws->SS.Text(timser::kUserModelTitle), "");
     EXPECT_EQ(ws->SS.Text(18, 0), "");
     EXPECT_EQ(ws->SS.Text(16, 0),
               "Extra data points can be added for calculation, but response time may be slower.");
     EXPECT_EQ(ws->SS.Text(17, 0), "      Number of data points:");
     EXPECT_EQ(ws->SS.LineAbove(17, 0).Width, 0);  // the heading's lines go with it
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("User-Defined Model")));
-    EXPECT_EQ(ws->SS.Text(5, 2), "own pattern");
+    ASSERT_TRUE(choose(*ws, timser::kFamily, QStringLiteral("User-Defined Model")));
+    EXPECT_EQ(ws->SS.Text(timser::kUserModelTitle), "own pattern");
 }
 
 TEST_F(CormorTimser, TheColumnShownChangesNothingUntilTheNextRun) {
     auto ws = newSheet(20);
     const auto before = test::snapshot(*ws);
-    ASSERT_TRUE(choose(*ws, 12, 2, QStringLiteral("e(x)")));
+    ASSERT_TRUE(choose(*ws, timser::kOutputColumn, QStringLiteral("e(x)")));
     EXPECT_EQ(ws->ComboVariableOutputColumn, 8);
     EXPECT_EQ(test::changedCells(before, test::snapshot(*ws)), std::vector<int>{12002});
-    ASSERT_TRUE(choose(*ws, 3, 2, QStringLiteral("Females")));
+    ASSERT_TRUE(choose(*ws, timser::kSex, QStringLiteral("Females")));
     EXPECT_EQ(ws->ComboVariableSex, 2);
 }
 

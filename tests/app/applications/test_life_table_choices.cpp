@@ -4,6 +4,7 @@
 #include "applications/compar_layout.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
+#include "applications/stable_layout.h"
 #include "applications_test_support.h"
 
 namespace kalv::app {
@@ -119,7 +120,7 @@ TEST_F(LifeTableChoices, SexAndOpenAgeGroupChangeOnlyTheirMember) {
 
 TEST_F(LifeTableChoices, StableRateOfNaturalIncreaseIsAPlainCell) {
     auto ws = newSheet(15);
-    ws->SS.Select(5, 2);
+    ws->SS.Select(stable::kGrowthRate);
     ASSERT_TRUE(ws->SS.EditCell());
     EXPECT_TRUE(ws->SS.ComboList().isEmpty());
     ws->SS.SetEditText(QStringLiteral("0.02"));

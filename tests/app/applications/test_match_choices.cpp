@@ -1,12 +1,16 @@
 // The sex, indicator, family and table choices of the MATCH worksheet.
 #include <gtest/gtest.h>
 
+#include "applications/match_layout.h"
 #include "applications/match_results.h"
 #include "applications_test_support.h"
 #include "common/numbers.h"
 
 namespace kalv::app {
 namespace {
+
+// The cells of the user-defined model's values.
+constexpr CellRange kModel = match::kUserModelValues;
 
 using test::choose;
 using test::isInput;
@@ -19,15 +23,15 @@ const QString kSouthAsian = QStringLiteral("Orvanta South Asian");
 
 TEST_F(MatchChoices, UserDefinedModelOnANewWorksheet) {
     auto ws = newSheet(11);
-    ASSERT_TRUE(choose(*ws, 4, 2, kUserDefined));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
     EXPECT_EQ(ws->ComboVariableRegion, 0);
-    EXPECT_TRUE(isInput(*ws, 5, 2));
-    for (int r = 18; r <= 35; ++r) {
-        EXPECT_TRUE(isInput(*ws, r, 1)) << r;
-        EXPECT_EQ(ws->SS.Text(r, 1), "") << r;
+    EXPECT_TRUE(isInput(*ws, match::kUserModelTitle));
+    for (int r = kModel.Row1; r <= kModel.Row2; ++r) {
+        EXPECT_TRUE(isInput(*ws, r, kModel.Col1)) << r;
+        EXPECT_EQ(ws->SS.Text(r, kModel.Col1), "") << r;
     }
     EXPECT_EQ(ws->SS.Text(5, 0), "TITLE, user-defined model:");
-    EXPECT_EQ(ws->SS.Text(5, 2), "");
+    EXPECT_EQ(ws->SS.Text(match::kUserModelTitle), "");
     EXPECT_EQ(ws->SS.Text(16, 1), "User defined");
     EXPECT_EQ(ws->SS.Text(17, 1), "     model");
     EXPECT_EQ(ws->SS.Text(17, 0), "Age Group");
@@ -46,72 +50,75 @@ TEST_F(MatchChoices, UserDefinedModelOnANewWorksheet) {
 }
 
 void typeModel(Worksheet& ws, const QString& title, const QString& prefix) {
-    ws.SS.SetText(5, 2, title);
-    for (int r = 18; r <= 35; ++r) ws.SS.SetText(r, 1, prefix + QString::number(r));
+    ws.SS.SetText(match::kUserModelTitle, title);
+    for (int r = kModel.Row1; r <= kModel.Row2; ++r)
+        ws.SS.SetText(r, kModel.Col1, prefix + QString::number(r));
 }
 
 TEST_F(MatchChoices, TheModelsTextsAreKeptTogetherWhileHidden) {
     auto ws = newSheet(11);
-    ASSERT_TRUE(choose(*ws, 4, 2, kUserDefined));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
     typeModel(*ws, QStringLiteral("Ruritania 1990"), QStringLiteral("0.0"));
-    ASSERT_TRUE(choose(*ws, 4, 2, kSouthAsian));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kSouthAsian));
     EXPECT_EQ(ws->ComboVariableRegion, 3);
-    EXPECT_TRUE(isProtected(*ws, 5, 2));
-    EXPECT_TRUE(isProtected(*ws, 18, 1));
-    EXPECT_EQ(ws->SS.Text(5, 2), "");
+    EXPECT_TRUE(isProtected(*ws, match::kUserModelTitle));
+    EXPECT_TRUE(isProtected(*ws, kModel.Row1, kModel.Col1));
+    EXPECT_EQ(ws->SS.Text(match::kUserModelTitle), "");
     EXPECT_EQ(ws->SS.Text(20, 1), "");
     for (int r = 16; r <= 35; ++r) EXPECT_EQ(ws->SS.Text(r, 0), "") << r;
     EXPECT_EQ(ws->SS.Text(16, 1), "");
     EXPECT_EQ(ws->SS.Edges(16, 1).Top, 0);
     EXPECT_EQ(ws->SS.Edges(17, 0).Bottom, 0);
-    ASSERT_TRUE(choose(*ws, 4, 2, kUserDefined));
-    EXPECT_EQ(ws->SS.Text(5, 2), "Ruritania 1990");
-    for (int r = 18; r <= 35; ++r) EXPECT_EQ(ws->SS.Text(r, 1), "0.0" + QString::number(r));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
+    EXPECT_EQ(ws->SS.Text(match::kUserModelTitle), "Ruritania 1990");
+    for (int r = kModel.Row1; r <= kModel.Row2; ++r)
+        EXPECT_EQ(ws->SS.Text(r, kModel.Col1), "0.0" + QString::number(r));
 
     // Values cleared, title kept: the title comes back alone, the old values are gone.
-    for (int r = 18; r <= 35; ++r) ws->SS.SetText(r, 1, QString());
-    ASSERT_TRUE(choose(*ws, 4, 2, kSouthAsian));
-    ASSERT_TRUE(choose(*ws, 4, 2, kUserDefined));
-    EXPECT_EQ(ws->SS.Text(5, 2), "Ruritania 1990");
-    for (int r = 18; r <= 35; ++r) EXPECT_EQ(ws->SS.Text(r, 1), "") << r;
+    for (int r = kModel.Row1; r <= kModel.Row2; ++r) ws->SS.SetText(r, kModel.Col1, QString());
+    ASSERT_TRUE(choose(*ws, match::kFamily, kSouthAsian));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
+    EXPECT_EQ(ws->SS.Text(match::kUserModelTitle), "Ruritania 1990");
+    for (int r = kModel.Row1; r <= kModel.Row2; ++r)
+        EXPECT_EQ(ws->SS.Text(r, kModel.Col1), "") << r;
 }
 
 TEST_F(MatchChoices, ChoosingTheUserModelAgainKeepsWhatTheCellsHold) {
     auto ws = newSheet(11);
-    ASSERT_TRUE(choose(*ws, 4, 2, kUserDefined));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
     ws->SavedCellTexts[0] = QStringLiteral("kept earlier");
-    ws->SS.SetText(5, 2, QStringLiteral("typed now"));
-    ASSERT_TRUE(choose(*ws, 4, 2, kUserDefined));
-    EXPECT_EQ(ws->SS.Text(5, 2), "typed now");
-    EXPECT_EQ(ws->SS.Text(18, 1), "");
+    ws->SS.SetText(match::kUserModelTitle, QStringLiteral("typed now"));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
+    EXPECT_EQ(ws->SS.Text(match::kUserModelTitle), "typed now");
+    EXPECT_EQ(ws->SS.Text(kModel.Row1, kModel.Col1), "");
 }
 
 TEST_F(MatchChoices, IntervalCellForNewFamiliesWithRatesOrProbabilities) {
     auto ws = newSheet(11);
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("New Orvanta South Asian")));
+    ASSERT_TRUE(choose(*ws, match::kFamily, QStringLiteral("New Orvanta South Asian")));
     EXPECT_EQ(ws->ComboVariableRegion, 12);
     // No indicator yet counts as one over an interval.
-    EXPECT_EQ(ws->SS.Text(10, 1), "at ages (x,n):");
-    EXPECT_TRUE(isInput(*ws, 10, 3));
-    ASSERT_TRUE(choose(*ws, 9, 2, QStringLiteral("q(x,n)")));
+    EXPECT_EQ(ws->SS.Text(match::kAgeLabel), "at ages (x,n):");
+    EXPECT_TRUE(isInput(*ws, match::kInterval));
+    ASSERT_TRUE(choose(*ws, match::kIndicator, QStringLiteral("q(x,n)")));
     EXPECT_EQ(ws->ComboVariableDataType, 2);
-    EXPECT_TRUE(isInput(*ws, 10, 3));
-    ws->SS.SetText(10, 3, QStringLiteral("5"));
-    ASSERT_TRUE(choose(*ws, 9, 2, QStringLiteral("e(x)")));
-    EXPECT_EQ(ws->SS.Text(10, 1), "at age x:");
-    EXPECT_EQ(ws->SS.Text(10, 3), "");
-    EXPECT_TRUE(isProtected(*ws, 10, 3));
-    ASSERT_TRUE(choose(*ws, 9, 2, QStringLiteral("q(x,n)")));
-    EXPECT_EQ(ws->SS.Text(10, 3), "5");
-    ASSERT_TRUE(choose(*ws, 4, 2, kSouthAsian));
-    EXPECT_EQ(ws->SS.Text(10, 1), "at age x:");
-    EXPECT_TRUE(isProtected(*ws, 10, 3));
+    EXPECT_TRUE(isInput(*ws, match::kInterval));
+    ws->SS.SetText(match::kInterval, QStringLiteral("5"));
+    ASSERT_TRUE(choose(*ws, match::kIndicator, QStringLiteral("e(x)")));
+    EXPECT_EQ(ws->SS.Text(match::kAgeLabel), "at age x:");
+    EXPECT_EQ(ws->SS.Text(match::kInterval), "");
+    EXPECT_TRUE(isProtected(*ws, match::kInterval));
+    ASSERT_TRUE(choose(*ws, match::kIndicator, QStringLiteral("q(x,n)")));
+    EXPECT_EQ(ws->SS.Text(match::kInterval), "5");
+    ASSERT_TRUE(choose(*ws, match::kFamily, kSouthAsian));
+    EXPECT_EQ(ws->SS.Text(match::kAgeLabel), "at age x:");
+    EXPECT_TRUE(isProtected(*ws, match::kInterval));
 }
 
 TEST_F(MatchChoices, SexChangesOnlyItsMember) {
     auto ws = newSheet(11);
     const auto before = test::snapshot(*ws);
-    ASSERT_TRUE(choose(*ws, 3, 2, QStringLiteral("Females")));
+    ASSERT_TRUE(choose(*ws, match::kSex, QStringLiteral("Females")));
     EXPECT_EQ(ws->ComboVariableSex, 2);
     EXPECT_EQ(test::changedCells(before, test::snapshot(*ws)), std::vector<int>{3002});
 }
@@ -121,7 +128,7 @@ TEST_F(MatchChoices, AFamilyTextThatIsNoItemIsNoFamily) {
     auto ws = newSheet(11);
     ws->SS.SetText(4, 2, QStringLiteral("Atlantis"));
     EXPECT_EQ(ws->ComboVariableRegion, -1);
-    EXPECT_EQ(ws->SS.Text(10, 1), "at age x:");
+    EXPECT_EQ(ws->SS.Text(match::kAgeLabel), "at age x:");
 }
 
 // --- the table selector ------------------------------------------------------------------------
@@ -146,14 +153,14 @@ void fakeRun(Worksheet& ws, int tables, int rows, bool newFamily = false) {
                 QStringLiteral("e(x)=") + Str(40 + t);
     }
     ws.ComboFill = fill;
-    ws.SS.SetCellBackColor(3, 7, test::kInput);
+    ws.SS.SetCellBackColor(match::kSelector, test::kInput);
 }
 
 TEST_F(MatchChoices, TheSelectorShowsTheChosenTable) {
     auto ws = newSheet(11);
     fakeRun(*ws, 3, 19);
-    ASSERT_TRUE(test::chooseIndex(*ws, 3, 7, 2));
-    EXPECT_EQ(ws->SS.Text(3, 7), "e(x)= 43");
+    ASSERT_TRUE(test::chooseIndex(*ws, match::kSelector, 2));
+    EXPECT_EQ(ws->SS.Text(match::kSelector), "e(x)= 43");
     for (int h = 1; h <= 19; ++h) {
         for (int j : {1, 2, 4, 9}) {
             if (h == 19 && j == 2) continue;
@@ -175,8 +182,8 @@ TEST_F(MatchChoices, TheSelectorShowsTheChosenTable) {
 TEST_F(MatchChoices, NoItemChosenShowsTheFirstTable) {
     auto ws = newSheet(11);
     fakeRun(*ws, 3, 19);
-    ws->SS.SetText(3, 7, QString());
-    ws->SS.SetText(3, 7, QStringLiteral("not an item"));
+    ws->SS.SetText(match::kSelector, QString());
+    ws->SS.SetText(match::kSelector, QStringLiteral("not an item"));
     EXPECT_EQ(ws->ComboVariableIndex, -1);
     EXPECT_EQ(ws->SS.Value(6, 6), 101.01);
     EXPECT_EQ(ws->SS.Text(24, 11), "         ...");
@@ -191,7 +198,7 @@ TEST_F(MatchChoices, SummaryValuesNotAvailableForShortTables) {
                          Case{18, true, true}}) {
         auto ws = newSheet(11);
         fakeRun(*ws, 2, c.rows);
-        ASSERT_TRUE(test::chooseIndex(*ws, 3, 7, 0));
+        ASSERT_TRUE(test::chooseIndex(*ws, match::kSelector, 0));
         EXPECT_EQ(ws->SS.Text(10, 17) == "         N.A.", !c.q3040) << c.rows;
         EXPECT_EQ(ws->SS.Text(11, 17) == "         N.A.", !c.q6020) << c.rows;
         EXPECT_EQ(ws->SS.Text(c.rows + 5, 7), "         ...");
@@ -205,22 +212,22 @@ TEST_F(MatchChoices, SummaryOfAZeroSurvivorIsEmpty) {
     fakeRun(*ws, 1, 19);
     MatchResultsOf(*ws).Table(1, 3, 1) = 0;  // l(0)
     MatchResultsOf(*ws).Table(5, 3, 1) = 0;  // l(15)
-    ASSERT_TRUE(test::chooseIndex(*ws, 3, 7, 0));
+    ASSERT_TRUE(test::chooseIndex(*ws, match::kSelector, 0));
     for (int row : {6, 7, 8, 9}) EXPECT_EQ(ws->SS.Text(row, 17), "") << row;
     EXPECT_TRUE(ws->SS.IsNumber(10, 17));
 }
 
 TEST_F(MatchChoices, NewFamilyTablesReachAgeOneHundred) {
     auto ws = newSheet(11);
-    ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("New Coale-Demeny West")));
+    ASSERT_TRUE(choose(*ws, match::kFamily, QStringLiteral("New Coale-Demeny West")));
     fakeRun(*ws, 2, 22, true);
-    ASSERT_TRUE(test::chooseIndex(*ws, 3, 7, 1));
+    ASSERT_TRUE(test::chooseIndex(*ws, match::kSelector, 1));
     EXPECT_EQ(ws->SS.Value(27, 6), 201 + 22 / 100.0);
     EXPECT_EQ(ws->SS.Text(27, 7), "         ...");
     // The family changed back to one of the library's after the run: the worksheet still
     // shows the tables the run made.
-    ASSERT_TRUE(choose(*ws, 4, 2, kSouthAsian));
-    ASSERT_TRUE(test::chooseIndex(*ws, 3, 7, 0));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kSouthAsian));
+    ASSERT_TRUE(test::chooseIndex(*ws, match::kSelector, 0));
     EXPECT_EQ(ws->SS.Value(27, 6), 101 + 22 / 100.0);
 }
 
@@ -232,12 +239,12 @@ TEST_F(MatchChoices, ATableOutsideTheResultsShowsEmptyCells) {
     QString fill = QStringLiteral("#1;x");
     for (int k = 2; k <= 51; ++k) fill += QStringLiteral("|#%1;t%1").arg(k);
     ws->ComboFill = fill;
-    ASSERT_TRUE(test::chooseIndex(*ws, 3, 7, 50));  // table 51
+    ASSERT_TRUE(test::chooseIndex(*ws, match::kSelector, 50));  // table 51
     EXPECT_EQ(ws->SS.Text(6, 6), "");
     EXPECT_EQ(ws->SS.Text(24, 14), "");
 
     MatchResultsOf(*ws).MatchTableFlags[1] = 22;  // 22 rows claimed of a 19-row layout
-    ASSERT_TRUE(test::chooseIndex(*ws, 3, 7, 0));
+    ASSERT_TRUE(test::chooseIndex(*ws, match::kSelector, 0));
     EXPECT_EQ(ws->SS.Value(24, 6), 101.19);
     EXPECT_EQ(ws->SS.Text(25, 6), "");
     EXPECT_EQ(ws->SS.Text(27, 7), "         ...");
@@ -245,10 +252,10 @@ TEST_F(MatchChoices, ATableOutsideTheResultsShowsEmptyCells) {
 
 TEST_F(MatchChoices, BeforeAnyRunTheSelectorWritesNothing) {
     auto ws = newSheet(11);
-    ws->SS.Select(3, 7);
+    ws->SS.Select(match::kSelector);
     EXPECT_FALSE(ws->SS.EditCell());  // protected and without a list
     const auto before = test::snapshot(*ws);
-    ws->SS.SetText(3, 7, QStringLiteral("e(x)= 41"));  // a program write rebuilds too
+    ws->SS.SetText(match::kSelector, QStringLiteral("e(x)= 41"));  // a program write rebuilds too
     EXPECT_EQ(test::changedCells(before, test::snapshot(*ws)), std::vector<int>{3007});
 }
 
@@ -259,7 +266,7 @@ TEST_F(MatchChoices, AnotherWorksheetsRunIsNotShown) {
     fakeRun(*mine, 2, 19);
     fakeRun(*other, 2, 17);
     MatchResultsOf(*other).Table(1, 1, 1) = -5;
-    ASSERT_TRUE(test::chooseIndex(*mine, 3, 7, 0));
+    ASSERT_TRUE(test::chooseIndex(*mine, match::kSelector, 0));
     EXPECT_EQ(mine->SS.Value(6, 6), 101.01);
     EXPECT_EQ(mine->SS.Text(24, 7), "         ...");
 }

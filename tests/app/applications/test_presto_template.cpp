@@ -2,6 +2,7 @@
 // and hides with its texts kept, and the age labels that the open age group rewrites.
 #include <gtest/gtest.h>
 
+#include "applications/presto_layout.h"
 #include "applications_test_support.h"
 #include "template_test_support.h"
 
@@ -73,20 +74,20 @@ TEST_F(PrestoTemplate, NewWorksheetState) {
 }
 
 TEST_F(PrestoTemplate, UserDefinedModelComesBackAfterAnotherFamily) {
-    ASSERT_TRUE(choose(*ws, 4, 2, "User-Defined Model"));
+    ASSERT_TRUE(choose(*ws, presto::kFamily, "User-Defined Model"));
     EXPECT_EQ(ws->ComboVariableRegion, 0);
     EXPECT_EQ(ws->SS.Text(5, 0), "TITLE, user-defined model:");
-    EXPECT_TRUE(isInput(*ws, 5, 2));
+    EXPECT_TRUE(isInput(*ws, presto::kUserModelTitle));
     expectLines(*ws, then(kNewBorders, {kModelBox, kModelHeading}));
     EXPECT_EQ(ws->SS.Row(), 25);
     EXPECT_EQ(ws->SS.Col(), 0);
-    ws->SS.SetText(5, 2, "Own pattern");
+    ws->SS.SetText(presto::kUserModelTitle, "Own pattern");
     for (int r = 26; r <= 43; ++r) {
         EXPECT_TRUE(isInput(*ws, r, 1)) << r;
         ws->SS.SetText(r, 1, QString::number(0.01 * (r - 25)));
     }
 
-    ASSERT_TRUE(choose(*ws, 4, 2, "Coale-Demeny West"));
+    ASSERT_TRUE(choose(*ws, presto::kFamily, "Coale-Demeny West"));
     EXPECT_EQ(ws->ComboVariableRegion, 6);
     EXPECT_EQ(ws->SS.Row(), 25);
     EXPECT_EQ(ws->SS.Col(), 0);
@@ -101,8 +102,8 @@ TEST_F(PrestoTemplate, UserDefinedModelComesBackAfterAnotherFamily) {
     expectLines(*ws, kNewBorders);
 
     // A second family saves nothing over the kept texts.
-    ASSERT_TRUE(choose(*ws, 4, 2, "Orvanta General"));
-    ASSERT_TRUE(choose(*ws, 4, 2, "User-Defined Model"));
+    ASSERT_TRUE(choose(*ws, presto::kFamily, "Orvanta General"));
+    ASSERT_TRUE(choose(*ws, presto::kFamily, "User-Defined Model"));
     EXPECT_EQ(ws->SS.Text(5, 2), "Own pattern");
     for (int r = 26; r <= 43; ++r)
         EXPECT_EQ(ws->SS.Text(r, 1), QString::number(0.01 * (r - 25))) << r;
@@ -119,10 +120,10 @@ TEST_F(PrestoTemplate, UserDefinedModelComesBackAfterAnotherFamily) {
 }
 
 TEST_F(PrestoTemplate, UserDefinedModelChosenAgainKeepsWhatItShows) {
-    ASSERT_TRUE(choose(*ws, 4, 2, "User-Defined Model"));
+    ASSERT_TRUE(choose(*ws, presto::kFamily, "User-Defined Model"));
     ws->SS.SetText(30, 1, "0.2");
     ws->SavedCellTexts[5] = "stale";
-    ASSERT_TRUE(choose(*ws, 4, 2, "User-Defined Model"));
+    ASSERT_TRUE(choose(*ws, presto::kFamily, "User-Defined Model"));
     EXPECT_EQ(ws->SS.Text(30, 1), "0.2");
     EXPECT_EQ(ws->SS.Text(31, 1), "");
 }
@@ -137,7 +138,7 @@ TEST_F(PrestoTemplate, OpenAgeGroupLabels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item.toStdString());
         const QStringList above = texts(*ws, 4, 9, 20);
-        ASSERT_TRUE(choose(*ws, 22, 2, c.item));
+        ASSERT_TRUE(choose(*ws, presto::kOpenAgeGroup, c.item));
         EXPECT_EQ(ws->ComboVariableOAG, c.item.left(2).toInt());
         EXPECT_EQ(texts(*ws, 4, 9, 20), above);
         for (int r = 21; r < c.openRow; ++r) {
@@ -151,9 +152,9 @@ TEST_F(PrestoTemplate, OpenAgeGroupLabels) {
 
 // A cell change that yields no code empties the labels and leaves the data alone.
 TEST_F(PrestoTemplate, OpenAgeGroupWithoutCodeClearsNoData) {
-    ASSERT_TRUE(choose(*ws, 22, 2, "80+"));
+    ASSERT_TRUE(choose(*ws, presto::kOpenAgeGroup, "80+"));
     ws->SS.SetText(22, 5, "500");
-    ws->SS.SetText(22, 2, "");
+    ws->SS.SetText(presto::kOpenAgeGroup, "");
     EXPECT_EQ(ws->ComboVariableOAG, 0);
     for (int r = 21; r <= 27; ++r) EXPECT_EQ(ws->SS.Text(r, 4), "") << r;
     EXPECT_EQ(ws->SS.Text(22, 5), "500");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "applications/projection_results.h"
+#include "applications/projct_layout.h"
 #include "applications_test_support.h"
 #include "common/message_box.h"
 #include "template_test_support.h"
@@ -72,8 +73,8 @@ TEST_F(ProjctTemplate, NewWorksheetState) {
         for (int c = 12; c <= 16; ++c) EXPECT_TRUE(isInput(*ws, r, c)) << r << "," << c;
     }
     EXPECT_TRUE(isProtected(*ws, 3, 20));
-    EXPECT_EQ(ws->SS.Text(3, 20), "");
-    EXPECT_EQ(ws->SS.Text(3, 18), "");
+    EXPECT_EQ(ws->SS.Text(projct::kYearSelector), "");
+    EXPECT_EQ(ws->SS.Text(projct::kYearSelectorCaption), "");
     for (int c = 0; c < ws->SS.Cols(); ++c) {
         EXPECT_EQ(ws->SS.ColWidth(c), c == 19 || c == 20 ? 1142 : 1020) << c;
         const QString f = c == 1 || c == 2     ? "0.00000"
@@ -88,7 +89,7 @@ TEST_F(ProjctTemplate, NewWorksheetState) {
 TEST_F(ProjctTemplate, OpenAgeGroupLabels) {
     for (int code : {65, 70, 75, 80, 85}) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(choose(*ws, 9, 3, QString::number(code) + "+"));
+        ASSERT_TRUE(choose(*ws, projct::kOpenAgeGroup, QString::number(code) + "+"));
         EXPECT_EQ(ws->ComboVariableOAG, code);
         for (int first : {18, 56}) {
             const int openRow = first + (code - 65) / 5;
@@ -107,9 +108,9 @@ TEST_F(ProjctTemplate, OpenAgeGroupLabels) {
 // A change that yields no code empties both label ranges; a code below 65 labels the row above
 // them, and clears no data.
 TEST_F(ProjctTemplate, OpenAgeCodesOutsideTheList) {
-    ASSERT_TRUE(choose(*ws, 9, 3, "75+"));
+    ASSERT_TRUE(choose(*ws, projct::kOpenAgeGroup, "75+"));
     ws->SS.SetText(21, 7, "5");
-    ws->SS.SetText(9, 3, "");
+    ws->SS.SetText(projct::kOpenAgeGroup, "");
     EXPECT_EQ(ws->ComboVariableOAG, 0);
     EXPECT_EQ(texts(*ws, 6, 18, 22), QStringList(5, QString()));
     EXPECT_EQ(texts(*ws, 6, 56, 60), QStringList(5, QString()));
@@ -122,21 +123,21 @@ TEST_F(ProjctTemplate, OpenAgeCodesOutsideTheList) {
 
 TEST_F(ProjctTemplate, ProjectionPeriodLabels) {
     RecordedMessageBoxes boxes;
-    ws->SS.SetText(3, 3, "2000");
+    ws->SS.SetText(projct::kBaseYear, "2000");
     EXPECT_EQ(ws->SS.Text(7, 11), "");  // no end year yet: nothing
-    ws->SS.SetText(6, 3, "2001");
+    ws->SS.SetText(projct::kEndYear, "2001");
     EXPECT_EQ(ws->SS.Text(7, 11), period(2000));
     EXPECT_EQ(ws->SS.Text(10, 11), period(2000));
     for (int r = 14; r <= 113; ++r) EXPECT_EQ(ws->SS.Text(r, 11), "") << r;
 
-    ws->SS.SetText(6, 3, "2100");
+    ws->SS.SetText(projct::kEndYear, "2100");
     EXPECT_EQ(ws->SS.Text(7, 11), "  2000-2001");
     for (int r = 14; r <= 111; ++r) EXPECT_EQ(ws->SS.Text(r, 11), period(2000 + r - 13)) << r;
     EXPECT_EQ(ws->SS.Text(112, 11), "");
     EXPECT_EQ(ws->SS.Text(10, 11), period(2099));
 
     // A shorter projection empties the rows it no longer uses.
-    ws->SS.SetText(6, 3, "2004");
+    ws->SS.SetText(projct::kEndYear, "2004");
     EXPECT_EQ(texts(*ws, 11, 14, 16), (QStringList{period(2001), period(2002), ""}));
     EXPECT_EQ(ws->SS.Text(10, 11), period(2003));
     EXPECT_TRUE(boxes.prompts().empty());
@@ -157,9 +158,9 @@ TEST_F(ProjctTemplate, ProjectionPeriodRefusals) {
         SCOPED_TRACE(c.endYear.toStdString());
         auto sheet = newSheet(kPROJCT);
         RecordedMessageBoxes boxes;
-        sheet->SS.SetText(3, 3, "2000");
-        sheet->SS.SetText(6, 3, "2010");
-        sheet->SS.SetText(6, 3, c.endYear);
+        sheet->SS.SetText(projct::kBaseYear, "2000");
+        sheet->SS.SetText(projct::kEndYear, "2010");
+        sheet->SS.SetText(projct::kEndYear, c.endYear);
         EXPECT_EQ(boxes.prompts(), std::vector<QString>{c.message});
         // The typed year stays; the labels of the last accepted pair stay.
         EXPECT_EQ(sheet->SS.Text(6, 3), c.endYear);
@@ -168,8 +169,8 @@ TEST_F(ProjctTemplate, ProjectionPeriodRefusals) {
 }
 
 TEST_F(ProjctTemplate, HalfYearsGoToTheEvenNeighbour) {
-    ws->SS.SetText(3, 3, "2000.5");
-    ws->SS.SetText(6, 3, "2003.5");
+    ws->SS.SetText(projct::kBaseYear, "2000.5");
+    ws->SS.SetText(projct::kEndYear, "2003.5");
     EXPECT_EQ(ws->SS.Text(7, 11), period(2000));
     EXPECT_EQ(ws->SS.Text(10, 11), period(2003));
     EXPECT_EQ(texts(*ws, 11, 14, 16), (QStringList{period(2001), period(2002), ""}));
@@ -195,7 +196,7 @@ double po(int r, int s, int k) { return r * 100 + s * 10 + k; }
 
 TEST_F(ProjctTemplate, YearDisplay) {
     fillResults(*ws, 85);
-    ASSERT_TRUE(choose(*ws, 3, 20, "2003"));
+    ASSERT_TRUE(choose(*ws, projct::kYearSelector, "2003"));
     const int k = 4;
     EXPECT_EQ(ws->SS.Text(5, 18), "     Population by single year of age:  1  Jul 2003");
     for (int x : {0, 40, 85}) {
@@ -228,7 +229,7 @@ TEST_F(ProjctTemplate, YearDisplay) {
     EXPECT_TRUE(ws->EditFlag);
 
     // The first year of the list has no summary.
-    ASSERT_TRUE(choose(*ws, 3, 20, "2000"));
+    ASSERT_TRUE(choose(*ws, projct::kYearSelector, "2000"));
     EXPECT_EQ(ws->SS.Value(8, 19), po(1, 1, 1));
     for (int r = 5; r <= 13; ++r) {
         for (int c = 31; c <= 37; ++c) EXPECT_EQ(ws->SS.Text(r, c), "") << r << "," << c;
@@ -237,7 +238,7 @@ TEST_F(ProjctTemplate, YearDisplay) {
 
 TEST_F(ProjctTemplate, YearDisplayOfOpenAge65) {
     fillResults(*ws, 65);
-    ASSERT_TRUE(choose(*ws, 3, 20, "2001"));
+    ASSERT_TRUE(choose(*ws, projct::kYearSelector, "2001"));
     EXPECT_EQ(ws->SS.Value(73, 21), po(66, 3, 2));
     EXPECT_EQ(ws->SS.Text(74, 21), "");
     // Fourteen groups, their total in row 25.
@@ -253,14 +254,14 @@ TEST_F(ProjctTemplate, YearDisplayReadsTheWorksheetsOwnResults) {
     fillResults(*other, 85);
     ProjectionResultsOf(*other).DateLabel = QStringLiteral(" 2  Feb");
     fillResults(*ws, 85);
-    ASSERT_TRUE(choose(*ws, 3, 20, "2001"));
+    ASSERT_TRUE(choose(*ws, projct::kYearSelector, "2001"));
     EXPECT_EQ(ws->SS.Text(5, 18), "     Population by single year of age:  1  Jul 2001");
 
     auto never = newSheet(kPROJCT);
     never->ComboFill = ws->ComboFill;
     never->SS.SetCellBackColor(3, 20, globals().InputCellColor);
     const Snapshot before = snapshot(*never);
-    ASSERT_TRUE(choose(*never, 3, 20, "2001"));
+    ASSERT_TRUE(choose(*never, projct::kYearSelector, "2001"));
     EXPECT_EQ(changedCells(before, snapshot(*never)), std::vector<std::int32_t>{3020});
     DiscardProjectionResults(other.get());
 }

@@ -2,6 +2,7 @@
 // data definition writes over the three data columns.
 #include <gtest/gtest.h>
 
+#include "applications/qfive_layout.h"
 #include "applications_test_support.h"
 #include "template_test_support.h"
 
@@ -83,17 +84,17 @@ TEST_F(QfiveTemplate, DataDefinitionHeadings) {
     // In an order that passes from every definition to every other kind.
     for (int code : {4, 1, 5, 3, 2, 5, 4, 2}) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(choose(*ws, 8, 2, kDefinitionItems[code - 1]));
+        ASSERT_TRUE(choose(*ws, qfive::kDataDefinition, kDefinitionItems[code - 1]));
         EXPECT_EQ(ws->ComboVariableDataDefinition, code);
         EXPECT_EQ(heading(), expected[code - 1]);
     }
 }
 
 TEST_F(QfiveTemplate, ColumnThreeStaysInputWhenNotUsed) {
-    ASSERT_TRUE(choose(*ws, 8, 2, kDefinitionItems[0]));
-    ws->SS.SetText(15, 3, "120");
+    ASSERT_TRUE(choose(*ws, qfive::kDataDefinition, kDefinitionItems[0]));
+    ws->SS.SetText(qfive::kData.Row1, qfive::kData.Col2, "120");
     const Snapshot before = snapshot(*ws);
-    ASSERT_TRUE(choose(*ws, 8, 2, kDefinitionItems[3]));
+    ASSERT_TRUE(choose(*ws, qfive::kDataDefinition, kDefinitionItems[3]));
     for (std::int32_t cell : changedCells(before, snapshot(*ws))) {
         const int r = cell / 1000, c = cell % 1000;
         EXPECT_TRUE((r == 8 && c == 2) || (r >= 10 && r <= 13)) << r << "," << c;
@@ -104,12 +105,12 @@ TEST_F(QfiveTemplate, ColumnThreeStaysInputWhenNotUsed) {
 
 // A code outside the list writes only the part that depends on column 3.
 TEST_F(QfiveTemplate, UnknownDefinitionWritesOnlyTheColumnThreePart) {
-    ASSERT_TRUE(choose(*ws, 8, 2, kDefinitionItems[3]));
+    ASSERT_TRUE(choose(*ws, qfive::kDataDefinition, kDefinitionItems[3]));
     rebuildWithItem(*ws, 8, 2, "#9;nine", 0);
     EXPECT_EQ(ws->ComboVariableDataDefinition, 9);
     EXPECT_EQ(texts(*ws, 3, 10, 13), (QStringList{"", "    Column", "       not", "     used"}));
     EXPECT_EQ(ws->SS.Text(10, 1), "   Average");  // from definition 4
-    ws->SS.SetText(8, 2, "no such definition");
+    ws->SS.SetText(qfive::kDataDefinition, "no such definition");
     EXPECT_EQ(ws->ComboVariableDataDefinition, 0);
     EXPECT_EQ(texts(*ws, 1, 10, 13),
               (QStringList{"", "  Number of", "    Children", "  Ever Born"}));

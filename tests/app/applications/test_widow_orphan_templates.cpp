@@ -2,11 +2,16 @@
 // age group 20-25 out of the input (its proportion kept) and put it back.
 #include <gtest/gtest.h>
 
+#include "applications/orphan_layout.h"
+#include "applications/widow_layout.h"
 #include "applications_test_support.h"
 #include "template_test_support.h"
 
 namespace kalv::app {
 namespace {
+
+constexpr CellRange kWidowProportions = widow::kProportions;
+constexpr CellRange kOrphanProportions = orphan::kProportions;
 
 using namespace test;
 
@@ -41,10 +46,11 @@ TEST_F(WidowTemplate, NewWorksheetState) {
     EXPECT_EQ(ws->ComboVariableMonth1, -1);
     // All eight proportions take input until the respondents are chosen; row 3 of the boxed
     // column is empty.
-    for (int r = 7; r <= 14; ++r) EXPECT_TRUE(isInput(*ws, r, 5)) << r;
-    EXPECT_EQ(ws->SS.Text(3, 5), "");
+    for (int r = kWidowProportions.Row1; r <= kWidowProportions.Row2; ++r)
+        EXPECT_TRUE(isInput(*ws, r, kWidowProportions.Col1)) << r;
+    EXPECT_EQ(ws->SS.Text(widow::kProportionHeading), "");
     EXPECT_EQ(ws->SS.Text(4, 5), "  Proportion");
-    EXPECT_EQ(ws->SS.Text(7, 4), "    20 - 25");
+    EXPECT_EQ(ws->SS.Text(widow::kFirstAgeGroup), "    20 - 25");
     EXPECT_EQ(ws->SS.Text(14, 4), "    55 - 60");
     for (int r = 15; r <= 27; ++r) EXPECT_TRUE(isProtected(*ws, r, 5)) << r;
     EXPECT_EQ(ws->SS.ColFormat(5), "0.0000");
@@ -55,43 +61,43 @@ TEST_F(WidowTemplate, NewWorksheetState) {
 }
 
 TEST_F(WidowTemplate, FemaleRespondentsOnANewWorksheet) {
-    ASSERT_TRUE(choose(*ws, 3, 1, kFemale));
+    ASSERT_TRUE(choose(*ws, widow::kRespondents, kFemale));
     EXPECT_EQ(ws->ComboVariableSex, 2);
-    EXPECT_TRUE(isInput(*ws, 7, 5));
-    EXPECT_EQ(ws->SS.Text(7, 4), "    20 - 25");
-    EXPECT_EQ(ws->SS.Text(7, 5), "");
-    EXPECT_EQ(ws->SS.Text(3, 5), "  Proportion");
-    EXPECT_EQ(ws->SS.Text(4, 5), "   Females");
+    EXPECT_TRUE(isInput(*ws, widow::kFirstProportion));
+    EXPECT_EQ(ws->SS.Text(widow::kFirstAgeGroup), "    20 - 25");
+    EXPECT_EQ(ws->SS.Text(widow::kFirstProportion), "");
+    EXPECT_EQ(ws->SS.Text(widow::kProportionHeading), "  Proportion");
+    EXPECT_EQ(ws->SS.Text(widow::kRespondentsHeading), "   Females");
 }
 
 TEST_F(WidowTemplate, MaleRespondentsTakeOutTheAgeGroup20To25) {
-    ws->SS.SetText(7, 5, "0.98");
-    ASSERT_TRUE(choose(*ws, 3, 1, kMale));
+    ws->SS.SetText(widow::kFirstProportion, "0.98");
+    ASSERT_TRUE(choose(*ws, widow::kRespondents, kMale));
     EXPECT_EQ(ws->ComboVariableSex, 1);
     EXPECT_EQ(texts(*ws, 5, 3, 6),
               (QStringList{"  Proportion", "     Males", "       not", "  widowed"}));
-    EXPECT_EQ(ws->SS.Text(7, 4), "");
-    EXPECT_EQ(ws->SS.Text(7, 5), "");
-    EXPECT_TRUE(isProtected(*ws, 7, 5));
+    EXPECT_EQ(ws->SS.Text(widow::kFirstAgeGroup), "");
+    EXPECT_EQ(ws->SS.Text(widow::kFirstProportion), "");
+    EXPECT_TRUE(isProtected(*ws, widow::kFirstProportion));
     EXPECT_EQ(ws->SavedCellTexts[0], "0.98");
-    ASSERT_TRUE(choose(*ws, 3, 1, kFemale));
-    EXPECT_EQ(ws->SS.Text(7, 5), "0.98");
-    EXPECT_TRUE(isInput(*ws, 7, 5));
+    ASSERT_TRUE(choose(*ws, widow::kRespondents, kFemale));
+    EXPECT_EQ(ws->SS.Text(widow::kFirstProportion), "0.98");
+    EXPECT_TRUE(isInput(*ws, widow::kFirstProportion));
 }
 
 // The store keeps the last proportion that male respondents took out; female respondents
 // bring it back only into an empty cell.
 TEST_F(WidowTemplate, StoredProportionAcrossChoices) {
-    ws->SS.SetText(7, 5, "0.97");
-    ASSERT_TRUE(choose(*ws, 3, 1, kMale));
-    ASSERT_TRUE(choose(*ws, 3, 1, kMale));  // the cell is empty now: the store stays
+    ws->SS.SetText(widow::kFirstProportion, "0.97");
+    ASSERT_TRUE(choose(*ws, widow::kRespondents, kMale));
+    ASSERT_TRUE(choose(*ws, widow::kRespondents, kMale));  // the cell is empty now: the store stays
     EXPECT_EQ(ws->SavedCellTexts[0], "0.97");
-    ASSERT_TRUE(choose(*ws, 3, 1, kFemale));
-    EXPECT_EQ(ws->SS.Text(7, 5), "0.97");
-    ws->SS.SetText(7, 5, "0.95");
+    ASSERT_TRUE(choose(*ws, widow::kRespondents, kFemale));
+    EXPECT_EQ(ws->SS.Text(widow::kFirstProportion), "0.97");
+    ws->SS.SetText(widow::kFirstProportion, "0.95");
     ws->SavedCellTexts[0] = "0.10";
-    ASSERT_TRUE(choose(*ws, 3, 1, kFemale));
-    EXPECT_EQ(ws->SS.Text(7, 5), "0.95");
+    ASSERT_TRUE(choose(*ws, widow::kRespondents, kFemale));
+    EXPECT_EQ(ws->SS.Text(widow::kFirstProportion), "0.95");
     EXPECT_EQ(ws->SavedCellTexts[0], "0.10");
 }
 
@@ -105,7 +111,7 @@ TEST_F(WidowTemplate, UnknownRespondentsChangeNothing) {
 
 TEST_F(WidowTemplate, MonthChangesNoOtherCell) {
     const Snapshot before = snapshot(*ws);
-    ASSERT_TRUE(choose(*ws, 4, 1, "June"));
+    ASSERT_TRUE(choose(*ws, widow::kMonth, "June"));
     EXPECT_EQ(ws->ComboVariableMonth1, 6);
     EXPECT_EQ(changedCells(before, snapshot(*ws)), std::vector<std::int32_t>{4001});
 }
@@ -136,7 +142,8 @@ TEST_F(OrphanTemplate, NewWorksheetState) {
     EXPECT_EQ(ws->SS.Text(9, 0), "    15 - 20:");
     EXPECT_EQ(ws->SS.Text(7, 4), "    15 - 20");
     EXPECT_EQ(ws->SS.Text(13, 4), "    45 - 50");
-    for (int r = 7; r <= 13; ++r) EXPECT_TRUE(isInput(*ws, r, 5)) << r;
+    for (int r = kOrphanProportions.Row1; r <= kOrphanProportions.Row2; ++r)
+        EXPECT_TRUE(isInput(*ws, r, kOrphanProportions.Col1)) << r;
     EXPECT_TRUE(isProtected(*ws, 14, 5));
     // The formats cover whole columns, the title cell of column 1 included.
     EXPECT_EQ(ws->SS.ColFormat(5), "0.0000");
@@ -150,7 +157,7 @@ TEST_F(OrphanTemplate, NewWorksheetState) {
 TEST_F(OrphanTemplate, MonthChangesNoOtherCell) {
     const auto ws = newSheet(kORPHAN);
     const Snapshot before = snapshot(*ws);
-    ASSERT_TRUE(choose(*ws, 3, 2, "February"));
+    ASSERT_TRUE(choose(*ws, orphan::kMonth, "February"));
     EXPECT_EQ(ws->ComboVariableMonth1, 2);
     EXPECT_EQ(changedCells(before, snapshot(*ws)), std::vector<std::int32_t>{3002});
 }

@@ -5,6 +5,8 @@
 // and the run-time errors that end the run.
 #include <gtest/gtest.h>
 
+#include "applications/cormor_layout.h"
+
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -88,8 +90,8 @@ struct CormorRun : ::testing::Test {
     void fillIn() {
         Choose(*ws, 4, 2, QStringLiteral("Females"));
         Choose(*ws, 9, 2, QStringLiteral("l(x)"));
-        ws->SS.SetText(8, 2, QStringLiteral(" 90000"));
-        ws->SS.SetText(10, 2, QStringLiteral("5"));
+        ws->SS.SetText(cormor::kMatchedValue, QStringLiteral(" 90000"));
+        ws->SS.SetText(cormor::kAge, QStringLiteral("5"));
     }
     void run() { RunWorksheetCommand(*ws); }
     void expectFamilyColumn(int NREG) const {
@@ -133,9 +135,9 @@ TEST_F(CormorRun, PassesTheInputsToEachNewFamilyOnOneObject) {
         ws->SS.SetText(1, 1, QStringLiteral("Corresponding"));
         if (c.sex) Choose(*ws, 4, 2, QString::fromLatin1(c.sex));
         if (c.column) Choose(*ws, 9, 2, QString::fromLatin1(c.column));
-        ws->SS.SetText(8, 2, QString::fromLatin1(c.value));
-        ws->SS.SetText(10, 2, QString::fromLatin1(c.age));
-        ws->SS.SetText(10, 3, QString::fromLatin1(c.width));
+        ws->SS.SetText(cormor::kMatchedValue, QString::fromLatin1(c.value));
+        ws->SS.SetText(cormor::kAge, QString::fromLatin1(c.age));
+        ws->SS.SetText(cormor::kInterval, QString::fromLatin1(c.width));
         calc.calls.clear();
         calc.events.clear();
         run();
@@ -297,7 +299,7 @@ TEST_F(CormorRun, AFamilyWithoutATableGetsAnEmptyColumn) {
     // No sex chosen on a fresh worksheet: no family gets a table, nothing is divided by the
     // empty store's l(x), and the message of the code comes.
     ws = test::TemplateWorksheet(19);
-    ws->SS.SetText(8, 2, QStringLiteral("90000"));
+    ws->SS.SetText(cormor::kMatchedValue, QStringLiteral("90000"));
     codes = {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 3}, {9, 3}};
     env.boxes.shown.clear();
     run();
@@ -330,7 +332,7 @@ TEST_F(CormorRun, RunTimeErrorsEndTheRunBeforeTheNotice) {
          },
          trapMessage(62, "Input past end of file"), true, false},
         {"an age beyond a 4-byte whole number",
-         [](CormorRun& t) { t.ws->SS.SetText(10, 2, QStringLiteral("3E9")); },
+         [](CormorRun& t) { t.ws->SS.SetText(cormor::kAge, QStringLiteral("3E9")); },
          trapMessage(6, "Overflow"), true, false},
         {"no component", [](CormorRun& t) { t.calc.createResult = com::E_FAIL; },
          trapMessage(429, "ActiveX component can't create object"), true, false},

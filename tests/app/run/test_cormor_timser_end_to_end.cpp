@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "applications/cormor_layout.h"
+#include "applications/timser_layout.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "tolerances.h"
@@ -31,7 +33,7 @@ const QString kNotice = QStringLiteral(
     "     This message will only appear on outputs from new applications.\r\n");
 
 // Worksheet column of age row r (ages 0, 1, 5, 10, ...).
-int ageColumn(int r) { return r + 8; }
+int ageColumn(int r) { return timser::kFirstValueColumn + r - 1; }
 
 struct CormorTimserEndToEnd : ::testing::Test {
     CormorTimserEndToEnd() {
@@ -48,11 +50,11 @@ struct CormorTimserEndToEnd : ::testing::Test {
     std::unique_ptr<Worksheet> timser(const QString& family, const QString& output) {
         auto ws = test::TemplateWorksheet(20);
         ws->SS.SetText(1, 1, QStringLiteral("Female e(0) series"));
-        Choose(*ws, 3, 2, QStringLiteral("Females"));
-        Choose(*ws, 4, 2, family);
-        Choose(*ws, 9, 2, QStringLiteral("e(x)"));
-        ws->SS.SetText(10, 2, QStringLiteral("0"));
-        Choose(*ws, 12, 2, output);
+        Choose(*ws, timser::kSex, QStringLiteral("Females"));
+        Choose(*ws, timser::kFamily, family);
+        Choose(*ws, timser::kIndicator, QStringLiteral("e(x)"));
+        ws->SS.SetText(timser::kAge, QStringLiteral("0"));
+        Choose(*ws, timser::kOutputColumn, output);
         return ws;
     }
     // 1 - l(b)/l(a) from the l(x) shown in the point's row.
@@ -100,7 +102,7 @@ TEST_F(CormorTimserEndToEnd, TimserMatchesEachPointInTheNewAndTheLibrarysFamilie
         EXPECT_GT(ws->SS.Value(5, 34), ws->SS.Value(7, 34));
         EXPECT_GT(ws->SS.Value(7, 34), ws->SS.Value(8, 34));
 
-        Choose(*ws, 12, 2, QStringLiteral("e(x)"));
+        Choose(*ws, timser::kOutputColumn, QStringLiteral("e(x)"));
         RunWorksheetCommand(*ws);
         EXPECT_NEAR(ws->SS.Value(5, 9), 45, c.accuracy);
         EXPECT_NEAR(ws->SS.Value(7, 9), 60, c.accuracy);
@@ -128,10 +130,10 @@ TEST_F(CormorTimserEndToEnd, CormorShowsWhatTimserShowsForTheSameValue) {
     ASSERT_TRUE(registered);
     auto cormor = test::TemplateWorksheet(19);
     cormor->SS.SetText(1, 1, QStringLiteral("Corresponding"));
-    Choose(*cormor, 4, 2, QStringLiteral("Females"));
-    cormor->SS.SetText(8, 2, QStringLiteral("60"));
-    Choose(*cormor, 9, 2, QStringLiteral("e(x)"));
-    cormor->SS.SetText(10, 2, QStringLiteral("0"));
+    Choose(*cormor, cormor::kSex, QStringLiteral("Females"));
+    cormor->SS.SetText(cormor::kMatchedValue, QStringLiteral("60"));
+    Choose(*cormor, cormor::kIndicator, QStringLiteral("e(x)"));
+    cormor->SS.SetText(cormor::kAge, QStringLiteral("0"));
     RunWorksheetCommand(*cormor);
     EXPECT_TRUE(env.boxes.shown.empty());
     EXPECT_EQ(cormor->DocStyleOutput.Text.Get(), kNotice);

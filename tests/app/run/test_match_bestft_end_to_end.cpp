@@ -12,6 +12,7 @@
 #include <string>
 
 #include "applications/bestft_layout.h"
+#include "applications/match_layout.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
@@ -104,7 +105,7 @@ TEST_F(RealLibrary, MatchWorksheetShowsTheTablesOfTheLibrarysTableFile) {
     ASSERT_EQ(tables.size(), 3u);
     ASSERT_EQ(tables[0].size(), 18u);  // West: ages 0, 1, 5, ..., 80
     EXPECT_EQ(ws->ComboFill, QStringLiteral("#1;e(x)= 60|# 2;e(x)= 65|# 3;e(x)= 70"));
-    EXPECT_EQ(ws->SS.Text(3, 5), QStringLiteral("SELECT TABLE TO SHOW:"));
+    EXPECT_EQ(ws->SS.Text(match::kSelectorCaption), QStringLiteral("SELECT TABLE TO SHOW:"));
     {
         SCOPED_TRACE("table 1");
         expectTableShown(*ws, tables[0]);
@@ -115,7 +116,7 @@ TEST_F(RealLibrary, MatchWorksheetShowsTheTablesOfTheLibrarysTableFile) {
     EXPECT_NEAR(ws->SS.Value(6, 17), 1 - tables[0][2][3].toDouble() / 100000, 1e-6);
 
     // The selector shows the third table the library wrote.
-    ws->SS.Select(3, 7);
+    ws->SS.Select(match::kSelector);
     ASSERT_TRUE(ws->SS.EditCell());
     ws->SS.ChooseComboItem(2);
     {

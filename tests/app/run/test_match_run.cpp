@@ -4,6 +4,7 @@
 // scroll and message of each code, and bad input.
 #include <gtest/gtest.h>
 
+#include "applications/match_layout.h"
 #include "applications/match_results.h"
 #include "common/colour.h"
 #include "fake_component.h"
@@ -13,6 +14,9 @@
 
 namespace kalv::app {
 namespace {
+
+// The cells of the user-defined model's values.
+constexpr CellRange kModel = match::kUserModelValues;
 
 using test::FakeComponent;
 using test::FakeLibrary;
@@ -89,13 +93,14 @@ struct MatchRun : ::testing::Test {
 };
 
 TEST_F(MatchRun, PassesTheInputsToTheMethodOfTheFamily) {
-    ws->SS.SetText(5, 2, QStringLiteral("My pattern"));
-    for (int i = 1; i <= 18; ++i) ws->SS.SetText(17 + i, 1, QString::number(0.01 * i));
-    ws->SS.SetText(8, 2, QStringLiteral("62.5"));
-    ws->SS.SetText(10, 2, QStringLiteral("22.5"));
-    ws->SS.SetText(10, 3, QStringLiteral("5.5 years"));
-    ws->SS.SetText(13, 2, QStringLiteral("70"));
-    ws->SS.SetText(14, 2, QStringLiteral(" 2.5"));
+    ws->SS.SetText(match::kUserModelTitle, QStringLiteral("My pattern"));
+    for (int i = 1; i <= 18; ++i)
+        ws->SS.SetText(kModel.Row1 + i - 1, kModel.Col1, QString::number(0.01 * i));
+    ws->SS.SetText(match::kMatchedValue, QStringLiteral("62.5"));
+    ws->SS.SetText(match::kAge, QStringLiteral("22.5"));
+    ws->SS.SetText(match::kInterval, QStringLiteral("5.5 years"));
+    ws->SS.SetText(match::kFinalValue, QStringLiteral("70"));
+    ws->SS.SetText(match::kIncrement, QStringLiteral(" 2.5"));
     writeModelTables();
     struct Case {
         int family;
@@ -144,13 +149,13 @@ TEST_F(MatchRun, KeepsTheSeriesAndOffersItInTheSelector) {
     choose(1, 6, 4);
     tables = 3;
     rows = 18;
-    ws->SS.SetText(13, 2, QStringLiteral("60"));
-    ws->SS.SetText(14, 2, QStringLiteral("5"));
+    ws->SS.SetText(match::kFinalValue, QStringLiteral("60"));
+    ws->SS.SetText(match::kIncrement, QStringLiteral("5"));
     run();
     EXPECT_EQ(ws->ComboFill, QStringLiteral("#1;e(x)= 50|# 2;e(x)= 55|# 3;e(x)= 60"));
-    EXPECT_EQ(ws->SS.Text(3, 5), QStringLiteral("SELECT TABLE TO SHOW:"));
-    EXPECT_EQ(ws->SS.CellForeColor(3, 5), RGB(255, 0, 0));
-    EXPECT_EQ(ws->SS.CellBackColor(3, 7), globals().InputCellColor);
+    EXPECT_EQ(ws->SS.Text(match::kSelectorCaption), QStringLiteral("SELECT TABLE TO SHOW:"));
+    EXPECT_EQ(ws->SS.CellForeColor(match::kSelectorCaption), RGB(255, 0, 0));
+    EXPECT_EQ(ws->SS.CellBackColor(match::kSelector), globals().InputCellColor);
 
     // Table 1: ages 0, 1, 5, ..., 80 in rows 6 to 23, the nine columns beside them.
     EXPECT_EQ(ws->SS.Value(6, 5), 0);
@@ -169,7 +174,7 @@ TEST_F(MatchRun, KeepsTheSeriesAndOffersItInTheSelector) {
     EXPECT_EQ(ws->SS.Edges(5, 17).Bottom, 1);
 
     // The selector shows table 2 of this worksheet's run.
-    ws->SS.Select(3, 7);
+    ws->SS.Select(match::kSelector);
     ASSERT_TRUE(ws->SS.EditCell());
     ws->SS.ChooseComboItem(1);
     EXPECT_EQ(ws->SS.Value(6, 6), tableValue(1, 1, 2));
@@ -189,18 +194,18 @@ TEST_F(MatchRun, KeepsTheSeriesAndOffersItInTheSelector) {
     RunWorksheetCommand(*other);
     EXPECT_EQ(FindMatchResults(*other)->MatchTableFlags[2], 0);
     EXPECT_EQ(FindMatchResults(*ws)->MatchTableFlags[3], 18);
-    ws->SS.Select(3, 7);
+    ws->SS.Select(match::kSelector);
     ASSERT_TRUE(ws->SS.EditCell());
     ws->SS.ChooseComboItem(2);
     EXPECT_EQ(ws->SS.Value(6, 6), tableValue(1, 1, 3));
 
     // One table: the list holds its item, the selector is not offered.
     tables = 1;
-    ws->SS.SetText(14, 2, QString());
+    ws->SS.SetText(match::kIncrement, QString());
     run();
     EXPECT_EQ(ws->ComboFill, QStringLiteral("#1;e(x)= 50"));
-    EXPECT_EQ(ws->SS.Text(3, 5), QString());
-    EXPECT_EQ(ws->SS.CellBackColor(3, 7), globals().ProtectedCellColor);
+    EXPECT_EQ(ws->SS.Text(match::kSelectorCaption), QString());
+    EXPECT_EQ(ws->SS.CellBackColor(match::kSelector), globals().ProtectedCellColor);
 
     // A New family's run fills the 22-row tables and leaves the others as they were.
     writeModelTables();
@@ -224,8 +229,8 @@ TEST_F(MatchRun, TheSelectorShowsTableOneAsTheRunWroteIt) {
         choose(1, 6, 4);
         tables = 2;
         rows = tableRows;
-        ws->SS.SetText(13, 2, QStringLiteral("55"));
-        ws->SS.SetText(14, 2, QStringLiteral("5"));
+        ws->SS.SetText(match::kFinalValue, QStringLiteral("55"));
+        ws->SS.SetText(match::kIncrement, QStringLiteral("5"));
         run();
         auto withoutSelector = [this] {
             std::vector<QString> texts = test::AllTexts(*ws);
@@ -234,7 +239,7 @@ TEST_F(MatchRun, TheSelectorShowsTableOneAsTheRunWroteIt) {
         };
         const std::vector<QString> afterRun = withoutSelector();
         for (const int item : {1, 0}) {
-            ws->SS.Select(3, 7);
+            ws->SS.Select(match::kSelector);
             ASSERT_TRUE(ws->SS.EditCell());
             ws->SS.ChooseComboItem(item);
         }
@@ -262,7 +267,8 @@ TEST_F(MatchRun, TheOpenAgeGroupFollowsTheFamily) {
         SCOPED_TRACE(c.family * 100 + c.patternGroups);
         ws = test::TemplateWorksheet(11);
         choose(1, c.family, 4);
-        for (int i = 1; i <= c.patternGroups; ++i) ws->SS.SetText(17 + i, 1, QStringLiteral(".1"));
+        for (int i = 1; i <= c.patternGroups; ++i)
+            ws->SS.SetText(kModel.Row1 + i - 1, kModel.Col1, QStringLiteral(".1"));
         rows = c.rows;
         run();
         EXPECT_EQ(ws->SS.Text(c.rows + 9, 6), c.lastNote);
@@ -351,7 +357,7 @@ TEST_F(MatchRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
         {12, 6, 40, QString()},
     };
     writeModelTables();
-    ws->SS.SetText(8, 2, QStringLiteral("62.5"));
+    ws->SS.SetText(match::kMatchedValue, QStringLiteral("62.5"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code * 100 + c.family);
         choose(1, c.family, 4);
@@ -433,8 +439,8 @@ TEST_F(MatchRun, BadInputEndsTheRunBeforeAnyCellChanges) {
     // Text where a number belongs reads as its leading number, or 0.
     ws = test::TemplateWorksheet(11);
     choose(1, 6, 4);
-    ws->SS.SetText(8, 2, QStringLiteral("sixty"));
-    ws->SS.SetText(13, 2, QStringLiteral("70 years"));
+    ws->SS.SetText(match::kMatchedValue, QStringLiteral("sixty"));
+    ws->SS.SetText(match::kFinalValue, QStringLiteral("70 years"));
     env.boxes.shown.clear();
     run();
     EXPECT_EQ(lib.log.lastCall().arg("CMP").real, 0);

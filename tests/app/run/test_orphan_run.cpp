@@ -4,6 +4,8 @@
 // scroll and message of each code, including input without children ever born of women 20-30.
 #include <gtest/gtest.h>
 
+#include "applications/orphan_layout.h"
+
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
@@ -57,14 +59,16 @@ struct OrphanRun : ::testing::Test {
         });
     }
     void fill() {
-        Choose(*ws, 3, 2, QStringLiteral("June"));
-        ws->SS.SetText(4, 2, QStringLiteral("2000"));
-        ws->SS.SetText(5, 2, QStringLiteral("27"));
+        Choose(*ws, orphan::kMonth, QStringLiteral("June"));
+        ws->SS.SetText(orphan::kYear, QStringLiteral("2000"));
+        ws->SS.SetText(orphan::kMeanAgeAtChildbearing, QStringLiteral("27"));
         const double snor[] = {0.96, 0.94, 0.9, 0.85, 0.78, 0.69, 0.58};
-        for (int i = 0; i < 7; ++i) ws->SS.SetText(7 + i, 5, QString::number(snor[i]));
-        ws->SS.SetText(9, 1, QStringLiteral("1"));
-        ws->SS.SetText(10, 1, QStringLiteral("2"));
-        ws->SS.SetText(11, 1, QStringLiteral("4"));
+        const CellRange proportions = orphan::kProportions, born = orphan::kChildrenEverBorn;
+        for (int i = 0; i < 7; ++i)
+            ws->SS.SetText(proportions.Row1 + i, proportions.Col1, QString::number(snor[i]));
+        ws->SS.SetText(born.Row1, born.Col1, QStringLiteral("1"));
+        ws->SS.SetText(born.Row1 + 1, born.Col1, QStringLiteral("2"));
+        ws->SS.SetText(born.Row2, born.Col1, QStringLiteral("4"));
     }
     void run() { RunWorksheetCommand(*ws); }
     std::size_t count(const std::string& method) const {
@@ -79,7 +83,7 @@ struct OrphanRun : ::testing::Test {
 
 TEST_F(OrphanRun, CallsOrphanThenMatchForWomenThenOrphanAgain) {
     fill();
-    ws->SS.SetText(4, 2, QStringLiteral("2001.5"));
+    ws->SS.SetText(orphan::kYear, QStringLiteral("2001.5"));
     run();
     std::vector<std::string> expected = {"create", "ORPHAN"};
     expected.insert(expected.end(), 63, "MATCH");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "applications/benhr_layout.h"
+#include "applications/stable_layout.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "tolerances.h"
@@ -169,10 +170,10 @@ TEST_F(PopulationEndToEnd, StableWorksheetShowsTheLibrarysReport) {
     ASSERT_TRUE(registered);
     auto ws = test::TemplateWorksheet(15);
     ws->SS.SetText(1, 1, QStringLiteral("STABLE TEST"));
-    Choose(*ws, 3, 2, QStringLiteral("Females"));
-    Choose(*ws, 4, 2, QStringLiteral("q(x,n)"));
-    ws->SS.SetText(5, 2, QStringLiteral("0.02"));
-    Choose(*ws, 6, 2, QStringLiteral("80+"));
+    Choose(*ws, stable::kSex, QStringLiteral("Females"));
+    Choose(*ws, stable::kDataType, QStringLiteral("q(x,n)"));
+    ws->SS.SetText(stable::kGrowthRate, QStringLiteral("0.02"));
+    Choose(*ws, stable::kOpenAgeGroup, QStringLiteral("80+"));
     for (std::size_t i = 0; i < kFemaleQ.size(); ++i)
         ws->SS.SetText(9 + int(i), 1, QString::number(kFemaleQ[i], 'f', 5));
     RunWorksheetCommand(*ws);

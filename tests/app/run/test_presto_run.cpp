@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "applications/presto_layout.h"
 #include "fake_kalvlib4.h"
 #include "population_run_support.h"
 #include "run/presto_regression_chart.h"
@@ -74,21 +75,22 @@ struct PrestoRun : ::testing::Test {
     std::unique_ptr<Worksheet> worksheet(const QString& oag) {
         auto w = test::TemplateWorksheet(13);
         w->SS.SetText(1, 1, QStringLiteral("Presto test"));
-        Choose(*w, 3, 2, QStringLiteral("Females"));
-        Choose(*w, 4, 2, QStringLiteral("Orvanta Latin American"));
-        w->SS.SetText(8, 2, QStringLiteral("85000"));
-        Choose(*w, 9, 2, QStringLiteral("l(x)"));
-        w->SS.SetText(10, 2, QStringLiteral("5"));
-        w->SS.SetText(14, 2, QStringLiteral("90000"));
-        w->SS.SetText(15, 2, QStringLiteral("85000"));
-        Choose(*w, 18, 2, QStringLiteral("July"));
-        w->SS.SetText(19, 2, QStringLiteral("1960"));
-        Choose(*w, 20, 2, QStringLiteral("October"));
-        w->SS.SetText(21, 2, QStringLiteral("1970"));
-        if (!oag.isEmpty()) Choose(*w, 22, 2, oag);
+        Choose(*w, presto::kSex, QStringLiteral("Females"));
+        Choose(*w, presto::kFamily, QStringLiteral("Orvanta Latin American"));
+        w->SS.SetText(presto::kMatchedValue, QStringLiteral("85000"));
+        Choose(*w, presto::kIndicator, QStringLiteral("l(x)"));
+        w->SS.SetText(presto::kAge, QStringLiteral("5"));
+        w->SS.SetText(presto::kSurvivorsToAge1, QStringLiteral("90000"));
+        w->SS.SetText(presto::kSurvivorsToAge5, QStringLiteral("85000"));
+        Choose(*w, presto::kMonth1, QStringLiteral("July"));
+        w->SS.SetText(presto::kYear1, QStringLiteral("1960"));
+        Choose(*w, presto::kMonth2, QStringLiteral("October"));
+        w->SS.SetText(presto::kYear2, QStringLiteral("1970"));
+        if (!oag.isEmpty()) Choose(*w, presto::kOpenAgeGroup, oag);
         for (int k = 1; k <= 18; ++k) {
-            w->SS.SetText(8 + k, 5, QString::number(pop1(k)));
-            w->SS.SetText(8 + k, 6, QString::number(pop2(k)));
+            const int row = presto::kPopulations.Row1 + k - 1;
+            w->SS.SetText(row, presto::kPopulations.Col1, QString::number(pop1(k)));
+            w->SS.SetText(row, presto::kPopulations.Col2, QString::number(pop2(k)));
         }
         return w;
     }
@@ -151,11 +153,12 @@ TEST_F(PrestoRun, TheUserDefinedModelIsReadOnlyForFamilyZero) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.family) + " / " + k.title);
         ws = worksheet(QStringLiteral("85+"));
-        Choose(*ws, 4, 2, QString::fromLatin1(k.family));
+        Choose(*ws, presto::kFamily, QString::fromLatin1(k.family));
         // Typed after the choice, so that a family other than 0 finds them too.
-        ws->SS.SetText(5, 2, QString::fromLatin1(k.title));
+        ws->SS.SetText(presto::kUserModelTitle, QString::fromLatin1(k.title));
         for (int i = 1; i <= 18; ++i)
-            ws->SS.SetText(25 + i, 1, QString::number(0.05 + 0.25 * (i - 1) / 17));
+            ws->SS.SetText(presto::kUserModelValues.Row1 + i - 1, presto::kUserModelValues.Col1,
+                           QString::number(0.05 + 0.25 * (i - 1) / 17));
         lib.log.calls.clear();
         run();
         ASSERT_EQ(lib.log.calls.size(), 1u);
@@ -181,8 +184,8 @@ TEST_F(PrestoRun, OpenAgeGroupAgeAndYearsAsTheLibraryTakesThem) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.oag) + " " + k.age + " " + k.year2);
         ws = worksheet(QString::fromLatin1(k.oag));
-        ws->SS.SetText(10, 2, QString::fromLatin1(k.age));
-        ws->SS.SetText(21, 2, QString::fromLatin1(k.year2));
+        ws->SS.SetText(presto::kAge, QString::fromLatin1(k.age));
+        ws->SS.SetText(presto::kYear2, QString::fromLatin1(k.year2));
         lib.log.calls.clear();
         run();
         ASSERT_EQ(lib.log.calls.size(), 1u);
@@ -280,8 +283,8 @@ TEST_F(PrestoRun, TheProgramsOwnChecksStopBeforeTheLibrary) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         ws = worksheet(QString::fromLatin1(k.oag));
-        if (k.month1) Choose(*ws, 18, 2, QString::fromLatin1(k.month1));
-        if (k.month2) Choose(*ws, 20, 2, QString::fromLatin1(k.month2));
+        if (k.month1) Choose(*ws, presto::kMonth1, QString::fromLatin1(k.month1));
+        if (k.month2) Choose(*ws, presto::kMonth2, QString::fromLatin1(k.month2));
         for (const auto& [row, col, text] : k.cells) ws->SS.SetText(row, col, text);
         ws->SS.SetTopRow(40);
         const auto before = test::AllTexts(*ws);
@@ -313,7 +316,7 @@ TEST_F(PrestoRun, MonthsNotChosenEnterTheIntervalAsMinusOne) {
                   "Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")});
     // No months in the same year: the interval is 0.
     ws->ComboVariableMonth1 = -1;
-    ws->SS.SetText(21, 2, QStringLiteral("1960"));
+    ws->SS.SetText(presto::kYear2, QStringLiteral("1960"));
     lib.log.events.clear();
     run();
     EXPECT_TRUE(lib.log.events.empty());
@@ -441,7 +444,7 @@ TEST_F(PrestoRun, ASecondRunLeavesNothingOfTheFirstInTheClearedArea) {
     answerWith(0);
     run();
     ws->SS.SetText(29, 56, QStringLiteral("stray"));
-    Choose(*ws, 22, 2, QStringLiteral("65+"));
+    Choose(*ws, presto::kOpenAgeGroup, QStringLiteral("65+"));
     run();
     EXPECT_EQ(ws->SS.Text(29, 56), QString());
     EXPECT_EQ(ws->SS.Text(17, 16), QString());

@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 
+#include "applications/projct_layout.h"
 #include "applications/projection_results.h"
 #include "fake_kalvlib4.h"
 #include "population_run_support.h"
@@ -18,6 +19,10 @@
 
 namespace kalv::app {
 namespace {
+
+constexpr CellRange kBase = projct::kBasePopulation;
+constexpr CellRange kMigration = projct::kMigrationPattern;
+constexpr CellRange kFertility = projct::kFertilityPatterns;
 
 using test::Choose;
 using test::FakeLibrary;
@@ -62,29 +67,33 @@ struct ProjctRun : ::testing::Test {
     std::unique_ptr<Worksheet> worksheet(const QString& oag, const QString& endYear) {
         auto w = test::TemplateWorksheet(14);
         w->SS.SetText(1, 1, QStringLiteral("Test projection"));
-        w->SS.SetText(3, 3, QStringLiteral("2000"));
-        Choose(*w, 4, 3, QStringLiteral("July"));
-        w->SS.SetText(5, 3, QStringLiteral("1"));
-        w->SS.SetText(6, 3, endYear);
-        w->SS.SetText(7, 3, QStringLiteral("5"));
-        Choose(*w, 9, 3, oag);
-        w->SS.SetText(10, 3, QStringLiteral("1.05"));
-        Choose(*w, 11, 3, QStringLiteral("Coale-Demeny West"));
+        w->SS.SetText(projct::kBaseYear, QStringLiteral("2000"));
+        Choose(*w, projct::kBaseMonth, QStringLiteral("July"));
+        w->SS.SetText(projct::kBaseDay, QStringLiteral("1"));
+        w->SS.SetText(projct::kEndYear, endYear);
+        w->SS.SetText(projct::kDisplayEvery, QStringLiteral("5"));
+        Choose(*w, projct::kOpenAgeGroup, oag);
+        w->SS.SetText(projct::kSexRatioAtBirth, QStringLiteral("1.05"));
+        Choose(*w, projct::kFamily, QStringLiteral("Coale-Demeny West"));
         for (int g = 1; g <= 18; ++g) {
-            w->SS.SetText(4 + g, 7, QString::number(popm(g)));
-            w->SS.SetText(4 + g, 8, QString::number(popf(g)));
-            w->SS.SetText(42 + g, 7, QString::number(g % 5 + 1));
-            w->SS.SetText(42 + g, 8, QString::number(g % 4 + 1));
+            const int base = projct::kFirstBaseRow + g - 1;
+            const int migration = projct::kFirstMigrationRow + g - 1;
+            w->SS.SetText(base, kBase.Col1, QString::number(popm(g)));
+            w->SS.SetText(base, kBase.Col2, QString::number(popf(g)));
+            w->SS.SetText(migration, kMigration.Col1, QString::number(g % 5 + 1));
+            w->SS.SetText(migration, kMigration.Col2, QString::number(g % 4 + 1));
         }
         for (int i = 0; i < 7; ++i) {
-            w->SS.SetText(30 + i, 7, QString::number(kAsfr1[std::size_t(i)]));
-            w->SS.SetText(30 + i, 8, QString::number(kAsfr2[std::size_t(i)]));
+            const int row = kFertility.Row1 + i;
+            w->SS.SetText(row, kFertility.Col1, QString::number(kAsfr1[std::size_t(i)]));
+            w->SS.SetText(row, kFertility.Col2, QString::number(kAsfr2[std::size_t(i)]));
         }
         const char* initial[] = {"5.2", "58", "61.5", "-4000", "-3000"};
         const char* final[] = {"4.14", "64", "68", "-2000", "-1500"};
         for (int c = 0; c < 5; ++c) {
-            w->SS.SetText(8, 12 + c, QString::fromLatin1(initial[c]));
-            w->SS.SetText(11, 12 + c, QString::fromLatin1(final[c]));
+            w->SS.SetText(projct::kInitialRow, projct::kTfrColumn + c,
+                          QString::fromLatin1(initial[c]));
+            w->SS.SetText(projct::kFinalRow, projct::kTfrColumn + c, QString::fromLatin1(final[c]));
         }
         return w;
     }
@@ -150,16 +159,17 @@ TEST_F(ProjctRun, PassesEveryInputInOneCall) {
 }
 
 TEST_F(ProjctRun, UserDefinedModelIsReadOnlyForItsPattern) {
-    ws->SS.SetText(12, 3, QStringLiteral("Own pattern"));
+    ws->SS.SetText(projct::kUserModelTitle, QStringLiteral("Own pattern"));
     for (int i = 1; i <= 18; ++i) {
-        ws->SS.SetText(19 + i, 1, QString::number(0.001 * i));
-        ws->SS.SetText(19 + i, 2, QString::number(0.0009 * i));
+        const int row = projct::kUserModel.Row1 + i - 1;
+        ws->SS.SetText(row, projct::kUserModel.Col1, QString::number(0.001 * i));
+        ws->SS.SetText(row, projct::kUserModel.Col2, QString::number(0.0009 * i));
     }
     run();
     EXPECT_EQ(call().arg("LBLAVE").text, u"");
     EXPECT_EQ(call().element("AVEM", 1), 0);
 
-    Choose(*ws, 11, 3, QStringLiteral("User-Defined Model"));
+    Choose(*ws, projct::kFamily, QStringLiteral("User-Defined Model"));
     run();
     EXPECT_EQ(call().arg("NREG").integer, 0);
     EXPECT_EQ(call().arg("LBLAVE").text, u"Own pattern" + std::u16string(80, u' '));
@@ -184,14 +194,14 @@ TEST_F(ProjctRun, DerivedLifeExpectancyOnlyForAUserDefinedPattern) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
-        Choose(*ws, 11, 3, QString::fromLatin1(c.family));
+        Choose(*ws, projct::kFamily, QString::fromLatin1(c.family));
         run();
         EXPECT_EQ(ws->SS.Text(39, 0), QStringLiteral("Derived e(0)"));
         EXPECT_EQ(ws->SS.DisplayText(39, 1), c.male);
         EXPECT_EQ(ws->SS.DisplayText(39, 2), c.female);
     }
     // Two decimals, the half to the even neighbour.
-    Choose(*ws, 11, 3, QStringLiteral("User-Defined Model"));
+    Choose(*ws, projct::kFamily, QStringLiteral("User-Defined Model"));
     run();
     EXPECT_EQ(ws->SS.Value(39, 1), 2200.12);
     EXPECT_EQ(ws->SS.Value(39, 2), 2300.12);
@@ -360,10 +370,10 @@ TEST_F(ProjctRun, WritesTheSummarySelectorAndBaseYearTables) {
 
     // The year selector.
     EXPECT_EQ(ws->ComboFill, QStringLiteral("#1;2000|#2;2005|#3;2010"));
-    EXPECT_EQ(SS.Text(3, 18), QStringLiteral("SELECT YEAR TO DISPLAY:"));
-    EXPECT_EQ(SS.CellForeColor(3, 18), 255);
-    EXPECT_EQ(SS.Value(3, 20), 2000);
-    EXPECT_EQ(SS.CellBackColor(3, 20), globals().InputCellColor);
+    EXPECT_EQ(SS.Text(projct::kYearSelectorCaption), QStringLiteral("SELECT YEAR TO DISPLAY:"));
+    EXPECT_EQ(SS.CellForeColor(projct::kYearSelectorCaption), 255);
+    EXPECT_EQ(SS.Value(projct::kYearSelector), 2000);
+    EXPECT_EQ(SS.CellBackColor(projct::kYearSelector), globals().InputCellColor);
 
     // Single-year table: ages 0 to 80 in rows 8 to 88.
     EXPECT_EQ(SS.Text(5, 18),
@@ -406,7 +416,7 @@ TEST_F(ProjctRun, WritesTheSummarySelectorAndBaseYearTables) {
     EXPECT_EQ(kept->Summary[25], 2500.125);
 
     // A choice in the selector shows another kept year.
-    Choose(*ws, 3, 20, QStringLiteral("2005"));
+    Choose(*ws, projct::kYearSelector, QStringLiteral("2005"));
     EXPECT_EQ(SS.Text(5, 18),
               QStringLiteral("     Population by single year of age:  1  Jul 2005"));
     EXPECT_EQ(SS.Value(8, 19), projected(1, 1, 2));
@@ -420,9 +430,9 @@ TEST_F(ProjctRun, WritesTheSummarySelectorAndBaseYearTables) {
 TEST_F(ProjctRun, TheSelectorShowsTheBaseYearAsTheRunWroteIt) {
     run();
     const std::vector<QString> afterRun = test::AllTexts(*ws);
-    Choose(*ws, 3, 20, QStringLiteral("2005"));
+    Choose(*ws, projct::kYearSelector, QStringLiteral("2005"));
     ASSERT_NE(test::AllTexts(*ws), afterRun);
-    Choose(*ws, 3, 20, QStringLiteral("2000"));
+    Choose(*ws, projct::kYearSelector, QStringLiteral("2000"));
     EXPECT_EQ(test::AllTexts(*ws), afterRun);
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "applications/qfive_layout.h"
 #include "common/run_error.h"
 #include "fake_component.h"
 #include "run/qfive_table_file.h"
@@ -17,6 +18,8 @@
 
 namespace kalv::app {
 namespace {
+
+constexpr CellRange kData = qfive::kData;
 
 using test::ChooseItem;
 using test::FakeComponent;
@@ -57,20 +60,23 @@ struct QfiveRun : ::testing::Test {
     void fresh() {
         ws = test::TemplateWorksheet(kQfive);
         ws->SS.SetText(1, 1, QStringLiteral("Test survey"));
-        ChooseItem(*ws, 3, 2, 2);
-        ws->SS.SetText(4, 2, QStringLiteral("1990"));
-        ChooseItem(*ws, 5, 2, 2);
-        ws->SS.SetText(6, 2, QStringLiteral("1.05"));
-        ws->SS.SetText(7, 2, QStringLiteral("27"));
+        ChooseItem(*ws, qfive::kMonth.Row, qfive::kMonth.Col, 2);
+        ws->SS.SetText(qfive::kYear, QStringLiteral("1990"));
+        ChooseItem(*ws, qfive::kSex.Row, qfive::kSex.Col, 2);
+        ws->SS.SetText(qfive::kSexRatioAtBirth, QStringLiteral("1.05"));
+        ws->SS.SetText(qfive::kMeanAgeAtChildbearing, QStringLiteral("27"));
     }
-    void define(int definition) { ChooseItem(*ws, 8, 2, definition - 1); }
-    // Columns 1 to 3 of the seven age groups (rows 15 to 21).
+    void define(int definition) {
+        ChooseItem(*ws, qfive::kDataDefinition.Row, qfive::kDataDefinition.Col, definition - 1);
+    }
+    // Columns 1 to 3 of the seven age groups.
     void typeData(const std::array<double, 7>& c1, const std::array<double, 7>& c2,
                   const std::array<double, 7>& c3) {
         for (int g = 0; g < 7; ++g) {
-            ws->SS.SetText(15 + g, 1, QString::number(c1[std::size_t(g)]));
-            ws->SS.SetText(15 + g, 2, QString::number(c2[std::size_t(g)]));
-            ws->SS.SetText(15 + g, 3, QString::number(c3[std::size_t(g)]));
+            const int row = kData.Row1 + g;
+            ws->SS.SetText(row, kData.Col1, QString::number(c1[std::size_t(g)]));
+            ws->SS.SetText(row, kData.Col1 + 1, QString::number(c2[std::size_t(g)]));
+            ws->SS.SetText(row, kData.Col1 + 2, QString::number(c3[std::size_t(g)]));
         }
     }
     void run() { RunWorksheetCommand(*ws); }
@@ -117,7 +123,7 @@ TEST_F(QfiveRun, PassesTheAveragesOfEachDataDefinition) {
         define(c.definition);
         typeData(c.c1, c.c2, c.c3);
         if (c.definition >= 4) {
-            for (int r = 15; r <= 21; ++r) ws->SS.SetText(r, 3, QString());
+            for (int r = kData.Row1; r <= kData.Row2; ++r) ws->SS.SetText(r, kData.Col2, QString());
         }
         calc.log = {};
         run();
@@ -136,7 +142,7 @@ TEST_F(QfiveRun, PassesTheAveragesOfEachDataDefinition) {
 TEST_F(QfiveRun, CallsTheComponentOnceWithTheSettingsAndTheTableFile) {
     define(1);
     typeData(kBorn, kSurviving, kWomen);
-    ws->SS.SetText(4, 2, QStringLiteral(" 19 90.5"));  // read 1990.5, even 1990
+    ws->SS.SetText(qfive::kYear, QStringLiteral(" 19 90.5"));  // read 1990.5, even 1990
     run();
     EXPECT_EQ(calc.log.events, (std::vector<std::string>{"create", "QFIVEX", "release"}));
     const test::RecordedCall& c = call();
@@ -173,8 +179,8 @@ TEST_F(QfiveRun, NothingChosenIsPassedOn) {
     define(5);
     typeData(kBorn, kSurviving, kWomen);
     for (int g = 0; g < 7; ++g) {
-        ws->SS.SetText(15 + g, 1, QStringLiteral("6"));
-        ws->SS.SetText(15 + g, 2, QStringLiteral("5"));
+        ws->SS.SetText(kData.Row1 + g, kData.Col1, QStringLiteral("6"));
+        ws->SS.SetText(kData.Row1 + g, kData.Col1 + 1, QStringLiteral("5"));
     }
     run();
     ASSERT_EQ(calc.log.calls.size(), 1u);
@@ -507,7 +513,7 @@ TEST_F(QfiveRun, RunTimeErrorsStopTheRunBeforeAnyCellChanges) {
         fresh();
         define(1);
         typeData(kBorn, kSurviving, kWomen);
-        ws->SS.SetText(4, 2, c.year);
+        ws->SS.SetText(qfive::kYear, c.year);
         const std::string path = (env.programFolder() + kQtabFileName).toStdString();
         std::remove(path.c_str());
         if (!c.tables.empty()) test::writeFile(path, c.tables);

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "applications/stable_layout.h"
 #include "fake_kalvlib4.h"
 #include "population_run_support.h"
 #include "run/run_command.h"
@@ -29,10 +30,10 @@ struct StableRun : ::testing::Test {
     std::unique_ptr<Worksheet> worksheet(const QString& dataType, const QString& oag) {
         auto w = test::TemplateWorksheet(15);
         w->SS.SetText(1, 1, QStringLiteral("Stable test"));
-        Choose(*w, 3, 2, QStringLiteral("Females"));
-        if (!dataType.isEmpty()) Choose(*w, 4, 2, dataType);
-        if (!oag.isEmpty()) Choose(*w, 6, 2, oag);
-        w->SS.SetText(5, 2, QStringLiteral("0.02"));
+        Choose(*w, stable::kSex, QStringLiteral("Females"));
+        if (!dataType.isEmpty()) Choose(*w, stable::kDataType, dataType);
+        if (!oag.isEmpty()) Choose(*w, stable::kOpenAgeGroup, oag);
+        w->SS.SetText(stable::kGrowthRate, QStringLiteral("0.02"));
         for (std::size_t i = 0; i < kFemaleQ.size(); ++i)
             w->SS.SetText(9 + int(i), 1, QString::number(kFemaleQ[i]));
         return w;
@@ -125,7 +126,7 @@ TEST_F(StableRun, LxNotPositiveBelowTheOpenAgeStopsBeforeTheLibrary) {
 }
 
 TEST_F(StableRun, WritesTheVitalRatesTheLifeTableAndTheStableDistribution) {
-    Choose(*ws, 6, 2, QStringLiteral("100+"));
+    Choose(*ws, stable::kOpenAgeGroup, QStringLiteral("100+"));
     answer(0);
     run();
     EXPECT_TRUE(env.boxes.shown.empty());
@@ -133,8 +134,8 @@ TEST_F(StableRun, WritesTheVitalRatesTheLifeTableAndTheStableDistribution) {
     EXPECT_EQ(ws->SS.Text(3, 4), QStringLiteral("       Intrinsic Vital Rates"));
     EXPECT_EQ(ws->SS.Text(4, 4), QStringLiteral(" Birth rate="));
     EXPECT_EQ(ws->SS.Text(5, 4), QStringLiteral("Death rate="));
-    EXPECT_EQ(ws->SS.Value(4, 5), 0.03);
-    EXPECT_EQ(ws->SS.Value(5, 5), 0.03 - 0.02);
+    EXPECT_EQ(ws->SS.Value(stable::kBirthRate), 0.03);
+    EXPECT_EQ(ws->SS.Value(stable::kDeathRate), 0.03 - 0.02);
     EXPECT_EQ(ws->SS.Edges(3, 4).Left, 1);
     EXPECT_EQ(ws->SS.Edges(3, 5).Right, 1);
     EXPECT_EQ(ws->SS.Edges(3, 4).Right, 0);
@@ -171,7 +172,7 @@ TEST_F(StableRun, WritesTheVitalRatesTheLifeTableAndTheStableDistribution) {
     EXPECT_EQ(ws->SS.Col(), 1);
 
     // A shorter table next: nothing of the longer one is left.
-    Choose(*ws, 6, 2, QStringLiteral("60+"));
+    Choose(*ws, stable::kOpenAgeGroup, QStringLiteral("60+"));
     run();
     EXPECT_EQ(ws->SS.Value(22, 3), 60);
     EXPECT_EQ(ws->SS.Text(22, 14), QStringLiteral("       60+"));
@@ -223,8 +224,8 @@ TEST_F(StableRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
         run();
         EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "STABLE", "release"}));
         // Written whatever the code: zeros, and the rate with its sign reversed as death rate.
-        EXPECT_EQ(ws->SS.Value(4, 5), 0);
-        EXPECT_EQ(ws->SS.Value(5, 5), -0.02);
+        EXPECT_EQ(ws->SS.Value(stable::kBirthRate), 0);
+        EXPECT_EQ(ws->SS.Value(stable::kDeathRate), -0.02);
         EXPECT_EQ(ws->SS.Value(26, 3), 80);
         if (k.row < 0) {
             EXPECT_TRUE(boxes.prompts.empty());

@@ -5,6 +5,8 @@
 // the notice that replaces the report, and the run-time errors that end the run.
 #include <gtest/gtest.h>
 
+#include "applications/timser_layout.h"
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -87,14 +89,15 @@ struct TimserRun : ::testing::Test {
     }
     // Males, e(0), the family and the output column; nullptr chooses nothing.
     void fillIn(const char* family, const char* output) {
-        Choose(*ws, 3, 2, QStringLiteral("Males"));
-        if (family) Choose(*ws, 4, 2, QString::fromLatin1(family));
-        Choose(*ws, 9, 2, QStringLiteral("e(x)"));
-        ws->SS.SetText(10, 2, QStringLiteral("0"));
-        if (output) Choose(*ws, 12, 2, QString::fromLatin1(output));
+        Choose(*ws, timser::kSex, QStringLiteral("Males"));
+        if (family) Choose(*ws, timser::kFamily, QString::fromLatin1(family));
+        Choose(*ws, timser::kIndicator, QStringLiteral("e(x)"));
+        ws->SS.SetText(timser::kAge, QStringLiteral("0"));
+        if (output) Choose(*ws, timser::kOutputColumn, QString::fromLatin1(output));
     }
     void values(std::map<int, QString> points) {
-        for (const auto& [j, text] : points) ws->SS.SetText(j + 4, 8, text);
+        for (const auto& [j, text] : points)
+            ws->SS.SetText(timser::kFirstSeriesRow + j - 1, timser::kValueColumn, text);
     }
     void run() { RunWorksheetCommand(*ws); }
     bool rowEmpty(int row) const {
@@ -148,10 +151,12 @@ TEST_F(TimserRun, CallsOnceForEachPointWithAValueOnAnObjectOfItsOwn) {
         SCOPED_TRACE(c.what);
         newWorksheet();
         fillIn(c.family, "l(x)");
-        ws->SS.SetText(10, 3, QStringLiteral("5"));
+        ws->SS.SetText(timser::kInterval, QStringLiteral("5"));
         if (c.userPattern) {
-            ws->SS.SetText(5, 2, QStringLiteral("My pattern"));
-            for (int i = 1; i <= 18; ++i) ws->SS.SetText(i + 17, 1, QString::number(0.01 * i));
+            ws->SS.SetText(timser::kUserModelTitle, QStringLiteral("My pattern"));
+            for (int i = 1; i <= 18; ++i)
+                ws->SS.SetText(timser::kUserModelValues.Row1 + i - 1, timser::kUserModelValues.Col1,
+                               QString::number(0.01 * i));
         }
         // Empty, zero and text values are no points; " 6 0" reads 60.
         values({{1, QStringLiteral("50")},
@@ -395,7 +400,7 @@ TEST_F(TimserRun, ARunClearsTheOutputOfTheRunBefore) {
     ASSERT_FALSE(rowEmpty(6));
     ASSERT_FALSE(ws->SS.Text(3, 9).isEmpty());
     values({{2, QString()}});
-    Choose(*ws, 12, 2, QStringLiteral("l(x)"));
+    Choose(*ws, timser::kOutputColumn, QStringLiteral("l(x)"));
     run();
     EXPECT_FALSE(rowEmpty(5));
     EXPECT_TRUE(rowEmpty(6));
@@ -431,7 +436,7 @@ TEST_F(TimserRun, RunTimeErrorsEndTheRunBeforeTheNotice) {
          },
          trapMessage(53, "File not found"), true},
         {"an age beyond a 4-byte whole number", "Coale-Demeny West",
-         [](TimserRun& t) { t.ws->SS.SetText(10, 2, QStringLiteral("-3E9")); },
+         [](TimserRun& t) { t.ws->SS.SetText(timser::kAge, QStringLiteral("-3E9")); },
          trapMessage(6, "Overflow"), true},
         {"no library object", "Coale-Demeny West",
          [](TimserRun& t) { t.objects.library.createResult = com::E_FAIL; },

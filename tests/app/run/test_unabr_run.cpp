@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "applications/unabr_layout.h"
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
@@ -62,7 +63,8 @@ struct UnabrRun : ::testing::Test {
     }
     void typeObserved(int groups) {
         for (int i = 0; i < groups; ++i)
-            ws->SS.SetText(6 + i, 1, QString::number(kObserved[std::size_t(i)]));
+            ws->SS.SetText(unabr::kObserved.Row1 + i, unabr::kObserved.Col1,
+                           QString::number(kObserved[std::size_t(i)]));
     }
     void run() { RunWorksheetCommand(*ws); }
 

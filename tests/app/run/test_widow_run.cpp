@@ -4,6 +4,8 @@
 // worksheet's match results, and the scroll and message of each code.
 #include <gtest/gtest.h>
 
+#include "applications/widow_layout.h"
+
 #include <map>
 
 #include "applications/match_results.h"
@@ -70,12 +72,15 @@ struct WidowRun : ::testing::Test {
         });
     }
     void fill(const QString& respondents, double smamm = 25, double smamf = 21) {
-        if (!respondents.isEmpty()) Choose(*ws, 3, 1, respondents);
-        Choose(*ws, 4, 1, QStringLiteral("June"));
-        ws->SS.SetText(5, 1, QStringLiteral("1990"));
-        ws->SS.SetText(9, 1, QString::number(smamm));
-        ws->SS.SetText(10, 1, QString::number(smamf));
-        for (int r = 7; r <= 14; ++r) ws->SS.SetText(r, 5, QString::number(0.99 - 0.02 * (r - 7)));
+        if (!respondents.isEmpty()) Choose(*ws, widow::kRespondents, respondents);
+        Choose(*ws, widow::kMonth, QStringLiteral("June"));
+        ws->SS.SetText(widow::kYear, QStringLiteral("1990"));
+        ws->SS.SetText(widow::kMalesMeanAge, QString::number(smamm));
+        ws->SS.SetText(widow::kFemalesMeanAge, QString::number(smamf));
+        const CellRange proportions = widow::kProportions;
+        for (int r = proportions.Row1; r <= proportions.Row2; ++r)
+            ws->SS.SetText(r, proportions.Col1,
+                           QString::number(0.99 - 0.02 * (r - proportions.Row1)));
     }
     void run() { RunWorksheetCommand(*ws); }
     std::vector<const test::RecordedCall*> callsOf(const std::string& method) const {
@@ -95,7 +100,7 @@ struct WidowRun : ::testing::Test {
 
 TEST_F(WidowRun, CallsWidowThenMatchPerGroupAndFamilyThenWidowAgain) {
     fill(kFemale);
-    ws->SS.SetText(5, 1, QStringLiteral("1990.5"));  // halves go to the even year
+    ws->SS.SetText(widow::kYear, QStringLiteral("1990.5"));  // halves go to the even year
     run();
 
     std::vector<std::string> expected = {"create", "WIDOW"};
@@ -396,9 +401,9 @@ TEST_F(WidowRun, NoRespondentsChosenMatchesNothingAndEndsWithTheSexMessage) {
 
 TEST_F(WidowRun, BlankAndTextCellsReachTheLibraryAsZero) {
     fill(kFemale);
-    ws->SS.SetText(5, 1, QStringLiteral("nineteen ninety"));
-    ws->SS.SetText(9, 1, QString());
-    ws->SS.SetText(10, 1, QStringLiteral("  21.5 years"));
+    ws->SS.SetText(widow::kYear, QStringLiteral("nineteen ninety"));
+    ws->SS.SetText(widow::kMalesMeanAge, QString());
+    ws->SS.SetText(widow::kFemalesMeanAge, QStringLiteral("  21.5 years"));
     ws->SS.SetText(8, 5, QStringLiteral("n/a"));
     ws->SS.SetText(9, 5, QString());
     run();
@@ -412,7 +417,7 @@ TEST_F(WidowRun, BlankAndTextCellsReachTheLibraryAsZero) {
 
 TEST_F(WidowRun, AYearBeyondTheIntegerRangeIsReportedByTheRunCommand) {
     fill(kFemale);
-    ws->SS.SetText(5, 1, QStringLiteral("1E12"));
+    ws->SS.SetText(widow::kYear, QStringLiteral("1E12"));
     const std::vector<QString> before = test::AllTexts(*ws);
     run();
     ASSERT_EQ(env.boxes.prompts().size(), 1u);

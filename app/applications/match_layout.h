@@ -1,0 +1,44 @@
+// Where the MATCH worksheet holds its choices and inputs and shows its tables: the cells its
+// template lays out and its run, data files, table selector and tests read. TIMSER and CORMOR
+// ask for the matched indicator in the same cells, and TIMSER takes the user-defined model in
+// the same block.
+#pragma once
+
+#include "worksheet/worksheet_model.h"
+
+namespace kalv::app::match {
+
+inline constexpr Cell kTitle{1, 1};
+inline constexpr Cell kSex{3, 2};
+inline constexpr Cell kFamily{4, 2};
+// The user-defined model: its title, and its values by age group 0-1, 1-5, 5-10, ... 80-85.
+inline constexpr Cell kUserModelTitle{5, 2};
+inline constexpr CellRange kUserModelValues{18, 1, 35, 1};
+// The model with its "Age Group" heading and age labels, and the boxed heading over its values.
+inline constexpr CellRange kUserModelBlock{17, 0, 35, 1};
+inline constexpr CellRange kUserModelHeading{16, 1, 17, 1};
+
+// The desired table: the value, the life-table column it is a value of, the age (and, over an
+// interval, the interval's length).
+inline constexpr Cell kMatchedValue{8, 2};
+inline constexpr Cell kIndicator{9, 2};
+inline constexpr Cell kAge{10, 2};
+inline constexpr Cell kInterval{10, 3};
+// "at age x:" or, over an interval, "at ages (x,n):".
+inline constexpr Cell kAgeLabel{10, 1};
+// A series of tables: the value of the final table and the increment between tables.
+inline constexpr Cell kFinalValue{13, 2};
+inline constexpr Cell kIncrement{14, 2};
+
+// The table's heading row (its age rows follow) and the column of its ages (life-table column j
+// goes j columns to the right).
+inline constexpr int kTableRow = 5;
+inline constexpr int kTableColumn = 5;
+// The last row a table with its notes can reach and the last column of its summary.
+inline constexpr int kLastTableRow = 31;
+inline constexpr int kLastTableColumn = 17;
+// The table selector and its caption to the left.
+inline constexpr Cell kSelector{3, 7};
+inline constexpr Cell kSelectorCaption{3, 5};
+
+}  // namespace kalv::app::match

@@ -1,0 +1,24 @@
+// Where the QFIVE worksheet holds its choices and its data: the cells its template lays out and
+// its run, data files and tests read.
+#pragma once
+
+#include "worksheet/worksheet_model.h"
+
+namespace kalv::app::qfive {
+
+inline constexpr Cell kTitle{1, 1};
+inline constexpr Cell kMonth{3, 2};
+inline constexpr Cell kYear{4, 2};
+inline constexpr Cell kSex{5, 2};
+inline constexpr Cell kSexRatioAtBirth{6, 2};
+inline constexpr Cell kMeanAgeAtChildbearing{7, 2};
+inline constexpr Cell kDataDefinition{8, 2};
+// The three data columns' headings, which the data definition rewrites, and their data: a row
+// per age group of women 15-20 to 45-50.
+inline constexpr CellRange kDataHeadings{10, 1, 13, 3};
+inline constexpr CellRange kData{15, 1, 21, 3};
+// What a run brings into view for an error in the data: the headings and age labels with the
+// first two data columns.
+inline constexpr CellRange kDataView{kDataHeadings.Row1, 0, kData.Row2, 2};
+
+}  // namespace kalv::app::qfive

@@ -1,0 +1,27 @@
+// Where the STABLE worksheet holds its choices and shows its intrinsic rates and stable age
+// distribution: the cells its template lays out and its run, data files and tests read. The
+// data block is the life-table input's.
+#pragma once
+
+#include "worksheet/worksheet_model.h"
+
+namespace kalv::app::stable {
+
+inline constexpr Cell kTitle{1, 1};
+inline constexpr Cell kSex{3, 2};
+inline constexpr Cell kDataType{4, 2};
+inline constexpr Cell kGrowthRate{5, 2};
+inline constexpr Cell kOpenAgeGroup{6, 2};
+
+// The intrinsic birth and death rates.
+inline constexpr Cell kBirthRate{4, 5};
+inline constexpr Cell kDeathRate{5, 5};
+// The stable distribution beside the life table: a row per age group from the first row on,
+// the group's label in the first column, then its proportion, the age and the proportion under
+// that age.
+inline constexpr int kFirstDistributionRow = 9;
+inline constexpr int kDistributionAgeColumn = 14;
+// What a run writes below its headings: the life table and the distribution.
+inline constexpr CellRange kResults{9, 3, 36, 17};
+
+}  // namespace kalv::app::stable

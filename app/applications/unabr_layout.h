@@ -1,0 +1,20 @@
+// Where the UNABR worksheet holds its observed values and shows its fit: the cells its template
+// lays out and its run, data files and tests read.
+#pragma once
+
+#include "worksheet/worksheet_model.h"
+
+namespace kalv::app::unabr {
+
+inline constexpr Cell kTitle{1, 1};
+// The observed q(x,n) of the age groups 0-1, 1-5, 5-10, ... 80-85; the fitted values, their
+// differences and ratios go in the same rows of the next three columns.
+inline constexpr CellRange kObserved{6, 1, 23, 1};
+// The parameters' heading row; parameter i goes i rows below it.
+inline constexpr int kParametersRow = 26;
+// The unabridged table: a row per age from the first row on, the age in the first column and
+// m(x,n), q(x,n), l(x) and e(x) in the columns after it.
+inline constexpr int kFirstTableRow = 5;
+inline constexpr int kTableAgeColumn = 6;
+
+}  // namespace kalv::app::unabr

@@ -1,0 +1,30 @@
+// Where the WIDOW worksheet holds its inputs and shows its survivorship: the cells its template
+// lays out, its respondents' choice changes, and its run, data files and tests read.
+#pragma once
+
+#include "worksheet/worksheet_model.h"
+
+namespace kalv::app::widow {
+
+inline constexpr Cell kTitle{1, 1};
+inline constexpr Cell kRespondents{3, 1};
+inline constexpr Cell kMonth{4, 1};
+inline constexpr Cell kYear{5, 1};
+// Singulate mean age at marriage of males and of females.
+inline constexpr Cell kMalesMeanAge{9, 1};
+inline constexpr Cell kFemalesMeanAge{10, 1};
+// The proportions not widowed of respondents 20-25 to 55-60; male respondents give none for
+// 20-25, the block's first row, whose age label stands to its left.
+inline constexpr CellRange kProportions{7, 5, 14, 5};
+inline constexpr Cell kFirstProportion{7, 5};
+inline constexpr Cell kFirstAgeGroup{7, 4};
+// The proportions' heading names the respondents' sex in its second row.
+inline constexpr Cell kProportionHeading{3, 5};
+inline constexpr Cell kRespondentsHeading{4, 5};
+
+// The survivorship from age 20 to age X: a row per age group from the first row on, X in the
+// first column and the value in the next.
+inline constexpr int kFirstSurvivalRow = 7;
+inline constexpr int kSurvivalAgeColumn = 6;
+
+}  // namespace kalv::app::widow
