@@ -9,6 +9,7 @@
 #include "applications/layout_table.h"
 #include "applications/population_input.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -81,6 +82,14 @@ void RebuildBENHR(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kBENHRComboCells[] = {
+    {benhr::kOpenAgeGroup, ComboListId::OpenAgeList60},
+    {benhr::kMonth1, ComboListId::MonthList},
+    {benhr::kMonth2, ComboListId::MonthList},
+};
+KALV_APPLICATION_COMBO_CELLS(BENHR, 1, kBENHRComboCells);
 
 KALV_APPLICATION_TEMPLATE(BENHR, 1, LayOutBENHR, RebuildBENHR);
 

@@ -7,6 +7,7 @@
 #include "applications/layout_helpers.h"
 #include "applications/layout_table.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 #include "applications/user_model_cells.h"
 #include "program/globals.h"
 
@@ -103,6 +104,14 @@ void RebuildBESTFT(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kBESTFTComboCells[] = {
+    {bestft::kSex, ComboListId::SexList},
+    {bestft::kPattern, ComboListId::FamilyListWithNew},
+    {bestft::kDataType, ComboListId::QOrMList},
+};
+KALV_APPLICATION_COMBO_CELLS(BESTFT, 2, kBESTFTComboCells);
 
 KALV_APPLICATION_TEMPLATE(BESTFT, 2, LayOutBESTFT, RebuildBESTFT);
 

@@ -8,6 +8,7 @@
 #include "applications/layout_helpers.h"
 #include "applications/layout_table.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -86,6 +87,13 @@ void RebuildCEBCS(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kCEBCSComboCells[] = {
+    {cebcs::kMonth, ComboListId::MonthList},
+    {cebcs::kTabulation, ComboListId::TabulationList},
+};
+KALV_APPLICATION_COMBO_CELLS(CEBCS, 3, kCEBCSComboCells);
 
 KALV_APPLICATION_TEMPLATE(CEBCS, 3, LayOutCEBCS, RebuildCEBCS);
 

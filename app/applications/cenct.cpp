@@ -10,6 +10,7 @@
 #include "applications/layout_table.h"
 #include "applications/population_input.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 #include "applications/user_model_cells.h"
 
 namespace kalv::app {
@@ -166,6 +167,18 @@ void cenct::WriteUserModelAgeGroups(Worksheet& ws) {
                       QStringLiteral("   ") + StrOf(x) + QStringLiteral(" -") + StrOf(x + 5));
     }
 }
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kCENCTComboCells[] = {
+    {cenct::kOpenAgeGroup, ComboListId::OpenAgeList65},
+    {cenct::kMonth1, ComboListId::MonthList},
+    {cenct::kMonth2, ComboListId::MonthList},
+    {cenct::kSex, ComboListId::SexList},
+    {cenct::kPattern, ComboListId::FamilyList0To9},
+    {cenct::kModelColumn, ComboListId::IndicatorList},
+    {cenct::kMortalityInput, ComboListId::MortalityInputList},
+};
+KALV_APPLICATION_COMBO_CELLS(CENCT, 4, kCENCTComboCells);
 
 KALV_APPLICATION_TEMPLATE(CENCT, 4, LayOutCENCT, RebuildCENCT);
 

@@ -7,6 +7,7 @@
 #include "applications/layout_helpers.h"
 #include "applications/layout_table.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -102,6 +103,15 @@ void combin::WriteEarlyAgeLabels(Worksheet& ws, bool survivors) {
                   survivors ? QStringLiteral("Birth to age 5   (x 100,000):")
                             : QStringLiteral("Birth to age 5 (range 0 to 1):"));
 }
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kCOMBINComboCells[] = {
+    {combin::kSex, ComboListId::SexList},
+    {combin::kPattern, ComboListId::FamilyList1To9},
+    {combin::kAdultChoice, ComboListId::AdultInputList},
+    {combin::kEarlyChoice, ComboListId::ChildInputList},
+};
+KALV_APPLICATION_COMBO_CELLS(COMBIN, 5, kCOMBINComboCells);
 
 KALV_APPLICATION_TEMPLATE(COMBIN, 5, LayOutCOMBIN, RebuildCOMBIN);
 

@@ -6,6 +6,7 @@
 #include "applications/layout_table.h"
 #include "applications/life_table_input.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -44,6 +45,13 @@ void RebuildCOMPAR(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kCOMPARComboCells[] = {
+    {compar::kSex, ComboListId::SexList},
+    {compar::kDataType, ComboListId::DataTypeList},
+};
+KALV_APPLICATION_COMBO_CELLS(COMPAR, 6, kCOMPARComboCells);
 
 KALV_APPLICATION_TEMPLATE(COMPAR, 6, LayOutCOMPAR, RebuildCOMPAR);
 

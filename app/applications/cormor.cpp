@@ -8,6 +8,7 @@
 #include "applications/layout_table.h"
 #include "applications/model_table_input.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -51,6 +52,13 @@ void RebuildCORMOR(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kCORMORComboCells[] = {
+    {cormor::kSex, ComboListId::SexList},
+    {cormor::kIndicator, ComboListId::IndicatorList},
+};
+KALV_APPLICATION_COMBO_CELLS(CORMOR, 19, kCORMORComboCells);
 
 KALV_APPLICATION_TEMPLATE(CORMOR, 19, LayOutCORMOR, RebuildCORMOR);
 

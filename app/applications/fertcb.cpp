@@ -4,6 +4,7 @@
 #include "applications/fertcb_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -54,6 +55,13 @@ void RebuildFERTCB(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kFERTCBComboCells[] = {
+    {fertcb::kMonth1, ComboListId::MonthList},
+    {fertcb::kMonth2, ComboListId::MonthList},
+};
+KALV_APPLICATION_COMBO_CELLS(FERTCB, 7, kFERTCBComboCells);
 
 KALV_APPLICATION_TEMPLATE(FERTCB, 7, LayOutFERTCB, RebuildFERTCB);
 

@@ -5,6 +5,7 @@
 #include "applications/fertpf_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -63,6 +64,15 @@ void RebuildFERTPF(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kFERTPFComboCells[] = {
+    {fertpf::kMonth1, ComboListId::MonthList},
+    {fertpf::kMonth2, ComboListId::MonthList},
+    {fertpf::kTabulation1, ComboListId::BirthTabulationList},
+    {fertpf::kTabulation2, ComboListId::BirthTabulationList},
+};
+KALV_APPLICATION_COMBO_CELLS(FERTPF, 8, kFERTPFComboCells);
 
 KALV_APPLICATION_TEMPLATE(FERTPF, 8, LayOutFERTPF, RebuildFERTPF);
 

@@ -6,6 +6,7 @@
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -44,6 +45,14 @@ void RebuildLIFTB(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kLIFTBComboCells[] = {
+    {liftb::kSex, ComboListId::SexList},
+    {liftb::kDataType, ComboListId::DataTypeList},
+    {liftb::kOpenAgeGroup, ComboListId::OutputOpenAgeList},
+};
+KALV_APPLICATION_COMBO_CELLS(LIFTB, 10, kLIFTBComboCells);
 
 KALV_APPLICATION_TEMPLATE(LIFTB, 10, LayOutLIFTB, RebuildLIFTB);
 

@@ -11,6 +11,7 @@
 #include "applications/match_table.h"
 #include "applications/model_table_input.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -80,6 +81,15 @@ void RebuildMATCH(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kMATCHComboCells[] = {
+    {match::kSex, ComboListId::SexList},
+    {match::kFamily, ComboListId::FamilyListAll},
+    {match::kIndicator, ComboListId::IndicatorList},
+    {match::kSelector, ComboListId::ComboFill},
+};
+KALV_APPLICATION_COMBO_CELLS(MATCH, 11, kMATCHComboCells);
 
 KALV_APPLICATION_TEMPLATE(MATCH, 11, LayOutMATCH, RebuildMATCH);
 

@@ -7,6 +7,7 @@
 #include "applications/layout_table.h"
 #include "applications/orphan_layout.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -80,6 +81,12 @@ void RebuildORPHAN(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kORPHANComboCells[] = {
+    {orphan::kMonth, ComboListId::MonthList},
+};
+KALV_APPLICATION_COMBO_CELLS(ORPHAN, 12, kORPHANComboCells);
 
 KALV_APPLICATION_TEMPLATE(ORPHAN, 12, LayOutORPHAN, RebuildORPHAN);
 

@@ -9,6 +9,7 @@
 #include "applications/population_input.h"
 #include "applications/presto_layout.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -188,6 +189,17 @@ void RebuildPRESTO(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kPRESTOComboCells[] = {
+    {presto::kSex, ComboListId::SexList},
+    {presto::kFamily, ComboListId::FamilyList0To9},
+    {presto::kIndicator, ComboListId::IndicatorList},
+    {presto::kOpenAgeGroup, ComboListId::OpenAgeList65},
+    {presto::kMonth1, ComboListId::MonthList},
+    {presto::kMonth2, ComboListId::MonthList},
+};
+KALV_APPLICATION_COMBO_CELLS(PRESTO, 13, kPRESTOComboCells);
 
 KALV_APPLICATION_TEMPLATE(PRESTO, 13, LayOutPRESTO, RebuildPRESTO);
 

@@ -12,6 +12,7 @@
 #include "applications/projection_periods.h"
 #include "applications/projection_results.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 #include "common/message_box.h"
 
 namespace kalv::app {
@@ -248,6 +249,15 @@ void RebuildPROJCT(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kPROJCTComboCells[] = {
+    {projct::kBaseMonth, ComboListId::MonthList},
+    {projct::kOpenAgeGroup, ComboListId::OpenAgeList65},
+    {projct::kFamily, ComboListId::FamilyList0To9},
+    {projct::kYearSelector, ComboListId::ComboFill},
+};
+KALV_APPLICATION_COMBO_CELLS(PROJCT, 14, kPROJCTComboCells);
 
 KALV_APPLICATION_TEMPLATE(PROJCT, 14, LayOutPROJCT, RebuildPROJCT);
 

@@ -8,6 +8,7 @@
 #include "applications/layout_table.h"
 #include "applications/qfive_layout.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -136,6 +137,14 @@ void RebuildQFIVE(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kQFIVEComboCells[] = {
+    {qfive::kMonth, ComboListId::MonthList},
+    {qfive::kSex, ComboListId::SexListWithBoth},
+    {qfive::kDataDefinition, ComboListId::DataDefinitionList},
+};
+KALV_APPLICATION_COMBO_CELLS(QFIVE, 18, kQFIVEComboCells);
 
 KALV_APPLICATION_TEMPLATE(QFIVE, 18, LayOutQFIVE, RebuildQFIVE);
 

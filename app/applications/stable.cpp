@@ -8,6 +8,7 @@
 #include "applications/life_table_input.h"
 #include "applications/stable_layout.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 
 namespace kalv::app {
 
@@ -57,6 +58,14 @@ void RebuildSTABLE(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kSTABLEComboCells[] = {
+    {stable::kSex, ComboListId::SexList},
+    {stable::kDataType, ComboListId::DataTypeList},
+    {stable::kOpenAgeGroup, ComboListId::OutputOpenAgeList},
+};
+KALV_APPLICATION_COMBO_CELLS(STABLE, 15, kSTABLEComboCells);
 
 KALV_APPLICATION_TEMPLATE(STABLE, 15, LayOutSTABLE, RebuildSTABLE);
 

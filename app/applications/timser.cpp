@@ -9,6 +9,7 @@
 #include "applications/layout_table.h"
 #include "applications/model_table_input.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 #include "applications/timser_layout.h"
 
 namespace kalv::app {
@@ -128,6 +129,16 @@ void RebuildTIMSER(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kTIMSERComboCells[] = {
+    {timser::kSex, ComboListId::SexList},
+    {timser::kFamily, ComboListId::FamilyListAll},
+    {timser::kIndicator, ComboListId::IndicatorList},
+    {timser::kOutputColumn, ComboListId::LifeTableColumnList},
+    {timser::kDataPoints, ComboListId::DataPointsList},
+};
+KALV_APPLICATION_COMBO_CELLS(TIMSER, 20, kTIMSERComboCells);
 
 KALV_APPLICATION_TEMPLATE(TIMSER, 20, LayOutTIMSER, RebuildTIMSER);
 

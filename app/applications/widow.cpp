@@ -7,6 +7,7 @@
 #include "applications/layout_helpers.h"
 #include "applications/layout_table.h"
 #include "applications/template_frame.h"
+#include "worksheet/combo_lists.h"
 #include "applications/widow_layout.h"
 
 namespace kalv::app {
@@ -98,6 +99,13 @@ void RebuildWIDOW(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The cells that offer a list, and the lists.
+constexpr ApplicationComboCell kWIDOWComboCells[] = {
+    {widow::kRespondents, ComboListId::RespondentList},
+    {widow::kMonth, ComboListId::MonthList},
+};
+KALV_APPLICATION_COMBO_CELLS(WIDOW, 17, kWIDOWComboCells);
 
 KALV_APPLICATION_TEMPLATE(WIDOW, 17, LayOutWIDOW, RebuildWIDOW);
 

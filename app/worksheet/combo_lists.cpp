@@ -112,105 +112,39 @@ QString ComboListText(ComboListId id) {
 
 namespace {
 
-using L = ComboListId;
+// The combo cells of combo codes 0 to 20; code 0 offers none.
+constexpr int kComboCodes = 21;
+std::array<std::span<const ApplicationComboCell>, kComboCodes>& registered() {
+    static std::array<std::span<const ApplicationComboCell>, kComboCodes> cells;
+    return cells;
+}
 
-// Application by application (codes 1, 2, 3, 18, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 17,
-// 19, 20; ICM and UNABR have none), each application's cells in the order they are tested.
-constexpr std::array<ComboCell, 60> kComboCells{{
-    // BENHR
-    {1, 3, 2, L::OpenAgeList60},
-    {1, 7, 1, L::MonthList},
-    {1, 7, 2, L::MonthList},
-    // BESTFT
-    {2, 3, 2, L::SexList},
-    {2, 4, 2, L::FamilyListWithNew},
-    {2, 6, 2, L::QOrMList},
-    // CEBCS
-    {3, 5, 1, L::MonthList},
-    {3, 7, 1, L::TabulationList},
-    // QFIVE
-    {18, 3, 2, L::MonthList},
-    {18, 5, 2, L::SexListWithBoth},
-    {18, 8, 2, L::DataDefinitionList},
-    // CENCT
-    {4, 9, 2, L::OpenAgeList65},
-    {4, 14, 1, L::MonthList},
-    {4, 14, 2, L::MonthList},
-    {4, 8, 2, L::SexList},
-    {4, 8, 6, L::FamilyList0To9},
-    {4, 14, 5, L::IndicatorList},
-    {4, 5, 5, L::MortalityInputList},
-    // COMBIN
-    {5, 3, 2, L::SexList},
-    {5, 4, 2, L::FamilyList1To9},
-    {5, 5, 2, L::AdultInputList},
-    {5, 6, 2, L::ChildInputList},
-    // COMPAR
-    {6, 3, 2, L::SexList},
-    {6, 4, 2, L::DataTypeList},
-    // FERTCB
-    {7, 6, 1, L::MonthList},
-    {7, 6, 6, L::MonthList},
-    // FERTPF
-    {8, 6, 1, L::MonthList},
-    {8, 32, 1, L::MonthList},
-    {8, 9, 1, L::BirthTabulationList},
-    {8, 35, 1, L::BirthTabulationList},
-    // LIFTB
-    {10, 3, 2, L::SexList},
-    {10, 4, 2, L::DataTypeList},
-    {10, 5, 2, L::OutputOpenAgeList},
-    // MATCH
-    {11, 3, 2, L::SexList},
-    {11, 4, 2, L::FamilyListAll},
-    {11, 9, 2, L::IndicatorList},
-    {11, 3, 7, L::ComboFill},
-    // ORPHAN
-    {12, 3, 2, L::MonthList},
-    // PRESTO
-    {13, 3, 2, L::SexList},
-    {13, 4, 2, L::FamilyList0To9},
-    {13, 9, 2, L::IndicatorList},
-    {13, 22, 2, L::OpenAgeList65},
-    {13, 18, 2, L::MonthList},
-    {13, 20, 2, L::MonthList},
-    // PROJCT
-    {14, 4, 3, L::MonthList},
-    {14, 9, 3, L::OpenAgeList65},
-    {14, 11, 3, L::FamilyList0To9},
-    {14, 3, 20, L::ComboFill},
-    // STABLE
-    {15, 3, 2, L::SexList},
-    {15, 4, 2, L::DataTypeList},
-    {15, 6, 2, L::OutputOpenAgeList},
-    // WIDOW
-    {17, 3, 1, L::RespondentList},
-    {17, 4, 1, L::MonthList},
-    // CORMOR
-    {19, 4, 2, L::SexList},
-    {19, 9, 2, L::IndicatorList},
-    // TIMSER
-    {20, 3, 2, L::SexList},
-    {20, 4, 2, L::FamilyListAll},
-    {20, 9, 2, L::IndicatorList},
-    {20, 12, 2, L::LifeTableColumnList},
-    {20, 17, 2, L::DataPointsList},
-}};
-
-const ComboCell* findCell(int comboCode, int row, int col) {
-    if (comboCode == 0) return nullptr;
-    for (const ComboCell& c : kComboCells) {
-        if (c.comboCode == comboCode && c.row == row && c.col == col) return &c;
+const ApplicationComboCell* findCell(int comboCode, int row, int col) {
+    if (comboCode < 1 || comboCode >= kComboCodes) return nullptr;
+    for (const ApplicationComboCell& c : registered()[std::size_t(comboCode)]) {
+        if (c.cell == Cell{row, col}) return &c;
     }
     return nullptr;
 }
 
 }  // namespace
 
-std::span<const ComboCell> ComboCellTable() { return kComboCells; }
+ComboCellRegistration::ComboCellRegistration(int comboCode,
+                                             std::span<const ApplicationComboCell> cells) {
+    if (comboCode >= 1 && comboCode < kComboCodes) registered()[std::size_t(comboCode)] = cells;
+}
+
+std::vector<ComboCell> ComboCellTable() {
+    std::vector<ComboCell> table;
+    for (int code = 1; code < kComboCodes; ++code) {
+        for (const ApplicationComboCell& c : registered()[std::size_t(code)])
+            table.push_back({code, c.cell.Row, c.cell.Col, c.list});
+    }
+    return table;
+}
 
 QString ComboListForCell(int comboCode, int row, int col, const QString& comboFill) {
-    const ComboCell* c = findCell(comboCode, row, col);
+    const ApplicationComboCell* c = findCell(comboCode, row, col);
     if (!c) return {};
     return c->list == ComboListId::ComboFill ? comboFill : ComboListText(c->list);
 }

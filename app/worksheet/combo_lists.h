@@ -1,11 +1,15 @@
 // The combo cells of the application worksheets: the lists they offer ("#code;text|..."), and
-// the one table of which cell of which application offers which list. The worksheet's
-// before-edit handling picks a cell's list from it, and the paste commands ask it which cells
-// they must never overwrite, so both always agree.
+// which cell of which application offers which list. Each application names its combo cells
+// beside its layout and registers them here under its combo code; the worksheet's before-edit
+// handling picks a cell's list from them, and the paste commands ask them which cells they must
+// never overwrite, so both always agree.
 #pragma once
 
 #include <QString>
 #include <span>
+#include <vector>
+
+#include "worksheet/worksheet_model.h"
 
 namespace kalv::app {
 
@@ -40,6 +44,21 @@ enum class ComboListId {
 // The text of a fixed list; "" for ComboFill, whose text is the worksheet's.
 QString ComboListText(ComboListId id);
 
+// A combo cell of one application's worksheet and the list it offers.
+struct ApplicationComboCell {
+    Cell cell;
+    ComboListId list;
+};
+
+// Registers an application's combo cells under its combo code (1 to 20), once, from static
+// storage; the cells must outlive the program's use of them.
+struct ComboCellRegistration {
+    ComboCellRegistration(int comboCode, std::span<const ApplicationComboCell> cells);
+};
+
+#define KALV_APPLICATION_COMBO_CELLS(APP, comboCode, cells) \
+    static const ::kalv::app::ComboCellRegistration kalvComboCells_##APP(comboCode, cells)
+
 struct ComboCell {
     int comboCode;  // the application code
     int row;
@@ -47,9 +66,8 @@ struct ComboCell {
     ComboListId list;
 };
 
-// Every combo cell of every application, application by application in the order the
-// before-edit handling tests them.
-std::span<const ComboCell> ComboCellTable();
+// Every registered combo cell of every application, by combo code.
+std::vector<ComboCell> ComboCellTable();
 
 // The list a worksheet with this combo code offers at a cell: "" for a cell that is no combo
 // cell and for combo code 0; a selector cell offers `comboFill` as it stands.
