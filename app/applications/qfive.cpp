@@ -6,6 +6,7 @@
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
 #include "applications/layout_table.h"
+#include "applications/qfive_data_headings.h"
 #include "applications/qfive_layout.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
@@ -65,9 +66,19 @@ void LayOutQFIVE(Worksheet& ws) {
     }
 }
 
-// Rows 10 to 13 of the three data columns for a data definition. A code that names no
-// definition writes only the part that depends on whether column 3 is used.
-void writeDataHeading(Worksheet& ws, std::int32_t code) {
+void RebuildQFIVE(Worksheet& ws, int row, int col) {
+    const Cell changed{row, col};
+    if (changed == qfive::kMonth) ws.ComboVariableMonth1 = ChosenComboCode(ws);
+    if (changed == qfive::kSex) ws.ComboVariableSex = ChosenComboCode(ws);
+    if (changed == qfive::kDataDefinition) {
+        ws.ComboVariableDataDefinition = ChosenComboCode(ws);
+        WriteQfiveDataHeadings(ws, ws.ComboVariableDataDefinition);
+    }
+}
+
+}  // namespace
+
+void WriteQfiveDataHeadings(Worksheet& ws, std::int32_t code) {
     auto set = [&ws](int row, int col, const char* text) {
         ws.SS.SetText(row, col, QString::fromLatin1(text));
     };
@@ -125,18 +136,6 @@ void writeDataHeading(Worksheet& ws, std::int32_t code) {
             break;
     }
 }
-
-void RebuildQFIVE(Worksheet& ws, int row, int col) {
-    const Cell changed{row, col};
-    if (changed == qfive::kMonth) ws.ComboVariableMonth1 = ChosenComboCode(ws);
-    if (changed == qfive::kSex) ws.ComboVariableSex = ChosenComboCode(ws);
-    if (changed == qfive::kDataDefinition) {
-        ws.ComboVariableDataDefinition = ChosenComboCode(ws);
-        writeDataHeading(ws, ws.ComboVariableDataDefinition);
-    }
-}
-
-}  // namespace
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kQFIVEComboCells[] = {

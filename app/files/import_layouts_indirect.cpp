@@ -5,6 +5,7 @@
 #include "applications/fertpf_layout.h"
 #include "applications/layout_helpers.h"
 #include "applications/orphan_layout.h"
+#include "applications/qfive_data_headings.h"
 #include "applications/qfive_layout.h"
 #include "applications/widow_layout.h"
 #include "files/import_layouts.h"
@@ -12,73 +13,6 @@
 namespace kalv::app {
 
 using namespace layout;
-
-namespace {
-
-// Rows 10 to 13 of the QFIVE data columns that depend only on whether the definition uses
-// column 3 (definitions up to 3 do).
-void drawQfiveCountHeadings(Worksheet& ws, std::int32_t definition) {
-    if (definition > 3) {
-        SetCellText(ws, 10, 3, QString());
-        SetCellText(ws, 11, 3, QStringLiteral("    Column"));
-        SetCellText(ws, 12, 3, QStringLiteral("       not"));
-        SetCellText(ws, 13, 3, QStringLiteral("     used"));
-        return;
-    }
-    SetCellText(ws, 10, 3, QString());
-    SetCellText(ws, 11, 3, QStringLiteral("    Number"));
-    SetCellText(ws, 12, 3, QStringLiteral("       of"));
-    SetCellText(ws, 13, 3, QStringLiteral("    Women"));
-    SetCellText(ws, 10, 1, QString());
-    SetCellText(ws, 10, 2, QString());
-    SetCellText(ws, 11, 1, QStringLiteral("  Number of"));
-    SetCellText(ws, 11, 2, QStringLiteral("  Number of"));
-    SetCellText(ws, 12, 1, QStringLiteral("    Children"));
-    SetCellText(ws, 12, 2, QStringLiteral("    Children"));
-}
-
-// The headings that name what the definition's two first columns hold.
-void drawQfiveDefinitionHeadings(Worksheet& ws, std::int32_t definition) {
-    const auto set = [&ws](int row, int col, const char* text) {
-        SetCellText(ws, row, col, QString::fromLatin1(text));
-    };
-    switch (definition) {
-        case 1:
-            set(13, 1, "  Ever Born");
-            set(13, 2, "   Surviving");
-            break;
-        case 2:
-            set(13, 1, "  Ever Born");
-            set(13, 2, "     Dead");
-            break;
-        case 3:
-            set(13, 1, "  Surviving");
-            set(13, 2, "     Dead");
-            break;
-        case 4:
-        case 5:
-            set(10, 1, "   Average");
-            set(11, 1, "  Number of");
-            set(12, 1, "    Children");
-            set(13, 1, "  Ever Born");
-            if (definition == 4) {
-                set(10, 2, "  Proportion");
-                set(11, 2, "        of");
-                set(12, 2, "    Children");
-                set(13, 2, "     Dead");
-            } else {
-                set(10, 2, "   Average");
-                set(11, 2, "  Number of");
-                set(12, 2, "   Children");
-                set(13, 2, "  Surviving");
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-}  // namespace
 
 void ImportCEBCS(Worksheet& ws, OldFormatReader& in) {
     const Globals& g = globals();
@@ -108,7 +42,6 @@ void ImportQFIVE(Worksheet& ws, OldFormatReader& in) {
     put.number(qfive::kMeanAgeAtChildbearing, 11, 5);
     const std::int32_t definition = put.code(&Worksheet::ComboVariableDataDefinition,
                                              g.DataDefinitionNames, qfive::kDataDefinition, 17, 1);
-    drawQfiveCountHeadings(ws, definition);
     const CellRange data = qfive::kData;
     if (definition <= 3) {
         for (int col = data.Col1; col <= data.Col2; ++col) {
@@ -122,7 +55,7 @@ void ImportQFIVE(Worksheet& ws, OldFormatReader& in) {
         }
         for (int r = data.Row1; r <= data.Row2; ++r) put.setText(r, data.Col2, QString());
     }
-    drawQfiveDefinitionHeadings(ws, definition);
+    WriteQfiveDataHeadings(ws, definition);
 }
 
 void ImportFERTCB(Worksheet& ws, OldFormatReader& in) {
