@@ -23,14 +23,6 @@ constexpr LayoutStep kCells[] = {
     InputCells(cormor::kTitle),
     Text(4, 1, "Sex:"),
     InputCells(cormor::kSex),
-    Underline(7, 1, 2),
-    Text(7, 1, "The desired model life table"),
-    Text(8, 1, "has a value of:"),
-    InputCells(cormor::kMatchedValue),
-    Text(9, 1, "for column:"),
-    InputCells(cormor::kIndicator),
-    Text(cormor::kAgeLabel, "at age:"),
-    InputCells(cormor::kAge),
 };
 // clang-format on
 
@@ -38,6 +30,7 @@ void LayOutCORMOR(Worksheet& ws) {
     // The values' column is widened by 15 % of whatever width the worksheet gives it.
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
     ApplyLayout(ws, kCells);
+    ApplyLayout(ws, match::kMatchedValueSteps);
 }
 
 void RebuildCORMOR(Worksheet& ws, int row, int col) {

@@ -20,7 +20,8 @@ namespace {
 using namespace layout;
 
 // clang-format off
-constexpr LayoutStep kCells[] = {
+// The choices above the matched value.
+constexpr LayoutStep kChoiceCells[] = {
     ColumnFormat(1, "0.00000"),
     Text(1, 0, "TITLE:"),
     InputCells(match::kTitle),
@@ -28,14 +29,10 @@ constexpr LayoutStep kCells[] = {
     InputCells(match::kSex),
     Text(4, 0, "    Model life table pattern:"),
     InputCells(match::kFamily),
-    Underline(7, 1, 2),
-    Text(7, 1, "The desired model life table"),
-    Text(8, 1, "has a value of:"),
-    InputCells(match::kMatchedValue),
-    Text(9, 1, "for column:"),
-    InputCells(match::kIndicator),
-    Text(match::kAgeLabel, "at age:"),
-    InputCells(match::kAge),
+};
+
+// A series of tables below it.
+constexpr LayoutStep kSeriesCells[] = {
     Underline(12, 0, 3),
     Text(12, 0, "Enter below if more than one life table is desired"),
     Text(13, 0, "Desired value for final table:"),
@@ -48,7 +45,9 @@ constexpr LayoutStep kCells[] = {
 void LayOutMATCH(Worksheet& ws) {
     // The values' column is widened by 15 % of whatever width the worksheet gives it.
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
-    ApplyLayout(ws, kCells);
+    ApplyLayout(ws, kChoiceCells);
+    ApplyLayout(ws, match::kMatchedValueSteps);
+    ApplyLayout(ws, kSeriesCells);
 }
 
 // Table t of the worksheet's last run (t = the chosen item's position + 1) where the run wrote

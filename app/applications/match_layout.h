@@ -4,6 +4,7 @@
 // the same block.
 #pragma once
 
+#include "applications/layout_table.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::match {
@@ -26,6 +27,21 @@ inline constexpr Cell kAge{10, 2};
 inline constexpr Cell kInterval{10, 3};
 // "at age x:" or, over an interval, "at ages (x,n):".
 inline constexpr Cell kAgeLabel{10, 1};
+
+// The block that asks for the matched value, its column and its age, as MATCH and CORMOR lay it
+// out.
+// clang-format off
+inline constexpr layout::LayoutStep kMatchedValueSteps[] = {
+    layout::Underline(7, 1, 2),
+    layout::Text(7, 1, "The desired model life table"),
+    layout::Text(8, 1, "has a value of:"),
+    layout::InputCells(kMatchedValue),
+    layout::Text(9, 1, "for column:"),
+    layout::InputCells(kIndicator),
+    layout::Text(kAgeLabel, "at age:"),
+    layout::InputCells(kAge),
+};
+// clang-format on
 // A series of tables: the value of the final table and the increment between tables.
 inline constexpr Cell kFinalValue{13, 2};
 inline constexpr Cell kIncrement{14, 2};
