@@ -9,6 +9,7 @@
 #include "applications/qfive_layout.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -137,6 +138,14 @@ void RebuildQFIVE(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kQFIVETabOrder[] = {
+    TabCell(qfive::kTitle),     TabRows(qfive::kMonth, qfive::kDataDefinition),
+    TabColumn(qfive::kData, 1), TabColumn(qfive::kData, 2),
+    TabColumn(qfive::kData, 3),
+};
+KALV_APPLICATION_TAB_ORDER(QFIVE, 18, kQFIVETabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kQFIVEComboCells[] = {
