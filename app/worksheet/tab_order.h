@@ -23,6 +23,8 @@ struct TabRun {
     int First = 0, Last = 0, Col = 0;
 };
 
+// The makers of runs. A constexpr table whose run does not go down one column fails to build.
+
 // One cell.
 constexpr TabRun TabCell(Cell cell) { return {cell.Row, cell.Row, cell.Col}; }
 
