@@ -10,6 +10,7 @@
 #include "applications/population_input.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -82,6 +83,22 @@ void RebuildBENHR(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells, and the data blocks whose rows count only
+// while their key cell is filled.
+constexpr TabRun kBENHRTabOrder[] = {
+    TabCell(benhr::kTitle),
+    TabCell(benhr::kOpenAgeGroup),
+    TabRows(benhr::kMonth1, benhr::kYear1),
+    TabColumn(benhr::kPopulation1),
+    TabRows(benhr::kMonth2, benhr::kYear2),
+    TabColumn(benhr::kPopulation2),
+    TabColumn(benhr::kDeaths),
+};
+constexpr TabDataBlock kBENHRDataBlocks[] = {
+    {benhr::kOpenAgeLabels.Col1, benhr::kDataPastOpenAge},
+};
+KALV_APPLICATION_TAB_ORDER(BENHR, 1, kBENHRTabOrder, kBENHRDataBlocks);
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kBENHRComboCells[] = {

@@ -25,6 +25,9 @@ inline constexpr CellRange kDeaths{kData.Row1, 3, kData.Row2, 3};
 // The labels the open age group rewrites: the groups from 60 on.
 inline constexpr int kOpenAgeFirstAge = 60;
 inline constexpr CellRange kOpenAgeLabels{24, 0, 30, 0};
+// The data of the groups from 65-70 on, which an open age group takes in: a row of them counts
+// only while its age label stands.
+inline constexpr CellRange kDataPastOpenAge{25, kData.Col1, kData.Row2, kData.Col2};
 
 // What a run brings into view on an input error: the open-age row, the enumeration headings
 // with their months, and with their years too, the populations with their headings.

@@ -8,6 +8,7 @@
 #include "applications/layout_table.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 #include "applications/user_model_cells.h"
 #include "program/globals.h"
 
@@ -104,6 +105,15 @@ void RebuildBESTFT(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kBESTFTTabOrder[] = {
+    TabCell(bestft::kTitle),
+    TabRows(bestft::kSex, bestft::kDataType),
+    TabColumn(bestft::kObserved),
+    TabColumn(bestft::kUserModel),
+};
+KALV_APPLICATION_TAB_ORDER(BESTFT, 2, kBESTFTTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kBESTFTComboCells[] = {

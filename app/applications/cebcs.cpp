@@ -9,6 +9,7 @@
 #include "applications/layout_table.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -87,6 +88,15 @@ void RebuildCEBCS(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kCEBCSTabOrder[] = {
+    TabCell(cebcs::kTitle),
+    TabRows(cebcs::kMeanAge, cebcs::kTabulation),
+    TabColumn(cebcs::kEverBorn),
+    TabColumn(cebcs::kSurviving),
+};
+KALV_APPLICATION_TAB_ORDER(CEBCS, 3, kCEBCSTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kCEBCSComboCells[] = {

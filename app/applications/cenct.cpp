@@ -11,6 +11,7 @@
 #include "applications/population_input.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 #include "applications/user_model_cells.h"
 
 namespace kalv::app {
@@ -167,6 +168,26 @@ void cenct::WriteUserModelAgeGroups(Worksheet& ws) {
                       QStringLiteral("   ") + StrOf(x) + QStringLiteral(" -") + StrOf(x + 5));
     }
 }
+
+// The order in which Tab visits the input cells, and the data blocks whose rows count only
+// while their key cell is filled.
+constexpr TabRun kCENCTTabOrder[] = {
+    TabCell(cenct::kTitle),
+    TabCell(cenct::kMortalityInput),
+    TabRows(cenct::kSex, cenct::kOpenAgeGroup),
+    TabRows(cenct::kMonth1, cenct::kYear1),
+    TabColumn(cenct::kPopulation1),
+    TabRows(cenct::kMonth2, cenct::kYear2),
+    TabColumn(cenct::kPopulation2),
+    TabColumn(cenct::kDeaths),
+    TabRows(cenct::kPattern, cenct::kUserModelTitle),
+    TabRows(cenct::kModelValue, cenct::kModelAge),
+    TabColumn(cenct::kUserModel),
+};
+constexpr TabDataBlock kCENCTDataBlocks[] = {
+    {cenct::kOpenAgeLabels.Col1, cenct::kDataPastOpenAge},
+};
+KALV_APPLICATION_TAB_ORDER(CENCT, 4, kCENCTTabOrder, kCENCTDataBlocks);
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kCENCTComboCells[] = {

@@ -39,6 +39,9 @@ inline constexpr CellRange kDeaths{kData.Row1, 3, kData.Row2, 3};
 // The labels the open age group rewrites: the groups from 60 on.
 inline constexpr int kOpenAgeFirstAge = 60;
 inline constexpr CellRange kOpenAgeLabels{32, 0, 37, 0};
+// The data of the groups from 70-75 on, which an open age group takes in: a row of them counts
+// only while its age label stands.
+inline constexpr CellRange kDataPastOpenAge{34, kData.Col1, kData.Row2, kData.Col2};
 
 // The user-defined model, shown only while its pattern is chosen: its heading, its age groups
 // 0-1 ... 80-85 in column 5 and its values in column 6, in the rows of the data.

@@ -8,6 +8,7 @@
 #include "applications/layout_table.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -103,6 +104,15 @@ void combin::WriteEarlyAgeLabels(Worksheet& ws, bool survivors) {
                   survivors ? QStringLiteral("Birth to age 5   (x 100,000):")
                             : QStringLiteral("Birth to age 5 (range 0 to 1):"));
 }
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kCOMBINTabOrder[] = {
+    TabCell(combin::kTitle),
+    TabRows(combin::kSex, combin::kEarlyChoice),
+    TabRows(combin::kAdultValue, combin::kInterval),
+    TabRows(combin::kEarly1, combin::kEarly5),
+};
+KALV_APPLICATION_TAB_ORDER(COMBIN, 5, kCOMBINTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kCOMBINComboCells[] = {

@@ -7,6 +7,7 @@
 #include "applications/life_table_input.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -45,6 +46,17 @@ void RebuildCOMPAR(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells. The values run on to the row below the last
+// exact age, which no data type asks for.
+constexpr TabRun kCOMPARTabOrder[] = {
+    TabCell(compar::kTitle),
+    TabRows(compar::kSex, compar::kDataType),
+    TabRows({life_table_input::kComparisonValues.Row1, life_table_input::kComparisonValues.Col1},
+            {life_table_input::kComparisonLastExactAge.Row + 1,
+             life_table_input::kComparisonLastExactAge.Col}),
+};
+KALV_APPLICATION_TAB_ORDER(COMPAR, 6, kCOMPARTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kCOMPARComboCells[] = {

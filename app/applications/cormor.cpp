@@ -9,6 +9,7 @@
 #include "applications/model_table_input.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -45,6 +46,15 @@ void RebuildCORMOR(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kCORMORTabOrder[] = {
+    TabCell(cormor::kTitle),
+    TabCell(cormor::kSex),
+    TabRows(cormor::kMatchedValue, cormor::kAge),
+    TabCell(cormor::kInterval),
+};
+KALV_APPLICATION_TAB_ORDER(CORMOR, 19, kCORMORTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kCORMORComboCells[] = {

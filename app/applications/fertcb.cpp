@@ -5,6 +5,7 @@
 #include "applications/layout_helpers.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -55,6 +56,14 @@ void RebuildFERTCB(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kFERTCBTabOrder[] = {
+    TabCell(fertcb::kTitle),       TabRows(fertcb::kMonth1, fertcb::kYear1),
+    TabColumn(fertcb::kEverBorn1), TabRows(fertcb::kMonth2, fertcb::kYear2),
+    TabColumn(fertcb::kEverBorn2),
+};
+KALV_APPLICATION_TAB_ORDER(FERTCB, 7, kFERTCBTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kFERTCBComboCells[] = {

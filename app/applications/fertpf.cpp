@@ -6,6 +6,7 @@
 #include "applications/layout_helpers.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -64,6 +65,16 @@ void RebuildFERTPF(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kFERTPFTabOrder[] = {
+    TabCell(fertpf::kTitle),       TabRows(fertpf::kMonth1, fertpf::kYear1),
+    TabCell(fertpf::kTabulation1), TabColumn(fertpf::kEverBorn1),
+    TabColumn(fertpf::kPattern1),  TabRows(fertpf::kMonth2, fertpf::kYear2),
+    TabCell(fertpf::kTabulation2), TabColumn(fertpf::kEverBorn2),
+    TabColumn(fertpf::kPattern2),
+};
+KALV_APPLICATION_TAB_ORDER(FERTPF, 8, kFERTPFTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kFERTPFComboCells[] = {

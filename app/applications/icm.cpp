@@ -3,6 +3,7 @@
 #include "applications/icm_layout.h"
 #include "applications/layout_table.h"
 #include "applications/template_frame.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -30,6 +31,13 @@ constexpr LayoutStep kCells[] = {
 void LayOutICM(Worksheet& ws) { ApplyLayout(ws, kCells); }
 
 }  // namespace
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kICMTabOrder[] = {
+    TabCell(icm::kTitle),
+    TabColumn(icm::kProbabilities),
+};
+KALV_APPLICATION_TAB_ORDER(ICM, 9, kICMTabOrder, {});
 
 KALV_APPLICATION_TEMPLATE(ICM, 9, LayOutICM, nullptr);
 

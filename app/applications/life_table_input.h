@@ -13,6 +13,9 @@ namespace life_table_input {
 inline constexpr Cell kHeading{8, 1};
 inline constexpr CellRange kValues{9, 1, 29, 1};
 inline constexpr Cell kLastExactAge{30, 1};
+// The values with the last exact age's row: every input cell of the block.
+inline constexpr CellRange kValuesToLastExactAge{kValues.Row1, kValues.Col1, kLastExactAge.Row,
+                                                 kLastExactAge.Col};
 // The heading, ages and values together: the cells a run brings into view on an input error.
 inline constexpr CellRange kBlock{8, 0, 29, 1};
 inline constexpr CellRange kBlockWithExactAges{8, 0, 30, 1};

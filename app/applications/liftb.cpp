@@ -7,6 +7,7 @@
 #include "applications/liftb_layout.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -45,6 +46,14 @@ void RebuildLIFTB(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kLIFTBTabOrder[] = {
+    TabCell(liftb::kTitle),
+    TabRows(liftb::kSex, liftb::kOpenAgeGroup),
+    TabColumn(life_table_input::kValuesToLastExactAge),
+};
+KALV_APPLICATION_TAB_ORDER(LIFTB, 10, kLIFTBTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kLIFTBComboCells[] = {

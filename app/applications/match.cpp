@@ -12,6 +12,7 @@
 #include "applications/model_table_input.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -80,6 +81,19 @@ void RebuildMATCH(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells. The interval's second age (10,3) is an input of
+// the MATCH worksheet like (10,2), so Tab visits it right after.
+constexpr TabRun kMATCHTabOrder[] = {
+    TabCell(match::kTitle),
+    TabRows(match::kSex, match::kUserModelTitle),
+    TabRows(match::kMatchedValue, match::kAge),
+    TabCell(match::kInterval),
+    TabRows(match::kFinalValue, match::kIncrement),
+    TabColumn(match::kUserModelValues),
+    TabCell(match::kSelector),
+};
+KALV_APPLICATION_TAB_ORDER(MATCH, 11, kMATCHTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kMATCHComboCells[] = {

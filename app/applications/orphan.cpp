@@ -8,6 +8,7 @@
 #include "applications/orphan_layout.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -81,6 +82,15 @@ void RebuildORPHAN(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kORPHANTabOrder[] = {
+    TabCell(orphan::kTitle),
+    TabRows(orphan::kMonth, orphan::kMeanAgeAtChildbearing),
+    TabColumn(orphan::kChildrenEverBorn),
+    TabColumn(orphan::kProportions),
+};
+KALV_APPLICATION_TAB_ORDER(ORPHAN, 12, kORPHANTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kORPHANComboCells[] = {

@@ -10,6 +10,7 @@
 #include "applications/presto_layout.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -189,6 +190,23 @@ void RebuildPRESTO(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells, and the data blocks whose rows count only
+// while their key cell is filled.
+constexpr TabRun kPRESTOTabOrder[] = {
+    TabCell(presto::kTitle),
+    TabRows(presto::kSex, presto::kUserModelTitle),
+    TabRows(presto::kMatchedValue, presto::kAge),
+    TabRows(presto::kSurvivorsToAge1, presto::kSurvivorsToAge5),
+    TabRows(presto::kMonth1, presto::kOpenAgeGroup),
+    TabColumn(presto::kUserModelValues),
+    TabColumn(presto::kPopulations, presto::kPopulations.Col1),
+    TabColumn(presto::kPopulations, presto::kPopulations.Col2),
+};
+constexpr TabDataBlock kPRESTODataBlocks[] = {
+    {presto::kAgeGroupColumn, presto::kPopulationsPastOpenAge},
+};
+KALV_APPLICATION_TAB_ORDER(PRESTO, 13, kPRESTOTabOrder, kPRESTODataBlocks);
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kPRESTOComboCells[] = {

@@ -40,5 +40,9 @@ inline constexpr Cell kOpenAgeGroup{22, 2};
 // group 85+, their age labels in the column to the left.
 inline constexpr CellRange kPopulations{9, 5, 26, 6};
 inline constexpr int kAgeGroupColumn = 4;
+// The populations of the groups from 70-75 on, which an open age group takes in: a row of them
+// counts only while its age label stands.
+inline constexpr CellRange kPopulationsPastOpenAge{23, kPopulations.Col1, kPopulations.Row2,
+                                                   kPopulations.Col2};
 
 }  // namespace kalv::app::presto

@@ -13,6 +13,7 @@
 #include "applications/projection_results.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 #include "common/message_box.h"
 
 namespace kalv::app {
@@ -249,6 +250,58 @@ void RebuildPROJCT(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column of the assumed levels from the first period between the initial and the final one
+// down to the row below the last period.
+constexpr TabRun levelPeriods(int col) {
+    return TabRows({projct::kFirstPeriodRow, col}, {projct::kLastPeriodRow + 1, col});
+}
+
+}  // namespace
+
+// The order in which Tab visits the input cells, and the data blocks whose rows count only
+// while their key cell is filled. The assumed levels go column by column: the initial and the
+// final period, then the periods between.
+constexpr TabRun kPROJCTTabOrder[] = {
+    TabCell(projct::kTitle),
+    TabRows(projct::kBaseYear, projct::kDisplayEvery),
+    TabRows(projct::kOpenAgeGroup, projct::kUserModelTitle),
+    TabColumn(projct::kBasePopulation, projct::kBasePopulation.Col1),
+    TabColumn(projct::kBasePopulation, projct::kBasePopulation.Col2),
+    TabCell({projct::kInitialRow, projct::kTfrColumn}),
+    TabCell({projct::kFinalRow, projct::kTfrColumn}),
+    levelPeriods(projct::kTfrColumn),
+    TabCell({projct::kInitialRow, projct::kMaleE0Column}),
+    TabCell({projct::kFinalRow, projct::kMaleE0Column}),
+    levelPeriods(projct::kMaleE0Column),
+    TabCell({projct::kInitialRow, projct::kFemaleE0Column}),
+    TabCell({projct::kFinalRow, projct::kFemaleE0Column}),
+    levelPeriods(projct::kFemaleE0Column),
+    TabCell({projct::kInitialRow, projct::kMaleMigrationColumn}),
+    TabCell({projct::kFinalRow, projct::kMaleMigrationColumn}),
+    levelPeriods(projct::kMaleMigrationColumn),
+    TabCell({projct::kInitialRow, projct::kFemaleMigrationColumn}),
+    TabCell({projct::kFinalRow, projct::kFemaleMigrationColumn}),
+    levelPeriods(projct::kFemaleMigrationColumn),
+    TabColumn(projct::kUserModel, projct::kUserModel.Col1),
+    TabColumn(projct::kUserModel, projct::kUserModel.Col2),
+    TabColumn(projct::kFertilityPatterns, projct::kFertilityPatterns.Col1),
+    TabColumn(projct::kFertilityPatterns, projct::kFertilityPatterns.Col2),
+    TabColumn(projct::kMigrationPattern, projct::kMigrationPattern.Col1),
+    TabColumn(projct::kMigrationPattern, projct::kMigrationPattern.Col2),
+};
+// The age groups an open age group takes in, and the periods: a period's levels count only
+// while its label stands.
+constexpr TabDataBlock kPROJCTDataBlocks[] = {
+    {projct::kAgeGroupColumn, projct::kBasePopulationPastOpenAge},
+    {projct::kAgeGroupColumn, projct::kMigrationPatternPastOpenAge},
+    {projct::kPeriodLabelColumn,
+     {projct::kFirstPeriodRow, projct::kTfrColumn, projct::kLastPeriodRow + 1,
+      projct::kFemaleMigrationColumn}},
+};
+KALV_APPLICATION_TAB_ORDER(PROJCT, 14, kPROJCTTabOrder, kPROJCTDataBlocks);
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kPROJCTComboCells[] = {

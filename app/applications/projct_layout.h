@@ -35,6 +35,12 @@ inline constexpr int kFirstMigrationRow = kMigrationPattern.Row1;
 inline constexpr int kLastMigrationRow = kMigrationPattern.Row2;
 // The age-group labels of the three.
 inline constexpr int kAgeGroupColumn = 6;
+// The base population and migration pattern of the groups from 65-70 on, which an open age
+// group takes in: a row of them counts only while its age label stands.
+inline constexpr CellRange kBasePopulationPastOpenAge{18, kBasePopulation.Col1, kLastBaseRow,
+                                                      kBasePopulation.Col2};
+inline constexpr CellRange kMigrationPatternPastOpenAge{56, kMigrationPattern.Col1,
+                                                        kLastMigrationRow, kMigrationPattern.Col2};
 
 // The assumed levels: the initial period's row, the final period's row and the rows of the
 // periods between; each period's label goes in the row above its first row.

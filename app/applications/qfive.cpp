@@ -10,6 +10,7 @@
 #include "applications/qfive_layout.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -136,6 +137,14 @@ void WriteQfiveDataHeadings(Worksheet& ws, std::int32_t code) {
             break;
     }
 }
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kQFIVETabOrder[] = {
+    TabCell(qfive::kTitle),     TabRows(qfive::kMonth, qfive::kDataDefinition),
+    TabColumn(qfive::kData, 1), TabColumn(qfive::kData, 2),
+    TabColumn(qfive::kData, 3),
+};
+KALV_APPLICATION_TAB_ORDER(QFIVE, 18, kQFIVETabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kQFIVEComboCells[] = {

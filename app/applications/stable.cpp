@@ -9,6 +9,7 @@
 #include "applications/stable_layout.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -58,6 +59,14 @@ void RebuildSTABLE(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kSTABLETabOrder[] = {
+    TabCell(stable::kTitle),
+    TabRows(stable::kSex, stable::kOpenAgeGroup),
+    TabColumn(life_table_input::kValuesToLastExactAge),
+};
+KALV_APPLICATION_TAB_ORDER(STABLE, 15, kSTABLETabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kSTABLEComboCells[] = {

@@ -10,6 +10,7 @@
 #include "applications/model_table_input.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 #include "applications/timser_layout.h"
 
 namespace kalv::app {
@@ -129,6 +130,20 @@ void RebuildTIMSER(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells: MATCH's order over the same cells. It also
+// passes MATCH's value cell (8,2), empty here, and table selector (3,7), here the series
+// heading; the point count and the series are left to the mouse.
+constexpr TabRun kTIMSERTabOrder[] = {
+    TabCell(timser::kTitle),
+    TabRows(timser::kSex, timser::kUserModelTitle),
+    TabRows(match::kMatchedValue, timser::kAge),
+    TabCell(timser::kInterval),
+    TabCell(timser::kOutputColumn),
+    TabColumn(timser::kUserModelValues),
+    TabCell(match::kSelector),
+};
+KALV_APPLICATION_TAB_ORDER(TIMSER, 20, kTIMSERTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kTIMSERComboCells[] = {

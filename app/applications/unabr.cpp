@@ -4,6 +4,7 @@
 #include "applications/layout_table.h"
 #include "applications/template_frame.h"
 #include "applications/unabr_layout.h"
+#include "worksheet/tab_order.h"
 
 namespace kalv::app {
 
@@ -37,6 +38,13 @@ void LayOutUNABR(Worksheet& ws) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells.
+constexpr TabRun kUNABRTabOrder[] = {
+    TabCell(unabr::kTitle),
+    TabColumn(unabr::kObserved),
+};
+KALV_APPLICATION_TAB_ORDER(UNABR, 16, kUNABRTabOrder, {});
 
 KALV_APPLICATION_TEMPLATE(UNABR, 16, LayOutUNABR, nullptr);
 

@@ -8,6 +8,7 @@
 #include "applications/layout_table.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/tab_order.h"
 #include "applications/widow_layout.h"
 
 namespace kalv::app {
@@ -99,6 +100,16 @@ void RebuildWIDOW(Worksheet& ws, int row, int col) {
 }
 
 }  // namespace
+
+// The order in which Tab visits the input cells. The proportions run on over the ten empty
+// rows below them.
+constexpr TabRun kWIDOWTabOrder[] = {
+    TabCell(widow::kTitle),
+    TabRows(widow::kRespondents, widow::kYear),
+    TabRows(widow::kMalesMeanAge, widow::kFemalesMeanAge),
+    TabRows(widow::kFirstProportion, {24, widow::kProportions.Col1}),
+};
+KALV_APPLICATION_TAB_ORDER(WIDOW, 17, kWIDOWTabOrder, {});
 
 // The cells that offer a list, and the lists.
 constexpr ApplicationComboCell kWIDOWComboCells[] = {
