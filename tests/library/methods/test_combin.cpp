@@ -14,9 +14,9 @@
 using namespace kalv;
 using test::Column;
 
-// e(20) of the combined table against the value the adult table was set to: the match search
-// stops within 5e-6 of it, relative, and the table is rebuilt with new early ages; measured:
-// the largest difference is 2.7e-4.
+// e(20) of the combined table, built anew from the probabilities of the adult table that the
+// match search set to e(20): it stops within 5e-6 of the value, relative, 2.5e-4 at 50
+// (measured: 2.7e-4).
 constexpr double kAdultLevelMatched = 0.5;
 // l(5) of a table whose early ages come from the table the match search set to l(5): it stops
 // within 5e-6 of the value, relative, 0.47 at 93000.
