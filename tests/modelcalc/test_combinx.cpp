@@ -22,6 +22,12 @@ using kalv::test::shippedModtab;
 
 constexpr int kColQ = 2, kColL = 3, kColE = 8;
 
+// Relative: q(5,5) to q(15,5) of a rebuilt table come from the pattern fitted to both ends, not
+// from the table; measured: they agree to 2e-18 here.
+constexpr double kFittedChildAges = 0.1;
+// e(0) of a table rebuilt from the indices of the level named for e(0) 60; measured: 2.5e-9.
+constexpr double kLevelLifeExpectancy = 0.1;
+
 struct Combinx {
     std::string label = "Combined" + std::string(80, ' ');
     std::int32_t nsex = 1, nreg = 3, nslx = 1, ne20 = 1, nq15 = 0, nlevel = 81, nplt = 0,
@@ -91,9 +97,9 @@ TEST(Combinx, ATableIsRebuiltFromItsOwnIndices) {
     // The ages between come from the pattern fitted to both ends, close to the table's own.
     for (int x : {5, 10, 15}) {
         const double own = k.q[static_cast<std::size_t>(x / 5 + 1)];
-        EXPECT_NEAR(call.at(x, kColQ), own, 0.1 * own) << x;
+        EXPECT_NEAR(call.at(x, kColQ), own, kFittedChildAges * own) << x;
     }
-    EXPECT_NEAR(call.at(0, kColE), 60, 0.1);
+    EXPECT_NEAR(call.at(0, kColE), 60, kLevelLifeExpectancy);
     // A whole table to age 100.
     for (int x = 5; x <= 95; x += 5) EXPECT_GT(call.at(x, kColQ), 0);
     EXPECT_EQ(call.at(100, kColQ), 1.0);

@@ -30,6 +30,13 @@ const std::vector<std::vector<double>>& shippedLines() {
 
 constexpr int kColM = 1, kColQ = 2, kColL = 3, kColS = 6, kColE = 8, kColA = 9;
 
+// l(5) of a table the search met: it takes a level within 1e-9 of the value, relative, and a
+// mixture of two levels within 1e-10; 8e-5 at l(5) of 80000.
+constexpr double kSurvivorsMet = 1e-3;
+// e(20) of a table met between two levels: the mixture is taken within 1e-10 of the value,
+// relative; 4.5e-9 at e(20) of 45.
+constexpr double kLifeExpectancyMet = 1e-8;
+
 struct LevelCase {
     int sex, family, level;
 };
@@ -117,7 +124,7 @@ TEST(Matchx, ValuesBetweenTwoLevelsGiveTablesBetweenThemInOrder) {
     ASSERT_EQ(survivors.run(), 0);
     ASSERT_EQ(survivors.tables(), 5);
     for (int t = 1; t <= 5; ++t) {
-        EXPECT_NEAR(survivors.res(3, kColL, t), 80000 + 250 * (t - 1), 1e-3);
+        EXPECT_NEAR(survivors.res(3, kColL, t), 80000 + 250 * (t - 1), kSurvivorsMet);
         if (t > 1) {
             EXPECT_GT(survivors.res(1, kColE, t), survivors.res(1, kColE, t - 1));
         }
@@ -145,7 +152,7 @@ TEST(Matchx, ColumnsAtAgesAndOverIntervals) {
             EXPECT_NEAR(1 - call.res(14, kColL, 1) / call.res(5, kColL, 1), c.value, kLongChain);
         }
         if (c.nparm == 4) {
-            EXPECT_NEAR(call.res(6, kColE, 1), c.value, 1e-8);
+            EXPECT_NEAR(call.res(6, kColE, 1), c.value, kLifeExpectancyMet);
         }
     }
 }

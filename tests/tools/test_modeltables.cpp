@@ -24,6 +24,16 @@ namespace {
 
 namespace mt = kalv::modeltables;
 
+// Relative: a level's q(x,n) against the table the match search set to its q(0,1), which it
+// meets within 5e-6, relative; the other ages move with it.
+constexpr double kMatchedToTheInfantRate = 1e-4;
+// A step of logit q(x,n) between levels, q(x,n) held to 10 decimals: half a unit of the tenth
+// is 1.3e-5 in the logit of the smallest q(x,n) above e(0) 80, 3.9e-6 (measured: 1.5e-5).
+constexpr double kLogitStepOfTenDecimals = 1e-4;
+// q(x) in qtables.txt, to 6 decimals: half a unit of the sixth, and a hair for the rounding of
+// the double it was printed from.
+constexpr double kQtablesDecimals = 5.000001e-7;
+
 const std::string kBin = KALV_BIN_DIR;
 
 const std::vector<std::vector<double>>& shippedLines() {
@@ -162,7 +172,8 @@ TEST(ModelTables, TablesUpToE0Of80AreTheLibrarysOwnFamilies) {
                 const int groups = f <= 5 ? 18 : 17;
                 for (int k = 1; k <= groups; ++k) {
                     const double own = array[static_cast<std::size_t>(mt::groupStart(k) + 101)];
-                    EXPECT_NEAR(q[static_cast<std::size_t>(k - 1)], own, 1e-4 * own)
+                    EXPECT_NEAR(q[static_cast<std::size_t>(k - 1)], own,
+                                kMatchedToTheInfantRate * own)
                         << "sex " << s << ", family " << f << ", level " << L << ", group " << k;
                 }
             }
@@ -180,7 +191,7 @@ TEST(ModelTables, AboveE0Of80TheOddsOfEveryAgeFallByOneFactor) {
                 EXPECT_LT(step, 0);
                 for (int k = 2; k <= groups; ++k) {
                     const std::size_t i = static_cast<std::size_t>(k - 1);
-                    EXPECT_NEAR(logit(upper[i]) - logit(lower[i]), step, 1e-4)
+                    EXPECT_NEAR(logit(upper[i]) - logit(lower[i]), step, kLogitStepOfTenDecimals)
                         << "sex " << s << ", family " << f << ", level " << L << ", group " << k;
                 }
             }
@@ -203,7 +214,7 @@ TEST(ModelTables, QtablesHoldTheProbabilitiesOfDyingOfTheSameTables) {
                 EXPECT_EQ(t.at(L, 8, f, s), L + 19);
                 for (int k = 1; k <= 7; ++k) {
                     if (k == 2 || k == 3) continue;  // single years from the interpolation
-                    EXPECT_NEAR(t.at(L, k, f, s), expected[k - 1], 5.000001e-7) << k;
+                    EXPECT_NEAR(t.at(L, k, f, s), expected[k - 1], kQtablesDecimals) << k;
                 }
                 for (int k = 2; k <= 7; ++k) EXPECT_GT(t.at(L, k, f, s), t.at(L, k - 1, f, s));
             }

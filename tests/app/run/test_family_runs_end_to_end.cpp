@@ -27,6 +27,10 @@ using test::Type;
 
 const std::string kBin = KALV_BIN_DIR;
 
+// Under-five mortality shown to 3 decimals (half a unit is 5e-4) against the one worked from
+// the printed infant and 1-to-5 probabilities, each to 3 decimals (5e-4 each).
+constexpr double kUnderFiveFromPrintedRates = 0.0015;
+
 struct FamilyEndToEnd : ::testing::Test {
     FamilyEndToEnd() {
         const std::string registry = env.programFolder().toStdString() + "registry";
@@ -216,7 +220,8 @@ TEST_F(FamilyEndToEnd, CebcsByDurationOfMarriageShowsTheLibrarysEstimates) {
             const double u = 1 - (1 - q0[std::size_t(i - 1)].fields[k].toDouble()) *
                                      (1 - q1[std::size_t(i - 1)].fields[k].toDouble());
             const int col = g <= 5 ? 18 + g : 20 + g;
-            EXPECT_NEAR(Val(ws->SS.Text(43 + i, col)), u, 0.0015) << i << "," << g;
+            EXPECT_NEAR(Val(ws->SS.Text(43 + i, col)), u, kUnderFiveFromPrintedRates)
+                << i << "," << g;
         }
     }
     EXPECT_EQ(ws->StartLowerGrid, 52);

@@ -27,6 +27,10 @@ using test::Type;
 
 const std::string kBin = KALV_BIN_DIR;
 
+// A probability of dying from l(x) as the table file holds it, to one decimal: half a unit is
+// 5e-7 of 1 - l(x) / 100000.
+constexpr double kFromTableFileSurvivors = 1e-6;
+
 constexpr std::array<double, 18> kMaleQ = {0.04500, 0.01100, 0.00340, 0.00364, 0.00402, 0.00462,
                                            0.00559, 0.00712, 0.00955, 0.01342, 0.01953, 0.02920,
                                            0.04438, 0.06807, 0.10457, 0.15976, 0.24069, 0.35375};
@@ -113,7 +117,8 @@ TEST_F(RealLibrary, MatchWorksheetShowsTheTablesOfTheLibrarysTableFile) {
     EXPECT_NEAR(ws->SS.Value(6, 13), 60, test::kMatchSearch);
     EXPECT_EQ(ws->SS.Text(27, 6),
               QStringLiteral("Last entry of S(x,n) is S( 75+,5) = T( 80) / T( 75)"));
-    EXPECT_NEAR(ws->SS.Value(6, 17), 1 - tables[0][2][3].toDouble() / 100000, 1e-6);
+    EXPECT_NEAR(ws->SS.Value(6, 17), 1 - tables[0][2][3].toDouble() / 100000,
+                kFromTableFileSurvivors);
 
     // The selector shows the third table the library wrote.
     ws->SS.Select(match::kSelector);

@@ -30,6 +30,9 @@ using test::Type;
 // A probability of dying from survivors printed as whole numbers: half a survivor in l(x) of
 // order 50000 to 100000 moves it by up to about 1e-5.
 constexpr double kFromWholeSurvivors = 1e-5;
+// Relative: l(x) rebuilt age by age from the probabilities of the typed survivors, against
+// them; measured: the largest difference is 9e-13 at l(x) of order 1e5.
+constexpr double kSurvivorsRebuilt = 1e-6;
 
 const std::string kBin = KALV_BIN_DIR;
 
@@ -141,7 +144,9 @@ TEST_F(EndToEnd, LxInputGivesBackTheTypedSurvivors) {
     RunWorksheetCommand(*ws);
     EXPECT_TRUE(env.boxes.shown.empty());
     for (int i = 0; i < 22; ++i) {
-        EXPECT_NEAR(ws->SS.Value(9 + i, 6), l[std::size_t(i)], 1e-6 * l[std::size_t(i)]) << i;
+        EXPECT_NEAR(ws->SS.Value(9 + i, 6), l[std::size_t(i)],
+                    kSurvivorsRebuilt * l[std::size_t(i)])
+            << i;
     }
     EXPECT_EQ(ws->SS.Value(30, 3), 100);
     ws->close();

@@ -21,6 +21,10 @@ namespace {
 
 constexpr double kSentinel = -5.0;
 
+// Completeness of a population built with a Gompertz slope of 0.1: the method's slope is 0.1
+// in single precision, 1.5e-8 away relative (measured: 4.9e-9 in the completeness).
+constexpr double kSinglePrecisionSlope = 1e-7;
+
 struct Call {
     std::string label = "BENHR TEST DATA";
     std::int32_t month1 = 3, iyear1 = 1980, month2 = 9, iyear2 = 1990, nval = 16;
@@ -94,8 +98,9 @@ TEST(Benhr, StationaryDeathsAreCompletelyRegistered) {
         c.run();
         ASSERT_EQ(c.ierror, 0) << nval;
         for (int k = 1; k <= nval; ++k) EXPECT_NEAR(c.r[k - 1], 0.0, kFewUlps);
-        for (int k = 2; k <= nval - 1; ++k) EXPECT_NEAR(c.comp[k - 1], 1.0, 1e-7) << nval << k;
-        EXPECT_NEAR(c.outdat[5], 1.0, 1e-7);
+        for (int k = 2; k <= nval - 1; ++k)
+            EXPECT_NEAR(c.comp[k - 1], 1.0, kSinglePrecisionSlope) << nval << k;
+        EXPECT_NEAR(c.outdat[5], 1.0, kSinglePrecisionSlope);
         for (int k = 1; k <= nval; ++k) EXPECT_NEAR(c.adjm[k - 1], c.am[k - 1], kLongChain);
     }
 }

@@ -14,6 +14,14 @@
 using namespace kalv;
 using test::Column;
 
+// e(20) of the combined table, built anew from the probabilities of the adult table that the
+// match search set to e(20): it stops within 5e-6 of the value, relative, 2.5e-4 at 50
+// (measured: 2.7e-4).
+constexpr double kAdultLevelMatched = 0.5;
+// l(5) of a table whose early ages come from the table the match search set to l(5): it stops
+// within 5e-6 of the value, relative, 0.47 at 93000.
+constexpr double kChildSurvivorsMatched = 1.0;
+
 namespace {
 
 struct CombinCall {
@@ -44,7 +52,7 @@ TEST(Combin, TheTableKeepsTheGivenSurvivorshipAndAdultLevel) {
             EXPECT_NEAR(c.at(1, test::kL), 95000.0, test::kLifeTableRounding);
             EXPECT_NEAR(c.at(5, test::kL), 93000.0, test::kLifeTableRounding);
             // The adult table's probabilities from age 20 on: e(20) comes out near the target.
-            EXPECT_NEAR(c.at(20, test::kE), 50.0, 0.5) << family << sex;
+            EXPECT_NEAR(c.at(20, test::kE), 50.0, kAdultLevelMatched) << family << sex;
             for (int x = 5; x <= 15; x += 5) {
                 EXPECT_GT(c.at(x, test::kQ), 0.0);
                 EXPECT_LT(c.at(x, test::kQ), 0.05);
@@ -66,7 +74,7 @@ TEST(Combin, OnlyOneChildIndex) {
     child.nplt = 1;
     child.run();
     ASSERT_EQ(child.ierror, 0);
-    EXPECT_NEAR(child.at(5, test::kL), 93000.0, 1.0);
+    EXPECT_NEAR(child.at(5, test::kL), 93000.0, kChildSurvivorsMatched);
 }
 
 TEST(Combin, ReportSwitchTwoLeavesTheAdultModelTable) {

@@ -23,6 +23,10 @@ namespace {
 
 constexpr double kUntouched = -777.0;
 
+// l(1) and l(5) of the curve fitted to the worked example's probabilities, a fit that stops on
+// a tolerance; measured: the largest difference is 2.4e-7.
+constexpr double kFittedSurvivors = 1e-3;
+
 struct IcmCall {
     std::string label = "ICM worked example";
     std::array<double, 18> qxmx{};
@@ -57,8 +61,8 @@ TEST(Icm, WorkedExampleIsFittedExactly) {
     const double qs[] = {0.10000, 0.02600, 0.01261, 0.00741, 0.00481};
     for (int x = 0; x < 5; ++x) EXPECT_EQ(round5(c.qs[x]), qs[x]) << "QS(" << x + 1 << ")";
     EXPECT_EQ(c.slx[0], 100000.0);
-    EXPECT_NEAR(c.slx[1], 90000.0, 1e-3);
-    EXPECT_NEAR(c.slx[5], 85500.0, 1e-3);
+    EXPECT_NEAR(c.slx[1], 90000.0, kFittedSurvivors);
+    EXPECT_NEAR(c.slx[5], 85500.0, kFittedSurvivors);
     EXPECT_NEAR(1.0 - c.slx[5] / c.slx[1], 0.05, kLongChain);
     for (int k = 3; k < 8; ++k) EXPECT_EQ(c.t[k], kUntouched);
     EXPECT_EQ(c.qs[5], kUntouched);

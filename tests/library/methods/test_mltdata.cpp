@@ -10,6 +10,7 @@
 #include "tolerances.h"
 
 using kalv::test::kPrintedTo4Decimals;
+using kalv::test::kSinglePrecision;
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST(MltData, LookupsCoverEveryStoredValueOnce) {
 // level 0 of the logit system.
 TEST(MltData, WorkedValues) {
     CdCoefficients c = cdCoef(6, 1, 1);
-    EXPECT_NEAR(c.A + c.B * 50, 0.13936, 1e-6);
+    EXPECT_NEAR(c.A + c.B * 50, 0.13936, kSinglePrecision);
     EXPECT_NEAR(std::pow(10.0, c.A2 + c.B2 * 50) / 10000, 0.1371, kPrintedTo4Decimals);
     double y = 2 * logitMean(3, 2, 1);
     EXPECT_NEAR(std::exp(y) / (1 + std::exp(y)), 0.1255, kPrintedTo4Decimals);

@@ -197,6 +197,9 @@ constexpr double kCertifiedSum = 1.2455138894E-01;
 // Relative to the certified parameters: a minimum of a sum of squares fixes its parameters only
 // to about the square root of the precision of the sum, times the problem's conditioning.
 constexpr double kParametersAtTheMinimum = 1e-7;
+// The sum at the golden-section minimum against the certified sum, which is given to 11
+// digits (half a unit is 5e-12); measured: the difference is 4.4e-12.
+constexpr double kSumAtTheMinimum = 1e-9;
 
 // The best b1 for b2 and its residual sum of squares.
 std::pair<double, double> profile(double b2) {
@@ -228,7 +231,7 @@ TEST(Nlsfit, CertifiedExponentialProblem) {
     }
     const auto [b1, sum] = profile((lo + hi) / 2);
     ASSERT_NEAR(b1, kCertifiedB1, kParametersAtTheMinimum * kCertifiedB1);
-    ASSERT_NEAR(sum, kCertifiedSum, 1e-9);
+    ASSERT_NEAR(sum, kCertifiedSum, kSumAtTheMinimum);
 
     ScriptModel model;
     model.n = 2;

@@ -18,6 +18,11 @@ using kalv::test::compareWithGolden;
 using kalv::test::kIntSentinel;
 using kalv::test::kSentinel;
 using kalv::test::OrphanCall;
+
+// A value of the regression against its worked value: the method's coefficients are single
+// precision (measured: 6.8e-8 off in the survivorship of group 1).
+constexpr double kSinglePrecisionCoefficients = 5e-6;
+
 namespace corr = kalv::lib::corresponding;
 
 std::string banner(const OrphanCall& c) {
@@ -157,7 +162,7 @@ TEST(Orphan, SurvivorshipsAndDates) {
     OrphanCall c;
     c.run();
     ASSERT_EQ(c.ierror, 0);
-    EXPECT_NEAR(c.surv(1, 1), 0.974733, 5e-6);
+    EXPECT_NEAR(c.surv(1, 1), 0.974733, kSinglePrecisionCoefficients);
     EXPECT_EQ(c.iyr[0], 1971);
     EXPECT_EQ(c.imnref[0], 7);
     EXPECT_EQ(c.iyr[6], kIntSentinel);

@@ -18,6 +18,10 @@ namespace {
 
 constexpr double kUntouched = 7.0;
 
+// l(5) of the model table the match search set to 85000: it stops within 5e-6 of the value,
+// relative, 0.425 at 85000.
+constexpr double kSurvivorsMatched = 0.5;
+
 // A call whose outputs hold a mark, so that what the call leaves alone shows.
 PrestoCall markedCall() {
     PrestoCall c;
@@ -517,7 +521,7 @@ TEST(Presto, PointsAndTheirVariables) {
     EXPECT_DOUBLE_EQ(c.yval[2], c.pstar5 * c.eirx[2] / (c3 * 100000));
     EXPECT_EQ(c.slx[0], 100000);
     EXPECT_EQ(c.slx[1], c.bigprm[1]);
-    EXPECT_NEAR(c.bigprm[1], 85000, 0.5);
+    EXPECT_NEAR(c.bigprm[1], 85000, kSurvivorsMatched);
 }
 
 TEST(Presto, SignChangesCountEveryPointWhateverTheRange) {

@@ -19,6 +19,12 @@ using kalv::test::ProjctInputs;
 // Populations of order 100000 and their totals carried through the split or a projection step:
 // rounding of numbers that size.
 constexpr double kPopulationRounding = 1e-6;
+// A year's balance of totals of some millions, differenced and summed over births, deaths and
+// migrants: their rounding.
+constexpr double kBalanceRounding = 1e-5;
+// Relative to the migrants: a migration pattern raised from all zeros spreads 18 times
+// 0.0555555, a millionth short of all migrants.
+constexpr double kMigrationPatternShortfall = 2e-6;
 
 constexpr int kOpen = 80;
 
@@ -140,7 +146,7 @@ void expectBalancedYears(const ProjctInputs& in, int outputs) {
             EXPECT_NEAR(in.out(127, s, j), growth, kPopulationRounding) << "plane " << j;
             const double migrants = in.out(131, s, j);
             EXPECT_NEAR(growth, in.out(125, s, j) - in.out(126, s, j) + migrants,
-                        1e-5 + 2e-6 * std::fabs(migrants))
+                        kBalanceRounding + kMigrationPatternShortfall * std::fabs(migrants))
                 << "plane " << j << " column " << s;
         }
     }

@@ -22,6 +22,10 @@ constexpr double kSearchStop = 0.0005;
 
 constexpr double kUntouched = -9.0;
 
+// The anchors are e(0) to 3 decimals: a unit of the third decimal (measured: 2.8e-4 from the
+// e(0) that the single-precision limit tables imply).
+constexpr double kAnchorDecimals = 0.001;
+
 // A plausible user pattern q(x,n) for the groups 0-1 .. 80-85.
 constexpr std::array<double, 18> kUserPattern = {0.05,  0.02, 0.005, 0.004, 0.006, 0.008,
                                                  0.009, 0.01, 0.012, 0.015, 0.02,  0.03,
@@ -65,7 +69,7 @@ TEST(SrateLimitTables, ImplyTheirAnchorForEveryOpenAge) {
         for (int nfin : {65, 70, 75, 80, 85}) {
             const auto ratios = srate::limitRatios(sex, nfin);
             const double anchor = sex == 1 ? srate::kAnchorMales : srate::kAnchorFemales;
-            EXPECT_NEAR(srate::impliedLifeExpectancy(ratios, nfin), anchor, 0.001)
+            EXPECT_NEAR(srate::impliedLifeExpectancy(ratios, nfin), anchor, kAnchorDecimals)
                 << "sex " << sex << ", open age " << nfin;
         }
     }
