@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "report.h"
@@ -157,10 +158,19 @@ TEST_F(Srate, EachSexKeepsItsOwnPreparedTables) {
     EXPECT_EQ(qx0, malesQ0);
 }
 
+// The library keeps what a preparation leaves for the rest of the process, so a sex that was
+// never prepared exists only in a fresh process: the checks run in one of their own (the
+// threadsafe style starts the test program again for this test alone).
 TEST_F(Srate, ASexNeverPreparedDoesNotConvergeAndSaysSo) {
-    EXPECT_EQ(interpolate(1, 60.0, 1, 80), 5);
-    EXPECT_EQ(interpolate(2, 60.0, 1, 80), 6);
-    EXPECT_EQ(report(), "");  // non-convergence has no text
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool unprepared = interpolate(1, 60.0, 1, 80) == 5 &&
+                                    interpolate(2, 60.0, 1, 80) == 6 &&
+                                    report().empty();  // non-convergence has no text
+            std::exit(unprepared ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Srate, FailedPreparationsWriteTheirTextAndCode) {
