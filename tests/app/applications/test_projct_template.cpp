@@ -115,7 +115,7 @@ TEST_F(ProjctTemplate, OpenAgeCodesOutsideTheList) {
     EXPECT_EQ(texts(*ws, 6, 18, 22), QStringList(5, QString()));
     EXPECT_EQ(texts(*ws, 6, 56, 60), QStringList(5, QString()));
     EXPECT_EQ(ws->SS.Text(21, 7), "5");
-    rebuildWithItem(*ws, 9, 3, "#60;60+", 0);
+    rebuildWithItem(*ws, projct::kOpenAgeGroup, "#60;60+", 0);
     EXPECT_EQ(ws->SS.Text(17, 6), blanks(5) + "60+");
     EXPECT_EQ(ws->SS.Text(55, 6), blanks(5) + "60+");
     EXPECT_EQ(ws->SS.Text(21, 7), "5");

@@ -66,7 +66,7 @@ struct ProjctRun : ::testing::Test {
 
     std::unique_ptr<Worksheet> worksheet(const QString& oag, const QString& endYear) {
         auto w = test::TemplateWorksheet(14);
-        w->SS.SetText(1, 1, QStringLiteral("Test projection"));
+        w->SS.SetText(projct::kTitle, QStringLiteral("Test projection"));
         w->SS.SetText(projct::kBaseYear, QStringLiteral("2000"));
         Choose(*w, projct::kBaseMonth, QStringLiteral("July"));
         w->SS.SetText(projct::kBaseDay, QStringLiteral("1"));
