@@ -15,26 +15,28 @@ using namespace layout;
 
 namespace {
 
-// Rows 10 to 13 of the QFIVE data columns that depend only on whether the definition uses
-// column 3 (definitions up to 3 do).
+// The QFIVE data columns' headings that depend only on whether the definition uses the third
+// column (definitions up to 3 do).
 void drawQfiveCountHeadings(Worksheet& ws, std::int32_t definition) {
+    const CellRange& h = qfive::kDataHeadings;
+    const int first = h.Col1, second = h.Col1 + 1, third = h.Col2;
     if (definition > 3) {
-        SetCellText(ws, 10, 3, QString());
-        SetCellText(ws, 11, 3, QStringLiteral("    Column"));
-        SetCellText(ws, 12, 3, QStringLiteral("       not"));
-        SetCellText(ws, 13, 3, QStringLiteral("     used"));
+        SetCellText(ws, h.Row1, third, QString());
+        SetCellText(ws, h.Row1 + 1, third, QStringLiteral("    Column"));
+        SetCellText(ws, h.Row1 + 2, third, QStringLiteral("       not"));
+        SetCellText(ws, h.Row2, third, QStringLiteral("     used"));
         return;
     }
-    SetCellText(ws, 10, 3, QString());
-    SetCellText(ws, 11, 3, QStringLiteral("    Number"));
-    SetCellText(ws, 12, 3, QStringLiteral("       of"));
-    SetCellText(ws, 13, 3, QStringLiteral("    Women"));
-    SetCellText(ws, 10, 1, QString());
-    SetCellText(ws, 10, 2, QString());
-    SetCellText(ws, 11, 1, QStringLiteral("  Number of"));
-    SetCellText(ws, 11, 2, QStringLiteral("  Number of"));
-    SetCellText(ws, 12, 1, QStringLiteral("    Children"));
-    SetCellText(ws, 12, 2, QStringLiteral("    Children"));
+    SetCellText(ws, h.Row1, third, QString());
+    SetCellText(ws, h.Row1 + 1, third, QStringLiteral("    Number"));
+    SetCellText(ws, h.Row1 + 2, third, QStringLiteral("       of"));
+    SetCellText(ws, h.Row2, third, QStringLiteral("    Women"));
+    SetCellText(ws, h.Row1, first, QString());
+    SetCellText(ws, h.Row1, second, QString());
+    SetCellText(ws, h.Row1 + 1, first, QStringLiteral("  Number of"));
+    SetCellText(ws, h.Row1 + 1, second, QStringLiteral("  Number of"));
+    SetCellText(ws, h.Row1 + 2, first, QStringLiteral("    Children"));
+    SetCellText(ws, h.Row1 + 2, second, QStringLiteral("    Children"));
 }
 
 // The headings that name what the definition's two first columns hold.
