@@ -123,20 +123,21 @@ void ImportCOMPAR(Worksheet& ws, OldFormatReader& in) {
     put.setText(kComparisonHeading1.Row, kComparisonHeading1.Col, QStringLiteral("   Empirical"));
     put.setText(kComparisonHeading2.Row, kComparisonHeading2.Col,
                 QStringLiteral("     ") + entry(g.DataTypeNames, code));
+    const int ages = kComparisonBlock.Col1;
     if (code == 3) {
         ws.SS.SetColFormat(col, QStringLiteral("0."));
         MakeInput(ws, last);
-        ws.SS.SetNumber(first, 0, 0);
-        ws.SS.SetNumber(first + 1, 0, 1);
-        for (int r = first + 2; r <= last.Row; ++r) ws.SS.SetNumber(r, 0, 5 * (r - first - 1));
+        ws.SS.SetNumber(first, ages, 0);
+        ws.SS.SetNumber(first + 1, ages, 1);
+        for (int r = first + 2; r <= last.Row; ++r) ws.SS.SetNumber(r, ages, 5 * (r - first - 1));
     } else {
         ws.SS.SetColFormat(col, QStringLiteral("0.00000"));
         Shade(ws, last);
-        put.setText(first, 0, QStringLiteral("      0 -   1"));
-        put.setText(first + 1, 0, QStringLiteral("      1 -   5"));
-        put.setText(first + 2, 0, QStringLiteral("      5 - 10"));
+        put.setText(first, ages, QStringLiteral("      0 -   1"));
+        put.setText(first + 1, ages, QStringLiteral("      1 -   5"));
+        put.setText(first + 2, ages, QStringLiteral("      5 - 10"));
         for (int r = first + 3; r <= kComparisonValues.Row2; ++r)
-            put.setText(r, 0, AgeGroupLabel(QStringLiteral("   "), 5 * (r - first - 1)));
+            put.setText(r, ages, AgeGroupLabel(QStringLiteral("   "), 5 * (r - first - 1)));
     }
 }
 
