@@ -694,7 +694,7 @@ TEST_F(ProjctRun, EachCodeScrollsAndShowsItsMessages) {
         run();
         // The summary is written for every code but 23 and 24; the tables only when kept.
         EXPECT_EQ(ws->SS.Text(24, 6), QStringLiteral("     Total"));
-        EXPECT_EQ(ws->SS.Text(3, 18),
+        EXPECT_EQ(ws->SS.Text(projct::kYearSelectorCaption),
                   k.tables ? QStringLiteral("SELECT YEAR TO DISPLAY:") : QString());
         EXPECT_EQ(ws->SS.Text(39, 6),
                   k.code == 22 ? QStringLiteral(" Warning: ASFR prorated to match given TFR.")
