@@ -46,6 +46,16 @@ inline constexpr layout::LayoutStep kMatchedValueSteps[] = {
 inline constexpr Cell kFinalValue{13, 2};
 inline constexpr Cell kIncrement{14, 2};
 
+// The inputs a run brings into view when it refuses them: from the sex down to the indicator,
+// the desired table with its heading, the value down to the increment, the indicator with the
+// age, the age alone with its label, and the user-defined model from age group 50-55 on.
+inline constexpr CellRange kChoicesView{kSex.Row, 0, kIndicator.Row, 2};
+inline constexpr CellRange kDesiredTableView{7, 0, kAge.Row, 2};
+inline constexpr CellRange kSeriesView{kMatchedValue.Row, 0, kIncrement.Row, 2};
+inline constexpr CellRange kIndicatorAndAgeView{kIndicator.Row, kAgeLabel.Col, kAge.Row, kAge.Col};
+inline constexpr CellRange kAgeView{kAgeLabel.Row, kAgeLabel.Col, kAge.Row, kAge.Col};
+inline constexpr CellRange kUserModelFrom50View{29, 0, kUserModelBlock.Row2, kUserModelBlock.Col2};
+
 // The table's heading row (its age rows follow) and the column of its ages (life-table column j
 // goes j columns to the right).
 inline constexpr int kTableRow = 5;

@@ -2,6 +2,7 @@
 
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
+#include "applications/match_layout.h"
 #include "applications/user_model_cells.h"
 
 namespace kalv::app {
@@ -10,54 +11,63 @@ namespace {
 
 using namespace layout;
 
-constexpr int kIntervalIndex = 25;  // SavedCellTexts entry of the interval length (10,3)
-constexpr int kFirstValueRow = 18;  // the model's values (18,1) to (35,1)
-constexpr int kLastValueRow = 35;
-constexpr UserModelCells kUserModelCells{{5, 2}, {kFirstValueRow, 1, kLastValueRow, 1}};
+constexpr int kIntervalIndex = 25;  // SavedCellTexts entry of the interval length
+constexpr UserModelCells kUserModelCells{match::kUserModelTitle, match::kUserModelValues};
+
+// The "Age Group" heading and the age labels stand in the block's first column, the heading
+// in its first row.
+constexpr int kAgeLabelColumn = match::kUserModelBlock.Col1;
+constexpr int kAgeHeadingRow = match::kUserModelBlock.Row1;
 
 void showUserModel(Worksheet& ws) {
-    ws.SS.SetText(5, 0, QStringLiteral("TITLE, user-defined model:"));
-    MakeInput(ws, 5, 2);
-    MakeInput(ws, kFirstValueRow, 1, kLastValueRow, 1);
-    Border(ws, 16, 1, 17, 1, 1, 1, 1, 1, 0, 0);
-    ws.SS.SetText(16, 1, QStringLiteral("User defined"));
-    ws.SS.SetText(17, 1, QStringLiteral("     model"));
+    const CellRange& heading = match::kUserModelHeading;
+    ws.SS.SetText(match::kUserModelTitle.Row, 0, QStringLiteral("TITLE, user-defined model:"));
+    MakeInput(ws, match::kUserModelTitle);
+    MakeInput(ws, match::kUserModelValues);
+    Border(ws, heading.Row1, heading.Col1, heading.Row2, heading.Col2, 1, 1, 1, 1, 0, 0);
+    ws.SS.SetText(heading.Row1, heading.Col1, QStringLiteral("User defined"));
+    ws.SS.SetText(heading.Row2, heading.Col1, QStringLiteral("     model"));
     BringBackUserModel(ws, kUserModelCells);
-    Border(ws, 17, 0, 17, 0, 0, 1, 0, 1, 0, 0);
-    ws.SS.SetText(17, 0, QStringLiteral("Age Group"));
-    ws.SS.SetText(18, 0, QStringLiteral("     0 -   1"));
-    ws.SS.SetText(19, 0, QStringLiteral("     1 -   5"));
-    ws.SS.SetText(20, 0, QStringLiteral("     5 - 10"));
+    Border(ws, kAgeHeadingRow, kAgeLabelColumn, kAgeHeadingRow, kAgeLabelColumn, 0, 1, 0, 1, 0, 0);
+    ws.SS.SetText(kAgeHeadingRow, kAgeLabelColumn, QStringLiteral("Age Group"));
+    ws.SS.SetText(kAgeHeadingRow + 1, kAgeLabelColumn, QStringLiteral("     0 -   1"));
+    ws.SS.SetText(kAgeHeadingRow + 2, kAgeLabelColumn, QStringLiteral("     1 -   5"));
+    ws.SS.SetText(kAgeHeadingRow + 3, kAgeLabelColumn, QStringLiteral("     5 - 10"));
     for (int a = 10; a <= 80; a += 5) {
-        ws.SS.SetText(21 + (a - 10) / 5, 0,
+        ws.SS.SetText(kAgeHeadingRow + 4 + (a - 10) / 5, kAgeLabelColumn,
                       QStringLiteral("  ") + StrOf(a) + QStringLiteral(" -") + StrOf(a + 5));
     }
 }
 
 void hideUserModel(Worksheet& ws) {
-    ws.SS.SetText(5, 0, QString());
-    Shade(ws, 5, 2);
-    Shade(ws, kFirstValueRow, 1, kLastValueRow, 1);
-    Border(ws, 16, 1, 17, 1, 0, 0, 0, 0, 0, 0);
-    ws.SS.SetText(16, 1, QString());
-    ws.SS.SetText(17, 1, QString());
+    const CellRange& heading = match::kUserModelHeading;
+    ws.SS.SetText(match::kUserModelTitle.Row, 0, QString());
+    Shade(ws, match::kUserModelTitle);
+    Shade(ws, match::kUserModelValues);
+    Border(ws, heading.Row1, heading.Col1, heading.Row2, heading.Col2, 0, 0, 0, 0, 0, 0);
+    ws.SS.SetText(heading.Row1, heading.Col1, QString());
+    ws.SS.SetText(heading.Row2, heading.Col1, QString());
     KeepUserModel(ws, kUserModelCells);
-    Border(ws, 17, 0, 17, 0, 0, 0, 0, 0, 0, 0);
-    for (int r = 16; r <= kLastValueRow; ++r) ws.SS.SetText(r, 0, QString());
+    Border(ws, kAgeHeadingRow, kAgeLabelColumn, kAgeHeadingRow, kAgeLabelColumn, 0, 0, 0, 0, 0, 0);
+    for (int r = heading.Row1; r <= match::kUserModelBlock.Row2; ++r)
+        ws.SS.SetText(r, kAgeLabelColumn, QString());
 }
 
 }  // namespace
 
 void ApplyAgeCells(Worksheet& ws, bool intervalForm) {
+    const Cell interval = match::kInterval;
     if (intervalForm) {
-        ws.SS.SetText(10, 1, QStringLiteral("at ages (x,n):"));
-        if (ws.SS.Text(10, 3).isEmpty()) ws.SS.SetText(10, 3, ws.SavedCellTexts[kIntervalIndex]);
-        MakeInput(ws, 10, 3);
+        ws.SS.SetText(match::kAgeLabel, QStringLiteral("at ages (x,n):"));
+        if (ws.SS.Text(interval).isEmpty())
+            ws.SS.SetText(interval, ws.SavedCellTexts[kIntervalIndex]);
+        MakeInput(ws, interval);
     } else {
-        ws.SS.SetText(10, 1, QStringLiteral("at age x:"));
-        if (!ws.SS.Text(10, 3).isEmpty()) ws.SavedCellTexts[kIntervalIndex] = ws.SS.Text(10, 3);
-        ws.SS.SetText(10, 3, QString());
-        Shade(ws, 10, 3);
+        ws.SS.SetText(match::kAgeLabel, QStringLiteral("at age x:"));
+        if (!ws.SS.Text(interval).isEmpty())
+            ws.SavedCellTexts[kIntervalIndex] = ws.SS.Text(interval);
+        ws.SS.SetText(interval, QString());
+        Shade(ws, interval);
     }
 }
 

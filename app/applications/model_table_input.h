@@ -7,8 +7,8 @@
 
 namespace kalv::app {
 
-// The age cells: "at ages (x,n):" with the interval cell (10,3) an input cell that gets back
-// its kept text, or "at age x:" with (10,3) emptied (its text kept) and shaded.
+// The age cells: "at ages (x,n):" with the interval cell an input cell that gets back its kept
+// text, or "at age x:" with the interval cell emptied (its text kept) and shaded.
 void ApplyAgeCells(Worksheet& ws, bool intervalForm);
 
 // MATCH and TIMSER: the interval form is for a "New" family (code 10 or more) with m(x,n) or
@@ -17,8 +17,8 @@ bool NewFamilyInterval(const Worksheet& ws);
 
 // The family choice of the MATCH and TIMSER worksheets: stores the chosen family (-1 for an
 // item without a code), applies the age cells, and shows or hides the user-defined model with
-// its heading "Age Group" in (17,0); hiding it empties column 0 from row 16 to the model's
-// last row.
+// its heading "Age Group" and age labels; hiding it empties the age-label column from the
+// model's heading row to its last row.
 void ChooseModelFamily(Worksheet& ws);
 
 }  // namespace kalv::app

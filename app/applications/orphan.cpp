@@ -6,6 +6,7 @@
 #include "applications/layout_helpers.h"
 #include "applications/layout_table.h"
 #include "applications/orphan_layout.h"
+#include "applications/respondent_age_groups.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
 #include "worksheet/tab_order.h"
@@ -17,11 +18,6 @@ namespace {
 using namespace layout;
 
 int scaled(int twips, double factor) { return static_cast<int>(std::nearbyint(twips * factor)); }
-
-QString ageGroup(int a) {
-    return QStringLiteral("    ") + QString::number(a) + QStringLiteral(" - ") +
-           QString::number(a + 5);
-}
 
 // clang-format off
 constexpr LayoutStep kInputCells[] = {
@@ -38,14 +34,6 @@ constexpr LayoutStep kInputCells[] = {
     Border({7, 0, 8, 1}, {0, 1, 0, 1, 0, 0}),
     Text(7, 0, "     Average Number of"),
     Text(8, 0, "      Children Ever Born"),
-};
-
-// The proportions' headings; the age groups of both blocks follow in code.
-constexpr LayoutStep kProportionHeadings[] = {
-    Border({4, 4, 6, 4}, {1, 1, 0, 1, 0, 0}),
-    Text(4, 4, "Age group"),
-    Text(5, 4, "      of"),
-    Text(6, 4, "Respondent"),
 };
 
 constexpr LayoutStep kProportionCells[] = {
@@ -67,13 +55,16 @@ void LayOutORPHAN(Worksheet& ws) {
     ApplyLayout(ws, kInputCells);
     const CellRange born = orphan::kChildrenEverBorn;
     for (int r = born.Row1; r <= born.Row2; ++r) {
-        ws.SS.SetText(r, 0, ageGroup(15 + 5 * (r - born.Row1)) + QStringLiteral(":"));
+        ws.SS.SetText(r, 0,
+                      respondents::AgeGroupLabel(15 + 5 * (r - born.Row1)) + QStringLiteral(":"));
         MakeInput(ws, r, born.Col1);
     }
-    ApplyLayout(ws, kProportionHeadings);
+    ApplyLayout(ws, respondents::kAgeGroupHeading);
     const CellRange proportions = orphan::kProportions;
-    for (int r = proportions.Row1; r <= proportions.Row2; ++r)
-        ws.SS.SetText(r, 4, ageGroup(15 + 5 * (r - proportions.Row1)));
+    for (int r = proportions.Row1; r <= proportions.Row2; ++r) {
+        ws.SS.SetText(r, respondents::kAgeGroupColumn,
+                      respondents::AgeGroupLabel(15 + 5 * (r - proportions.Row1)));
+    }
     ApplyLayout(ws, kProportionCells);
 }
 

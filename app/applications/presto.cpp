@@ -9,6 +9,7 @@
 #include "applications/population_input.h"
 #include "applications/presto_layout.h"
 #include "applications/template_frame.h"
+#include "applications/user_model_cells.h"
 #include "worksheet/combo_lists.h"
 #include "worksheet/tab_order.h"
 
@@ -18,10 +19,7 @@ namespace {
 
 using namespace layout;
 
-constexpr int kModelTitleIndex = 0;  // SavedCellTexts entry of the model's title
-constexpr int kFirstModelRow = presto::kUserModelValues.Row1;  // entry r in row r + 25
-constexpr int kLastModelRow = presto::kUserModelValues.Row2;
-constexpr int kModelColumn = presto::kUserModelValues.Col1;
+constexpr UserModelCells kUserModelCells{presto::kUserModelTitle, presto::kUserModelValues};
 constexpr int kFirstPopulationRow = presto::kPopulations.Row1;
 constexpr int kLastPopulationRow = presto::kPopulations.Row2;  // the open group 85+ as laid out
 const QString kTwoBlanks = QStringLiteral("  ");
@@ -96,14 +94,6 @@ void LayOutPRESTO(Worksheet& ws) {
     ws.SS.SetText(8, 6, QStringLiteral("      Two"));
 }
 
-bool modelCellsEmpty(const Worksheet& ws) {
-    if (!ws.SS.Text(presto::kUserModelTitle).isEmpty()) return false;
-    for (int r = kFirstModelRow; r <= kLastModelRow; ++r) {
-        if (!ws.SS.Text(r, kModelColumn).isEmpty()) return false;
-    }
-    return true;
-}
-
 void showUserModel(Worksheet& ws) {
     const Cell title = presto::kUserModelTitle, ageHeading = presto::kUserModelAgeHeading;
     const CellRange heading = presto::kUserModelHeading;
@@ -117,11 +107,7 @@ void showUserModel(Worksheet& ws) {
     ws.SS.SetText(heading.Row1, heading.Col1, QStringLiteral("User defined"));
     ws.SS.SetText(heading.Row2, heading.Col1, QStringLiteral("     model"));
     // Texts hidden earlier come back only into empty cells.
-    if (modelCellsEmpty(ws)) {
-        ws.SS.SetText(title, ws.SavedCellTexts[kModelTitleIndex]);
-        for (int i = 1; i <= 18; ++i)
-            ws.SS.SetText(kFirstModelRow + i - 1, kModelColumn, ws.SavedCellTexts[i]);
-    }
+    BringBackUserModel(ws, kUserModelCells);
     // The heading's cell is the current cell after the choice.
     ws.SS.Select(ageHeading);
     ws.SS.SetText(ageHeading, QStringLiteral("Age Group"));
@@ -140,22 +126,14 @@ void hideUserModel(Worksheet& ws) {
     const CellRange heading = presto::kUserModelHeading;
     ws.SS.SetText(title.Row, 0, QString());
     Shade(ws, title);
-    Shade(ws, kFirstModelRow, kModelColumn, kLastModelRow, kModelColumn + 1);
+    const CellRange& values = presto::kUserModelValues;
+    Shade(ws, values.Row1, values.Col1, values.Row2, values.Col2 + 1);
     Border(ws, heading.Row1, heading.Col1, heading.Row2, heading.Col2, 0, 0, 0, 0, 0, 0);
     ws.SS.SetText(heading.Row1, heading.Col1, QString());
     ws.SS.SetText(heading.Row2, heading.Col1, QString());
-    // The nineteen texts are kept together, and only when there is something to keep.
-    if (!modelCellsEmpty(ws)) {
-        ws.SavedCellTexts[kModelTitleIndex] = ws.SS.Text(title);
-        ws.SS.SetText(title, QString());
-        for (int i = 1; i <= 18; ++i) {
-            const int row = kFirstModelRow + i - 1;
-            ws.SavedCellTexts[i] = ws.SS.Text(row, kModelColumn);
-            ws.SS.SetText(row, kModelColumn, QString());
-        }
-    }
+    KeepUserModel(ws, kUserModelCells);
     Border(ws, ageHeading.Row, ageHeading.Col, ageHeading.Row, ageHeading.Col, 0, 0, 0, 0, 0, 0);
-    ws.SS.SetText(heading.Row1, 0, kLastModelRow, 0, QString());
+    ws.SS.SetText(heading.Row1, ageHeading.Col, values.Row2, ageHeading.Col, QString());
 }
 
 void chooseModelPattern(Worksheet& ws) {

@@ -45,4 +45,15 @@ inline constexpr int kAgeGroupColumn = 4;
 inline constexpr CellRange kPopulationsPastOpenAge{23, kPopulations.Col1, kPopulations.Row2,
                                                    kPopulations.Col2};
 
+// The inputs a run brings into view when it refuses them: the open age group's label, the
+// choices from the sex down to the indicator, the desired table with its heading, the
+// survivorship with its headings, and the dates with their heading up to the second month or
+// the second year.
+inline constexpr CellRange kOpenAgeGroupLabel{kOpenAgeGroup.Row, 0, kOpenAgeGroup.Row, 0};
+inline constexpr CellRange kChoicesView{kSex.Row, 0, kIndicator.Row, 2};
+inline constexpr CellRange kDesiredTableView{7, 1, kAge.Row, kAge.Col};
+inline constexpr CellRange kSurvivorsView{12, 0, kSurvivorsToAge5.Row, kSurvivorsToAge5.Col};
+inline constexpr CellRange kMonthsView{17, 0, kMonth2.Row, kMonth2.Col};
+inline constexpr CellRange kYearsView{17, 0, kYear2.Row, kYear2.Col};
+
 }  // namespace kalv::app::presto

@@ -20,5 +20,12 @@ inline constexpr CellRange kData{15, 1, 21, 3};
 // What a run brings into view for an error in the data: the headings and age labels with the
 // first two data columns.
 inline constexpr CellRange kDataView{kDataHeadings.Row1, 0, kData.Row2, 2};
+// A refused choice is brought into view with its label.
+inline constexpr CellRange kMonthRow{kMonth.Row, 0, kMonth.Row, kMonth.Col};
+inline constexpr CellRange kSexRow{kSex.Row, 0, kSex.Row, kSex.Col};
+inline constexpr CellRange kSexRatioAtBirthRow{kSexRatioAtBirth.Row, 0, kSexRatioAtBirth.Row,
+                                               kSexRatioAtBirth.Col};
+inline constexpr CellRange kMeanAgeAtChildbearingRow{
+    kMeanAgeAtChildbearing.Row, 0, kMeanAgeAtChildbearing.Row, kMeanAgeAtChildbearing.Col};
 
 }  // namespace kalv::app::qfive

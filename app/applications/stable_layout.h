@@ -12,6 +12,13 @@ inline constexpr Cell kSex{3, 2};
 inline constexpr Cell kDataType{4, 2};
 inline constexpr Cell kGrowthRate{5, 2};
 inline constexpr Cell kOpenAgeGroup{6, 2};
+// The label and the choice of a row, brought into view when the choice is refused.
+inline constexpr CellRange kSexRow{3, 1, 3, 2};
+inline constexpr CellRange kDataTypeRow{4, 1, 4, 2};
+inline constexpr CellRange kGrowthRateRow{5, 0, 5, 2};
+// The age groups from 30-35 and from 45-50 up to the exact age 100, with their values.
+inline constexpr CellRange kAgesFrom30{16, 0, 30, 1};
+inline constexpr CellRange kAgesFrom45{19, 0, 30, 1};
 
 // The intrinsic birth and death rates.
 inline constexpr Cell kBirthRate{4, 5};

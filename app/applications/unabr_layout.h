@@ -10,6 +10,10 @@ inline constexpr Cell kTitle{1, 1};
 // The observed q(x,n) of the age groups 0-1, 1-5, 5-10, ... 80-85; the fitted values, their
 // differences and ratios go in the same rows of the next three columns.
 inline constexpr CellRange kObserved{6, 1, 23, 1};
+// What a run brings into view for an error in the values: the observed values with their
+// headings and age groups, or those from age group 50-55 on.
+inline constexpr CellRange kObservedView{3, 0, kObserved.Row2, kObserved.Col1};
+inline constexpr CellRange kObservedFrom50View{17, 0, kObserved.Row2, kObserved.Col1};
 // The parameters' heading row; parameter i goes i rows below it.
 inline constexpr int kParametersRow = 26;
 // The unabridged table: a row per age from the first row on, the age in the first column and

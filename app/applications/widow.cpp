@@ -6,6 +6,7 @@
 #include "applications/combo_rebuild.h"
 #include "applications/layout_helpers.h"
 #include "applications/layout_table.h"
+#include "applications/respondent_age_groups.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
 #include "worksheet/tab_order.h"
@@ -18,6 +19,8 @@ namespace {
 using namespace layout;
 
 constexpr int kSavedProportion = 0;  // SavedCellTexts entry of the 20-25 proportion
+
+static_assert(widow::kFirstAgeGroup.Col == respondents::kAgeGroupColumn);
 
 int scaled(int twips, double factor) { return static_cast<int>(std::nearbyint(twips * factor)); }
 
@@ -39,10 +42,6 @@ constexpr LayoutStep kInputCells[] = {
     InputCells(widow::kMalesMeanAge),
     Text(10, 0, "    Females:"),
     InputCells(widow::kFemalesMeanAge),
-    Border({4, 4, 6, 4}, {1, 1, 0, 1, 0, 0}),
-    Text(4, 4, "Age group"),
-    Text(5, 4, "      of"),
-    Text(6, 4, "Respondent"),
 };
 
 // The proportions' headings and cells; their age groups come first, in code.
@@ -61,12 +60,11 @@ void LayOutWIDOW(Worksheet& ws) {
     ws.SS.SetColWidth(9, scaled(ws.SS.ColWidth(9), 1.1));
     ws.SS.SetColWidth(22, scaled(ws.SS.ColWidth(22), 1.1));
     ApplyLayout(ws, kInputCells);
+    ApplyLayout(ws, respondents::kAgeGroupHeading);
     const CellRange proportions = widow::kProportions;
     for (int r = proportions.Row1; r <= proportions.Row2; ++r) {
-        const int a = 20 + 5 * (r - proportions.Row1);
         ws.SS.SetText(r, widow::kFirstAgeGroup.Col,
-                      QStringLiteral("    ") + QString::number(a) + QStringLiteral(" - ") +
-                          QString::number(a + 5));
+                      respondents::AgeGroupLabel(20 + 5 * (r - proportions.Row1)));
     }
     ApplyLayout(ws, kProportionCells);
 }

@@ -22,6 +22,15 @@ inline constexpr Cell kFirstAgeGroup{7, 4};
 inline constexpr Cell kProportionHeading{3, 5};
 inline constexpr Cell kRespondentsHeading{4, 5};
 
+// The inputs a run brings into view when it refuses them: each block with its headings, each
+// choice with its label.
+inline constexpr CellRange kProportionsView{kProportionHeading.Row, kFirstAgeGroup.Col,
+                                            kProportions.Row2, kProportions.Col1};
+inline constexpr CellRange kMonthView{kMonth.Row, 0, kMonth.Row, kMonth.Col};
+inline constexpr CellRange kRespondentsView{kRespondents.Row, 0, kRespondents.Row,
+                                            kRespondents.Col};
+inline constexpr CellRange kMeanAgesView{7, 0, kFemalesMeanAge.Row, kFemalesMeanAge.Col};
+
 // The survivorship from age 20 to age X: a row per age group from the first row on, X in the
 // first column and the value in the next.
 inline constexpr int kFirstSurvivalRow = 7;

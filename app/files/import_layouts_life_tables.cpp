@@ -20,35 +20,37 @@ namespace {
 
 const QString kSameAsInput = QStringLiteral("Same as input data");
 
-// The data block of LIFTB and STABLE that the data type draws, rows 9 to 30 of columns 0 and
-// 1: ages for l(x), age groups up to 95-100 for the others.
+// The data block of LIFTB and STABLE that the data type draws, the ages to the left of the
+// values: ages for l(x), age groups up to 95-100 for the others.
 void drawLifeTableDataBlock(Worksheet& ws, std::int32_t dataType) {
     using namespace life_table_input;
     const Globals& g = globals();
     const int first = kValues.Row1;  // age 0
+    const int ages = kBlock.Col1;
     MakeInput(ws, kValues);
     SetCellText(ws, kHeading.Row, kHeading.Col, entry(g.DataTypeNames, dataType));
     if (dataType == 3) {
         ws.SS.SetColFormat(kValues.Col1, QStringLiteral("0."));
         MakeInput(ws, kLastExactAge);
-        ws.SS.SetNumber(first, 0, 0);
-        ws.SS.SetNumber(first + 1, 0, 1);
+        ws.SS.SetNumber(first, ages, 0);
+        ws.SS.SetNumber(first + 1, ages, 1);
         for (int r = first + 2; r <= kLastExactAge.Row; ++r)
-            ws.SS.SetNumber(r, 0, 5 * (r - first - 1));
+            ws.SS.SetNumber(r, ages, 5 * (r - first - 1));
         return;
     }
     ws.SS.SetColFormat(kValues.Col1, QStringLiteral("0.00000"));
     Shade(ws, kLastExactAge);
-    SetCellText(ws, first, 0, QStringLiteral("      0 -   1"));
-    SetCellText(ws, first + 1, 0, QStringLiteral("      1 -   5"));
-    SetCellText(ws, first + 2, 0, QStringLiteral("      5 - 10"));
+    SetCellText(ws, first, ages, QStringLiteral("      0 -   1"));
+    SetCellText(ws, first + 1, ages, QStringLiteral("      1 -   5"));
+    SetCellText(ws, first + 2, ages, QStringLiteral("      5 - 10"));
     for (int r = first + 3; r < kValues.Row2; ++r)
-        SetCellText(ws, r, 0, AgeGroupLabel(QStringLiteral("   "), 5 * (r - first - 1)));
-    SetCellText(ws, kValues.Row2, 0, QStringLiteral("    95 -100"));
-    SetCellText(ws, kLastExactAge.Row, 0, QStringLiteral(" "));
+        SetCellText(ws, r, ages, AgeGroupLabel(QStringLiteral("   "), 5 * (r - first - 1)));
+    SetCellText(ws, kValues.Row2, ages, QStringLiteral("    95 -100"));
+    SetCellText(ws, kLastExactAge.Row, ages, QStringLiteral(" "));
 }
 
 // Line 2 of LIFTB and STABLE: the data type, then the sex, whose cells are the same in both.
+static_assert(stable::kDataType == liftb::kDataType && stable::kSex == liftb::kSex);
 std::int32_t readTypeAndSex(FieldPlacer& put) {
     const Globals& g = globals();
     const Cell type = liftb::kDataType, sex = liftb::kSex;
@@ -121,20 +123,21 @@ void ImportCOMPAR(Worksheet& ws, OldFormatReader& in) {
     put.setText(kComparisonHeading1.Row, kComparisonHeading1.Col, QStringLiteral("   Empirical"));
     put.setText(kComparisonHeading2.Row, kComparisonHeading2.Col,
                 QStringLiteral("     ") + entry(g.DataTypeNames, code));
+    const int ages = kComparisonBlock.Col1;
     if (code == 3) {
         ws.SS.SetColFormat(col, QStringLiteral("0."));
         MakeInput(ws, last);
-        ws.SS.SetNumber(first, 0, 0);
-        ws.SS.SetNumber(first + 1, 0, 1);
-        for (int r = first + 2; r <= last.Row; ++r) ws.SS.SetNumber(r, 0, 5 * (r - first - 1));
+        ws.SS.SetNumber(first, ages, 0);
+        ws.SS.SetNumber(first + 1, ages, 1);
+        for (int r = first + 2; r <= last.Row; ++r) ws.SS.SetNumber(r, ages, 5 * (r - first - 1));
     } else {
         ws.SS.SetColFormat(col, QStringLiteral("0.00000"));
         Shade(ws, last);
-        put.setText(first, 0, QStringLiteral("      0 -   1"));
-        put.setText(first + 1, 0, QStringLiteral("      1 -   5"));
-        put.setText(first + 2, 0, QStringLiteral("      5 - 10"));
+        put.setText(first, ages, QStringLiteral("      0 -   1"));
+        put.setText(first + 1, ages, QStringLiteral("      1 -   5"));
+        put.setText(first + 2, ages, QStringLiteral("      5 - 10"));
         for (int r = first + 3; r <= kComparisonValues.Row2; ++r)
-            put.setText(r, 0, AgeGroupLabel(QStringLiteral("   "), 5 * (r - first - 1)));
+            put.setText(r, ages, AgeGroupLabel(QStringLiteral("   "), 5 * (r - first - 1)));
     }
 }
 
@@ -169,7 +172,7 @@ void ImportSTABLE(Worksheet& ws, OldFormatReader& in) {
     put.next();
     const std::int32_t type = readTypeAndSex(put);
     put.number(stable::kGrowthRate, 9, 5);
-    put.ageGroupValues({9, 1});
+    put.ageGroupValues({life_table_input::kValues.Row1, life_table_input::kValues.Col1});
     drawLifeTableDataBlock(ws, type);
     ws.ComboVariableOAG = 0;
     put.setText(stable::kOpenAgeGroup.Row, stable::kOpenAgeGroup.Col, kSameAsInput);

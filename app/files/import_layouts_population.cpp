@@ -56,8 +56,8 @@ void readProjectionSeries(FieldPlacer& put, int col) {
 
 // Column 11's labels of the projection periods from the base and end years in the worksheet.
 void drawProjectionPeriods(Worksheet& ws) {
-    const std::int64_t base = CLng(Val(ws.SS.Text(3, 3)));
-    const std::int64_t end = CLng(Val(ws.SS.Text(6, 3)));
+    const std::int64_t base = CLng(Val(ws.SS.Text(projct::kBaseYear)));
+    const std::int64_t end = CLng(Val(ws.SS.Text(projct::kEndYear)));
     if (base == 0 || end == 0 || end - base < 1) return;
     WriteProjectionPeriodLabels(ws, base, end);
 }

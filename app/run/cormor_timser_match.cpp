@@ -62,15 +62,15 @@ void ReportMatchError(Worksheet& ws, std::int32_t IERROR, double CMP, bool userP
     const std::vector<RunMessage> messages = MatchMessages(CMP, e0Limit);
     const RunErrorCase errors[] = {
         {1, levelView, MessageOf(messages, 1)},
-        {2, {{8, 0, 14, 2}}, MessageOf(messages, 2)},
-        {3, {{3, 0, 9, 2}}, MessageOf(messages, 3)},
+        {2, {match::kSeriesView}, MessageOf(messages, 2)},
+        {3, {match::kChoicesView}, MessageOf(messages, 3)},
         {4, {patternRows}, MessageOf(messages, 4)},
-        {5, {{29, 0, 35, 1}}, MessageOf(messages, 5)},
-        {6, {{10, 1, 10, 2}}, MessageOf(messages, 6)},
-        {7, {{7, 0, 10, 2}}, MessageOf(messages, 7)},
-        {8, {{10, 1, 10, 2}}, MessageOf(messages, 8)},
+        {5, {match::kUserModelFrom50View}, MessageOf(messages, 5)},
+        {6, {match::kAgeView}, MessageOf(messages, 6)},
+        {7, {match::kDesiredTableView}, MessageOf(messages, 7)},
+        {8, {match::kAgeView}, MessageOf(messages, 8)},
         {9, {{3, 0, 999, 999}}, MessageOf(messages, 9)},
-        {10, {{9, 1, 10, 2}}, MessageOf(messages, 10)},
+        {10, {match::kIndicatorAndAgeView}, MessageOf(messages, 10)},
         {11, {}, MessageOf(messages, 11)},
     };
     ReportRunError(ws, errors, IERROR);

@@ -137,18 +137,20 @@ void RunORPHAN(Worksheet& ws) {
     // The input to fix into view, then the message.
     const RunErrorCase errors[] = {
         {1,
-         {{7, 0, 11, 1}},
+         {orphan::kChildrenEverBornView},
          QStringLiteral(
              "Error: Input value(s) for Children Ever Born outside the range of 0 and 10 or values "
              "are missing within input series.")},
         {2,
-         {{3, 4, 13, 5}},
+         {orphan::kProportionsView},
          QStringLiteral(
              "Error: Input value(s) for proportion not orphaned outside the range of 0 and 1 or "
              "values are missing within input series.")},
-        {3, {{3, 1, 3, 2}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
+        {3,
+         {orphan::kMonthView},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
         {4,
-         {{5, 0, 5, 2}},
+         {orphan::kMeanAgeAtChildbearingView},
          QStringLiteral(
              "Error: Input value(s) for average age at childbearing outside the range of 15 and 50 "
              "or values are missing within input series.")},

@@ -375,7 +375,7 @@ void RunPRESTO(Worksheet& ws) {
                               presto::kUserModelValues.Row2, presto::kUserModelValues.Col2};
     const RunErrorCase errors[] = {
         {1,
-         {{22, 0, 22, 0}},
+         {presto::kOpenAgeGroupLabel},
          QStringLiteral("Error: Open age group must have a value between 65+ and 85+.")},
         {2,
          {{7, 0, 999, 999}},
@@ -383,12 +383,12 @@ void RunPRESTO(Worksheet& ws) {
                         "migration) or quality of input data insufficient to produce meaningful "
                         "table.")},
         {3,
-         {{3, 0, 9, 2}},
+         {presto::kChoicesView},
          QStringLiteral("Error: One or more of the following is missing or invalid. Please check "
                         "gender selection, model pattern or data type (i.e. life table column "
                         "name)")},
         {4,
-         {{17, 0, 20, 2}},
+         {presto::kMonthsView},
          QStringLiteral("Error: Invalid or blank entry chosen for \"Month1\" and/or \"Month2\".")},
         {5,
          {{3, 0, 999, 999}},
@@ -396,12 +396,12 @@ void RunPRESTO(Worksheet& ws) {
                         "was printed.  Life expectancy outside the range of 20 and 80.  Please "
                         "check input data for possible error.")},
         {6,
-         {{12, 0, 15, 2}},
+         {presto::kSurvivorsView},
          QStringLiteral("Error: Invalid or blank entry chosen for survivorship to age 1 and/or "
                         "age 5.  Values must be between 1 and 100000 and survivorship to age 1 "
                         "must be greater than age 5.")},
         {7,
-         {{17, 0, 21, 2}},
+         {presto::kYearsView},
          QStringLiteral("Error: The year of the first enumeration cannot be greater than the "
                         "second year.")},
         {8,
@@ -415,10 +415,10 @@ void RunPRESTO(Worksheet& ws) {
                  "Error: User-defined model q(x,n) value(s) outside the range of 0 and 1"),
              QStringLiteral("values are missing."))},
         {10,
-         {{7, 1, 10, 2}},
+         {presto::kDesiredTableView},
          QStringLiteral("Error: After age 5, the selected age must be an interval of 5.")},
         {11,
-         {{7, 1, 10, 2}},
+         {presto::kDesiredTableView},
          QStringLiteral("Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not "
                         "m(x,n), q(x,n) or e(x).")},
     };

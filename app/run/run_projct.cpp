@@ -195,35 +195,50 @@ QString yearIgnored(const char* value) {
 // program's own check. Codes 0 and 22 are brought into view with the tables; 16 and 18 to 21
 // keep the view.
 std::vector<RunErrorCase> errorTable() {
-    const CellRange assumptions{4, 15, 11, 16};
+    using namespace projct;
+    // A setting with its label, from the first column to the settings' column.
+    const auto setting = [](Cell cell) { return CellRange{cell.Row, 0, cell.Row, cell.Col}; };
+    // The assumptions from their headings down to the final period, or on down.
+    const CellRange assumptions{4, kMaleMigrationColumn, kFinalRow, kFemaleMigrationColumn};
+    const CellRange migrationDown{4, kMaleMigrationColumn, 999, kFemaleMigrationColumn};
+    const CellRange initialAndFinal{4, kPeriodLabelColumn, kFinalRow, kFemaleE0Column};
+    const CellRange tfrAndLifeExpectancy{kFirstPeriodRow, kPeriodLabelColumn, 1000,
+                                         kFemaleE0Column};
     const CellRange lifeTables{11, 0, 999, 999};
-    const CellRange userPattern{15, 0, 37, 3};
-    const CellRange tfrAndLifeExpectancy{14, 11, 1000, 14};
+    const CellRange userPattern{15, 0, kUserModel.Row2, kUserModelTitle.Col};
+    const CellRange userPatternFrom40{29, 0, kUserModel.Row2, kUserModelTitle.Col};
+    // The base population and the fertility patterns with their headings and age groups.
+    const CellRange basePopulation{3, kAgeGroupColumn, kBasePopulation.Row2, kBasePopulation.Col2};
+    const CellRange fertility{27, kAgeGroupColumn, kFertilityPatterns.Row2,
+                              kFertilityPatterns.Col2};
+    const CellRange fertilityDown{27, kAgeGroupColumn, 999, kFertilityPatterns.Col2};
     return {
         {1,
-         {{9, 0, 9, 3}},
+         {setting(kOpenAgeGroup)},
          QStringLiteral(
              "Error: Input data must be consistent with an open age group within the range of "
              "65+ and 85+.  Remember that the open age group for q(x,n) are not entered.")},
-        {2, {{4, 0, 4, 3}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
+        {2,
+         {setting(kBaseMonth)},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
         {3,
-         {{5, 0, 5, 3}},
+         {setting(kBaseDay)},
          QStringLiteral("Error: Invalid or blank entry chosen for \"Day\" of the month.")},
         {4,
-         {{10, 0, 10, 3}},
+         {setting(kSexRatioAtBirth)},
          QStringLiteral(
              "Error: The selected value for sex ratio at birth must be between 0.75 and 1.5.")},
         {5,
-         {{3, 0, 6, 3}},
+         {{kBaseYear.Row, 0, kEndYear.Row, kEndYear.Col}},
          QStringLiteral(
              "Error: The end year of the projection cannot be less than or equal to the base "
              "year nor can the projection perion be greater than 100 years.  Also blank entries "
              "are not permitted.")},
         {6,
-         {{11, 0, 11, 3}},
+         {setting(kFamily)},
          QStringLiteral("Error: Invalid or blank entry chosen for \"Model Life Table Pattern\".")},
         {7,
-         {{27, 6, 36, 8}},
+         {fertility},
          EitherOrMessage(QStringLiteral("Error: Inital and final \"Age Specific Fertility Rates\" "
                                         "must be between 0 and 1"),
                          QStringLiteral("values are missing."))},
@@ -238,7 +253,7 @@ std::vector<RunErrorCase> errorTable() {
              QStringLiteral("Error: Input model q(x,n) value(s) outside the range of 0 and 1"),
              QStringLiteral("values are missing."))},
         {10,
-         {{29, 0, 37, 3}},
+         {userPatternFrom40},
          QStringLiteral(
              "Error: User-defined model q(x,n) value(s), for age groups 45-50 and up, must be "
              "increasing in value compared to their previous age group.")},
@@ -255,13 +270,13 @@ std::vector<RunErrorCase> errorTable() {
          QStringLiteral(
              "Error: Life expectancy at birth for females must be within 20 and 92.5 years.")},
         {14,
-         {{4, 11, 11, 14}},
+         {initialAndFinal},
          QStringLiteral(
              "Error: TFR and life expectancy at birth for males and females must be supplied for "
              "the initial and final period.  Migration for males and females can be set to "
              "zero.")},
         {15,
-         {{27, 6, 999, 8}},
+         {fertilityDown},
          QStringLiteral(
              "Error: Derived TFR is the same for the inital and final period, but the age "
              "specific fertility patterns are not the same.")},
@@ -270,7 +285,7 @@ std::vector<RunErrorCase> errorTable() {
          QStringLiteral(
              "Error: Duplicate year given for life expectancy at birth, TFR or migration.")},
         {17,
-         {{3, 6, 22, 8}},
+         {basePopulation},
          QStringLiteral("Error: The population for each age group must be greater than zero.")},
         {18, {}, QStringLiteral("Error: Not enough disk space for document output file.")},
         {19, {}, yearIgnored("TFR")},
@@ -283,7 +298,7 @@ std::vector<RunErrorCase> errorTable() {
         {27, {assumptions}, missingMigration("male", "final")},
         {28, {assumptions}, missingMigration("female", "final")},
         {29,
-         {{4, 15, 999, 16}},
+         {migrationDown},
          QStringLiteral(
              "Error:  Population for at least one age group went negative in value, most likely "
              "due to large out migration.")},

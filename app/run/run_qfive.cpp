@@ -304,10 +304,10 @@ void reportError(Worksheet& ws, std::int32_t IERROR) {
     const std::vector<RunMessage> messages = QfiveMessages();
     const RunErrorCase errors[] = {
         {1, {qfive::kDataView}, MessageOf(messages, 1)},
-        {2, {{3, 0, 3, 2}}, MessageOf(messages, 2)},
-        {3, {{7, 0, 7, 2}}, MessageOf(messages, 3)},
-        {4, {{5, 0, 5, 2}}, MessageOf(messages, 4)},
-        {5, {{6, 0, 6, 2}}, MessageOf(messages, 5)},
+        {2, {qfive::kMonthRow}, MessageOf(messages, 2)},
+        {3, {qfive::kMeanAgeAtChildbearingRow}, MessageOf(messages, 3)},
+        {4, {qfive::kSexRow}, MessageOf(messages, 4)},
+        {5, {qfive::kSexRatioAtBirthRow}, MessageOf(messages, 5)},
         {6, {}, MessageOf(messages, 6)},
     };
     ReportRunError(ws, errors, IERROR);

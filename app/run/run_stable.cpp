@@ -1,5 +1,6 @@
 // STABLE run: the life table of q(x,n), m(x,n) or l(x) by age and the stable population of a
 // rate of natural increase, with its intrinsic vital rates and its age distribution.
+#include "applications/life_table_input.h"
 #include "applications/stable_layout.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
@@ -84,17 +85,17 @@ void RunSTABLE(Worksheet& ws) {
     // The input to fix into view, then the message. The l(x) variant of code 4 goes by the
     // data type as chosen, although l(x) reached the library as q(x,n).
     const RunErrorCase errors[] = {
-        {1, {{19, 0, 30, 1}}, OpenAgeGroupMessage(QStringLiteral("100+"))},
-        {2, {{4, 1, 4, 2}}, DataTypeMessage()},
-        {3, {{3, 1, 3, 2}}, GenderMessage()},
-        {4, {{8, 0, 30, 1}}, InputRangeMessage(input.DataType)},
+        {1, {stable::kAgesFrom45}, OpenAgeGroupMessage(QStringLiteral("100+"))},
+        {2, {stable::kDataTypeRow}, DataTypeMessage()},
+        {3, {stable::kSexRow}, GenderMessage()},
+        {4, {life_table_input::kBlockWithExactAges}, InputRangeMessage(input.DataType)},
         {5,
-         {{5, 0, 5, 2}},
+         {stable::kGrowthRateRow},
          QStringLiteral(
              "Error:  Rate of natural increase is either missing or greater than one, indicating "
              "a growth rate over 100%.  Enter value as a proportion less than one.")},
-        {6, {{16, 0, 30, 1}}, OldAgeFitMessage()},
-        {7, {{16, 0, 30, 1}}, OldAgeMonotonyMessage()},
+        {6, {stable::kAgesFrom30}, OldAgeFitMessage()},
+        {7, {stable::kAgesFrom30}, OldAgeMonotonyMessage()},
     };
     ReportRunError(ws, errors, IERROR);
 

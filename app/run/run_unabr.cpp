@@ -99,9 +99,9 @@ void RunUNABR(Worksheet& ws) {
     // The input to fix into view, then the message.
     const std::vector<RunMessage> messages = UnabrMessages();
     const RunErrorCase errors[] = {
-        {1, {{17, 0, 23, 1}}, MessageOf(messages, 1)},
-        {2, {{3, 0, 23, 1}}, MessageOf(messages, 2)},
-        {3, {{3, 0, 23, 1}}, MessageOf(messages, 3)},
+        {1, {unabr::kObservedFrom50View}, MessageOf(messages, 1)},
+        {2, {unabr::kObservedView}, MessageOf(messages, 2)},
+        {3, {unabr::kObservedView}, MessageOf(messages, 3)},
     };
     ReportRunError(ws, errors, IERROR);
 

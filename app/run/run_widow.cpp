@@ -108,14 +108,18 @@ void RunWIDOW(Worksheet& ws) {
     // The input to fix into view, then the message.
     const RunErrorCase errors[] = {
         {1,
-         {{3, 4, 14, 5}},
+         {widow::kProportionsView},
          QStringLiteral(
              "Error: Input value(s) for proportion not widowed outside the range of 0 and 1 or "
              "values are missing within input series.")},
-        {2, {{4, 0, 4, 1}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
-        {3, {{3, 0, 3, 1}}, QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\".")},
+        {2,
+         {widow::kMonthView},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Month\".")},
+        {3,
+         {widow::kRespondentsView},
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\".")},
         {4,
-         {{7, 0, 10, 1}},
+         {widow::kMeanAgesView},
          QStringLiteral(
              "Error: Differences in singulate mean age at marriage too large between males and "
              "females.")},

@@ -26,20 +26,24 @@ void typeUserModel(Worksheet& ws, const QString& prefix) {
 
 TEST_F(BestftCombin, UserModelShownAndHidden) {
     auto ws = newSheet(2);
+    // The boxed heading over the model's values, in two rows.
+    const Cell top{kUserModelHeading.Row1, kUserModelHeading.Col1};
+    const Cell bottom{kUserModelHeading.Row2, kUserModelHeading.Col1};
     ASSERT_TRUE(choose(*ws, kPattern, kUserDefined));
     EXPECT_EQ(ws->ComboVariableRegion, 0);
     EXPECT_EQ(ws->SS.Text(kUserModelTitleLabel), "TITLE, user-defined model:");
     EXPECT_TRUE(isInput(*ws, kUserModelTitle));
     EXPECT_TRUE(isInput(*ws, kUserModel.Row1, 2) && isInput(*ws, kUserModel.Row2, 2));
-    EXPECT_EQ(ws->SS.Text(8, 2), "User defined");
-    EXPECT_EQ(ws->SS.Text(9, 2), "     model");
-    EXPECT_EQ(ws->SS.Edges(8, 2).Top, 1);
-    EXPECT_EQ(ws->SS.Edges(9, 2).Bottom, 1);
-    EXPECT_EQ(ws->SS.Edges(8, 2).Bottom, 0);
-    // After a pattern choice the current cell is (8,2) and the selection reaches (9,2).
-    EXPECT_EQ(ws->SS.Row(), 8);
-    EXPECT_EQ(ws->SS.Col(), 2);
-    EXPECT_EQ(ws->SS.RowSel(), 9);
+    EXPECT_EQ(ws->SS.Text(top), "User defined");
+    EXPECT_EQ(ws->SS.Text(bottom), "     model");
+    EXPECT_EQ(ws->SS.Edges(top).Top, 1);
+    EXPECT_EQ(ws->SS.Edges(bottom).Bottom, 1);
+    EXPECT_EQ(ws->SS.Edges(top).Bottom, 0);
+    // After a pattern choice the current cell is the heading's top and the selection reaches
+    // its bottom.
+    EXPECT_EQ(ws->SS.Row(), top.Row);
+    EXPECT_EQ(ws->SS.Col(), top.Col);
+    EXPECT_EQ(ws->SS.RowSel(), bottom.Row);
 
     typeUserModel(*ws, QStringLiteral("a"));
     ASSERT_TRUE(choose(*ws, kPattern, QStringLiteral("Orvanta Latin American")));
@@ -47,10 +51,10 @@ TEST_F(BestftCombin, UserModelShownAndHidden) {
     EXPECT_TRUE(isProtected(*ws, kUserModelTitle));
     EXPECT_TRUE(isProtected(*ws, 20, 2));
     EXPECT_EQ(ws->SS.Text(kUserModelTitleLabel), "");
-    EXPECT_EQ(ws->SS.Text(8, 2), "");
-    EXPECT_EQ(ws->SS.Edges(8, 2).Top, 0);
+    EXPECT_EQ(ws->SS.Text(top), "");
+    EXPECT_EQ(ws->SS.Edges(top).Top, 0);
     EXPECT_EQ(ws->SS.Text(20, 2), "");
-    EXPECT_EQ(ws->SS.Row(), 8);
+    EXPECT_EQ(ws->SS.Row(), top.Row);
     ASSERT_TRUE(choose(*ws, kPattern, kUserDefined));
     EXPECT_EQ(ws->SS.Text(kUserModelTitle), "a title");
     for (int r = kUserModel.Row1; r <= kUserModel.Row2; ++r)

@@ -21,10 +21,18 @@ constexpr int kLx = kLastExactAge.Row;
 
 class LifeTableChoices : public test::ApplicationTest {};
 
+// The application codes of LIFTB and STABLE and of COMPAR, each with its data-type cell.
+struct DataTypeChoice {
+    int code;
+    Cell dataType;
+};
+constexpr DataTypeChoice kLifeTableBlocks[] = {{10, liftb::kDataType}, {15, stable::kDataType}};
+constexpr DataTypeChoice kComparBlock{6, compar::kDataType};
+
 TEST_F(LifeTableChoices, AgeGroupsForRatesOrProbabilities) {
-    for (int code : {10, 15}) {
+    for (const auto& [code, dataType] : kLifeTableBlocks) {
         auto ws = newSheet(code);
-        ASSERT_TRUE(choose(*ws, 4, 2, QStringLiteral("q(x,n)")));
+        ASSERT_TRUE(choose(*ws, dataType, QStringLiteral("q(x,n)")));
         EXPECT_EQ(ws->ComboVariableDataType, 1);
         for (int r = kValues.Row1; r <= kValues.Row2; ++r) EXPECT_TRUE(isInput(*ws, r, kCol)) << r;
         EXPECT_TRUE(isProtected(*ws, kLx, kCol));
@@ -64,15 +72,15 @@ TEST_F(LifeTableChoices, ExactAgesForSurvivorsKeepTheValuesTyped) {
 }
 
 TEST_F(LifeTableChoices, ComparStopsAtAgeEighty) {
-    auto ws = newSheet(6);
-    ASSERT_TRUE(choose(*ws, compar::kDataType, QStringLiteral("m(x,n)")));
+    auto ws = newSheet(kComparBlock.code);
+    ASSERT_TRUE(choose(*ws, kComparBlock.dataType, QStringLiteral("m(x,n)")));
     EXPECT_EQ(ws->SS.Text(kComparisonHeading1), "   Empirical");
     EXPECT_EQ(ws->SS.Text(kComparisonHeading2), "     m(x,n)");
     EXPECT_TRUE(isInput(*ws, 25, 1));
     EXPECT_TRUE(isProtected(*ws, 26, 1));
     EXPECT_EQ(ws->SS.Text(25, 0), "    75 - 80");
     EXPECT_EQ(ws->SS.Text(26, 0), "");
-    ASSERT_TRUE(choose(*ws, compar::kDataType, QStringLiteral("l(x)")));
+    ASSERT_TRUE(choose(*ws, kComparBlock.dataType, QStringLiteral("l(x)")));
     EXPECT_TRUE(isInput(*ws, 26, 1));
     EXPECT_EQ(ws->SS.Value(26, 0), 80);
     EXPECT_EQ(ws->SS.Text(kComparisonHeading2), "     l(x)");
@@ -80,12 +88,13 @@ TEST_F(LifeTableChoices, ComparStopsAtAgeEighty) {
 }
 
 TEST_F(LifeTableChoices, TheSameDataTypeAgainLaysTheBlockOutTheSame) {
-    for (int code : {10, 15, 6}) {
+    const DataTypeChoice blocks[] = {kLifeTableBlocks[0], kLifeTableBlocks[1], kComparBlock};
+    for (const auto& [code, dataType] : blocks) {
         for (const char* type : {"q(x,n)", "m(x,n)", "l(x)"}) {
             auto ws = newSheet(code);
-            ASSERT_TRUE(choose(*ws, 4, 2, QString::fromLatin1(type)));
+            ASSERT_TRUE(choose(*ws, dataType, QString::fromLatin1(type)));
             const auto once = test::snapshot(*ws);
-            ASSERT_TRUE(choose(*ws, 4, 2, QString::fromLatin1(type)));
+            ASSERT_TRUE(choose(*ws, dataType, QString::fromLatin1(type)));
             EXPECT_TRUE(test::changedCells(once, test::snapshot(*ws)).empty()) << code << type;
         }
     }
@@ -94,26 +103,27 @@ TEST_F(LifeTableChoices, TheSameDataTypeAgainLaysTheBlockOutTheSame) {
 // Sex and open age group change only their member (and the chosen cell's text).
 TEST_F(LifeTableChoices, SexAndOpenAgeGroupChangeOnlyTheirMember) {
     struct Case {
-        int code, row;
+        int code;
+        Cell cell;
         const char* item;
         std::int32_t Worksheet::*member;
         int expected;
     };
     const Case cases[] = {
-        {10, 3, "Males", &Worksheet::ComboVariableSex, 1},
-        {15, 3, "Females", &Worksheet::ComboVariableSex, 2},
-        {6, 3, "Females", &Worksheet::ComboVariableSex, 2},
-        {10, 5, "100+", &Worksheet::ComboVariableOAG, 100},
-        {15, 6, "Same as input data", &Worksheet::ComboVariableOAG, 0},
-        {15, 6, "60+", &Worksheet::ComboVariableOAG, 60},
+        {10, liftb::kSex, "Males", &Worksheet::ComboVariableSex, 1},
+        {15, stable::kSex, "Females", &Worksheet::ComboVariableSex, 2},
+        {6, compar::kSex, "Females", &Worksheet::ComboVariableSex, 2},
+        {10, liftb::kOpenAgeGroup, "100+", &Worksheet::ComboVariableOAG, 100},
+        {15, stable::kOpenAgeGroup, "Same as input data", &Worksheet::ComboVariableOAG, 0},
+        {15, stable::kOpenAgeGroup, "60+", &Worksheet::ComboVariableOAG, 60},
     };
     for (const Case& c : cases) {
         auto ws = newSheet(c.code);
         const auto before = test::snapshot(*ws);
-        ASSERT_TRUE(choose(*ws, c.row, 2, QString::fromLatin1(c.item)));
+        ASSERT_TRUE(choose(*ws, c.cell, QString::fromLatin1(c.item)));
         EXPECT_EQ((*ws).*(c.member), c.expected) << c.item;
         EXPECT_EQ(test::changedCells(before, test::snapshot(*ws)),
-                  std::vector<int>{c.row * 1000 + 2});
+                  std::vector<int>{c.cell.Row * 1000 + c.cell.Col});
         EXPECT_EQ(ws->ComboVariableDataType, -1);
     }
 }

@@ -126,7 +126,7 @@ TEST_F(MatchChoices, SexChangesOnlyItsMember) {
 // A family cell whose text is no item of the list holds no family.
 TEST_F(MatchChoices, AFamilyTextThatIsNoItemIsNoFamily) {
     auto ws = newSheet(11);
-    ws->SS.SetText(4, 2, QStringLiteral("Atlantis"));
+    ws->SS.SetText(match::kFamily, QStringLiteral("Atlantis"));
     EXPECT_EQ(ws->ComboVariableRegion, -1);
     EXPECT_EQ(ws->SS.Text(match::kAgeLabel), "at age x:");
 }

@@ -162,7 +162,7 @@ TEST_F(PrestoTemplate, OpenAgeGroupWithoutCodeClearsNoData) {
 
 // An open-age code from outside the list writes no label below the table's last row.
 TEST_F(PrestoTemplate, OpenAgeGroupBeyondTheListStaysInItsRows) {
-    rebuildWithItem(*ws, 22, 2, "#250;250+", 0);
+    rebuildWithItem(*ws, presto::kOpenAgeGroup, "#250;250+", 0);
     EXPECT_EQ(ws->ComboVariableOAG, 250);
     EXPECT_EQ(ws->SS.Text(27, 4), blanks(4) + " 250+");
     EXPECT_EQ(ws->SS.Text(28, 4), "");

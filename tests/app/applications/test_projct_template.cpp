@@ -115,7 +115,7 @@ TEST_F(ProjctTemplate, OpenAgeCodesOutsideTheList) {
     EXPECT_EQ(texts(*ws, 6, 18, 22), QStringList(5, QString()));
     EXPECT_EQ(texts(*ws, 6, 56, 60), QStringList(5, QString()));
     EXPECT_EQ(ws->SS.Text(21, 7), "5");
-    rebuildWithItem(*ws, 9, 3, "#60;60+", 0);
+    rebuildWithItem(*ws, projct::kOpenAgeGroup, "#60;60+", 0);
     EXPECT_EQ(ws->SS.Text(17, 6), blanks(5) + "60+");
     EXPECT_EQ(ws->SS.Text(55, 6), blanks(5) + "60+");
     EXPECT_EQ(ws->SS.Text(21, 7), "5");
@@ -189,7 +189,7 @@ void fillResults(Worksheet& ws, int A) {
         }
     }
     ws.ComboFill = QStringLiteral("#1;2000|# 2;2001|# 3;2002|# 4;2003|# 5;2004|# 6;2005");
-    ws.SS.SetCellBackColor(3, 20, globals().InputCellColor);
+    ws.SS.SetCellBackColor(projct::kYearSelector, globals().InputCellColor);
 }
 
 double po(int r, int s, int k) { return r * 100 + s * 10 + k; }
@@ -259,7 +259,7 @@ TEST_F(ProjctTemplate, YearDisplayReadsTheWorksheetsOwnResults) {
 
     auto never = newSheet(kPROJCT);
     never->ComboFill = ws->ComboFill;
-    never->SS.SetCellBackColor(3, 20, globals().InputCellColor);
+    never->SS.SetCellBackColor(projct::kYearSelector, globals().InputCellColor);
     const Snapshot before = snapshot(*never);
     ASSERT_TRUE(choose(*never, projct::kYearSelector, "2001"));
     EXPECT_EQ(changedCells(before, snapshot(*never)), std::vector<std::int32_t>{3020});

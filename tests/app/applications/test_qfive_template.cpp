@@ -106,7 +106,7 @@ TEST_F(QfiveTemplate, ColumnThreeStaysInputWhenNotUsed) {
 // A code outside the list writes only the part that depends on column 3.
 TEST_F(QfiveTemplate, UnknownDefinitionWritesOnlyTheColumnThreePart) {
     ASSERT_TRUE(choose(*ws, qfive::kDataDefinition, kDefinitionItems[3]));
-    rebuildWithItem(*ws, 8, 2, "#9;nine", 0);
+    rebuildWithItem(*ws, qfive::kDataDefinition, "#9;nine", 0);
     EXPECT_EQ(ws->ComboVariableDataDefinition, 9);
     EXPECT_EQ(texts(*ws, 3, 10, 13), (QStringList{"", "    Column", "       not", "     used"}));
     EXPECT_EQ(ws->SS.Text(10, 1), "   Average");  // from definition 4

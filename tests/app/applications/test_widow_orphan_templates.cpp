@@ -104,7 +104,7 @@ TEST_F(WidowTemplate, StoredProportionAcrossChoices) {
 // A respondents code from outside the list changes no cell.
 TEST_F(WidowTemplate, UnknownRespondentsChangeNothing) {
     const Snapshot before = snapshot(*ws);
-    rebuildWithItem(*ws, 3, 1, "#7;seven", 0);
+    rebuildWithItem(*ws, widow::kRespondents, "#7;seven", 0);
     EXPECT_EQ(ws->ComboVariableSex, 7);
     EXPECT_TRUE(changedCells(before, snapshot(*ws)).empty());
 }

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include "applications/cebcs_layout.h"
+#include "applications/liftb_layout.h"
 #include "files/import_command.h"
 #include "files/import_reader.h"
 #include "import_test_support.h"
@@ -125,7 +127,7 @@ TEST_F(ImportTest, CompletedImportLeavesAnUntitledChangedWorksheet) {
         ws->Caption.Get().startsWith(QStringLiteral("Selected application is CEBCS  (Untitled")))
         << ws->Caption.Get().toStdString();
     EXPECT_TRUE(ws->lblInputString.Get().endsWith(QStringLiteral("Untitled.KVL")));
-    EXPECT_EQ(ws->SS.Text(1, 1), "Old title");
+    EXPECT_EQ(ws->SS.Text(cebcs::kTitle), "Old title");
     EXPECT_TRUE(ws->EditFlag);
     EXPECT_EQ(ws->ComboCode, 3);
     EXPECT_EQ(ws->lblFileDate.Get(),
@@ -144,7 +146,7 @@ TEST_F(ImportTest, CompletedImportLeavesAnUntitledChangedWorksheet) {
 TEST_F(ImportTest, TitleLineOnlyEndsAtTheFirstFurtherRead) {
     frmSS* ws = import(QStringLiteral("LIFTB"), {"  Only a title"});
     ASSERT_NE(ws, nullptr);
-    EXPECT_EQ(ws->SS.Text(1, 1), "Only a title");
+    EXPECT_EQ(ws->SS.Text(liftb::kTitle), "Only a title");
     EXPECT_EQ(ws->ComboCode, 0);
     EXPECT_TRUE(ws->EditFlag);
     EXPECT_EQ(ws->lblFileDate.Get(),

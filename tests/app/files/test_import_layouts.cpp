@@ -11,6 +11,13 @@
 #include "applications/icm_layout.h"
 #include "applications/life_table_input.h"
 #include "applications/liftb_layout.h"
+#include "applications/match_layout.h"
+#include "applications/orphan_layout.h"
+#include "applications/presto_layout.h"
+#include "applications/projct_layout.h"
+#include "applications/qfive_layout.h"
+#include "applications/stable_layout.h"
+#include "applications/widow_layout.h"
 #include "import_test_support.h"
 
 namespace kalv::app::test {
@@ -180,15 +187,15 @@ TEST_F(ImportLayouts, QFIVE) {
         ASSERT_NE(ws, nullptr);
         EXPECT_TRUE(boxes.prompts().empty());
         EXPECT_EQ(ws->ComboVariableMonth1, 11);
-        EXPECT_EQ(ws->SS.Text(3, 2), g.MonthNames[11]);
-        expectNumber(ws, 4, 2, 1995);
+        EXPECT_EQ(ws->SS.Text(qfive::kMonth), g.MonthNames[11]);
+        expectNumber(ws, qfive::kYear, 1995);
         EXPECT_EQ(ws->ComboVariableSex, 3);
-        EXPECT_EQ(ws->SS.Text(5, 2), g.SexNames[3]);
-        expectNumber(ws, 6, 2, 1.05);
-        expectNumber(ws, 7, 2, 28.1);
+        EXPECT_EQ(ws->SS.Text(qfive::kSex), g.SexNames[3]);
+        expectNumber(ws, qfive::kSexRatioAtBirth, 1.05);
+        expectNumber(ws, qfive::kMeanAgeAtChildbearing, 28.1);
         const int d = QString::fromLatin1(c.definition).trimmed().toInt();
         EXPECT_EQ(ws->ComboVariableDataDefinition, d);
-        EXPECT_EQ(ws->SS.Text(8, 2), g.DataDefinitionNames[std::size_t(d)]);
+        EXPECT_EQ(ws->SS.Text(qfive::kDataDefinition), g.DataDefinitionNames[std::size_t(d)]);
         expectRun(ws, 15, 1, 7, c.width, 500);
         expectRun(ws, 15, 2, 7, c.width, 400);
         if (c.width == 10) {
@@ -405,15 +412,15 @@ TEST_F(ImportLayouts, STABLE) {
     frmSS* ws = import("STABLE", {"S", FixedLine().at(5, "2").at(7, "2").at(9, " .015"),
                                   Values(10, 6, 7, 100), Values(8, 6, 7, 200)});
     ASSERT_NE(ws, nullptr);
-    EXPECT_EQ(ws->SS.Text(4, 2), g.DataTypeNames[2]);
-    expectNumber(ws, 5, 2, 0.015);
+    EXPECT_EQ(ws->SS.Text(stable::kDataType), g.DataTypeNames[2]);
+    expectNumber(ws, stable::kGrowthRate, 0.015);
     expectRun(ws, 9, 1, 10, 6, 100);
     expectRun(ws, 19, 1, 8, 6, 200);
     for (int r = 27; r <= 29; ++r) {
         EXPECT_EQ(ws->SS.Text(r, 1), "");
         EXPECT_EQ(ws->SS.CellBackColor(r, 1), g.InputCellColor);
     }
-    EXPECT_EQ(ws->SS.Text(6, 2), "Same as input data");
+    EXPECT_EQ(ws->SS.Text(stable::kOpenAgeGroup), "Same as input data");
     EXPECT_EQ(ws->ComboCode, 15);
 }
 
@@ -421,9 +428,9 @@ TEST_F(ImportLayouts, ORPHANAndWIDOW) {
     frmSS* ws = import("ORPHAN", {"O", FixedLine().at(1, " 9").at(4, "1988").at(9, " 27.3"),
                                   Values(7, 5, 6, 90), Values(3, 5, 6, 1)});
     ASSERT_NE(ws, nullptr);
-    EXPECT_EQ(ws->SS.Text(3, 2), g.MonthNames[9]);
-    expectNumber(ws, 4, 2, 1988);
-    expectNumber(ws, 5, 2, 27.3);
+    EXPECT_EQ(ws->SS.Text(orphan::kMonth), g.MonthNames[9]);
+    expectNumber(ws, orphan::kYear, 1988);
+    expectNumber(ws, orphan::kMeanAgeAtChildbearing, 27.3);
     expectRun(ws, 7, 5, 7, 5, 90);
     expectRun(ws, 9, 1, 3, 5, 1);
 
@@ -434,18 +441,18 @@ TEST_F(ImportLayouts, ORPHANAndWIDOW) {
             {"W", FixedLine().at(1, " 2").at(4, "1977").at(9, sex).at(11, " 24.5").at(17, " 21.5"),
              Values(8, 5, 6, 80)});
         ASSERT_NE(ws, nullptr);
-        EXPECT_EQ(ws->SS.Text(4, 1), g.MonthNames[2]);
-        expectNumber(ws, 5, 1, 1977);
-        EXPECT_EQ(ws->SS.Text(3, 1), g.RespondentNames[males ? 1 : 2]);
-        expectNumber(ws, 9, 1, 24.5);
-        expectNumber(ws, 10, 1, 21.5);
+        EXPECT_EQ(ws->SS.Text(widow::kMonth), g.MonthNames[2]);
+        expectNumber(ws, widow::kYear, 1977);
+        EXPECT_EQ(ws->SS.Text(widow::kRespondents), g.RespondentNames[males ? 1 : 2]);
+        expectNumber(ws, widow::kMalesMeanAge, 24.5);
+        expectNumber(ws, widow::kFemalesMeanAge, 21.5);
         expectRun(ws, 8, 5, 7, 5, 81);
-        EXPECT_EQ(ws->SS.Text(3, 5), "  Proportion");
-        EXPECT_EQ(ws->SS.Text(4, 5), males ? "     Males" : "   Females");
-        EXPECT_EQ(ws->SS.Text(7, 5), males ? "" : "   80");
+        EXPECT_EQ(ws->SS.Text(widow::kProportionHeading), "  Proportion");
+        EXPECT_EQ(ws->SS.Text(widow::kRespondentsHeading), males ? "     Males" : "   Females");
+        EXPECT_EQ(ws->SS.Text(widow::kFirstProportion), males ? "" : "   80");
         if (males) {
-            EXPECT_EQ(ws->SS.Text(7, 4), "");
-            EXPECT_EQ(ws->SS.CellBackColor(7, 5), g.ProtectedCellColor);
+            EXPECT_EQ(ws->SS.Text(widow::kFirstAgeGroup), "");
+            EXPECT_EQ(ws->SS.CellBackColor(widow::kFirstProportion), g.ProtectedCellColor);
         }
     }
 }
@@ -464,14 +471,14 @@ TEST_F(ImportLayouts, MATCHAndPRESTOUserModel) {
                                          .at(26, "  2.50"),
                                      "u", "u", "u", "u", Values(10, 6, 7, 1), Values(8, 6, 7, 2)});
         ASSERT_NE(ws, nullptr);
-        EXPECT_EQ(ws->SS.Text(5, 2), "Local model");
-        EXPECT_EQ(ws->SS.Text(3, 2), g.SexNames[2]);
-        EXPECT_EQ(ws->SS.Text(9, 2), g.IndicatorNames[4]);
-        EXPECT_EQ(ws->SS.Text(10, 2), " 5");
-        EXPECT_EQ(ws->SS.Text(8, 2), " 60.00");
-        EXPECT_EQ(ws->SS.Text(13, 2), " 70.00");
-        EXPECT_EQ(ws->SS.Text(14, 2), "  2.50");
-        EXPECT_EQ(ws->SS.Text(4, 2), g.ModelFamilyNames[user ? 0 : 3]);
+        EXPECT_EQ(ws->SS.Text(match::kUserModelTitle), "Local model");
+        EXPECT_EQ(ws->SS.Text(match::kSex), g.SexNames[2]);
+        EXPECT_EQ(ws->SS.Text(match::kIndicator), g.IndicatorNames[4]);
+        EXPECT_EQ(ws->SS.Text(match::kAge), " 5");
+        EXPECT_EQ(ws->SS.Text(match::kMatchedValue), " 60.00");
+        EXPECT_EQ(ws->SS.Text(match::kFinalValue), " 70.00");
+        EXPECT_EQ(ws->SS.Text(match::kIncrement), "  2.50");
+        EXPECT_EQ(ws->SS.Text(match::kFamily), g.ModelFamilyNames[user ? 0 : 3]);
         expectRun(ws, 18, 1, 10, 6, 1);
         expectRun(ws, 28, 1, 8, 6, 2);
         EXPECT_EQ(ws->SS.Text(16, 1) == "User defined", user);
@@ -503,16 +510,16 @@ TEST_F(ImportLayouts, MATCHAndPRESTOUserModel) {
                                   Values(9, 8, 8, 10), Values(9, 8, 8, 20), Values(9, 8, 8, 30),
                                   Values(9, 8, 8, 40), Values(10, 6, 7, 5), Values(8, 6, 7, 6)});
     ASSERT_NE(ws, nullptr);
-    EXPECT_EQ(ws->SS.Text(5, 2), "Presto model");
-    EXPECT_EQ(ws->SS.Text(18, 2), g.MonthNames[3]);
-    expectNumber(ws, 19, 2, 1970);
-    expectNumber(ws, 21, 2, 1980);
-    EXPECT_EQ(ws->SS.Text(22, 2), "75+");
-    EXPECT_EQ(ws->SS.Text(9, 2), g.IndicatorNames[2]);
-    EXPECT_EQ(ws->SS.Text(8, 2), " .0500");
-    EXPECT_EQ(ws->SS.Text(14, 2), " 95000");
-    EXPECT_EQ(ws->SS.Text(15, 2), " 93000");
-    EXPECT_EQ(ws->SS.Text(4, 2), g.ModelFamilyNames[0]);
+    EXPECT_EQ(ws->SS.Text(presto::kUserModelTitle), "Presto model");
+    EXPECT_EQ(ws->SS.Text(presto::kMonth1), g.MonthNames[3]);
+    expectNumber(ws, presto::kYear1, 1970);
+    expectNumber(ws, presto::kYear2, 1980);
+    EXPECT_EQ(ws->SS.Text(presto::kOpenAgeGroup), "75+");
+    EXPECT_EQ(ws->SS.Text(presto::kIndicator), g.IndicatorNames[2]);
+    EXPECT_EQ(ws->SS.Text(presto::kMatchedValue), " .0500");
+    EXPECT_EQ(ws->SS.Text(presto::kSurvivorsToAge1), " 95000");
+    EXPECT_EQ(ws->SS.Text(presto::kSurvivorsToAge5), " 93000");
+    EXPECT_EQ(ws->SS.Text(presto::kFamily), g.ModelFamilyNames[0]);
     expectRun(ws, 9, 5, 9, 8, 10);
     expectRun(ws, 18, 5, 9, 8, 20);
     expectRun(ws, 9, 6, 9, 8, 30);
@@ -558,15 +565,15 @@ TEST_F(ImportLayouts, PROJCT) {
     frmSS* ws = import("PROJCT", projctFile("2000", "2010", "75"));
     ASSERT_NE(ws, nullptr);
     EXPECT_TRUE(boxes.prompts().empty());
-    EXPECT_EQ(ws->SS.Text(12, 3), "Own");
-    EXPECT_EQ(ws->SS.Text(4, 3), g.MonthNames[7]);
-    expectNumber(ws, 5, 3, 15);
-    expectNumber(ws, 3, 3, 2000);
-    expectNumber(ws, 6, 3, 2010);
-    EXPECT_EQ(ws->SS.Text(9, 3), "75+");
-    expectNumber(ws, 10, 3, 1.05);
-    EXPECT_EQ(ws->SS.Text(11, 3), g.ModelFamilyNames[6]);
-    expectNumber(ws, 7, 3, 5);
+    EXPECT_EQ(ws->SS.Text(projct::kUserModelTitle), "Own");
+    EXPECT_EQ(ws->SS.Text(projct::kBaseMonth), g.MonthNames[7]);
+    expectNumber(ws, projct::kBaseDay, 15);
+    expectNumber(ws, projct::kBaseYear, 2000);
+    expectNumber(ws, projct::kEndYear, 2010);
+    EXPECT_EQ(ws->SS.Text(projct::kOpenAgeGroup), "75+");
+    expectNumber(ws, projct::kSexRatioAtBirth, 1.05);
+    EXPECT_EQ(ws->SS.Text(projct::kFamily), g.ModelFamilyNames[6]);
+    expectNumber(ws, projct::kDisplayEvery, 5);
     expectRun(ws, 5, 7, 9, 8, 100);
     expectRun(ws, 14, 7, 9, 8, 200);
     expectRun(ws, 5, 8, 9, 8, 300);

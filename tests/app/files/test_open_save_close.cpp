@@ -8,6 +8,10 @@
 #include <iostream>
 
 #include "../common/child_process.h"
+#include "applications/combin_layout.h"
+#include "applications/presto_layout.h"
+#include "applications/stable_layout.h"
+#include "applications/unabr_layout.h"
 #include "common/numbers.h"
 #include "files/line_parsers.h"
 #include "files_test_support.h"
@@ -42,10 +46,10 @@ TEST_F(Open, FillsTheWorksheetAndItsFrame) {
     frmSS* ws = open(file);
     ASSERT_NE(ws, nullptr);
     EXPECT_TRUE(boxes.prompts().empty());
-    EXPECT_EQ(ws->SS.Text(1, 1), QStringLiteral("Stable"));
-    EXPECT_EQ(ws->SS.Text(4, 2), QStringLiteral("q(x,n)"));
-    EXPECT_EQ(ws->SS.Text(3, 2), QStringLiteral("Females"));
-    EXPECT_EQ(ws->SS.Text(6, 2), QStringLiteral("Same as input data"));
+    EXPECT_EQ(ws->SS.Text(stable::kTitle), QStringLiteral("Stable"));
+    EXPECT_EQ(ws->SS.Text(stable::kDataType), QStringLiteral("q(x,n)"));
+    EXPECT_EQ(ws->SS.Text(stable::kSex), QStringLiteral("Females"));
+    EXPECT_EQ(ws->SS.Text(stable::kOpenAgeGroup), QStringLiteral("Same as input data"));
     EXPECT_EQ(ws->SS.Text(9, 0), QStringLiteral("      0 -   1"));
     // Zeros and texts that are no number leave their cells empty.
     EXPECT_EQ(Val(ws->SS.Text(9, 1)), 0.1);
@@ -226,10 +230,10 @@ TEST_F(Open, OlderMinorVersionsLackTheirLastLines) {
     EXPECT_TRUE(boxes.prompts().empty());
     EXPECT_EQ(ws->ComboVariableE20, 1);
     EXPECT_EQ(ws->ComboVariableSLX, 1);
-    EXPECT_EQ(ws->SS.Text(5, 2), QStringLiteral("e(20)"));
-    EXPECT_EQ(ws->SS.Text(6, 2), QStringLiteral("l(1) and l(5)"));
-    EXPECT_EQ(ws->SS.Text(8, 0), QStringLiteral("Life expectancy at age 20:"));
-    EXPECT_EQ(ws->SS.Text(9, 2), QString());
+    EXPECT_EQ(ws->SS.Text(combin::kAdultChoice), QStringLiteral("e(20)"));
+    EXPECT_EQ(ws->SS.Text(combin::kEarlyChoice), QStringLiteral("l(1) and l(5)"));
+    EXPECT_EQ(ws->SS.Text(combin::kAdultLabel), QStringLiteral("Life expectancy at age 20:"));
+    EXPECT_EQ(ws->SS.Text(combin::kInterval), QString());
 }
 
 TEST_F(Open, ReadersDrawWhatChoicesDraw) {
@@ -245,14 +249,14 @@ TEST_F(Open, ReadersDrawWhatChoicesDraw) {
     writeLines(path(QStringLiteral("p.kvl")), presto);
     frmSS* ws = open(path(QStringLiteral("p.kvl")));
     ASSERT_NE(ws, nullptr);
-    EXPECT_EQ(ws->SS.Text(3, 2), QStringLiteral("Both Sexes"));
-    EXPECT_EQ(ws->SS.Text(5, 2), QString());  // family 5 drops the user model
-    EXPECT_EQ(ws->SS.Text(22, 2), QStringLiteral("70+"));
+    EXPECT_EQ(ws->SS.Text(presto::kSex), QStringLiteral("Both Sexes"));
+    EXPECT_EQ(ws->SS.Text(presto::kUserModelTitle), QString());  // family 5 drops the user model
+    EXPECT_EQ(ws->SS.Text(presto::kOpenAgeGroup), QStringLiteral("70+"));
     EXPECT_EQ(ws->SS.Text(21, 4), QStringLiteral("   60 - 65"));
     EXPECT_EQ(ws->SS.Text(22, 4), QStringLiteral("   65 - 70"));
     EXPECT_EQ(ws->SS.Text(23, 4), QStringLiteral("     70+"));
     EXPECT_EQ(ws->SS.Text(24, 4), QString());
-    EXPECT_EQ(ws->SS.Text(20, 2), QString());
+    EXPECT_EQ(ws->SS.Text(presto::kMonth2), QString());
 
     QStringList projct = header("PROJCT");
     for (int i = 6; i <= 38; ++i) projct << QStringLiteral("k=");
@@ -285,7 +289,7 @@ using Save = FilesTest;
 
 TEST_F(Save, UntitledWorksheetGoesToSaveAs) {
     frmSS* ws = sheet(QStringLiteral("UNABR"));
-    ws->SS.SetText(1, 1, QStringLiteral("t"));
+    ws->SS.SetText(unabr::kTitle, QStringLiteral("t"));
     const QString file = path(QStringLiteral("new.kvl"));
     dialogs.choose({file});
     SaveWorksheet();
@@ -305,7 +309,7 @@ TEST_F(Save, UntitledWorksheetGoesToSaveAs) {
     EXPECT_EQ(globals().SaveAllFlag, 0);
 
     // Save of a named worksheet asks first; No writes nothing.
-    ws->SS.SetText(1, 1, QStringLiteral("changed"));
+    ws->SS.SetText(unabr::kTitle, QStringLiteral("changed"));
     boxes.shown.clear();
     boxes.answers.push_back(Answer::No);
     SaveWorksheet();
@@ -371,7 +375,7 @@ TEST_F(Save, CharactersADataFileCannotKeepAreReportedOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         frmSS* ws = sheet(QStringLiteral("UNABR"));
-        ws->SS.SetText(1, 1, c.title);
+        ws->SS.SetText(unabr::kTitle, c.title);
         globals().CommentTexts[std::size_t(ws->FormCommentIndex)] = c.comment;
         const QString file = path(QStringLiteral("c%1.kvl").arg(++n));
         boxes.shown.clear();
@@ -426,7 +430,7 @@ TEST_F(Save, SavingThroughALinkKeepsTheLinkAndThePrivateMode) {
     std::filesystem::create_symlink(root / "real" / "data.kvl", root / "link.kvl");
     frmSS* ws = open(path(QStringLiteral("link.kvl")));
     ASSERT_NE(ws, nullptr);
-    ws->SS.SetText(1, 1, QStringLiteral("changed"));
+    ws->SS.SetText(stable::kTitle, QStringLiteral("changed"));
     boxes.answers = {Answer::Yes};
     SaveWorksheet();
     EXPECT_FALSE(ws->EditFlag);

@@ -5,6 +5,9 @@
 
 #include "temp_dir.h"
 
+#include "applications/fertcb_layout.h"
+#include "applications/icm_layout.h"
+#include "applications/unabr_layout.h"
 #include "files/line_parsers.h"
 #include "files_test_support.h"
 
@@ -32,9 +35,10 @@ TEST_F(Writer, IcmWritesItsThreeCellsAsNumbers) {
     frmSS* ws = sheet(QStringLiteral("ICM"));
     EXPECT_EQ(save(*this, *ws, QStringLiteral("ICM"))[6],
               QStringLiteral("Q(x,n)=              0, 0, 0"));
-    ws->SS.SetText(8, 1, QStringLiteral("0.0500"));
-    ws->SS.SetText(9, 1, QStringLiteral("abc"));
-    ws->SS.SetText(10, 1, QStringLiteral("-0.5"));
+    const CellRange& q = icm::kProbabilities;
+    ws->SS.SetText(q.Row1, q.Col1, QStringLiteral("0.0500"));
+    ws->SS.SetText(q.Row1 + 1, q.Col1, QStringLiteral("abc"));
+    ws->SS.SetText(q.Row2, q.Col1, QStringLiteral("-0.5"));
     EXPECT_EQ(save(*this, *ws, QStringLiteral("ICM"))[6],
               QStringLiteral("Q(x,n)=              .05, 0,-.5"));
 }
@@ -68,7 +72,7 @@ TEST_F(Writer, EmptyCellsKeepEveryFieldAndBareKeys) {
     EXPECT_EQ(lineOf(lines, "Gender Code=        "), QStringLiteral("-1"));
 
     frmSS* fert = sheet(QStringLiteral("FERTCB"));
-    fert->SS.SetText(1, 1, QStringLiteral("  A title  "));
+    fert->SS.SetText(fertcb::kTitle, QStringLiteral("  A title  "));
     lines = save(*this, *fert, QStringLiteral("FERTCB"));
     EXPECT_EQ(lines[5], QStringLiteral("Title=                A title  "));
     EXPECT_EQ(lineOf(lines, "Month of Census 2=  "), QStringLiteral("-1"));
@@ -88,8 +92,8 @@ TEST_F(Writer, OutputAreaIsEveryCellJoinedByTabs) {
 
 TEST_F(Writer, CharactersThatWouldShiftLinesOrFieldsAreKeptOut) {
     frmSS* ws = sheet(QStringLiteral("UNABR"));
-    ws->SS.SetText(1, 1, QStringLiteral("two\r\nlines"));
-    ws->SS.SetText(6, 1, QStringLiteral("1,5"));
+    ws->SS.SetText(unabr::kTitle, QStringLiteral("two\r\nlines"));
+    ws->SS.SetText(unabr::kObserved.Row1, unabr::kObserved.Col1, QStringLiteral("1,5"));
     ws->SS.SetText(ws->StartLowerGrid, 0, QStringLiteral("a\tb"));
     const QStringList lines = save(*this, *ws, QStringLiteral("UNABR"));
     ASSERT_EQ(lines.size(), 7);

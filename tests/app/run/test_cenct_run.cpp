@@ -367,7 +367,7 @@ TEST_F(CenctRun, ASecondRunWithFewerGroupsLeavesNoStaleRows) {
     run();
     EXPECT_EQ(ws->SS.Text(32, 8), QStringLiteral("       85 +"));
     EXPECT_EQ(ws->SS.Text(34, 8), QStringLiteral("     Total"));
-    Choose(*ws, 9, 2, QStringLiteral("65+"));
+    Choose(*ws, cenct::kOpenAgeGroup, QStringLiteral("65+"));
     lib.script("CENCT", [](test::CallArgs& a) { answerTables(a, 14, 3); });
     run();
     EXPECT_EQ(ws->SS.Text(30, 8), QStringLiteral("     Total"));
@@ -475,8 +475,8 @@ TEST_F(CenctRun, EachErrorCodeWritesTheEmptyTablesThenScrollsAndShowsItsMessage)
 
 TEST_F(CenctRun, ANoMonthHeadingShowsFourBlanksAndTheYear) {
     ws = test::TemplateWorksheet(4);
-    ws->SS.SetText(15, 1, QStringLiteral("1990"));
-    ws->SS.SetText(15, 2, QStringLiteral("2000"));
+    ws->SS.SetText(cenct::kYear1, QStringLiteral("1990"));
+    ws->SS.SetText(cenct::kYear2, QStringLiteral("2000"));
     lib.script("CENCT", [](test::CallArgs& a) { a.integer("IERROR") = 7; });
     run();
     EXPECT_EQ(call().arg("MONTH1").integer, -1);
@@ -486,7 +486,7 @@ TEST_F(CenctRun, ANoMonthHeadingShowsFourBlanksAndTheYear) {
 }
 
 TEST_F(CenctRun, AYearBeyondAWholeNumberIsReportedByTheRunCommand) {
-    ws->SS.SetText(15, 1, QStringLiteral("3e9"));
+    ws->SS.SetText(cenct::kYear1, QStringLiteral("3e9"));
     const auto before = test::AllTexts(*ws);
     run();
     EXPECT_TRUE(lib.log.events.empty());

@@ -102,7 +102,7 @@ TEST_F(CombinRun, WritesTheLifeTableToAge100OnlyWithoutError) {
     ws->ComboVariableSex = 1;
     ws->ComboVariableRegion = 6;
     run();
-    EXPECT_EQ(ws->SS.Text(7, 4), QStringLiteral("       Age"));
+    EXPECT_EQ(ws->SS.Text(combin::kTableHeading), QStringLiteral("       Age"));
     EXPECT_EQ(ws->SS.Value(8, 4), 0);
     EXPECT_EQ(ws->SS.Value(10, 4), 5);
     EXPECT_EQ(ws->SS.Value(29, 4), 100);

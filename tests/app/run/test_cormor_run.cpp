@@ -61,7 +61,7 @@ QString trapMessage(int number, const char* description) {
 struct CormorRun : ::testing::Test {
     CormorRun() {
         ws = test::TemplateWorksheet(19);
-        ws->SS.SetText(1, 1, QStringLiteral("Corresponding"));
+        ws->SS.SetText(cormor::kTitle, QStringLiteral("Corresponding"));
         writeModelTable();
         // As the component: every flag and value cleared first; a failing family leaves QRES as
         // it was.
@@ -88,8 +88,8 @@ struct CormorRun : ::testing::Test {
         test::writeFile(env.programFolder().toStdString() + "MLTQMA.csv", ModelTableBlock1());
     }
     void fillIn() {
-        Choose(*ws, 4, 2, QStringLiteral("Females"));
-        Choose(*ws, 9, 2, QStringLiteral("l(x)"));
+        Choose(*ws, cormor::kSex, QStringLiteral("Females"));
+        Choose(*ws, cormor::kIndicator, QStringLiteral("l(x)"));
         ws->SS.SetText(cormor::kMatchedValue, QStringLiteral(" 90000"));
         ws->SS.SetText(cormor::kAge, QStringLiteral("5"));
     }
@@ -132,9 +132,9 @@ TEST_F(CormorRun, PassesTheInputsToEachNewFamilyOnOneObject) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ws = test::TemplateWorksheet(19);
-        ws->SS.SetText(1, 1, QStringLiteral("Corresponding"));
-        if (c.sex) Choose(*ws, 4, 2, QString::fromLatin1(c.sex));
-        if (c.column) Choose(*ws, 9, 2, QString::fromLatin1(c.column));
+        ws->SS.SetText(cormor::kTitle, QStringLiteral("Corresponding"));
+        if (c.sex) Choose(*ws, cormor::kSex, QString::fromLatin1(c.sex));
+        if (c.column) Choose(*ws, cormor::kIndicator, QString::fromLatin1(c.column));
         ws->SS.SetText(cormor::kMatchedValue, QString::fromLatin1(c.value));
         ws->SS.SetText(cormor::kAge, QString::fromLatin1(c.age));
         ws->SS.SetText(cormor::kInterval, QString::fromLatin1(c.width));

@@ -49,7 +49,7 @@ struct CormorTimserEndToEnd : ::testing::Test {
     }
     std::unique_ptr<Worksheet> timser(const QString& family, const QString& output) {
         auto ws = test::TemplateWorksheet(20);
-        ws->SS.SetText(1, 1, QStringLiteral("Female e(0) series"));
+        ws->SS.SetText(timser::kTitle, QStringLiteral("Female e(0) series"));
         Choose(*ws, timser::kSex, QStringLiteral("Females"));
         Choose(*ws, timser::kFamily, family);
         Choose(*ws, timser::kIndicator, QStringLiteral("e(x)"));
@@ -129,7 +129,7 @@ TEST_F(CormorTimserEndToEnd, AValueNoTableReachesGetsTheMessageOfItsFamily) {
 TEST_F(CormorTimserEndToEnd, CormorShowsWhatTimserShowsForTheSameValue) {
     ASSERT_TRUE(registered);
     auto cormor = test::TemplateWorksheet(19);
-    cormor->SS.SetText(1, 1, QStringLiteral("Corresponding"));
+    cormor->SS.SetText(cormor::kTitle, QStringLiteral("Corresponding"));
     Choose(*cormor, cormor::kSex, QStringLiteral("Females"));
     cormor->SS.SetText(cormor::kMatchedValue, QStringLiteral("60"));
     Choose(*cormor, cormor::kIndicator, QStringLiteral("e(x)"));

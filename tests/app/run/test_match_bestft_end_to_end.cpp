@@ -92,14 +92,14 @@ void expectTableShown(const Worksheet& ws, const std::vector<QStringList>& table
 TEST_F(RealLibrary, MatchWorksheetShowsTheTablesOfTheLibrarysTableFile) {
     ASSERT_TRUE(registered);
     auto ws = test::TemplateWorksheet(11);
-    Type(*ws, 1, 1, QStringLiteral("WEST MALES, E(0) 60 TO 70"));
-    Choose(*ws, 3, 2, QStringLiteral("Males"));
-    Choose(*ws, 4, 2, QStringLiteral("Coale-Demeny West"));
-    Choose(*ws, 9, 2, QStringLiteral("e(x)"));
-    Type(*ws, 8, 2, QStringLiteral("60"));
-    Type(*ws, 10, 2, QStringLiteral("0"));
-    Type(*ws, 13, 2, QStringLiteral("70"));
-    Type(*ws, 14, 2, QStringLiteral("5"));
+    Type(*ws, match::kTitle, QStringLiteral("WEST MALES, E(0) 60 TO 70"));
+    Choose(*ws, match::kSex, QStringLiteral("Males"));
+    Choose(*ws, match::kFamily, QStringLiteral("Coale-Demeny West"));
+    Choose(*ws, match::kIndicator, QStringLiteral("e(x)"));
+    Type(*ws, match::kMatchedValue, QStringLiteral("60"));
+    Type(*ws, match::kAge, QStringLiteral("0"));
+    Type(*ws, match::kFinalValue, QStringLiteral("70"));
+    Type(*ws, match::kIncrement, QStringLiteral("5"));
     RunWorksheetCommand(*ws);
     EXPECT_TRUE(env.boxes.shown.empty()) << env.boxes.prompts().front().toStdString();
     EXPECT_FALSE(ws->DocStyleOutput.Text.Get().isEmpty());

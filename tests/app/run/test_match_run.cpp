@@ -37,7 +37,7 @@ double tableValue(int r, int c, int k) {
 struct MatchRun : ::testing::Test {
     MatchRun() {
         ws = test::TemplateWorksheet(11);
-        ws->SS.SetText(1, 1, QStringLiteral("Matched tables"));
+        ws->SS.SetText(match::kTitle, QStringLiteral("Matched tables"));
         // Both methods answer with `tables` tables of `rows` age rows, matched to 50, 55, ...
         auto answer = [this](auto& a, int qresRows) {
             std::span<double> qres = a.reals("QRES");

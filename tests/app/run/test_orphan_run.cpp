@@ -30,7 +30,7 @@ double lx(int t, int x) { return 100000.0 - (400.0 + 10 * t) * x; }
 struct OrphanRun : ::testing::Test {
     OrphanRun() {
         ws = test::TemplateWorksheet(12);
-        ws->SS.SetText(1, 1, QStringLiteral("Orphanhood survey"));
+        ws->SS.SetText(orphan::kTitle, QStringLiteral("Orphanhood survey"));
         // Like the library's first checks: children ever born of 15-30 inside 0 to 10.
         lib.script("ORPHAN", [this](test::CallArgs& a) {
             for (int i = 1; i <= 3; ++i) {

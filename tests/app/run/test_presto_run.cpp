@@ -74,7 +74,7 @@ struct PrestoRun : ::testing::Test {
     // (none when empty), every population row typed.
     std::unique_ptr<Worksheet> worksheet(const QString& oag) {
         auto w = test::TemplateWorksheet(13);
-        w->SS.SetText(1, 1, QStringLiteral("Presto test"));
+        w->SS.SetText(presto::kTitle, QStringLiteral("Presto test"));
         Choose(*w, presto::kSex, QStringLiteral("Females"));
         Choose(*w, presto::kFamily, QStringLiteral("Orvanta Latin American"));
         w->SS.SetText(presto::kMatchedValue, QStringLiteral("85000"));
@@ -210,7 +210,7 @@ TEST_F(PrestoRun, TheProgramsOwnChecksStopBeforeTheLibrary) {
         const char* oag;
         const char* month1;  // nullptr: July
         const char* month2;  // nullptr: October
-        std::vector<std::tuple<int, int, QString>> cells;
+        std::vector<std::pair<Cell, QString>> cells;
         QString message;  // empty: the library is called
         int row;          // in view at the message
     };
@@ -219,64 +219,64 @@ TEST_F(PrestoRun, TheProgramsOwnChecksStopBeforeTheLibrary) {
          "85+",
          nullptr,
          "July",
-         {{21, 2, QStringLiteral("1960")}},
+         {{presto::kYear2, QStringLiteral("1960")}},
          interval,
          17},
         {"the same month and year, in a month of no exact twelfth",
          "85+",
          "August",
          "August",
-         {{19, 2, QStringLiteral("1970")}, {21, 2, QStringLiteral("1970")}},
+         {{presto::kYear1, QStringLiteral("1970")}, {presto::kYear2, QStringLiteral("1970")}},
          interval,
          17},
         {"a month before the first in the same year",
          "85+",
          nullptr,
          "June",
-         {{21, 2, QStringLiteral("1960")}},
+         {{presto::kYear2, QStringLiteral("1960")}},
          interval,
          17},
         {"a second year before the first",
          "85+",
          nullptr,
          nullptr,
-         {{21, 2, QStringLiteral("1950")}},
+         {{presto::kYear2, QStringLiteral("1950")}},
          interval,
          17},
         {"no years, and the second month before the first",
          "85+",
          nullptr,
          "June",
-         {{19, 2, QString()}, {21, 2, QString()}},
+         {{presto::kYear1, QString()}, {presto::kYear2, QString()}},
          interval,
          17},
         {"the first population of 0-5 empty",
          "85+",
          nullptr,
          nullptr,
-         {{9, 5, QString()}},
+         {{{9, 5}, QString()}},
          population("85"),
          7},
         {"the second population of 65+ zero",
          "65+",
          nullptr,
          nullptr,
-         {{22, 6, QStringLiteral("0")}},
+         {{{22, 6}, QStringLiteral("0")}},
          population("65"),
          7},
         {"text in a population cell",
          "75+",
          nullptr,
          nullptr,
-         {{15, 5, QStringLiteral("n/a")}},
+         {{{15, 5}, QStringLiteral("n/a")}},
          population("75"),
          7},
-        {"below the open group", "65+", nullptr, nullptr, {{23, 5, QString()}}, QString(), 0},
+        {"below the open group", "65+", nullptr, nullptr, {{{23, 5}, QString()}}, QString(), 0},
         {"no open age group: nothing checked",
          "",
          nullptr,
          nullptr,
-         {{9, 5, QString()}},
+         {{{9, 5}, QString()}},
          QString(),
          0},
     };
@@ -285,7 +285,7 @@ TEST_F(PrestoRun, TheProgramsOwnChecksStopBeforeTheLibrary) {
         ws = worksheet(QString::fromLatin1(k.oag));
         if (k.month1) Choose(*ws, presto::kMonth1, QString::fromLatin1(k.month1));
         if (k.month2) Choose(*ws, presto::kMonth2, QString::fromLatin1(k.month2));
-        for (const auto& [row, col, text] : k.cells) ws->SS.SetText(row, col, text);
+        for (const auto& [cell, text] : k.cells) ws->SS.SetText(cell, text);
         ws->SS.SetTopRow(40);
         const auto before = test::AllTexts(*ws);
         test::ViewAtMessage boxes(*ws);

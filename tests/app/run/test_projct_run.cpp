@@ -66,7 +66,7 @@ struct ProjctRun : ::testing::Test {
 
     std::unique_ptr<Worksheet> worksheet(const QString& oag, const QString& endYear) {
         auto w = test::TemplateWorksheet(14);
-        w->SS.SetText(1, 1, QStringLiteral("Test projection"));
+        w->SS.SetText(projct::kTitle, QStringLiteral("Test projection"));
         w->SS.SetText(projct::kBaseYear, QStringLiteral("2000"));
         Choose(*w, projct::kBaseMonth, QStringLiteral("July"));
         w->SS.SetText(projct::kBaseDay, QStringLiteral("1"));
@@ -694,7 +694,7 @@ TEST_F(ProjctRun, EachCodeScrollsAndShowsItsMessages) {
         run();
         // The summary is written for every code but 23 and 24; the tables only when kept.
         EXPECT_EQ(ws->SS.Text(24, 6), QStringLiteral("     Total"));
-        EXPECT_EQ(ws->SS.Text(3, 18),
+        EXPECT_EQ(ws->SS.Text(projct::kYearSelectorCaption),
                   k.tables ? QStringLiteral("SELECT YEAR TO DISPLAY:") : QString());
         EXPECT_EQ(ws->SS.Text(39, 6),
                   k.code == 22 ? QStringLiteral(" Warning: ASFR prorated to match given TFR.")

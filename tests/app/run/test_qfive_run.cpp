@@ -59,7 +59,7 @@ struct QfiveRun : ::testing::Test {
     // A new worksheet: title, March 1990, both sexes, ratio 1.05, mean age 27, no definition.
     void fresh() {
         ws = test::TemplateWorksheet(kQfive);
-        ws->SS.SetText(1, 1, QStringLiteral("Test survey"));
+        ws->SS.SetText(qfive::kTitle, QStringLiteral("Test survey"));
         ChooseItem(*ws, qfive::kMonth.Row, qfive::kMonth.Col, 2);
         ws->SS.SetText(qfive::kYear, QStringLiteral("1990"));
         ChooseItem(*ws, qfive::kSex.Row, qfive::kSex.Col, 2);

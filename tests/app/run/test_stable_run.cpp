@@ -29,7 +29,7 @@ struct StableRun : ::testing::Test {
 
     std::unique_ptr<Worksheet> worksheet(const QString& dataType, const QString& oag) {
         auto w = test::TemplateWorksheet(15);
-        w->SS.SetText(1, 1, QStringLiteral("Stable test"));
+        w->SS.SetText(stable::kTitle, QStringLiteral("Stable test"));
         Choose(*w, stable::kSex, QStringLiteral("Females"));
         if (!dataType.isEmpty()) Choose(*w, stable::kDataType, dataType);
         if (!oag.isEmpty()) Choose(*w, stable::kOpenAgeGroup, oag);
@@ -82,7 +82,7 @@ TEST_F(StableRun, PassesTheRateAndTheLifeTableInput) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         ws = worksheet(QString::fromLatin1(k.dataType), QString::fromLatin1(k.oag));
-        ws->SS.SetText(5, 2, QString::fromLatin1(k.rate));
+        ws->SS.SetText(stable::kGrowthRate, QString::fromLatin1(k.rate));
         lib.log.calls.clear();
         run();
         ASSERT_EQ(lib.log.calls.size(), 1u);

@@ -82,7 +82,7 @@ struct TimserRun : ::testing::Test {
     }
     void newWorksheet() {
         ws = test::TemplateWorksheet(20);
-        ws->SS.SetText(1, 1, QStringLiteral("Series"));
+        ws->SS.SetText(timser::kTitle, QStringLiteral("Series"));
     }
     void writeModelTable() const {
         test::writeFile(env.programFolder().toStdString() + "MLTQMA.csv", ModelTableBlock1());
@@ -410,7 +410,7 @@ TEST_F(TimserRun, ARunClearsTheOutputOfTheRunBefore) {
 
 TEST_F(TimserRun, TheLastOfTenThousandPointsIsComputed) {
     fillIn("Coale-Demeny West", "l(x)");
-    Choose(*ws, 17, 2, QStringLiteral("10000"));
+    Choose(*ws, timser::kDataPoints, QStringLiteral("10000"));
     ASSERT_EQ(ws->TimserDataPoints, 10000);
     values({{10000, QStringLiteral("70")}});
     ws->SS.SetText(9999 + 4, 39, QStringLiteral("left from before"));

@@ -23,7 +23,7 @@ constexpr std::array<double, 18> kObserved = {0.045,   0.011,   0.0034,  0.00364
 struct UnabrRun : ::testing::Test {
     UnabrRun() {
         ws = test::TemplateWorksheet(16);
-        ws->SS.SetText(1, 1, QStringLiteral("Graduated"));
+        ws->SS.SetText(unabr::kTitle, QStringLiteral("Graduated"));
         // Like the library: code 1 when the series ends before the group 60-65 (nothing
         // computed), 2 when a value up to the last one is not inside 0 to 1; otherwise the
         // answer below, with tables whose values tell their place.

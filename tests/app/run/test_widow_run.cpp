@@ -37,7 +37,7 @@ double q15to50(int t) { return 1 - lx(t, 50) / lx(t, 15); }
 struct WidowRun : ::testing::Test {
     WidowRun() {
         ws = test::TemplateWorksheet(17);
-        ws->SS.SetText(1, 1, QStringLiteral("Widowhood survey"));
+        ws->SS.SetText(widow::kTitle, QStringLiteral("Widowhood survey"));
         lib.script("WIDOW", [this](test::CallArgs& a) {
             for (int i = 1; i <= 8; ++i) {
                 a.reals("SURV")[i - 1] = 0.9 - 0.01 * i;
