@@ -1,6 +1,7 @@
 // PROJCT: a single-year cohort-component projection by sex. The open age group relabels the
 // last rows of the base population and of the migration pattern; the base and end years label
 // the projection periods; after a run, the year selector shows any projected year again.
+#include <array>
 #include <cmath>
 
 #include "applications/combo_rebuild.h"
@@ -50,6 +51,13 @@ void layOutPopulationLabels(Worksheet& ws, int first) {
 }
 
 // clang-format off
+// The underlined heading of an age group column and the males' and females' columns beside it,
+// over the user-defined model, the base population and the migration pattern.
+constexpr std::array<LayoutStep, 4> ageAndSexHeadings(int row, int col) {
+    return {Border({row, col, row, col + 2}, {0, 1, 0, 1, 0, 0}), Text(row, col, " Age Group"),
+            Text(row, col + 1, "     Males"), Text(row, col + 2, "   Females")};
+}
+
 constexpr LayoutStep kFormats[] = {
     ColumnFormat(1, "0.00000"),
     ColumnFormat(2, "0.00000"),
@@ -83,23 +91,17 @@ constexpr LayoutStep kSettingCells[] = {
     Text(15, 0, "Enter data below only if \"User-Defined Model\""),
     Text(16, 0, "was selected as the model life table pattern."),
     Text(18, 0, "     User Defined Model q(x,n) Values"),
+};
 
-    // The user-defined model's headings; its age groups follow in code.
-    Border({19, 0, 19, 2}, {0, 1, 0, 1, 0, 0}),
-    Text(19, 0, " Age Group"),
-    Text(19, 1, "     Males"),
-    Text(19, 2, "   Females"),
+// The user-defined model's first age groups, under its headings; the rest follow in code.
+constexpr LayoutStep kUserModelFirstAges[] = {
     Text(20, 0, "     0 -   1"),
     Text(21, 0, "     1 -   5"),
     Text(22, 0, "     5 - 10"),
 };
 
-constexpr LayoutStep kBaseHeadings[] = {
+constexpr LayoutStep kBaseTitle[] = {
     Text(3, 6, "  Base Year Population by Age and Sex"),
-    Border({4, 6, 4, 8}, {0, 1, 0, 1, 0, 0}),
-    Text(4, 6, " Age Group"),
-    Text(4, 7, "     Males"),
-    Text(4, 8, "   Females"),
 };
 
 constexpr LayoutStep kFertilityHeadings[] = {
@@ -113,12 +115,8 @@ constexpr LayoutStep kFertilityHeadings[] = {
     Text(29, 8, "     Year"),
 };
 
-constexpr LayoutStep kMigrationHeadings[] = {
+constexpr LayoutStep kMigrationTitle[] = {
     Text(41, 6, "     Migration Pattern by Age and Sex"),
-    Border({42, 6, 42, 8}, {0, 1, 0, 1, 0, 0}),
-    Text(42, 6, " Age Group"),
-    Text(42, 7, "     Males"),
-    Text(42, 8, "   Females"),
 };
 
 constexpr LayoutStep kMigrationNotes[] = {
@@ -166,12 +164,15 @@ void LayOutPROJCT(Worksheet& ws) {
 
     // Settings and the user-defined model.
     ApplyLayout(ws, kSettingCells);
+    ApplyLayout(ws, ageAndSexHeadings(19, 0));
+    ApplyLayout(ws, kUserModelFirstAges);
     for (int r = kUserModel.Row1 + 3; r <= kUserModel.Row2; ++r)
         ws.SS.SetText(r, 0, ageGroup(5 * r - 105));
     MakeInput(ws, kUserModel);
 
     // Base population.
-    ApplyLayout(ws, kBaseHeadings);
+    ApplyLayout(ws, kBaseTitle);
+    ApplyLayout(ws, ageAndSexHeadings(4, kAgeGroupColumn));
     layOutPopulationLabels(ws, kFirstBaseRow);
     layOutInputRows(ws, kBasePopulation);
 
@@ -186,7 +187,8 @@ void LayOutPROJCT(Worksheet& ws) {
     layOutInputRows(ws, kFertilityPatterns);
 
     // Migration pattern.
-    ApplyLayout(ws, kMigrationHeadings);
+    ApplyLayout(ws, kMigrationTitle);
+    ApplyLayout(ws, ageAndSexHeadings(42, kAgeGroupColumn));
     layOutPopulationLabels(ws, kFirstMigrationRow);
     layOutInputRows(ws, kMigrationPattern);
     ApplyLayout(ws, kMigrationNotes);
