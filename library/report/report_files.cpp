@@ -100,14 +100,12 @@ class OutputFile {
     bool failed_ = false;
 };
 
-OutputFile& reportFile() {
-    static OutputFile file;
-    return file;
-}
-OutputFile& tableFile() {
-    static OutputFile file;
-    return file;
-}
+// Made before any code runs, so that reaching them takes no check of whether they are made.
+constinit OutputFile reportFileState;
+constinit OutputFile tableFileState;
+
+OutputFile& reportFile() { return reportFileState; }
+OutputFile& tableFile() { return tableFileState; }
 
 void put(OutputFile& file, std::string_view layout, std::span<const Value> values) {
     if (!file.isOpen()) return;

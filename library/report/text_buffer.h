@@ -40,6 +40,12 @@ class TextBuffer {
         if (n + kSlack > capacity_) grow(n + kSlack - size_);
     }
 
+    // For a writer that keeps its own write position: where the text ends, how far it may be
+    // written before more room is made (the slack lies beyond), and the new end once written.
+    char* end() { return data_.get() + size_; }
+    char* roomEnd() { return capacity_ == 0 ? data_.get() : data_.get() + (capacity_ - kSlack); }
+    void setEnd(char* at) { size_ = static_cast<std::size_t>(at - data_.get()); }
+
   private:
     // Room for n more characters, at least doubling, so a report of any length is copied a few
     // times only.

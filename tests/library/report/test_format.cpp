@@ -296,6 +296,26 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReversionToALongGroupRunsOut", R"(i1 33(b1 i1) "!")",
                   std::vector<double>(35, 7.0), "7" + times(33, " 7") + "!\n 7\n"}));
 
+// Most layouts are written by filling in what one pass writes, laid out in advance; the rest (a
+// text of its own length, more fields or columns than a pass is laid out for) and the passes
+// after the first are walked item by item. Both stop and start again alike.
+TEST(Write, LayoutsLaidOutInAdvanceOrNotRunOutAndStartAgainAlike) {
+    EXPECT_EQ(format(R"(b5 "A=" a " B=" i3 / "C")", {"x"}), "     A=x B=\n");
+    EXPECT_EQ(format("b1 a i2", {"p", 1, "q", 2, "r"}), " p 1\n q 2\n r\n");
+    EXPECT_EQ(format("600*i2", {1, 2, 3}), " 1 2 3\n");
+    for (int skip : {4000, 5000}) {
+        SCOPED_TRACE(skip);
+        const std::string layout = "b" + std::to_string(skip) + R"( "X" i2 i2)";
+        const std::string blanks(static_cast<std::size_t>(skip), ' ');
+        EXPECT_EQ(format(layout, {}), blanks + "X\n");
+        EXPECT_EQ(format(layout, {5, 6, 7}), blanks + "X 5 6\n" + blanks + "X 7\n");
+    }
+    // Each field of a pass laid out in advance is written whole, none over its neighbours.
+    EXPECT_EQ(
+        format(R"(f4.3 "|" f4.1 a2 i1 "|" f11.0 f2.0)", {0.0664, 63.66, "LT", 7, 123456789.0, 3.0}),
+        ".066|63.7LT7| 123456789.3.\n");
+}
+
 TEST(Values, ArraysSupplyEveryElementInOrder) {
     std::vector<double> reals = {0.5, 1.5};
     std::vector<std::int32_t> ints = {7, 8, 9};

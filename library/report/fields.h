@@ -1,0 +1,199 @@
+// The fields of the report notation, each written into a blank field of its width: iW, fW.D and
+// aW here, where the common values are written without a call; what is rarer (eW.D, numbers
+// beyond eight digits, values near a half of their last place) in fields.cpp.
+//
+// A field writer may store up to seven characters past the field's end, which the writer of the
+// text writes over or keeps beyond the text's end (TextBuffer::kSlack).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "layout.h"
+
+namespace kalv::report::detail {
+
+// One element of a write's value list.
+struct Element {
+    enum Kind { Integer, Real, Text } kind = Integer;
+    long long i = 0;
+    double d = 0;
+    std::string_view s;
+};
+
+// A field of asterisks: the value does not fit or is of the other kind.
+inline void stars(char* field, int width) {
+    std::memset(field, '*', static_cast<std::size_t>(width));
+}
+
+// The number of decimal digits of n, one for zero: the binary length gives it to within one.
+[[gnu::always_inline]] inline int digitCount(std::uint64_t n) {
+    static constexpr auto kPowers = [] {
+        std::array<std::uint64_t, 20> powers{1};
+        for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+        return powers;
+    }();
+    n |= 1;
+    const int guess = (std::bit_width(n) * 1233) >> 12;  // 1233 / 4096 is just over log10(2)
+    return guess + (n >= kPowers[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
+
+// Numbers of at most eight digits are converted eight digits at a time, with no loop and no
+// branch on the digits.
+constexpr std::uint64_t kEightDigits = 100'000'000;
+
+// The eight decimal digits of n (below 10^8) as characters in reading order: two halves of four
+// digits, each split into two pairs and each pair into two digits side by side in one word, by
+// multiplications standing for the divisions by 100 and 10.
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint32_t n) {
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+    const std::uint64_t high = ((halves * 10486) >> 20) & 0x0000007F0000007F;  // / 100
+    const std::uint64_t pairs = ((halves - 100 * high) << 16) | high;
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;  // / 10
+    return tens + ((pairs - 10 * tens) << 8) + 0x3030303030303030;
+}
+
+// Writes eight characters at `at`: the text wanted, at their beginning, and whatever runs on
+// past it into the columns written next (or into the text buffer's slack).
+inline void putText(char* at, std::uint64_t text) { std::memcpy(at, &text, sizeof text); }
+
+inline constexpr std::array<double, 16> kPowersOfTen = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The rarer cases, in fields.cpp.
+void putLongInt(char* field, int width, long long v);
+void putScaled(char* field, int width, int decimals, std::uint64_t n, bool negative);
+void putAnyFixed(char* field, int width, int decimals, double x);
+void putExp(char* field, int width, int decimals, double x);
+
+[[gnu::always_inline]] inline void renderInt(char* field, int width, const Element& e) {
+    if (e.kind == Element::Text) return stars(field, width);
+    long long v = 0;
+    if (e.kind == Element::Real) {
+        // A real in an integer field is truncated towards zero, as a real-to-integer
+        // conversion is everywhere in the library.
+        if (!std::isfinite(e.d) || std::fabs(e.d) >= 9.2e18) return stars(field, width);
+        v = static_cast<long long>(e.d);
+    } else {
+        v = e.i;
+    }
+    if (v > -static_cast<long long>(kEightDigits) && v < static_cast<long long>(kEightDigits)) {
+        const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
+        const int digits = digitCount(magnitude);
+        if (digits + (v < 0 ? 1 : 0) > width) return stars(field, width);
+        char* end = field + width;
+        if (v < 0) end[-digits - 1] = '-';
+        putText(end - digits, eightDigits(magnitude) >> (8 * (8 - digits)));
+        return;
+    }
+    putLongInt(field, width, v);
+}
+
+inline double realOf(const Element& e) {
+    return e.kind == Element::Integer ? static_cast<double>(e.i) : e.d;
+}
+
+// n (below 10^8) units of the last of `decimals` (at most 7) places, right-aligned in a blank
+// field of width columns with the point and a minus sign when negative and not zero; the zero
+// before the point goes when room is short. As putScaled, with one conversion and two stores.
+[[gnu::always_inline]] inline void putShortFixed(char* field, int width, int decimals,
+                                                 std::uint32_t n, bool negative) {
+    const std::uint64_t text = eightDigits(n);
+    // The digits that are not leading zeros, one at least.
+    const int digits =
+        8 - (std::countr_zero((text ^ 0x3030303030303030) | (std::uint64_t{1} << 56)) >> 3);
+    const int minus = negative && n != 0 ? 1 : 0;  // a value that rounds to zero has no sign
+    int whole = std::max(digits - decimals, 1);
+    const int room = width - decimals - 1;  // the columns before the point
+    if (minus + whole > room) {
+        const bool wholeIsZero = n == 0 || digits <= decimals;
+        if (!wholeIsZero || minus > room) return stars(field, width);
+        whole = 0;
+    }
+    char* point = field + room;
+    if (minus != 0) point[-whole - 1] = '-';
+    // The whole part and then the decimals, each one store running on past its columns (the
+    // decimals' shift in two steps, as a shift by the whole word is not defined).
+    if (whole != 0) putText(point - whole, text >> (8 * (8 - decimals - whole)));
+    *point = '.';
+    putText(point + 1, (text >> (8 * (7 - decimals))) >> 8);
+}
+
+// fW.D. Most values have eight digits at most and lie clearly off a half of their last place:
+// they are rounded and written here, the rest by putAnyFixed.
+[[gnu::always_inline]] inline void renderFixed(char* field, int width, int decimals,
+                                               const Element& e) {
+    if (e.kind == Element::Text) return stars(field, width);
+    const double x = realOf(e);
+    if (decimals <= 7 && decimals < width) {
+        const double r = std::fabs(x) * kPowersOfTen[static_cast<std::size_t>(decimals)];
+        if (r < static_cast<double>(kEightDigits - 1)) {  // false for what is not finite
+            const auto truncated = static_cast<std::int64_t>(r);
+            const double aboveHalf = (r - static_cast<double>(truncated)) - 0.5;  // exact
+            // Off a half by more than the product's error: it rounds as the exact value does.
+            if (std::fabs(aboveHalf) > r * 0x1p-51) {
+                const auto n = static_cast<std::uint32_t>(truncated + (aboveHalf > 0 ? 1 : 0));
+                return putShortFixed(field, width, decimals, n, std::signbit(x));
+            }
+        }
+    }
+    putAnyFixed(field, width, decimals, x);
+}
+
+// Copies n characters exactly; the few a field usually holds without a call.
+[[gnu::always_inline]] inline void copyExact(char* to, const char* from, std::size_t n) {
+    if (n >= 4 && n <= 16) {
+        // Two blocks of half the size or more, from the two ends, overlapping in the middle.
+        if (n >= 8) {
+            std::uint64_t first = 0, last = 0;
+            std::memcpy(&first, from, 8);
+            std::memcpy(&last, from + n - 8, 8);
+            std::memcpy(to, &first, 8);
+            std::memcpy(to + n - 8, &last, 8);
+        } else {
+            std::uint32_t first = 0, last = 0;
+            std::memcpy(&first, from, 4);
+            std::memcpy(&last, from + n - 4, 4);
+            std::memcpy(to, &first, 4);
+            std::memcpy(to + n - 4, &last, 4);
+        }
+    } else if (n != 0 && n < 4) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    } else if (n != 0) {
+        std::memcpy(to, from, n);
+    }
+}
+
+// aW: a longer text is cut to its leftmost W characters, a shorter one is right-aligned.
+[[gnu::always_inline]] inline void renderText(char* field, int width, const Element& e) {
+    if (e.kind != Element::Text) return stars(field, width);
+    const auto w = static_cast<std::size_t>(width);
+    if (e.s.size() >= w) return copyExact(field, e.s.data(), w);
+    copyExact(field + (w - e.s.size()), e.s.data(), e.s.size());
+}
+
+// Renders one field into a blank field of its width.
+[[gnu::always_inline]] inline void renderField(char* field, Op op, int width, int decimals,
+                                               const Element& e) {
+    switch (op) {
+        case Op::Int:
+            return renderInt(field, width, e);
+        case Op::Fixed:
+            return renderFixed(field, width, decimals, e);
+        case Op::Exp:
+            if (e.kind == Element::Text) return stars(field, width);
+            return putExp(field, width, decimals, realOf(e));
+        default:
+            return renderText(field, width, e);
+    }
+}
+
+}  // namespace kalv::report::detail
