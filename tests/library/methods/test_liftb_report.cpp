@@ -114,13 +114,25 @@ TEST(LiftbReport, RunCounterAlternatesTheTwoPageTitles) {
         {1, 0, "$ "}, {1, 0, "\n\n\n "}, {1, 0, "$ "},   {0, 0, "    "}, {1, 1, "    AGE"},
         {1, 2, ""},   {1, 0, "$ "},      {2, 0, "    "}, {1, 0, "$ "},
     };
-    for (const Step& s : steps) {
+    const auto run = [](std::int32_t npg, std::int32_t nplt) {
         LiftbCall c;
         c.input(kMaleQ);
-        c.npg = s.npg;
-        c.nplt = s.nplt;
+        c.npg = npg;
+        c.nplt = nplt;
         c.label = std::string(72, 'T');
-        const std::string text = report(c);
+        return report(c);
+    };
+    // The counter lives as long as the process, so earlier tests may have moved it: counted
+    // calls until one shows the even run's title leave the steps below starting on an odd run.
+    const std::string evenTitle = "\n\n\n ";
+    std::string found;
+    for (int i = 0; i < 2 && !found.starts_with(evenTitle); ++i) {
+        found = run(1, 0);
+        ASSERT_TRUE(found.starts_with("$ ") || found.starts_with(evenTitle)) << found;
+    }
+    ASSERT_TRUE(found.starts_with(evenTitle)) << "two counted calls gave the same title";
+    for (const Step& s : steps) {
+        const std::string text = run(s.npg, s.nplt);
         SCOPED_TRACE(testing::Message() << "NPG " << s.npg << " NPLT " << s.nplt);
         EXPECT_EQ(text.substr(0, std::string(s.starts).size()), s.starts);
         if (s.nplt == 0) {
