@@ -27,6 +27,28 @@ int count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The page title of a counted run (NPG 1, NPLT 0): "$ " starts an odd run's, blank lines an
+// even run's.
+const std::string kOddTitle = "$ ";
+const std::string kEvenTitle = "\n\n\n ";
+
+// The run counter lives as long as the process, so earlier tests may have moved it. Counted
+// calls until one shows the even run's title leave the next counted call an odd run.
+void makeTheNextRunOdd() {
+    InTempDir dir;
+    std::string found;
+    for (int i = 0; i < 2 && !found.starts_with(kEvenTitle); ++i) {
+        LiftbCall c;
+        c.input(kMaleQ);
+        c.npg = 1;
+        c.nplt = 0;
+        c.label = "FINDS THE RUN COUNTER'S PARITY";
+        found = report(c);
+        ASSERT_TRUE(found.starts_with(kOddTitle) || found.starts_with(kEvenTitle)) << found;
+    }
+    ASSERT_TRUE(found.starts_with(kEvenTitle)) << "two counted calls gave the same title";
+}
+
 const std::string kHeaderStart = "    AGE        M(X,N)";
 const std::string kMonotonyText = "MORTALITY RATES AT OLDER AGES DO NOT INCREASE MONOTONICALLY.";
 const std::string kConvergenceText = "CONVERGENCE WAS NOT REACHED IN COMPLETION OF THE FOLLOWING";
@@ -50,6 +72,8 @@ TEST(LiftbReport, WholeReportsMatchTheReviewedFiles) {
          "HIGH MORTALITY, INPUT TO 65, TABLE TO 85, A DIP AT 55"},
         {"liftb_female_q_no_title.res", &kFemaleQ, 1, 2, 100, 0, 0, 1, 0, "NOT PRINTED"},
     };
+    // The first case shows the odd run's title; the others show no counted title.
+    ASSERT_NO_FATAL_FAILURE(makeTheNextRunOdd());
     for (const Case& k : cases) {
         InTempDir dir;
         LiftbCall c;
@@ -122,15 +146,7 @@ TEST(LiftbReport, RunCounterAlternatesTheTwoPageTitles) {
         c.label = std::string(72, 'T');
         return report(c);
     };
-    // The counter lives as long as the process, so earlier tests may have moved it: counted
-    // calls until one shows the even run's title leave the steps below starting on an odd run.
-    const std::string evenTitle = "\n\n\n ";
-    std::string found;
-    for (int i = 0; i < 2 && !found.starts_with(evenTitle); ++i) {
-        found = run(1, 0);
-        ASSERT_TRUE(found.starts_with("$ ") || found.starts_with(evenTitle)) << found;
-    }
-    ASSERT_TRUE(found.starts_with(evenTitle)) << "two counted calls gave the same title";
+    ASSERT_NO_FATAL_FAILURE(makeTheNextRunOdd());
     for (const Step& s : steps) {
         const std::string text = run(s.npg, s.nplt);
         SCOPED_TRACE(testing::Message() << "NPG " << s.npg << " NPLT " << s.nplt);
