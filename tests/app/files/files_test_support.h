@@ -46,11 +46,11 @@ class FilesTest : public ::testing::Test {
   public:
     QString path(const QString& name) const { return window->env.root() + name; }
 
-    // A new worksheet of the application in the main window, the active one.
-    frmSS* sheet(const QString& application) {
-        frmSS* ws = BuildWorksheet(ApplicationCode(application));
-        EXPECT_NE(ws, nullptr) << application.toStdString();
-        return ws;
+    // A new worksheet of the application in the main window, the active one; a fatal failure
+    // when none was built.
+    void sheet(const QString& application, frmSS*& ws) {
+        ws = BuildWorksheet(ApplicationCode(application));
+        ASSERT_NE(ws, nullptr) << application.toStdString();
     }
 
     // Opens the file as File Open's first recent-file item does, without a dialog.

@@ -110,6 +110,7 @@ TEST_F(Open, DamagedFilesEndInTheErrorReport) {
         EXPECT_TRUE(boxes.prompts()[0].startsWith(c.message)) << boxes.prompts()[0].toStdString();
         if (c.worksheet) {
             frmSS* ws = ActiveWorksheet();
+            ASSERT_NE(ws, nullptr);
             EXPECT_EQ(ws->ComboCode, 0);  // the tail did not run
         }
     }
@@ -288,7 +289,8 @@ TEST_F(Open, ReadersDrawWhatChoicesDraw) {
 using Save = FilesTest;
 
 TEST_F(Save, UntitledWorksheetGoesToSaveAs) {
-    frmSS* ws = sheet(QStringLiteral("UNABR"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("UNABR"), ws));
     ws->SS.SetText(unabr::kTitle, QStringLiteral("t"));
     const QString file = path(QStringLiteral("new.kvl"));
     dialogs.choose({file});
@@ -325,10 +327,12 @@ TEST_F(Save, UntitledWorksheetGoesToSaveAs) {
 }
 
 TEST_F(Save, SaveAsRefusesReservedAndOpenNames) {
-    frmSS* first = sheet(QStringLiteral("ICM"));
+    frmSS* first = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("ICM"), first));
     dialogs.choose({path(QStringLiteral("a.kvl"))});
     SaveWorksheetAs();
-    frmSS* second = sheet(QStringLiteral("ICM"));
+    frmSS* second = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("ICM"), second));
     ASSERT_NE(first, second);
     dialogs.choose({path(QStringLiteral("a.kvl"))});
     dialogs.choose({path(QStringLiteral("untitled.kvl"))});
@@ -347,7 +351,8 @@ TEST_F(Save, SaveAsRefusesReservedAndOpenNames) {
 }
 
 TEST_F(Save, SaveAsToItsOwnNameKeepsOneEntry) {
-    frmSS* ws = sheet(QStringLiteral("CEBCS"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("CEBCS"), ws));
     const QString file = path(QStringLiteral("c.kvl"));
     dialogs.choose({file});
     dialogs.choose({file});
@@ -374,7 +379,8 @@ TEST_F(Save, CharactersADataFileCannotKeepAreReportedOnce) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        frmSS* ws = sheet(QStringLiteral("UNABR"));
+        frmSS* ws = nullptr;
+        ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("UNABR"), ws));
         ws->SS.SetText(unabr::kTitle, c.title);
         globals().CommentTexts[std::size_t(ws->FormCommentIndex)] = c.comment;
         const QString file = path(QStringLiteral("c%1.kvl").arg(++n));
@@ -399,7 +405,8 @@ TEST_F(Save, CharactersADataFileCannotKeepAreReportedOnce) {
 }
 
 TEST_F(Save, AWorksheetTooLongToOpenAgainIsNotSaved) {
-    frmSS* ws = sheet(QStringLiteral("UNABR"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("UNABR"), ws));
     ws->SS.SetText(ws->StartLowerGrid, 0, QString(int(kDataFileLimit), u'x'));
     const QString file = path(QStringLiteral("long.kvl"));
     const QString description = QStringLiteral(
@@ -478,7 +485,8 @@ TEST_F(Closing, ChangedCommentAsksAndCancelKeepsItOpen) {
 }
 
 TEST_F(Closing, UntitledYesAsksForANameAndRefusals) {
-    frmSS* ws = sheet(QStringLiteral("QFIVE"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("QFIVE"), ws));
     ws->EditFlag = true;
     dialogs.cancel();
     dialogs.choose({path(QStringLiteral("UNTITLED.KVL"))});
@@ -522,7 +530,8 @@ TEST_F(Closing, ReadOnlyFileKeepsTheWindowAndItsEntry) {
 }
 
 TEST_F(Closing, CloseCommandRunsTheQuestion) {
-    frmSS* ws = sheet(QStringLiteral("ICM"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("ICM"), ws));
     ws->EditFlag = true;
     boxes.answers = {Answer::Cancel};
     CloseWorksheet();

@@ -95,8 +95,8 @@ class RoundTrip : public FilesTest, public ::testing::WithParamInterface<const c
 
 TEST_P(RoundTrip, EveryInputComesBack) {
     const QString app = QString::fromLatin1(GetParam());
-    frmSS* ws = sheet(app);
-    ASSERT_NE(ws, nullptr);
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(app, ws));
     fill(*ws, app);
     // The comment and the output area travel too, a comment of two lines included.
     Globals& g = globals();

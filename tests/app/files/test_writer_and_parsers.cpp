@@ -32,7 +32,8 @@ QStringList save(FilesTest& t, Worksheet& ws, const QString& app) {
 }
 
 TEST_F(Writer, IcmWritesItsThreeCellsAsNumbers) {
-    frmSS* ws = sheet(QStringLiteral("ICM"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("ICM"), ws));
     EXPECT_EQ(save(*this, *ws, QStringLiteral("ICM"))[6],
               QStringLiteral("Q(x,n)=              0, 0, 0"));
     const CellRange& q = icm::kProbabilities;
@@ -54,7 +55,8 @@ TEST_F(Writer, ListLengthFollowsTheDataType) {
                           Case{"LIFTB", "Data=", 3, 22}, Case{"STABLE", "Data=", 3, 22},
                           Case{"COMPAR", "Data=", 1, 17}, Case{"COMPAR", "Data=", 3, 18}}) {
         SCOPED_TRACE(std::string(c.app) + " " + std::to_string(c.type));
-        frmSS* ws = sheet(QString::fromLatin1(c.app));
+        frmSS* ws = nullptr;
+        ASSERT_NO_FATAL_FAILURE(sheet(QString::fromLatin1(c.app), ws));
         ws->ComboVariableDataType = c.type;
         const QString v = lineOf(save(*this, *ws, QString::fromLatin1(c.app)), c.key);
         EXPECT_EQ(v.count(u',') + 1, c.fields);
@@ -62,7 +64,8 @@ TEST_F(Writer, ListLengthFollowsTheDataType) {
 }
 
 TEST_F(Writer, EmptyCellsKeepEveryFieldAndBareKeys) {
-    frmSS* ws = sheet(QStringLiteral("TIMSER"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("TIMSER"), ws));
     for (int r = 5; r < 15; ++r) ws->SS.SetText(r, 8, QStringLiteral(" 12 "));
     QStringList lines = save(*this, *ws, QStringLiteral("TIMSER"));
     const QString values = lineOf(lines, "Time Series value=  ");
@@ -71,7 +74,8 @@ TEST_F(Writer, EmptyCellsKeepEveryFieldAndBareKeys) {
     EXPECT_EQ(lineOf(lines, "Selected Interval=  "), QString());
     EXPECT_EQ(lineOf(lines, "Gender Code=        "), QStringLiteral("-1"));
 
-    frmSS* fert = sheet(QStringLiteral("FERTCB"));
+    frmSS* fert = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("FERTCB"), fert));
     fert->SS.SetText(fertcb::kTitle, QStringLiteral("  A title  "));
     lines = save(*this, *fert, QStringLiteral("FERTCB"));
     EXPECT_EQ(lines[5], QStringLiteral("Title=                A title  "));
@@ -81,7 +85,8 @@ TEST_F(Writer, EmptyCellsKeepEveryFieldAndBareKeys) {
 }
 
 TEST_F(Writer, OutputAreaIsEveryCellJoinedByTabs) {
-    frmSS* ws = sheet(QStringLiteral("CORMOR"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("CORMOR"), ws));
     const int cells = (ws->SS.Rows() - ws->StartLowerGrid) * ws->SS.Cols();
     QStringList lines = save(*this, *ws, QStringLiteral("CORMOR"));
     EXPECT_EQ(lines[4], QStringLiteral("Grid Cells=         ") + QString(cells - 1, u'\t'));
@@ -91,7 +96,8 @@ TEST_F(Writer, OutputAreaIsEveryCellJoinedByTabs) {
 }
 
 TEST_F(Writer, CharactersThatWouldShiftLinesOrFieldsAreKeptOut) {
-    frmSS* ws = sheet(QStringLiteral("UNABR"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("UNABR"), ws));
     ws->SS.SetText(unabr::kTitle, QStringLiteral("two\r\nlines"));
     ws->SS.SetText(unabr::kObserved.Row1, unabr::kObserved.Col1, QStringLiteral("1,5"));
     ws->SS.SetText(ws->StartLowerGrid, 0, QStringLiteral("a\tb"));
@@ -104,7 +110,8 @@ TEST_F(Writer, CharactersThatWouldShiftLinesOrFieldsAreKeptOut) {
 }
 
 TEST_F(Writer, UnknownApplicationNameWritesNothing) {
-    frmSS* ws = sheet(QStringLiteral("UNABR"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("UNABR"), ws));
     ws->EditFlag = true;
     const QString file = path(QStringLiteral("x.kvl"));
     int result = 0;
@@ -116,7 +123,8 @@ TEST_F(Writer, UnknownApplicationNameWritesNothing) {
 }
 
 TEST_F(Writer, ReadOnlyFileIsReportedAndKept) {
-    frmSS* ws = sheet(QStringLiteral("UNABR"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("UNABR"), ws));
     const QString file = path(QStringLiteral("ro.kvl"));
     writeLines(file, {QStringLiteral("old")});
     QFile::setPermissions(file, QFileDevice::ReadOwner);
@@ -130,7 +138,8 @@ TEST_F(Writer, ReadOnlyFileIsReportedAndKept) {
 }
 
 TEST_F(Writer, MissingFolderGivesTheGeneralMessage) {
-    frmSS* ws = sheet(QStringLiteral("UNABR"));
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("UNABR"), ws));
     int result = 0;
     WriteWorksheetFile(*ws, path(QStringLiteral("none/x.kvl")), QStringLiteral("UNABR"), result);
     EXPECT_EQ(result, 76);
@@ -141,11 +150,13 @@ TEST_F(Writer, MissingFolderGivesTheGeneralMessage) {
 }
 
 TEST_F(Writer, ClosingSpellsTwoKeysItsOwnWay) {
-    frmSS* q = sheet(QStringLiteral("QFIVE"));
+    frmSS* q = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("QFIVE"), q));
     QString text;
     ASSERT_TRUE(BuildWorksheetFileText(*q, QStringLiteral("QFIVE"), true, text));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nData definition=    ")));
-    frmSS* c = sheet(QStringLiteral("CORMOR"));
+    frmSS* c = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("CORMOR"), c));
     ASSERT_TRUE(BuildWorksheetFileText(*c, QStringLiteral("CORMOR"), false, text));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nSelected Interval N=\r\n")));
     ASSERT_TRUE(BuildWorksheetFileText(*c, QStringLiteral("CORMOR"), true, text));

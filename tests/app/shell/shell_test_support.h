@@ -40,6 +40,16 @@ inline QApplication& application() {
     return *app;
 }
 
+// Puts back the program-wide state that start-up begins with: a test process runs many tests,
+// and each starts from what the one before it left.
+inline void resetGlobals() { app::globals() = app::Globals{}; }
+
+// A test of code that keeps its state in the globals, starting from fresh ones.
+class FreshGlobalsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { resetGlobals(); }
+};
+
 // Temporary program, system and home folders and registry for the scope of a test; the
 // program file is in the program folder.
 class ProgramEnvironment {

@@ -28,6 +28,10 @@ const QString kOutOfRange =
 const QString kNotInUse =
     QStringLiteral("Error: Comment box saving to a location marked not in use - value was set to ");
 
+// Both keep their state in the globals.
+using CommentSlots = kalv::test::FreshGlobalsTest;
+using CommentBox = kalv::test::FreshGlobalsTest;
+
 }  // namespace
 
 TEST(ActiveFileList, Add) {
@@ -114,7 +118,7 @@ TEST(ActiveFileList, UntitledName) {
         EXPECT_EQ(IsUntitledName(c.path), c.untitled) << c.path.toStdString();
 }
 
-TEST(CommentSlots, AssignedInOrderAndFreedSlotsReused) {
+TEST_F(CommentSlots, AssignedInOrderAndFreedSlotsReused) {
     RecordedMessageBoxes boxes;
     Globals& g = globals();
     for (int i = 1; i <= 3; ++i) {
@@ -134,7 +138,7 @@ TEST(CommentSlots, AssignedInOrderAndFreedSlotsReused) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST(CommentSlots, NewWorksheetTakesTheSlotAndTheFocusIndex) {
+TEST_F(CommentSlots, NewWorksheetTakesTheSlotAndTheFocusIndex) {
     RecordedMessageBoxes boxes;
     Globals& g = globals();
     g.CurrentCommentIndex = 9;
@@ -150,7 +154,7 @@ TEST(CommentSlots, NewWorksheetTakesTheSlotAndTheFocusIndex) {
 
 // The 51st worksheet is refused: sharing a slot would mix two worksheets' comments and free
 // the slot under the one still open.
-TEST(CommentSlots, FiftyFirstWorksheetIsRefused) {
+TEST_F(CommentSlots, FiftyFirstWorksheetIsRefused) {
     RecordedMessageBoxes boxes;
     Globals& g = globals();
     for (int i = 1; i <= 50; ++i) {
@@ -173,7 +177,7 @@ TEST(CommentSlots, FiftyFirstWorksheetIsRefused) {
     EXPECT_EQ(boxes.shown[0].buttons, Buttons::OK);
 }
 
-TEST(CommentBox, Handlers) {
+TEST_F(CommentBox, Handlers) {
     struct Step {
         enum Kind { GotFocus, Change, LostFocus } kind;
         QString text;
@@ -239,7 +243,7 @@ TEST(CommentBox, Handlers) {
     }
 }
 
-TEST(CommentBox, FocusEmptiesTheSlotsNotInUse) {
+TEST_F(CommentBox, FocusEmptiesTheSlotsNotInUse) {
     Globals& g = globals();
     g.CommentSlotUsed[2] = true;
     g.CommentTexts[2] = "open";
@@ -253,7 +257,7 @@ TEST(CommentBox, FocusEmptiesTheSlotsNotInUse) {
     EXPECT_EQ(CommentBoxText(), "open");
 }
 
-TEST(CommentBox, Layout) {
+TEST_F(CommentBox, Layout) {
     const struct {
         int width, height;
         CommentBoxLayout expected;
@@ -277,7 +281,7 @@ TEST(CommentBox, Layout) {
 
 // The window: View > Comment Box shows it, Close hides it with its text, and a worksheet that
 // gets the focus puts its comment into it.
-TEST(CommentBox, WindowFollowsTheWorksheetInFocus) {
+TEST_F(CommentBox, WindowFollowsTheWorksheetInFocus) {
     kalv::test::MainWindowFixture fx;
     RecordedMessageBoxes boxes;
     Globals& g = globals();

@@ -1,5 +1,6 @@
 // A main window with worksheet windows in it, for the tests of the commands that act on the
-// active worksheet. The window is shown (offscreen), not loaded: no settings, no timer.
+// active worksheet. The window is shown (offscreen), not loaded: no settings, no timer. The
+// globals start fresh, as at start-up.
 #pragma once
 
 #include <QMdiArea>
@@ -17,6 +18,7 @@ class MainWindowFixture {
   public:
     MainWindowFixture() {
         application();
+        resetGlobals();
         env.useFolders();
         main = new app::frmMain;
         app::globals().MainForm = main;
