@@ -53,6 +53,7 @@ class Options : public ::testing::Test {
   protected:
     void SetUp() override {
         kalv::test::application();
+        kalv::test::resetGlobals();
         env.useFolders();
         colorSet = env.programFolder + QStringLiteral("ColorSet.txt");
         optionSet = env.programFolder + QStringLiteral("OptionSet.txt");
