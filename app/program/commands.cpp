@@ -26,6 +26,8 @@ void bindCommand(Command command, CommandRoutine routine) {
 
 bool isBound(Command command) { return bool(routines()[std::size_t(command)]); }
 
+CommandRoutine boundRoutine(Command command) { return routines()[std::size_t(command)]; }
+
 void runCommand(Command command) {
     // A copy, so that a routine that rebinds its own command stays alive while it runs.
     const CommandRoutine routine = routines()[std::size_t(command)];

@@ -126,6 +126,8 @@ using CommandRoutine = std::function<void()>;
 
 void bindCommand(Command command, CommandRoutine routine);
 bool isBound(Command command);
+// The routine bound to the command, empty when none is: what a test that rebinds puts back.
+CommandRoutine boundRoutine(Command command);
 // Runs the bound routine; nothing when none is bound. Run-time errors pass to the caller.
 void runCommand(Command command);
 

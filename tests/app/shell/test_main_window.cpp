@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <array>
 
 #include "common/message_box.h"
 #include "kalv/platform/registry.h"
@@ -66,12 +67,34 @@ struct CommandLog {
     }
 };
 
+// The commands' routines as they were when it was made, to put back: the routines a test binds
+// point at its own locals and must not outlive it.
+class SavedCommandBindings {
+  public:
+    SavedCommandBindings() {
+        for (int c = 0; c < int(Command::Count); ++c)
+            saved_[std::size_t(c)] = boundRoutine(Command(c));
+    }
+    ~SavedCommandBindings() { restore(); }
+    void restore() const {
+        for (int c = 0; c < int(Command::Count); ++c)
+            bindCommand(Command(c), saved_[std::size_t(c)]);
+    }
+
+  private:
+    std::array<CommandRoutine, std::size_t(Command::Count)> saved_;
+};
+
 struct MainWindowTest : ::testing::Test {
     MainWindowTest() {
         kalv::test::application();
         main = Main();
     }
-    ~MainWindowTest() override { delete main.data(); }
+    ~MainWindowTest() override {
+        bindings.restore();  // before the window goes, as its closing may run commands
+        delete main.data();
+    }
+    SavedCommandBindings bindings;
     ProgramEnvironment env;
     RecordedMessageBoxes boxes;
     QPointer<frmMain> main;
