@@ -11,6 +11,7 @@
 #include <ostream>
 #include <vector>
 
+#include "../unexpected_message_boxes.h"
 #include "applications/template_frame.h"
 #include "program/globals.h"
 #include "worksheet/tab_order.h"
@@ -36,9 +37,11 @@ inline const Colour kProtected = 13166310;  // RGB(230, 230, 200)
 inline const Colour kInput = 15661047;      // RGB(247, 247, 238)
 inline const QString kDataFolder = QStringLiteral("/data/");
 
-// The state start-up and the main window's load leave for the templates.
+// The state start-up and the main window's load leave for the templates, from fresh globals:
+// a test process runs many tests, and each starts from what the one before it left.
 inline void startProgram() {
     Globals& g = globals();
+    g = Globals{};
     fillLabelTables(g);
     g.DataFolder = kDataFolder;
     g.CurrentInputFile = kDataFolder + QStringLiteral("Untitled.KVL");

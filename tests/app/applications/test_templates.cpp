@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <memory>
 
 #include "applications/catalogue.h"
 #include "applications/template_frame.h"
@@ -266,8 +267,8 @@ TEST_F(Templates, AnApplicationWithoutATemplateBuildsNothing) {
 // The Application menu's items open their worksheets in the main window.
 TEST_F(Templates, ApplicationMenuOpensTheWorksheetsInTheMainWindow) {
     test::application();
-    auto* main = new frmMain;
-    globals().MainForm = main;
+    auto main = std::make_unique<frmMain>();
+    globals().MainForm = main.get();
     main->show();
     for (int code : kMine) {
         QAction* item = main->menuItem(QStringLiteral("mnu") + ApplicationShortName(code));
@@ -282,7 +283,7 @@ TEST_F(Templates, ApplicationMenuOpensTheWorksheetsInTheMainWindow) {
     globals().MaximizeWorksheets = 1;
     main->menuItem(QStringLiteral("mnuMATCH"))->trigger();
     EXPECT_TRUE(main->mdiArea()->currentSubWindow()->isMaximized());
-    delete main;
+    globals().MainForm = nullptr;
 }
 
 }  // namespace

@@ -14,23 +14,12 @@
 #include "common/message_box.h"
 #include "program/globals.h"
 #include "temp_dir.h"
+#include "../unexpected_message_boxes.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kalv::test {
-
-// A message box that no test answers would wait for a click forever. Every box a test has not
-// asked for (by recording the boxes itself) fails the test and is answered with its first button.
-class UnexpectedMessageBoxes : public app::RecordedMessageBoxes {
-  public:
-    app::Answer show(const app::MessageBoxRequest& request) override {
-        ADD_FAILURE() << "unexpected message box: " << request.prompt.toStdString();
-        return RecordedMessageBoxes::show(request);
-    }
-};
-// Installed before any test starts, so the boxes a test records sit above it.
-inline UnexpectedMessageBoxes unexpectedMessageBoxes;
 
 inline QApplication& application() {
     static int argc = 1;
