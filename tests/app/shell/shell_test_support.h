@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "common/message_box.h"
+#include "program/commands.h"
 #include "program/globals.h"
 #include "temp_dir.h"
 #include "../unexpected_message_boxes.h"
@@ -32,6 +33,13 @@ inline QApplication& application() {
 // Puts back the program-wide state that start-up begins with: a test process runs many tests,
 // and each starts from what the one before it left.
 inline void resetGlobals() { app::globals() = app::Globals{}; }
+
+// Closes every window a form left loaded, the top-level ones the main window does not own
+// included, and deletes them before the next test looks for them.
+inline void closeLoadedForms() {
+    for (int f = 0; f < int(app::Form::Count); ++f) app::unloadForm(app::Form(f));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // A test of code that keeps its state in the globals, starting from fresh ones.
 class FreshGlobalsTest : public ::testing::Test {

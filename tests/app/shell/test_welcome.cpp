@@ -1,6 +1,7 @@
 // The welcome screen's steps and closing, the background picture, and the about box.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -30,9 +31,14 @@ class Welcome : public ::testing::Test {
   protected:
     void SetUp() override {
         kalv::test::application();
+        kalv::test::resetGlobals();
         main = Main();
         splash = welcomeScreen();
         ASSERT_NE(splash, nullptr);
+    }
+    void TearDown() override {
+        kalv::test::closeLoadedForms();
+        delete main.data();
     }
     void tick(int times = 1) {
         for (int i = 0; i < times; ++i) main->Timer1_Timer();
@@ -61,7 +67,7 @@ class Welcome : public ::testing::Test {
 
     ProgramEnvironment env;
     RecordedMessageBoxes boxes;
-    frmMain* main = nullptr;
+    QPointer<frmMain> main;  // its closing deletes it
     frmSplash2* splash = nullptr;
 };
 
@@ -218,6 +224,8 @@ TEST(AboutBox, ShownModallyAndClosedByOk) {
     main->menuItem(QStringLiteral("mnuHelpAbout"))->trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    kalv::test::closeLoadedForms();
+    delete main;
 }
 
 TEST(AboutBox, SystemInfo) {

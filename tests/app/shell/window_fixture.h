@@ -25,6 +25,7 @@ class MainWindowFixture {
         main->show();
     }
     ~MainWindowFixture() {
+        closeLoadedForms();
         app::globals().MainForm = nullptr;
         delete main;
     }
