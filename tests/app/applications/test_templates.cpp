@@ -283,7 +283,6 @@ TEST_F(Templates, ApplicationMenuOpensTheWorksheetsInTheMainWindow) {
     globals().MaximizeWorksheets = 1;
     main->menuItem(QStringLiteral("mnuMATCH"))->trigger();
     EXPECT_TRUE(main->mdiArea()->currentSubWindow()->isMaximized());
-    globals().MainForm = nullptr;
 }
 
 }  // namespace
