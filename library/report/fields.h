@@ -43,8 +43,7 @@ inline void stars(char* field, int width) {
     return guess + (n >= kPowers[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
-// Numbers of at most eight digits are converted eight digits at a time, with no loop and no
-// branch on the digits.
+// Numbers of at most eight digits are converted in one step, without a loop over the digits.
 constexpr std::uint64_t kEightDigits = 100'000'000;
 
 // The eight decimal digits of n (below 10^8) as characters in reading order: two halves of four
@@ -57,6 +56,41 @@ constexpr std::uint64_t kEightDigits = 100'000'000;
     const std::uint64_t pairs = ((halves - 100 * high) << 16) | high;
     const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;  // / 10
     return tens + ((pairs - 10 * tens) << 8) + 0x3030303030303030;
+}
+
+// The three decimal digits of each number below 1000 as characters in reading order, and how
+// many of them are not leading zeros (one for zero).
+inline constexpr auto kThreeDigits = [] {
+    std::array<std::uint32_t, 1000> digits{};
+    for (std::uint32_t n = 0; n < digits.size(); ++n)
+        digits[n] = (0x30 + n / 100) | (0x30 + n / 10 % 10) << 8 | (0x30 + n % 10) << 16;
+    return digits;
+}();
+inline constexpr auto kSignificantDigits = [] {
+    std::array<std::uint8_t, 1000> digits{};
+    for (std::size_t n = 0; n < digits.size(); ++n) digits[n] = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    return digits;
+}();
+
+// A number below 10^8 in decimal: its eight digits as characters in reading order, leading zeros
+// included, and how many are not leading zeros (one at least).
+struct DecimalText {
+    std::uint64_t text;
+    int digits;
+};
+
+// Below a million the digits are two zeros and two groups of three from a table, and so is
+// their count: both are ready sooner than by computing them, and how soon is what limits a run
+// of number fields.
+[[gnu::always_inline]] inline DecimalText decimalText(std::uint32_t n) {
+    if (n < 1'000'000) {
+        const std::uint32_t thousands = n / 1000;
+        const std::uint32_t units = n - thousands * 1000;
+        return {0x3030 | std::uint64_t{kThreeDigits[thousands]} << 16 |
+                    std::uint64_t{kThreeDigits[units]} << 40,
+                thousands != 0 ? 3 + kSignificantDigits[thousands] : kSignificantDigits[units]};
+    }
+    return {eightDigits(n), n >= 10'000'000 ? 8 : 7};
 }
 
 // Writes eight characters at `at`: the text wanted, at their beginning, and whatever runs on
@@ -84,12 +118,11 @@ void putExp(char* field, int width, int decimals, double x);
         v = e.i;
     }
     if (v > -static_cast<long long>(kEightDigits) && v < static_cast<long long>(kEightDigits)) {
-        const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
-        const int digits = digitCount(magnitude);
+        const auto [text, digits] = decimalText(static_cast<std::uint32_t>(v < 0 ? -v : v));
         if (digits + (v < 0 ? 1 : 0) > width) return stars(field, width);
         char* end = field + width;
         if (v < 0) end[-digits - 1] = '-';
-        putText(end - digits, eightDigits(magnitude) >> (8 * (8 - digits)));
+        putText(end - digits, text >> (8 * (8 - digits)));
         return;
     }
     putLongInt(field, width, v);
@@ -104,10 +137,7 @@ inline double realOf(const Element& e) {
 // before the point goes when room is short. As putScaled, with one conversion and two stores.
 [[gnu::always_inline]] inline void putShortFixed(char* field, int width, int decimals,
                                                  std::uint32_t n, bool negative) {
-    const std::uint64_t text = eightDigits(n);
-    // The digits that are not leading zeros, one at least.
-    const int digits =
-        8 - (std::countr_zero((text ^ 0x3030303030303030) | (std::uint64_t{1} << 56)) >> 3);
+    const auto [text, digits] = decimalText(n);
     const int minus = negative && n != 0 ? 1 : 0;  // a value that rounds to zero has no sign
     int whole = std::max(digits - decimals, 1);
     const int room = width - decimals - 1;  // the columns before the point
@@ -136,9 +166,12 @@ inline double realOf(const Element& e) {
         if (r < static_cast<double>(kEightDigits - 1)) {  // false for what is not finite
             const auto truncated = static_cast<std::int64_t>(r);
             const double aboveHalf = (r - static_cast<double>(truncated)) - 0.5;  // exact
-            // Off a half by more than the product's error: it rounds as the exact value does.
+            // Off a half by more than the product's error: it rounds as the exact value does,
+            // and adding a half carries it past a whole number exactly when it lies above one
+            // (the sum's own rounding is smaller than that margin). The sum is on its own the
+            // shorter way to the digits; the test above runs beside it.
             if (std::fabs(aboveHalf) > r * 0x1p-51) {
-                const auto n = static_cast<std::uint32_t>(truncated + (aboveHalf > 0 ? 1 : 0));
+                const auto n = static_cast<std::uint32_t>(static_cast<std::int64_t>(r + 0.5));
                 return putShortFixed(field, width, decimals, n, std::signbit(x));
             }
         }
