@@ -402,11 +402,12 @@ namespace {
 }
 
 // One pass of a layout through its template: the text up to each field (the field's columns
-// blank) is copied and the field written over it. False when the values ran out, the write
-// then ending before the field that needed one.
-bool fillTemplate(Line& line, const LineTemplate& t, Values& values) {
+// blank) is copied and the field written over it. True when values are left over for a pass
+// after it (the list then stands after those taken); false when the write is done, the values
+// having run out before a field, or when none are left that another pass would take.
+bool fillTemplate(Line& line, const LineTemplate& t, Values& values, bool reversionHasField) {
     // A copy of the value list's place, which no store of a character can change, so that it
-    // stays in registers; it is given back at the end.
+    // stays in registers.
     Values list = values;
     line.reserve(t.length);
     char* const start = line.claim(t.length);
@@ -419,12 +420,12 @@ bool fillTemplate(Line& line, const LineTemplate& t, Values& values) {
         if (!list.next(e)) {
             line.cutTo(start + f.cut);
             line.end();
-            values = list;
             return false;
         }
         renderField(start + f.end - f.width, f.op, f.width, f.decimals, e);
     }
     copyBlocks(start + done, text + done, t.length - done);
+    if (!reversionHasField || !list.more()) return false;
     values = list;
     return true;
 }
@@ -450,8 +451,7 @@ void formatInto(TextBuffer& out, std::string_view layout, std::span<const Value>
     std::size_t from = 0;
     if (p.lineTemplate) {
         // The first pass through the template; values left over go on from the reversion point.
-        if (!fillTemplate(line, *p.lineTemplate, list)) return;
-        if (!p.reversionHasField || !list.more()) return;
+        if (!fillTemplate(line, *p.lineTemplate, list, p.reversionHasField)) return;
         from = p.reversion;
     }
     Renderer renderer(list, p.reversionHasField);

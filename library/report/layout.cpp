@@ -251,35 +251,27 @@ class Parser {
     std::size_t at_ = 0;
 };
 
-}  // namespace
-
-// Parses each layout text once; the compiled forms live for the thread.
+// Layout texts are looked up by a view of them, without making a string.
 struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-const Program& compiled(std::string_view layout) {
+// Most layouts are texts of the program that stay where they are: a few recent ones are found by
+// their place and length, checked against the text, without hashing it.
+struct Recent {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::string_view key;  // the cache entry's own text, stable while the entry lives
+    const Program* program = nullptr;
+};
+thread_local constinit std::array<Recent, 64> recent{};
+
+// Finds the layout's compiled form among all compiled so far (each layout text is parsed once;
+// the compiled forms live for the thread), or compiles it, and remembers it in its slot of the
+// recent ones. Kept out of the common path, which then needs little.
+[[gnu::noinline]] const Program& compileAndRemember(std::string_view layout, Recent& slot) {
     thread_local std::unordered_map<std::string, Program, TextHash, std::equal_to<>> cache;
-    // Most layouts are texts of the program that stay where they are: a few recent ones are
-    // found by their place and length, checked against the text, without hashing it.
-    struct Recent {
-        const char* data = nullptr;
-        std::size_t size = 0;
-        std::string_view key;  // the cache entry's own text, stable while the entry lives
-        const Program* program = nullptr;
-    };
-    thread_local std::array<Recent, 64> recent{};
-    // The place and length mixed by a multiplication, whose top bits choose the slot, so that
-    // the layouts of one method, lying close together, spread over the slots.
-    static_assert(std::has_single_bit(recent.size()));
-    const auto slot = static_cast<std::size_t>(
-        ((reinterpret_cast<std::uintptr_t>(layout.data()) ^ (layout.size() << 48)) *
-         0x9E3779B97F4A7C15ull) >>
-        (64 - std::countr_zero(recent.size())));
-    Recent& r = recent[slot];
-    if (r.program && r.data == layout.data() && r.size == layout.size() && r.key == layout)
-        return *r.program;
     auto it = cache.find(layout);
     if (it == cache.end()) {
         // Layouts put together at run time must not grow the cache without end.
@@ -291,8 +283,24 @@ const Program& compiled(std::string_view layout) {
         if (program.error.empty()) program.lineTemplate = buildTemplate(program);
         it = cache.emplace(std::string(layout), std::move(program)).first;
     }
-    r = Recent{layout.data(), layout.size(), it->first, &it->second};
+    slot = Recent{layout.data(), layout.size(), it->first, &it->second};
     return it->second;
+}
+
+}  // namespace
+
+const Program& compiled(std::string_view layout) {
+    // The place and length mixed by a multiplication, whose top bits choose the slot, so that
+    // the layouts of one method, lying close together, spread over the slots.
+    static_assert(std::has_single_bit(recent.size()));
+    const auto slot = static_cast<std::size_t>(
+        ((reinterpret_cast<std::uintptr_t>(layout.data()) ^ (layout.size() << 48)) *
+         0x9E3779B97F4A7C15ull) >>
+        (64 - std::countr_zero(recent.size())));
+    Recent& r = recent[slot];
+    if (r.program && r.data == layout.data() && r.size == layout.size() && r.key == layout)
+        return *r.program;
+    return compileAndRemember(layout, r);
 }
 
 }  // namespace kalv::report::detail
