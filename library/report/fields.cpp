@@ -17,9 +17,16 @@ namespace kalv::report::detail {
 
 namespace {
 
-// Writes text right-aligned in a blank field of width columns (text no wider than the field).
-void putRight(char* field, int width, std::string_view text) {
-    std::memcpy(field + (static_cast<std::size_t>(width) - text.size()), text.data(), text.size());
+// The number of decimal digits of n, one for zero: the binary length gives it to within one.
+int digitCount(std::uint64_t n) {
+    static constexpr auto kPowers = [] {
+        std::array<std::uint64_t, 20> powers{1};
+        for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+        return powers;
+    }();
+    n |= 1;
+    const int guess = (std::bit_width(n) * 1233) >> 12;  // 1233 / 4096 is just over log10(2)
+    return guess + (n >= kPowers[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
 // Writes the last `count` decimal digits of n just before `at`, two at a time, and drops them

@@ -31,18 +31,6 @@ inline void stars(char* field, int width) {
     std::memset(field, '*', static_cast<std::size_t>(width));
 }
 
-// The number of decimal digits of n, one for zero: the binary length gives it to within one.
-[[gnu::always_inline]] inline int digitCount(std::uint64_t n) {
-    static constexpr auto kPowers = [] {
-        std::array<std::uint64_t, 20> powers{1};
-        for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-        return powers;
-    }();
-    n |= 1;
-    const int guess = (std::bit_width(n) * 1233) >> 12;  // 1233 / 4096 is just over log10(2)
-    return guess + (n >= kPowers[static_cast<std::size_t>(guess)] ? 1 : 0);
-}
-
 // Numbers of at most eight digits are converted in one step, without a loop over the digits.
 constexpr std::uint64_t kEightDigits = 100'000'000;
 
@@ -205,12 +193,17 @@ inline double realOf(const Element& e) {
     }
 }
 
+// Writes text right-aligned in a blank field of width columns (text no wider than the field).
+[[gnu::always_inline]] inline void putRight(char* field, int width, std::string_view text) {
+    copyExact(field + (static_cast<std::size_t>(width) - text.size()), text.data(), text.size());
+}
+
 // aW: a longer text is cut to its leftmost W characters, a shorter one is right-aligned.
 [[gnu::always_inline]] inline void renderText(char* field, int width, const Element& e) {
     if (e.kind != Element::Text) return stars(field, width);
     const auto w = static_cast<std::size_t>(width);
     if (e.s.size() >= w) return copyExact(field, e.s.data(), w);
-    copyExact(field + (w - e.s.size()), e.s.data(), e.s.size());
+    putRight(field, width, e.s);
 }
 
 // Renders one field into a blank field of its width.

@@ -172,10 +172,8 @@ class Line {
         at_ = at;
         skipped_ = 0;
     }
-    // How much of `out` is written, this line's columns included.
-    std::size_t offset(const TextBuffer& out) const {
-        return static_cast<std::size_t>(at_ - out.view().data());
-    }
+    // How much of the text is written, this line's columns included.
+    std::size_t offset() const { return static_cast<std::size_t>(at_ - out_.view().data()); }
 
   private:
     void placeSkipped() {
@@ -343,22 +341,20 @@ class Renderer {
 // lies. A layout with a field of a text's own length has no template.
 class TemplateBuilder {
   public:
-    explicit TemplateBuilder(const TextBuffer& out) : out_(out) {}
-
     bool again() { return false; }
 
     bool take(Line& line, const Item& item) {
         if (item.op == Op::TextOwn || fields_.size() + item.count > LineTemplate::kMaxFields ||
-            line.offset(out_) + std::size_t{item.width} * item.count > LineTemplate::kMaxLength) {
+            line.offset() + std::size_t{item.width} * item.count > LineTemplate::kMaxLength) {
             usable_ = false;
             return false;
         }
         line.reserve(std::size_t{item.width} * item.count);
         for (int k = 0; k < item.count; ++k) {
             TemplateField field{item.op, item.width, item.decimals};
-            field.cut = static_cast<std::uint32_t>(line.offset(out_));
+            field.cut = static_cast<std::uint32_t>(line.offset());
             line.blankField(item.width);
-            field.end = static_cast<std::uint32_t>(line.offset(out_));
+            field.end = static_cast<std::uint32_t>(line.offset());
             fields_.push_back(field);
         }
         return true;
@@ -375,7 +371,6 @@ class TemplateBuilder {
     }
 
   private:
-    const TextBuffer& out_;
     std::vector<TemplateField> fields_;
     bool usable_ = true;
 };
@@ -384,7 +379,7 @@ class TemplateBuilder {
 
 std::optional<LineTemplate> buildTemplate(const Program& p) {
     TextBuffer out;
-    TemplateBuilder builder(out);
+    TemplateBuilder builder;
     {
         Line line(out);
         walk(line, p, 0, builder);

@@ -13,6 +13,10 @@ namespace kalv::report::detail {
 
 namespace {
 
+constexpr bool isField(Op op) {
+    return op == Op::Int || op == Op::Fixed || op == Op::Exp || op == Op::Text || op == Op::TextOwn;
+}
+
 constexpr int kMaxWidth = 999;   // iW, fW.D, eW.D, aW
 constexpr int kMaxSkip = 9999;   // bN
 constexpr int kMaxCount = 9999;  // K*, K(...)

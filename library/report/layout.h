@@ -27,10 +27,6 @@ struct Item {
     std::uint32_t lead = 0;      // columns skipped just before the item (its first repetition)
 };
 
-inline constexpr bool isField(Op op) {
-    return op == Op::Int || op == Op::Fixed || op == Op::Exp || op == Op::Text || op == Op::TextOwn;
-}
-
 // A field's place in a line template: it ends at `end`, and `cut` is where the text ends when
 // the values run out before it (before the columns skipped just ahead of it).
 struct TemplateField {
