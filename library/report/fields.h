@@ -2,8 +2,8 @@
 // aW here, where the common values are written without a call; what is rarer (eW.D, numbers
 // beyond eight digits, values near a half of their last place) in fields.cpp.
 //
-// A field writer may store up to seven characters past the field's end, which the writer of the
-// text writes over or keeps beyond the text's end (TextBuffer::kSlack).
+// A field writer may store up to kFieldOverrun characters past the field's end, which the writer
+// of the text writes over or keeps beyond the text's end (TextBuffer::kSlack).
 #pragma once
 
 #include <algorithm>
@@ -15,16 +15,11 @@
 #include <string_view>
 
 #include "layout.h"
+#include "report.h"
 
 namespace kalv::report::detail {
 
-// One element of a write's value list.
-struct Element {
-    enum Kind { Integer, Real, Text } kind = Integer;
-    long long i = 0;
-    double d = 0;
-    std::string_view s;
-};
+inline constexpr std::size_t kFieldOverrun = 8;
 
 // A field of asterisks: the value does not fit or is of the other kind.
 inline void stars(char* field, int width) {
@@ -94,16 +89,18 @@ void putScaled(char* field, int width, int decimals, std::uint64_t n, bool negat
 void putAnyFixed(char* field, int width, int decimals, double x);
 void putExp(char* field, int width, int decimals, double x);
 
-[[gnu::always_inline]] inline void renderInt(char* field, int width, const Element& e) {
-    if (e.kind == Element::Text) return stars(field, width);
+// The renderers below take one element of a value list: a Value of kind Integer, Real or Text.
+
+[[gnu::always_inline]] inline void renderInt(char* field, int width, const Value& e) {
+    if (e.kind() == Value::Text) return stars(field, width);
     long long v = 0;
-    if (e.kind == Element::Real) {
+    if (e.kind() == Value::Real) {
         // A real in an integer field is truncated towards zero, as a real-to-integer
         // conversion is everywhere in the library.
-        if (!std::isfinite(e.d) || std::fabs(e.d) >= 9.2e18) return stars(field, width);
-        v = static_cast<long long>(e.d);
+        if (!std::isfinite(e.real()) || std::fabs(e.real()) >= 9.2e18) return stars(field, width);
+        v = static_cast<long long>(e.real());
     } else {
-        v = e.i;
+        v = e.integer();
     }
     if (v > -static_cast<long long>(kEightDigits) && v < static_cast<long long>(kEightDigits)) {
         const auto [text, digits] = decimalText(static_cast<std::uint32_t>(v < 0 ? -v : v));
@@ -116,8 +113,8 @@ void putExp(char* field, int width, int decimals, double x);
     putLongInt(field, width, v);
 }
 
-inline double realOf(const Element& e) {
-    return e.kind == Element::Integer ? static_cast<double>(e.i) : e.d;
+inline double realOf(const Value& e) {
+    return e.kind() == Value::Integer ? static_cast<double>(e.integer()) : e.real();
 }
 
 // n (below 10^8) units of the last of `decimals` (at most 7) places, right-aligned in a blank
@@ -146,8 +143,8 @@ inline double realOf(const Element& e) {
 // fW.D. Most values have eight digits at most and lie clearly off a half of their last place:
 // they are rounded and written here, the rest by putAnyFixed.
 [[gnu::always_inline]] inline void renderFixed(char* field, int width, int decimals,
-                                               const Element& e) {
-    if (e.kind == Element::Text) return stars(field, width);
+                                               const Value& e) {
+    if (e.kind() == Value::Text) return stars(field, width);
     const double x = realOf(e);
     if (decimals <= 7 && decimals < width) {
         const double r = std::fabs(x) * kPowersOfTen[static_cast<std::size_t>(decimals)];
@@ -199,23 +196,24 @@ inline double realOf(const Element& e) {
 }
 
 // aW: a longer text is cut to its leftmost W characters, a shorter one is right-aligned.
-[[gnu::always_inline]] inline void renderText(char* field, int width, const Element& e) {
-    if (e.kind != Element::Text) return stars(field, width);
+[[gnu::always_inline]] inline void renderText(char* field, int width, const Value& e) {
+    if (e.kind() != Value::Text) return stars(field, width);
+    const std::string_view text = e.text();
     const auto w = static_cast<std::size_t>(width);
-    if (e.s.size() >= w) return copyExact(field, e.s.data(), w);
-    putRight(field, width, e.s);
+    if (text.size() >= w) return copyExact(field, text.data(), w);
+    putRight(field, width, text);
 }
 
 // Renders one field into a blank field of its width.
 [[gnu::always_inline]] inline void renderField(char* field, Op op, int width, int decimals,
-                                               const Element& e) {
+                                               const Value& e) {
     switch (op) {
         case Op::Int:
             return renderInt(field, width, e);
         case Op::Fixed:
             return renderFixed(field, width, decimals, e);
         case Op::Exp:
-            if (e.kind == Element::Text) return stars(field, width);
+            if (e.kind() == Value::Text) return stars(field, width);
             return putExp(field, width, decimals, realOf(e));
         default:
             return renderText(field, width, e);

@@ -1,6 +1,7 @@
 // The writer of the report notation. A layout's compiled form (layout.h) is run against the value
 // list the way a formatted write runs its format: most layouts by filling in their line
 // template, the rest (and the passes after the first) by walking their items.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,59 +22,46 @@ namespace detail {
 
 namespace {
 
-// The value list, element by element.
+// The value list, element by element: each element is a Value of kind Integer, Real or Text.
 class Values {
   public:
     explicit Values(std::span<const Value> values) : v_(values) {}
 
     // Whether an element is left, without taking it.
-    [[gnu::always_inline]] bool more() {
+    bool more() {
         if (element_ < count_) return true;
         for (; at_ < v_.size(); ++at_) {
-            const auto& v = v_[at_].get();
-            const auto* reals = std::get_if<std::span<const double>>(&v);
-            const auto* integers = std::get_if<std::span<const std::int32_t>>(&v);
-            if (!(reals && reals->empty()) && !(integers && integers->empty())) return true;
+            const Value& v = v_[at_];
+            if (!(v.kind() == Value::Reals && v.reals().empty()) &&
+                !(v.kind() == Value::Integers && v.integers().empty()))
+                return true;
         }
         return false;
     }
 
     // Takes the next element into e; false when none is left. An array entry is taken up once
     // and then gives its elements one by one.
-    [[gnu::always_inline]] bool next(Element& e) {
+    [[gnu::always_inline]] bool next(Value& e) {
         if (element_ < count_) {
             takeElement(e);
             return true;
         }
         while (at_ < v_.size()) {
-            const auto& v = v_[at_++].get();
-            switch (v.index()) {
-                case 0:
-                    e.kind = Element::Integer;
-                    e.i = *std::get_if<0>(&v);
-                    return true;
-                case 1:
-                    e.kind = Element::Real;
-                    e.d = *std::get_if<1>(&v);
-                    return true;
-                case 2:
-                    e.kind = Element::Text;
-                    e.s = *std::get_if<2>(&v);
-                    return true;
-                case 3: {
-                    const auto& reals = *std::get_if<3>(&v);
-                    reals_ = reals.data();
+            const Value& v = v_[at_++];
+            switch (v.kind()) {
+                case Value::Reals:
+                    reals_ = v.reals().data();
                     integers_ = nullptr;
-                    count_ = reals.size();
+                    count_ = v.reals().size();
                     break;
-                }
-                default: {
-                    const auto& integers = *std::get_if<4>(&v);
+                case Value::Integers:
                     reals_ = nullptr;
-                    integers_ = integers.data();
-                    count_ = integers.size();
+                    integers_ = v.integers().data();
+                    count_ = v.integers().size();
                     break;
-                }
+                default:
+                    e = v;
+                    return true;
             }
             element_ = 0;
             if (count_ != 0) {
@@ -84,15 +72,58 @@ class Values {
         return false;
     }
 
-  private:
-    [[gnu::always_inline]] void takeElement(Element& e) {
-        if (reals_) {
-            e.kind = Element::Real;
-            e.d = reals_[element_];
-        } else {
-            e.kind = Element::Integer;
-            e.i = integers_[element_];
+    // The list's entries themselves, which are elements while they are not arrays.
+    std::span<const Value> entries() const { return v_; }
+
+    // Copies of the elements from entry `from` on, at most `limit` of them, the arrays taken
+    // apart, into `room`.
+    std::span<const Value> elementsFrom(std::size_t from, std::size_t limit,
+                                        std::vector<Value>& room) const {
+        room.clear();
+        for (std::size_t i = from; i < v_.size() && room.size() < limit; ++i) {
+            const Value& v = v_[i];
+            if (v.kind() == Value::Reals) {
+                const auto reals = v.reals();
+                for (const double d : reals.first(std::min(reals.size(), limit - room.size())))
+                    room.emplace_back(d);
+            } else if (v.kind() == Value::Integers) {
+                const auto integers = v.integers();
+                for (const std::int32_t n :
+                     integers.first(std::min(integers.size(), limit - room.size())))
+                    room.emplace_back(static_cast<long long>(n));
+            } else {
+                room.push_back(v);
+            }
         }
+        return room;
+    }
+
+    // Passes over n entries that are single values, of a list none of which is taken yet.
+    void passEntries(std::size_t n) { at_ += n; }
+
+    // Passes over n elements, from an entry none of whose elements is taken yet.
+    void skip(std::size_t n) {
+        for (; n != 0 && at_ < v_.size(); ++at_) {
+            const Value& v = v_[at_];
+            const std::size_t count = v.kind() == Value::Reals      ? v.reals().size()
+                                      : v.kind() == Value::Integers ? v.integers().size()
+                                                                    : 1;
+            if (count > n) {
+                // Within an array: the rest of its elements are taken one by one.
+                reals_ = v.kind() == Value::Reals ? v.reals().data() : nullptr;
+                integers_ = v.kind() == Value::Integers ? v.integers().data() : nullptr;
+                count_ = count;
+                element_ = n;
+                ++at_;
+                return;
+            }
+            n -= count;
+        }
+    }
+
+  private:
+    [[gnu::always_inline]] void takeElement(Value& e) {
+        e = reals_ ? Value(reals_[element_]) : Value(static_cast<long long>(integers_[element_]));
         ++element_;
     }
 
@@ -303,12 +334,12 @@ class Renderer {
         if (item.op == Op::TextOwn) {
             // a: the whole text, however long; a value that is not a text is one asterisk.
             for (int k = 0; k < item.count; ++k) {
-                Element e;
+                Value e(0LL);
                 const bool taken = list_.next(e);
-                line.reserve(taken && e.kind == Element::Text ? e.s.size() + 1 : 1);
+                line.reserve(taken && e.kind() == Value::Text ? e.text().size() + 1 : 1);
                 if (!taken) return ranOut(line);
-                if (e.kind == Element::Text) {
-                    line.put(e.s);
+                if (e.kind() == Value::Text) {
+                    line.put(e.text());
                 } else {
                     stars(line.blankField(1), 1);
                 }
@@ -318,7 +349,7 @@ class Renderer {
         // Room for all the item's fields first, then one value each.
         line.reserve(std::size_t{item.width} * item.count);
         for (int k = 0; k < item.count; ++k) {
-            Element e;
+            Value e(0LL);
             if (!list_.next(e)) return ranOut(line);
             renderField(line.blankField(item.width), item.op, item.width, item.decimals, e);
         }
@@ -389,40 +420,50 @@ std::optional<LineTemplate> buildTemplate(const Program& p) {
 
 namespace {
 
-// Copies n characters of a template in blocks, reading and writing up to a block past them.
-[[gnu::always_inline]] inline void copyBlocks(char* to, const char* from, std::size_t n) {
-    std::memcpy(to, from, LineTemplate::kBlock);  // most runs between fields fit one block
-    for (std::size_t i = LineTemplate::kBlock; i < n; i += LineTemplate::kBlock)
-        std::memcpy(to + i, from + i, LineTemplate::kBlock);
-}
-
-// One pass of a layout through its template: the text up to each field (the field's columns
-// blank) is copied and the field written over it. True when values are left over for a pass
+// One pass of a layout through its template: the template's text is copied, the fields' columns
+// blank, and each field written over its columns. True when values are left over for a pass
 // after it (the list then stands after those taken); false when the write is done, the values
 // having run out before a field, or when none are left that another pass would take.
 bool fillTemplate(Line& line, const LineTemplate& t, Values& values, bool reversionHasField) {
-    // A copy of the value list's place, which no store of a character can change, so that it
-    // stays in registers.
-    Values list = values;
     line.reserve(t.length);
     char* const start = line.claim(t.length);
     const char* const text = t.text.data();
-    std::size_t done = 0;
-    for (const TemplateField& f : t.fields) {
-        copyBlocks(start + done, text + done, f.end - done);
-        done = f.end;
-        Element e;
-        if (!list.next(e)) {
-            line.cutTo(start + f.cut);
-            line.end();
-            return false;
+    std::memcpy(start, text, t.length);
+    const TemplateField* const fields = t.fields.data();
+    const TemplateField* const fieldsEnd = fields + t.fields.size();
+    // The elements are the list's entries as they stand while they are single values; from the
+    // first array on, copies of the rest, the arrays taken apart.
+    const std::span<const Value> entries = values.entries();
+    const Value* e = entries.data();
+    const Value* elementsEnd = e + entries.size();
+    std::size_t single = entries.size();  // the entries taken as they stand, at most
+    const TemplateField* f = fields;
+    for (; f != fieldsEnd; ++f, ++e) {
+        if (e == elementsEnd || e->kind() > Value::Text) [[unlikely]] {
+            if (e == elementsEnd) break;
+            single = static_cast<std::size_t>(e - entries.data());
+            thread_local std::vector<Value> room;
+            const std::span<const Value> rest =
+                values.elementsFrom(single, static_cast<std::size_t>(fieldsEnd - f), room);
+            e = rest.data();
+            elementsEnd = e + rest.size();
+            if (e == elementsEnd) break;
         }
-        renderField(start + f.end - f.width, f.op, f.width, f.decimals, e);
+        renderField(start + f->end - f->width, f->op, f->width, f->decimals, *e);
+        // A field may write a few characters past its end: the text there is put back.
+        std::memcpy(start + f->end, text + f->end, kFieldOverrun);
     }
-    copyBlocks(start + done, text + done, t.length - done);
-    if (!reversionHasField || !list.more()) return false;
-    values = list;
-    return true;
+    if (f != fieldsEnd) {
+        // The values ran out before this field: the text ends before it.
+        line.cutTo(start + f->cut);
+        line.end();
+        return false;
+    }
+    if (!reversionHasField) return false;
+    single = std::min(single, t.fields.size());
+    values.passEntries(single);
+    values.skip(t.fields.size() - single);
+    return values.more();
 }
 
 }  // namespace

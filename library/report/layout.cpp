@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout.h"
+#include "read_only_text.h"
 
 namespace kalv::report::detail {
 
@@ -262,11 +263,13 @@ struct TextHash {
 };
 
 // Most layouts are texts of the program that stay where they are: a few recent ones are found by
-// their place and length, checked against the text, without hashing it.
+// their place and length without hashing them. A layout among the library's own constant texts
+// cannot have changed since; any other is checked against the text.
 struct Recent {
     const char* data = nullptr;
     std::size_t size = 0;
-    std::string_view key;  // the cache entry's own text, stable while the entry lives
+    bool unchangeable = false;  // the text lies in the library's read-only memory
+    std::string_view key;       // the cache entry's own text, stable while the entry lives
     const Program* program = nullptr;
 };
 thread_local constinit std::array<Recent, 64> recent{};
@@ -287,7 +290,7 @@ thread_local constinit std::array<Recent, 64> recent{};
         if (program.error.empty()) program.lineTemplate = buildTemplate(program);
         it = cache.emplace(std::string(layout), std::move(program)).first;
     }
-    slot = Recent{layout.data(), layout.size(), it->first, &it->second};
+    slot = Recent{layout.data(), layout.size(), isInReadOnlyImage(layout), it->first, &it->second};
     return it->second;
 }
 
@@ -302,7 +305,8 @@ const Program& compiled(std::string_view layout) {
          0x9E3779B97F4A7C15ull) >>
         (64 - std::countr_zero(recent.size())));
     Recent& r = recent[slot];
-    if (r.program && r.data == layout.data() && r.size == layout.size() && r.key == layout)
+    if (r.program && r.data == layout.data() && r.size == layout.size() &&
+        (r.unchangeable || r.key == layout))
         return *r.program;
     return compileAndRemember(layout, r);
 }

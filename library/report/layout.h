@@ -43,8 +43,7 @@ struct TemplateField {
 struct LineTemplate {
     static constexpr std::size_t kMaxLength = 4096;
     static constexpr std::size_t kMaxFields = 512;
-    static constexpr std::size_t kBlock = 32;    // the text is copied in blocks of this size
-    static constexpr std::size_t kPadding = 32;  // so the last block may read past the text
+    static constexpr std::size_t kPadding = 32;  // so that a short copy may read past the text
     std::string text;
     std::size_t length = 0;  // of the text, without the padding
     std::vector<TemplateField> fields;

@@ -29,39 +29,55 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace kalv::report {
 
-// One entry of a write's value list; an array entry supplies all its elements in order.
+// One entry of a write's value list; an array entry supplies all its elements in order. It only
+// refers to a text or an array, which must outlive the write.
 class Value {
   public:
-    Value(int v) : v_(static_cast<long long>(v)) {}
-    Value(long v) : v_(static_cast<long long>(v)) {}
-    Value(long long v) : v_(v) {}
-    Value(unsigned v) : v_(static_cast<long long>(v)) {}
-    Value(unsigned long v) : v_(static_cast<long long>(v)) {}
-    Value(unsigned long long v) : v_(static_cast<long long>(v)) {}
-    Value(double v) : v_(v) {}
-    Value(std::string_view text) : v_(text) {}
-    Value(const char* text) : v_(std::string_view(text)) {}
-    Value(const std::string& text) : v_(std::string_view(text)) {}
-    Value(std::span<char> text) : v_(std::string_view(text.data(), text.size())) {}
-    Value(std::span<const char> text) : v_(std::string_view(text.data(), text.size())) {}
-    Value(std::span<const double> values) : v_(values) {}
-    Value(std::span<double> values) : v_(std::span<const double>(values)) {}
-    Value(std::span<const std::int32_t> values) : v_(values) {}
-    Value(std::span<std::int32_t> values) : v_(std::span<const std::int32_t>(values)) {}
-    Value(const std::vector<double>& values) : v_(std::span<const double>(values)) {}
-    Value(const std::vector<std::int32_t>& values) : v_(std::span<const std::int32_t>(values)) {}
+    enum Kind : std::uint8_t { Integer, Real, Text, Reals, Integers };
 
-    using Variant = std::variant<long long, double, std::string_view, std::span<const double>,
-                                 std::span<const std::int32_t>>;
-    const Variant& get() const { return v_; }
+    Value(int v) : Value(static_cast<long long>(v)) {}
+    Value(long v) : Value(static_cast<long long>(v)) {}
+    Value(long long v) : integer_(v), kind_(Integer) {}
+    Value(unsigned v) : Value(static_cast<long long>(v)) {}
+    Value(unsigned long v) : Value(static_cast<long long>(v)) {}
+    Value(unsigned long long v) : Value(static_cast<long long>(v)) {}
+    Value(double v) : real_(v), kind_(Real) {}
+    Value(std::string_view text) : chars_(text.data()), size_(text.size()), kind_(Text) {}
+    Value(const char* text) : Value(std::string_view(text)) {}
+    Value(const std::string& text) : Value(std::string_view(text)) {}
+    Value(std::span<char> text) : Value(std::string_view(text.data(), text.size())) {}
+    Value(std::span<const char> text) : Value(std::string_view(text.data(), text.size())) {}
+    Value(std::span<const double> values)
+        : reals_(values.data()), size_(values.size()), kind_(Reals) {}
+    Value(std::span<double> values) : Value(std::span<const double>(values)) {}
+    Value(std::span<const std::int32_t> values)
+        : integers_(values.data()), size_(values.size()), kind_(Integers) {}
+    Value(std::span<std::int32_t> values) : Value(std::span<const std::int32_t>(values)) {}
+    Value(const std::vector<double>& values) : Value(std::span<const double>(values)) {}
+    Value(const std::vector<std::int32_t>& values) : Value(std::span<const std::int32_t>(values)) {}
+
+    Kind kind() const { return kind_; }
+    // What the entry holds; each may be asked only of its own kind.
+    long long integer() const { return integer_; }
+    double real() const { return real_; }
+    std::string_view text() const { return {chars_, size_}; }
+    std::span<const double> reals() const { return {reals_, size_}; }
+    std::span<const std::int32_t> integers() const { return {integers_, size_}; }
 
   private:
-    Variant v_;
+    union {
+        long long integer_;
+        double real_;
+        const char* chars_;
+        const double* reals_;
+        const std::int32_t* integers_;
+    };
+    std::size_t size_ = 0;  // of a text or an array
+    Kind kind_;
 };
 
 // Renders one write into whole lines, each ending in '\n'.
