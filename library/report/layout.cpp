@@ -262,53 +262,71 @@ struct TextHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// Most layouts are texts of the program that stay where they are: a few recent ones are found by
-// their place and length without hashing them. A layout among the library's own constant texts
-// cannot have changed since; any other is checked against the text.
-struct Recent {
+// Most layouts are texts of the program that stay where they are, so they are found by their
+// place and length, without hashing their text: in a table of places with room for every layout
+// of a run of methods. A layout among the library's own constant texts cannot have changed since;
+// any other is checked against the text.
+struct Place {
     const char* data = nullptr;
     std::size_t size = 0;
     bool unchangeable = false;  // the text lies in the library's read-only memory
     std::string_view key;       // the cache entry's own text, stable while the entry lives
     const Program* program = nullptr;
 };
-thread_local constinit std::array<Recent, 64> recent{};
+constexpr std::size_t kPlaces = 1024;
+thread_local constinit std::array<Place, kPlaces> places{};
+thread_local constinit std::size_t placesTaken = 0;
+
+// The slot a place is looked for from: its address and length mixed by a multiplication, whose
+// top bits choose the slot, so that the layouts of one method, lying close together, spread.
+std::size_t firstSlot(std::string_view layout) {
+    static_assert(std::has_single_bit(kPlaces));
+    return static_cast<std::size_t>(
+        ((reinterpret_cast<std::uintptr_t>(layout.data()) ^ (layout.size() << 48)) *
+         0x9E3779B97F4A7C15ull) >>
+        (64 - std::countr_zero(kPlaces)));
+}
 
 // Finds the layout's compiled form among all compiled so far (each layout text is parsed once;
-// the compiled forms live for the thread), or compiles it, and remembers it in its slot of the
-// recent ones. Kept out of the common path, which then needs little.
-[[gnu::noinline]] const Program& compileAndRemember(std::string_view layout, Recent& slot) {
+// the compiled forms live for the thread), or compiles it, and notes its place in `slot`: a free
+// slot, or the one of another text that stood at the same place. Kept out of the common path,
+// which then needs little.
+[[gnu::noinline]] const Program& compileAndRemember(std::string_view layout, Place* slot) {
     thread_local std::unordered_map<std::string, Program, TextHash, std::equal_to<>> cache;
     auto it = cache.find(layout);
     if (it == cache.end()) {
         // Layouts put together at run time must not grow the cache without end.
         if (cache.size() >= 4096) {
             cache.clear();
-            recent.fill(Recent{});
+            places.fill(Place{});
+            placesTaken = 0;
+            slot = &places[firstSlot(layout)];
         }
         Program program = Parser(layout).run();
         if (program.error.empty()) program.lineTemplate = buildTemplate(program);
         it = cache.emplace(std::string(layout), std::move(program)).first;
     }
-    slot = Recent{layout.data(), layout.size(), isInReadOnlyImage(layout), it->first, &it->second};
+    if (!slot->program && ++placesTaken > kPlaces / 2) {
+        // Places of texts made at run time fill the table: it starts afresh.
+        places.fill(Place{});
+        placesTaken = 1;
+        slot = &places[firstSlot(layout)];
+    }
+    *slot = Place{layout.data(), layout.size(), isInReadOnlyImage(layout), it->first, &it->second};
     return it->second;
 }
 
 }  // namespace
 
 const Program& compiled(std::string_view layout) {
-    // The place and length mixed by a multiplication, whose top bits choose the slot, so that
-    // the layouts of one method, lying close together, spread over the slots.
-    static_assert(std::has_single_bit(recent.size()));
-    const auto slot = static_cast<std::size_t>(
-        ((reinterpret_cast<std::uintptr_t>(layout.data()) ^ (layout.size() << 48)) *
-         0x9E3779B97F4A7C15ull) >>
-        (64 - std::countr_zero(recent.size())));
-    Recent& r = recent[slot];
-    if (r.program && r.data == layout.data() && r.size == layout.size() &&
-        (r.unchangeable || r.key == layout))
-        return *r.program;
-    return compileAndRemember(layout, r);
+    for (std::size_t slot = firstSlot(layout);; slot = (slot + 1) % kPlaces) {
+        Place& p = places[slot];
+        if (!p.program) return compileAndRemember(layout, &p);
+        if (p.data == layout.data() && p.size == layout.size()) {
+            if (p.unchangeable || p.key == layout) return *p.program;
+            return compileAndRemember(layout, &p);
+        }
+    }
 }
 
 }  // namespace kalv::report::detail
