@@ -328,6 +328,30 @@ TEST(Values, ArraysSupplyEveryElementInOrder) {
               " LAB 0.5 1.5 7 8 9 x 2.  3\n");
 }
 
+// A pass takes single values as they stand and array elements one by one; an array may end in
+// one pass and go on in the next.
+TEST(Values, ArraysRunAcrossPasses) {
+    const std::vector<double> reals = {2.0, 3.0, 4.0};
+    const std::vector<std::int32_t> ints = {5, 6};
+    const std::vector<double> none;
+    struct Case {
+        const char* layout;
+        std::vector<Value> values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"i2 i2", {1, reals, 5}, " 1 2\n 3 4\n 5\n"},
+        {"i2 i2", {reals, ints}, " 2 3\n 4 5\n 6\n"},
+        {"i2 i2 /", {none, 1, none, 2, none}, " 1 2\n\n"},
+        {"f4.1 i2", {none, reals, none, ints, "X"}, " 2.0 3\n 4.0 5\n 6.0**\n"},
+        {R"("<" 2(i2) ">")", {ints, reals}, "< 5 6>\n 2 3>\n 4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        EXPECT_EQ(format(c.layout, c.values), c.expected);
+    }
+}
+
 TEST(Literal, QuotesInsideLiterals) {
     EXPECT_EQ(format(R"(b5 '"AGE" MUST BE' " A ""TEST""" 'IT''S')"),
               "     \"AGE\" MUST BE A \"TEST\"IT'S\n");
@@ -359,6 +383,22 @@ TEST(Layout, TheSameTextInReusedStorageIsParsedAfresh) {
     EXPECT_EQ(format(layout, {1}), "   1\n");
     layout = "i3";
     EXPECT_EQ(format(layout, {1}), "  1\n");
+}
+
+// Layouts put together at run time, more than the writer keeps the places of, each written as
+// its own text, also when written again after the others.
+TEST(Layout, ManyLayoutsMadeAtRunTimeAreEachTheirOwn) {
+    std::vector<std::string> layouts;
+    for (int k = 1; k <= 1500; ++k)
+        layouts.push_back("i" + std::to_string(k % 60 + 1) + " " + std::to_string(k) + "(\"x\")");
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t k = 0; k < layouts.size(); k += round == 0 ? 1 : 7) {
+            const int width = static_cast<int>((k + 1) % 60 + 1);
+            const std::string expected = std::string(static_cast<std::size_t>(width - 1), ' ') +
+                                         "3" + std::string(k + 1, 'x') + "\n";
+            ASSERT_EQ(format(layouts[k], {3}), expected) << layouts[k];
+        }
+    }
 }
 
 TEST(Layout, EmptyLayoutWritesOneEmptyLine) { EXPECT_EQ(format("", {}), "\n"); }
