@@ -144,8 +144,11 @@ inline double realOf(const Value& e) {
 // they are rounded and written here, the rest by putAnyFixed.
 [[gnu::always_inline]] inline void renderFixed(char* field, int width, int decimals,
                                                const Value& e) {
-    if (e.kind() == Value::Text) return stars(field, width);
-    const double x = realOf(e);
+    if (e.kind() != Value::Real) [[unlikely]] {
+        if (e.kind() == Value::Text) return stars(field, width);
+        return putAnyFixed(field, width, decimals, static_cast<double>(e.integer()));
+    }
+    const double x = e.real();
     if (decimals <= 7 && decimals < width) {
         const double r = std::fabs(x) * kPowersOfTen[static_cast<std::size_t>(decimals)];
         if (r < static_cast<double>(kEightDigits - 1)) {  // false for what is not finite
@@ -155,7 +158,7 @@ inline double realOf(const Value& e) {
             // and adding a half carries it past a whole number exactly when it lies above one
             // (the sum's own rounding is smaller than that margin). The sum is on its own the
             // shorter way to the digits; the test above runs beside it.
-            if (std::fabs(aboveHalf) > r * 0x1p-51) {
+            if (std::fabs(aboveHalf) > r * 0x1p-51) [[likely]] {
                 const auto n = static_cast<std::uint32_t>(static_cast<std::int64_t>(r + 0.5));
                 return putShortFixed(field, width, decimals, n, std::signbit(x));
             }
