@@ -1,12 +1,13 @@
 // The process-wide open state of the report file and the table file.
 //
 // A report is formatted into one buffer while its file is open and written when the file is
-// closed: one open, one look at its length, one write and one close a call, however many lines
-// it has, and one cut when the previous report was longer.
+// closed: one look at the file, one write and one cut when the previous report was longer.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "report.h"
@@ -20,9 +21,59 @@ namespace {
 constexpr std::size_t kMaxPending = std::size_t{1} << 20;
 constexpr std::size_t kInitialRoom = std::size_t{1} << 14;
 
+// What tells a regular file kept open from the file its name reaches now, and the owner,
+// permissions and attributes (immutable, append-only) that let it be opened for rewriting.
+struct FileIdentity {
+    unsigned deviceMajor = 0;
+    unsigned deviceMinor = 0;
+    std::uint64_t inode = 0;
+    unsigned mode = 0;
+    unsigned owner = 0;
+    unsigned group = 0;
+    std::uint64_t attributes = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// A regular file's identity and length, found from a name (relative to the current directory,
+// following symbolic links as an open does) or from a descriptor (an empty name with
+// AT_EMPTY_PATH); false for anything else. Only the fields compared are asked for: asking for
+// the file's times makes the file system stamp fresh ones at the next write, which costs more
+// than the look itself.
+bool lookUpRegularFile(int folder, const char* name, int flags, FileIdentity& identity,
+                       std::size_t& length) {
+    constexpr unsigned kWanted =
+        STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE;
+    struct statx st {};
+    if (::statx(folder, name, flags, kWanted, &st) != 0 || (st.stx_mask & kWanted) != kWanted ||
+        !S_ISREG(st.stx_mode))
+        return false;
+    const std::uint64_t forbidding = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    identity = {st.stx_dev_major,
+                st.stx_dev_minor,
+                st.stx_ino,
+                st.stx_mode,
+                st.stx_uid,
+                st.stx_gid,
+                st.stx_attributes & forbidding};
+    length = static_cast<std::size_t>(st.stx_size);
+    return true;
+}
+
+// A regular report file stays open from one call to the next. Opening and closing it again
+// costs a call about twice what looking its name up does (some 0.6 against 0.3 microseconds),
+// and the seek for its length goes too, since the look gives the length.
+//
+// The kept descriptor is written again only when the name, looked up afresh in the current
+// directory, reaches the same regular file with the owner, permissions and attributes it was
+// opened under. Otherwise (the file deleted, moved or replaced, its mode changed, the current
+// directory changed) it is closed and the name opened anew, so a call writes the file a fresh
+// open reaches and meets the refusal a fresh open would. Same device and inode mean the same
+// file: the open descriptor keeps the file in being, so its inode number cannot pass to another
+// file meanwhile.
 class OutputFile {
   public:
-    bool isOpen() const { return fd_ >= 0; }
+    // Whether a call has the file open for writing (a kept descriptor is not open for writing).
+    bool isOpen() const { return inCall_; }
 
     // A run's report replaces the previous one. Truncating the old file at the open would make
     // the file system write it to the drive at the close (its guard for files rewritten in
@@ -30,16 +81,8 @@ class OutputFile {
     // and cut to what this run wrote when it is closed. A file that cannot be opened takes
     // nothing.
     void open(const char* name) {
-        // Opened for reading too, so that a pipe of that name does not wait for a reader; a
-        // file that may only be written is opened for writing alone.
-        fd_ = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno == EACCES) fd_ = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-        // Cutting a file costs the file system an update of its own even when nothing goes, so
-        // the file is cut only when the previous run left more than this one writes. Its length
-        // is where its end lies: a seek to the end costs a tenth of asking for its status. A
-        // file without an end to seek to (a pipe, a terminal) holds no previous text.
-        const off_t end = fd_ >= 0 ? ::lseek(fd_, 0, SEEK_END) : -1;
-        previous_ = end > 0 ? static_cast<std::size_t>(end) : 0;
+        if (!reuseKept(name)) openAfresh(name);
+        inCall_ = fd_ >= 0;
         pending_.clear();
         pending_.reserve(kInitialRoom);
         written_ = 0;
@@ -61,6 +104,8 @@ class OutputFile {
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 failed_ = true;
+                // A descriptor a write failed on is not trusted with the next call's report.
+                kept_ = false;
                 break;
             }
             done += static_cast<std::size_t>(n);
@@ -79,21 +124,58 @@ class OutputFile {
     }
 
     // Drops what the previous run left beyond this run's text. A file that cannot be cut (not
-    // a regular file) holds no such text.
+    // a regular file) holds no such text. A regular file stays open for the next call.
     void close() {
         flush();
         if (written_ < previous_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) {
             // the text beyond stays; a regular file can always be cut
         }
-        ::close(fd_);
-        fd_ = -1;
+        if (!kept_) closeDescriptor();
+        inCall_ = false;
         // The buffer's room is kept for the next report, so a report of the usual size
         // allocates nothing.
         pending_.clear();
     }
 
   private:
+    // Takes the kept descriptor for this call when the name still reaches its file unchanged;
+    // its length is then the previous report's. Otherwise the kept descriptor is closed.
+    bool reuseKept(const char* name) {
+        if (!kept_) return false;
+        FileIdentity now;
+        std::size_t length = 0;
+        if (lookUpRegularFile(AT_FDCWD, name, 0, now, length) && now == identity_) {
+            previous_ = length;
+            return true;
+        }
+        closeDescriptor();
+        return false;
+    }
+
+    // Opens the name; a regular file is remembered so that the next call may keep it.
+    void openAfresh(const char* name) {
+        // Opened for reading too, so that a pipe of that name does not wait for a reader; a
+        // file that may only be written is opened for writing alone.
+        fd_ = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno == EACCES) fd_ = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        // Cutting a file costs the file system an update of its own even when nothing goes, so
+        // the file is cut only when the previous run left more than this one writes. Anything
+        // but a regular file (a pipe, a terminal, a device) holds no previous text and is
+        // closed after the call.
+        previous_ = 0;
+        kept_ = fd_ >= 0 && lookUpRegularFile(fd_, "", AT_EMPTY_PATH, identity_, previous_);
+    }
+
+    void closeDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        kept_ = false;
+    }
+
     int fd_ = -1;
+    bool inCall_ = false;  // between a call's open and its close
+    bool kept_ = false;    // fd_ is a regular file that outlasts the call
+    FileIdentity identity_;
     TextBuffer pending_;
     std::size_t written_ = 0;   // bytes at the file's beginning that hold this run's text
     std::size_t previous_ = 0;  // the file's length at the open

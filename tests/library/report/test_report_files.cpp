@@ -1,6 +1,9 @@
 // When the report and table files are opened and closed: by the outermost method only (IOPENF
 // non-zero), at its entry, and again closed at every one of its exits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +192,172 @@ TEST(ReportFiles, ANewFileFollowsTheUmaskAndAnOldOneKeepsItsMode) {
     outerMethod(1, false);
     EXPECT_EQ(modeOf("output.res"), 0604u);
     EXPECT_EQ(readFile("output.res"), " OUTER 1\n INNER\n OUTER 2\n");
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFileNames[] = {"output.res", "output.csv"};
+const std::string kFirstText = "THE FIRST CALL'S TEXT, LONGER THAN THE SECOND'S\n";
+const std::string kSecondText = "SECOND\n";
+const std::string kOtherText = "ANOTHER PROGRAM'S TEXT, LONGER THAN EITHER CALL'S\n";
+
+// A method call writing one line into both the report and the table.
+void callWriting(const std::string& line) {
+    ReportFiles files(1, Files::ReportAndTable);
+    write("a", {line.substr(0, line.size() - 1)});
+    writeTable("a", {line.substr(0, line.size() - 1)});
+}
+
+// Sets or clears the attribute that forbids any change to a file; false where that may not be
+// done (it needs the superuser's capability and a file system that keeps it).
+bool setImmutable(const std::string& name, bool immutable) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+// Between two calls the file under the report's name is changed by someone else. The second
+// call writes the file that the name reaches then, as an open of the name would, and the file
+// that was written before is touched only when the name still reaches it. A second name for
+// the first call's file ("old-" and the name) shows what became of it.
+TEST(ReportFiles, EachCallWritesTheFileItsNameReachesThen) {
+    struct Case {
+        const char* what;
+        void (*change)(const std::string& name);
+        const char* nameHolds;         // nullptr: the name is left to what is not a regular file
+        const char* oldFileHolds;      // what the first call's file holds at the end
+        bool superuserWrites = false;  // the superuser writes into any file
+    };
+    const char* first = kFirstText.c_str();
+    const char* second = kSecondText.c_str();
+    const Case cases[] = {
+        {"nothing changed: the shorter text leaves no tail of the longer",
+         [](const std::string&) {}, second, second},
+        {"the file deleted", [](const std::string& name) { fs::remove(name); }, second, first},
+        {"the file moved away", [](const std::string& name) { fs::rename(name, "moved-" + name); },
+         second, first},
+        {"the file replaced by another, as a safe save does",
+         [](const std::string& name) {
+             writeFile(name + ".new", kOtherText);
+             fs::rename(name + ".new", name);
+         },
+         second, first},
+        {"the name made a link to another file",
+         [](const std::string& name) {
+             writeFile("other-" + name, kOtherText);
+             fs::remove(name);
+             fs::create_symlink("other-" + name, name);
+         },
+         second, first},
+        {"the name made a link to the same file",
+         [](const std::string& name) {
+             fs::remove(name);
+             fs::create_symlink("old-" + name, name);
+         },
+         second, second},
+        {"the file cut short in place", [](const std::string& name) { fs::resize_file(name, 3); },
+         second, second},
+        {"the file rewritten in place, longer",
+         [](const std::string& name) { writeFile(name, kOtherText + kOtherText); }, second, second},
+        {"the file made read-only",
+         [](const std::string& name) { fs::permissions(name, fs::perms::owner_read); }, first,
+         first, true},
+        {"the name given to a folder",
+         [](const std::string& name) {
+             fs::remove(name);
+             fs::create_directory(name);
+         },
+         nullptr, first},
+        {"the name given to a pipe",
+         [](const std::string& name) {
+             fs::remove(name);
+             ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+         },
+         nullptr, first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.superuserWrites && ::geteuid() == 0) continue;
+        InTempDir dir;
+        callWriting(kFirstText);
+        for (const std::string name : kFileNames) {
+            fs::create_hard_link(name, "old-" + name);
+            c.change(name);
+        }
+        callWriting(kSecondText);
+        for (const std::string name : kFileNames) {
+            SCOPED_TRACE(name);
+            if (c.nameHolds)
+                EXPECT_EQ(readFile(name), c.nameHolds);
+            else
+                EXPECT_FALSE(fs::is_regular_file(name));
+            EXPECT_EQ(readFile("old-" + name), c.oldFileHolds);
+        }
+    }
+}
+
+// The length the previous report left is asked for anew at each call: a file that another
+// program lengthened after a short report is cut back to the next report's text.
+TEST(ReportFiles, AFileLengthenedBetweenCallsIsCutToTheNewText) {
+    InTempDir dir;
+    callWriting(kSecondText);
+    for (const std::string name : kFileNames) writeFile(name, kSecondText + kOtherText);
+    callWriting(kSecondText);
+    for (const std::string name : kFileNames) EXPECT_EQ(readFile(name), kSecondText);
+}
+
+// A file that may not be changed at all refuses the call that follows, as it refuses an open:
+// nothing is written and nothing is reported as failed.
+TEST(ReportFiles, AFileMadeImmutableBetweenCallsTakesNothing) {
+    InTempDir dir;
+    callWriting(kFirstText);
+    if (!setImmutable("output.res", true)) GTEST_SKIP() << "files cannot be made immutable here";
+    {
+        ReportFiles files(1, Files::Report);
+        EXPECT_FALSE(reportIsOpen());
+        write("a", {"LOST"});
+        EXPECT_TRUE(reportWritesSucceeded());
+    }
+    EXPECT_TRUE(setImmutable("output.res", false));
+    EXPECT_EQ(readFile("output.res"), kFirstText);
+}
+
+// Each call writes into the current folder of its own time: the report there replaces that
+// folder's previous one, a report left in another folder is not touched again, and a folder
+// deleted since leaves the call with nothing to write.
+TEST(ReportFiles, EachCallWritesIntoTheCurrentFolderOfItsTime) {
+    InTempDir firstFolder;
+    callWriting(kFirstText);
+    {
+        InTempDir secondFolder;
+        for (const std::string name : kFileNames) writeFile(name, kOtherText);
+        callWriting(kSecondText);
+        for (const std::string name : kFileNames) {
+            EXPECT_EQ(readFile(name), kSecondText);
+            EXPECT_EQ(readFile(firstFolder.file(name)), kFirstText);
+        }
+    }
+    callWriting(kFirstText);
+    fs::remove_all(firstFolder.path());
+    {
+        ReportFiles files(1, Files::ReportAndTable);
+        EXPECT_FALSE(reportIsOpen());
+        EXPECT_FALSE(tableIsOpen());
+        write("a", {"LOST"});
+    }
+    kalv::test::TempDir thirdFolder;
+    fs::current_path(thirdFolder.path());
+    callWriting(kSecondText);
+    for (const std::string name : kFileNames) EXPECT_EQ(readFile(name), kSecondText);
 }
 
 }  // namespace
