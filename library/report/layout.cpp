@@ -316,16 +316,21 @@ std::size_t firstSlot(std::string_view layout) {
     return it->second;
 }
 
+// The layout's compiled form when the slot holds the place of the layout's own text, or else as
+// compileAndRemember finds it.
+[[gnu::noinline]] const Program& checkOrCompile(std::string_view layout, Place* slot) {
+    if (slot->program && slot->key == layout) return *slot->program;
+    return compileAndRemember(layout, slot);
+}
+
 }  // namespace
 
 const Program& compiled(std::string_view layout) {
     for (std::size_t slot = firstSlot(layout);; slot = (slot + 1) % kPlaces) {
         Place& p = places[slot];
-        if (!p.program) return compileAndRemember(layout, &p);
-        if (p.data == layout.data() && p.size == layout.size()) {
-            if (p.unchangeable || p.key == layout) return *p.program;
-            return compileAndRemember(layout, &p);
-        }
+        const bool samePlace = p.data == layout.data() && p.size == layout.size();
+        if (samePlace && p.unchangeable) return *p.program;
+        if (samePlace || !p.program) return checkOrCompile(layout, &p);
     }
 }
 
