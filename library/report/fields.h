@@ -207,20 +207,16 @@ inline double realOf(const Value& e) {
     putRight(field, width, text);
 }
 
-// Renders one field into a blank field of its width.
+// Renders one field into a blank field of its width. The fields most reports are made of are
+// asked for first, each by a test the processor learns, rather than by a jump through a table.
 [[gnu::always_inline]] inline void renderField(char* field, Op op, int width, int decimals,
                                                const Value& e) {
-    switch (op) {
-        case Op::Int:
-            return renderInt(field, width, e);
-        case Op::Fixed:
-            return renderFixed(field, width, decimals, e);
-        case Op::Exp:
-            if (e.kind() == Value::Text) return stars(field, width);
-            return putExp(field, width, decimals, realOf(e));
-        default:
-            return renderText(field, width, e);
-    }
+    if (op == Op::Fixed) [[likely]]
+        return renderFixed(field, width, decimals, e);
+    if (op == Op::Text) return renderText(field, width, e);
+    if (op == Op::Int) return renderInt(field, width, e);
+    if (e.kind() == Value::Text) return stars(field, width);
+    return putExp(field, width, decimals, realOf(e));  // eW.D
 }
 
 }  // namespace kalv::report::detail
