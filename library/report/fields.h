@@ -2,8 +2,9 @@
 // aW here, where the common values are written without a call; what is rarer (eW.D, numbers
 // beyond eight digits, values near a half of their last place) in fields.cpp.
 //
-// A field writer may store up to kFieldOverrun characters past the field's end, which the writer
-// of the text writes over or keeps beyond the text's end (TextBuffer::kSlack).
+// A field writer may store up to kFieldOverrun characters past the field's end: the writer of the
+// text puts back or writes over what stood there, or keeps them beyond the text's end
+// (TextBuffer::kSlack).
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 namespace kalv::report::detail {
 
+// Whole words are stored where a field's text is shorter.
 inline constexpr std::size_t kFieldOverrun = 8;
 
 // A field of asterisks: the value does not fit or is of the other kind.

@@ -425,6 +425,8 @@ namespace {
 // after it (the list then stands after those taken); false when the write is done, the values
 // having run out before a field, or when none are left that another pass would take.
 bool fillTemplate(Line& line, const LineTemplate& t, Values& values, bool reversionHasField) {
+    // What a field runs over is put back from the template's padding into the buffer's slack.
+    static_assert(LineTemplate::kPadding >= kFieldOverrun && TextBuffer::kSlack >= kFieldOverrun);
     line.reserve(t.length);
     char* const start = line.claim(t.length);
     const char* const text = t.text.data();
