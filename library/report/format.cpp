@@ -386,6 +386,7 @@ class TemplateBuilder {
             field.cut = static_cast<std::uint32_t>(line.offset());
             line.blankField(item.width);
             field.end = static_cast<std::uint32_t>(line.offset());
+            field.begin = field.end - item.width;
             fields_.push_back(field);
         }
         return true;
@@ -420,6 +421,25 @@ std::optional<LineTemplate> buildTemplate(const Program& p) {
 
 namespace {
 
+// Writes `count` fields of a template, from `fields` on, over their blank columns in the copy of
+// its text at `start`, each with its element from `elements` on; or, told to look out for array
+// entries, stops at the first. Returns how many fields it wrote.
+template <bool StopAtArrays>
+[[gnu::always_inline]] inline std::size_t fillFields(char* start, const char* text,
+                                                     const TemplateField* fields,
+                                                     const Value* elements, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const TemplateField& f = fields[i];
+        const Value& e = elements[i];
+        if (StopAtArrays && e.kind() > Value::Text) [[unlikely]]
+            return i;
+        renderField(start + f.begin, f.op, f.width, f.decimals, e);
+        // A field may write a few characters past its end: the text there is put back.
+        std::memcpy(start + f.end, text + f.end, kFieldOverrun);
+    }
+    return count;
+}
+
 // One pass of a layout through its template: the template's text is copied, the fields' columns
 // blank, and each field written over its columns. True when values are left over for a pass
 // after it (the list then stands after those taken); false when the write is done, the values
@@ -431,40 +451,28 @@ bool fillTemplate(Line& line, const LineTemplate& t, Values& values, bool revers
     char* const start = line.claim(t.length);
     const char* const text = t.text.data();
     std::memcpy(start, text, t.length);
-    const TemplateField* const fields = t.fields.data();
-    const TemplateField* const fieldsEnd = fields + t.fields.size();
+    const std::size_t fieldCount = t.fields.size();
     // The elements are the list's entries as they stand while they are single values; from the
     // first array on, copies of the rest, the arrays taken apart.
     const std::span<const Value> entries = values.entries();
-    const Value* e = entries.data();
-    const Value* elementsEnd = e + entries.size();
-    std::size_t single = entries.size();  // the entries taken as they stand, at most
-    const TemplateField* f = fields;
-    for (; f != fieldsEnd; ++f, ++e) {
-        if (e == elementsEnd || e->kind() > Value::Text) [[unlikely]] {
-            if (e == elementsEnd) break;
-            single = static_cast<std::size_t>(e - entries.data());
-            thread_local std::vector<Value> room;
-            const std::span<const Value> rest =
-                values.elementsFrom(single, static_cast<std::size_t>(fieldsEnd - f), room);
-            e = rest.data();
-            elementsEnd = e + rest.size();
-            if (e == elementsEnd) break;
-        }
-        renderField(start + f->end - f->width, f->op, f->width, f->decimals, *e);
-        // A field may write a few characters past its end: the text there is put back.
-        std::memcpy(start + f->end, text + f->end, kFieldOverrun);
+    const std::size_t single = fillFields<true>(start, text, t.fields.data(), entries.data(),
+                                                std::min(fieldCount, entries.size()));
+    std::size_t filled = single;
+    if (single < fieldCount && single < entries.size()) {
+        thread_local std::vector<Value> room;
+        const std::span<const Value> rest = values.elementsFrom(single, fieldCount - single, room);
+        filled +=
+            fillFields<false>(start, text, t.fields.data() + single, rest.data(), rest.size());
     }
-    if (f != fieldsEnd) {
+    if (filled < fieldCount) {
         // The values ran out before this field: the text ends before it.
-        line.cutTo(start + f->cut);
+        line.cutTo(start + t.fields[filled].cut);
         line.end();
         return false;
     }
     if (!reversionHasField) return false;
-    single = std::min(single, t.fields.size());
     values.passEntries(single);
-    values.skip(t.fields.size() - single);
+    values.skip(fieldCount - single);
     return values.more();
 }
 

@@ -27,13 +27,14 @@ struct Item {
     std::uint32_t lead = 0;      // columns skipped just before the item (its first repetition)
 };
 
-// A field's place in a line template: it ends at `end`, and `cut` is where the text ends when
-// the values run out before it (before the columns skipped just ahead of it).
+// A field's place in a line template: its columns run from `begin` to `end`, and `cut` is where
+// the text ends when the values run out before it (before the columns skipped just ahead of it).
 struct TemplateField {
     Op op;
     std::uint16_t width;
     std::uint16_t decimals;
     std::uint32_t cut = 0;
+    std::uint32_t begin = 0;
     std::uint32_t end = 0;
 };
 
