@@ -64,16 +64,18 @@ struct DecimalText {
     int digits;
 };
 
-// Below a million the digits are two zeros and two groups of three from a table, and so is
-// their count: both are ready sooner than by computing them, and how soon is what limits a run
-// of number fields.
+// Below a thousand the digits are five zeros and a group of three from a table, below a million
+// two zeros and two such groups, and so is their count: both are ready sooner than by computing
+// them, and how soon is what limits a run of number fields.
 [[gnu::always_inline]] inline DecimalText decimalText(std::uint32_t n) {
+    if (n < 1000)
+        return {0x303030303030 | std::uint64_t{kThreeDigits[n]} << 40, kSignificantDigits[n]};
     if (n < 1'000'000) {
         const std::uint32_t thousands = n / 1000;
         const std::uint32_t units = n - thousands * 1000;
         return {0x3030 | std::uint64_t{kThreeDigits[thousands]} << 16 |
                     std::uint64_t{kThreeDigits[units]} << 40,
-                thousands != 0 ? 3 + kSignificantDigits[thousands] : kSignificantDigits[units]};
+                3 + kSignificantDigits[thousands]};
     }
     return {eightDigits(n), n >= 10'000'000 ? 8 : 7};
 }
@@ -120,26 +122,35 @@ inline double realOf(const Value& e) {
 }
 
 // n (below 10^8) units of the last of `decimals` (at most 7) places, right-aligned in a blank
-// field of width columns with the point and a minus sign when negative and not zero; the zero
-// before the point goes when room is short. As putScaled, with one conversion and two stores.
+// field of width columns with the point, and with a minus sign when Minus is 1; the zero before
+// the point goes when room is short. As putScaled, with one conversion and two stores.
+template <int Minus>
 [[gnu::always_inline]] inline void putShortFixed(char* field, int width, int decimals,
-                                                 std::uint32_t n, bool negative) {
+                                                 std::uint32_t n) {
     const auto [text, digits] = decimalText(n);
-    const int minus = negative && n != 0 ? 1 : 0;  // a value that rounds to zero has no sign
     int whole = std::max(digits - decimals, 1);
     const int room = width - decimals - 1;  // the columns before the point
-    if (minus + whole > room) {
+    if (Minus + whole > room) {
         const bool wholeIsZero = n == 0 || digits <= decimals;
-        if (!wholeIsZero || minus > room) return stars(field, width);
+        if (!wholeIsZero || Minus > room) return stars(field, width);
         whole = 0;
     }
     char* point = field + room;
-    if (minus != 0) point[-whole - 1] = '-';
+    if (Minus != 0) point[-whole - 1] = '-';
     // The whole part and then the decimals, each one store running on past its columns (the
     // decimals' shift in two steps, as a shift by the whole word is not defined).
     if (whole != 0) putText(point - whole, text >> (8 * (8 - decimals - whole)));
     *point = '.';
     putText(point + 1, (text >> (8 * (7 - decimals))) >> 8);
+}
+
+// As above, with a minus sign when negative and not zero (a value that rounds to zero has no
+// sign); the sign is settled first, so that the common body has no test of it.
+[[gnu::always_inline]] inline void putShortFixed(char* field, int width, int decimals,
+                                                 std::uint32_t n, bool negative) {
+    if (negative && n != 0) [[unlikely]]
+        return putShortFixed<1>(field, width, decimals, n);
+    putShortFixed<0>(field, width, decimals, n);
 }
 
 // fW.D. Most values have eight digits at most and lie clearly off a half of their last place:
