@@ -22,6 +22,18 @@ namespace detail {
 
 namespace {
 
+// How many elements an entry of a value list gives: an array its elements, any other one.
+std::size_t elementCount(const Value& v) {
+    switch (v.kind()) {
+        case Value::Reals:
+            return v.reals().size();
+        case Value::Integers:
+            return v.integers().size();
+        default:
+            return 1;
+    }
+}
+
 // The value list, element by element: each element is a Value of kind Integer, Real or Text.
 class Values {
   public:
@@ -30,12 +42,8 @@ class Values {
     // Whether an element is left, without taking it.
     bool more() {
         if (element_ < count_) return true;
-        for (; at_ < v_.size(); ++at_) {
-            const Value& v = v_[at_];
-            if (!(v.kind() == Value::Reals && v.reals().empty()) &&
-                !(v.kind() == Value::Integers && v.integers().empty()))
-                return true;
-        }
+        for (; at_ < v_.size(); ++at_)
+            if (elementCount(v_[at_]) != 0) return true;
         return false;
     }
 
@@ -80,21 +88,8 @@ class Values {
     std::span<const Value> elementsFrom(std::size_t from, std::size_t limit,
                                         std::vector<Value>& room) const {
         room.clear();
-        for (std::size_t i = from; i < v_.size() && room.size() < limit; ++i) {
-            const Value& v = v_[i];
-            if (v.kind() == Value::Reals) {
-                const auto reals = v.reals();
-                for (const double d : reals.first(std::min(reals.size(), limit - room.size())))
-                    room.emplace_back(d);
-            } else if (v.kind() == Value::Integers) {
-                const auto integers = v.integers();
-                for (const std::int32_t n :
-                     integers.first(std::min(integers.size(), limit - room.size())))
-                    room.emplace_back(static_cast<long long>(n));
-            } else {
-                room.push_back(v);
-            }
-        }
+        Values rest(v_.subspan(std::min(from, v_.size())));
+        for (Value e(0LL); room.size() < limit && rest.next(e);) room.push_back(e);
         return room;
     }
 
@@ -105,9 +100,7 @@ class Values {
     void skip(std::size_t n) {
         for (; n != 0 && at_ < v_.size(); ++at_) {
             const Value& v = v_[at_];
-            const std::size_t count = v.kind() == Value::Reals      ? v.reals().size()
-                                      : v.kind() == Value::Integers ? v.integers().size()
-                                                                    : 1;
+            const std::size_t count = elementCount(v);
             if (count > n) {
                 // Within an array: the rest of its elements are taken one by one.
                 reals_ = v.kind() == Value::Reals ? v.reals().data() : nullptr;
