@@ -287,6 +287,13 @@ std::size_t firstSlot(std::string_view layout) {
         (64 - std::countr_zero(kPlaces)));
 }
 
+// Empties the table of places; returns the slot where the layout's place is then looked for.
+Place* forgetPlaces(std::string_view layout) {
+    places.fill(Place{});
+    placesTaken = 0;
+    return &places[firstSlot(layout)];
+}
+
 // Finds the layout's compiled form among all compiled so far (each layout text is parsed once;
 // the compiled forms live for the thread), or compiles it, and notes its place in `slot`: a free
 // slot, or the one of another text that stood at the same place. Kept out of the common path,
@@ -298,9 +305,7 @@ std::size_t firstSlot(std::string_view layout) {
         // Layouts put together at run time must not grow the cache without end.
         if (cache.size() >= 4096) {
             cache.clear();
-            places.fill(Place{});
-            placesTaken = 0;
-            slot = &places[firstSlot(layout)];
+            slot = forgetPlaces(layout);
         }
         Program program = Parser(layout).run();
         if (program.error.empty()) program.lineTemplate = buildTemplate(program);
@@ -308,9 +313,8 @@ std::size_t firstSlot(std::string_view layout) {
     }
     if (!slot->program && ++placesTaken > kPlaces / 2) {
         // Places of texts made at run time fill the table: it starts afresh.
-        places.fill(Place{});
+        slot = forgetPlaces(layout);
         placesTaken = 1;
-        slot = &places[firstSlot(layout)];
     }
     *slot = Place{layout.data(), layout.size(), isInReadOnlyImage(layout), it->first, &it->second};
     return it->second;
