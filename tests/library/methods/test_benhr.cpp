@@ -9,6 +9,7 @@
 
 #include "benhr/benhr.h"
 #include "golden.h"
+#include "report_lines.h"
 #include "temp_dir.h"
 #include "tolerances.h"
 
@@ -353,4 +354,53 @@ TEST(BenhrReport, ErrorTexts) {
         cs.change(c);
         EXPECT_EQ(reportOf(c), cs.text);
     }
+}
+
+// The title, heading, first two rows and totals typed from their layouts. By closed forms from
+// the inputs (T = 10.5 years from March 1980 to September 1990): growth rates ln(P2/P1)/T,
+// death rates D / (T sqrt(P1 P2)), the totals and their growth rate; the adjusted rate is the
+// registered rate over the median completeness the run reports. Completeness and e(x) of the
+// second row as the run returned them.
+TEST(Benhr, TitleHeadingAndFirstRowsReadAsTheirLayouts) {
+    kalv::test::InTempDir dir;
+    Call c;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    using kalv::test::blanks;
+    using kalv::test::fixedField;
+    const double t = 10.5;
+    const auto rate = [&](int k) { return std::log(c.pop2[k] / c.pop1[k]) / t; };
+    const auto deathRate = [&](int k) {
+        return c.deaths[k] / (t * std::sqrt(c.pop1[k] * c.pop2[k]));
+    };
+    const double median = c.outdat[5];
+    double p1 = 0, p2 = 0, d = 0;
+    for (std::size_t k = 0; k < 16; ++k) p1 += c.pop1[k], p2 += c.pop2[k], d += c.deaths[k];
+    const std::string rule = blanks(5) + std::string(120, '-');
+    EXPECT_TRUE(kalv::test::holdsBlock(
+        kalv::test::reportLines(),
+        {" ", "",
+         "     ESTIMATED COMPLETENESS OF DEATH REGISTRATION AND ADJUSTED LIFE EXPECTANCY "
+         "(APPLICATION OF BENNETT-HORIUCHI TECHNIQUE)",
+         "", "", "", "", "", "", blanks(5) + blanks(57) + "BENHR TEST DATA", "", rule,
+         blanks(23) + "POPULATION" + blanks(28) + "INTERCENSAL DEATHS" + blanks(4) +
+             "COMPLETENESS (1)  ADJUSTED LIFE TABLE (2)",
+         blanks(7) + "AGE" + blanks(6) + std::string(22, '-') + blanks(8) + "GROWTH" + blanks(8) +
+             std::string(20, '-') + blanks(5) + "OF DEATH" + blanks(7) + std::string(25, '-'),
+         blanks(16) + "MAR 1980" + blanks(6) + "SEP 1990" + blanks(9) + "RATE" + blanks(9) +
+             "NUMBER" + blanks(9) + "RATE" + blanks(4) + "REGISTRATION" + blanks(5) +
+             "DEATH RATES   APPROX E(X)",
+         rule, "",
+         blanks(6) + "0- 5" + fixedField(14, 0, c.pop1[0]) + fixedField(14, 0, c.pop2[0]) +
+             fixedField(14, 5, rate(0)) + fixedField(14, 0, c.deaths[0]) + blanks(7) +
+             fixedField(6, 5, deathRate(0)) + blanks(10) + "..." + blanks(10) +
+             fixedField(6, 5, deathRate(0) / median) + blanks(10) + "...",
+         blanks(5) + " 5-10" + fixedField(14, 0, c.pop1[1]) + fixedField(14, 0, c.pop2[1]) +
+             fixedField(14, 5, rate(1)) + fixedField(14, 0, c.deaths[1]) + blanks(7) +
+             fixedField(6, 5, deathRate(1)) + fixedField(13, 3, c.comp[1]) + blanks(10) +
+             fixedField(6, 5, deathRate(1) / median) + fixedField(13, 1, c.e0[1])}));
+    EXPECT_TRUE(kalv::test::holdsBlock(
+        kalv::test::reportLines(),
+        {"", "     TOTAL" + fixedField(14, 0, p1) + fixedField(14, 0, p2) +
+                 fixedField(14, 5, std::log(p2 / p1) / t) + fixedField(14, 0, d)}));
 }

@@ -10,6 +10,7 @@
 #include "golden.h"
 #include "bestft/bestft_components.h"
 #include "mltdata/mltdata.h"
+#include "report_lines.h"
 #include "temp_dir.h"
 #include "tolerances.h"
 
@@ -169,4 +170,149 @@ TEST(Bestft, ReportsAgainstReviewedFile) {
         take();
     }
     KALV_EXPECT_GOLDEN("bestft_reports.res", all);
+}
+
+namespace {
+
+// A user pattern of eighteen groups, and observed values equal to it but for group 1-5, which
+// has none.
+const std::vector<double> kUserPattern = {0.05,  0.02,  0.004, 0.003,  0.005, 0.006,
+                                          0.007, 0.008, 0.01,  0.0125, 0.015, 0.02,
+                                          0.03,  0.04,  0.06,  0.09,   0.13,  0.2};
+
+}  // namespace
+
+// Observed values equal to the user pattern leave every deviation at 0, so all three fits
+// predict the pattern itself: the heading and every row typed from their layouts.
+TEST(Bestft, ReportOfAnExactFitReadsAsItsLayout) {
+    kalv::test::InTempDir dir;
+    Call c;
+    c.nsex = 2, c.nreg = 0;
+    c.ave = kUserPattern;
+    c.qxmx = kUserPattern;
+    c.qxmx[1] = 0.0;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    EXPECT_EQ(kalv::test::reportLines(),
+              (std::vector<std::string>{
+                  " ",
+                  "",
+                  "",
+                  "",
+                  "",
+                  "               CALCULATION OF ONE, TWO AND THREE COMPONENT FITS TO              "
+                  "              TEST DATA SET",
+                  "               DATA FOR THE FEMALE SEX USING AS A MODEL THE USER SUPPLIED "
+                  "PATTERN OF                 USER PATTERN",
+                  "",
+                  "",
+                  "",
+                  "",
+                  "",
+                  "                                                                 PREDICTED "
+                  "Q(X,N) VALUES BASED ON",
+                  "                                                         "
+                  "------------------------------------------------",
+                  "                               EMPIRICAL                     ONE               "
+                  "TWO               THREE",
+                  "          AGE                Q(X,N) VALUES                COMPONENT         "
+                  "COMPONENTS         COMPONENTS",
+                  "         -----              ---------------              ----------         "
+                  "----------         ----------",
+                  "           0                    0.05000                    0.05000            "
+                  "0.05000            0.05000",
+                  "           1                      .....                    0.02000            "
+                  "0.02000            0.02000",
+                  "           5                    0.00400                    0.00400            "
+                  "0.00400            0.00400",
+                  "          10                    0.00300                    0.00300            "
+                  "0.00300            0.00300",
+                  "          15                    0.00500                    0.00500            "
+                  "0.00500            0.00500",
+                  "          20                    0.00600                    0.00600            "
+                  "0.00600            0.00600",
+                  "          25                    0.00700                    0.00700            "
+                  "0.00700            0.00700",
+                  "          30                    0.00800                    0.00800            "
+                  "0.00800            0.00800",
+                  "          35                    0.01000                    0.01000            "
+                  "0.01000            0.01000",
+                  "          40                    0.01250                    0.01250            "
+                  "0.01250            0.01250",
+                  "          45                    0.01500                    0.01500            "
+                  "0.01500            0.01500",
+                  "          50                    0.02000                    0.02000            "
+                  "0.02000            0.02000",
+                  "          55                    0.03000                    0.03000            "
+                  "0.03000            0.03000",
+                  "          60                    0.04000                    0.04000            "
+                  "0.04000            0.04000",
+                  "          65                    0.06000                    0.06000            "
+                  "0.06000            0.06000",
+                  "          70                    0.09000                    0.09000            "
+                  "0.09000            0.09000",
+                  "          75                    0.13000                    0.13000            "
+                  "0.13000            0.13000",
+                  "          80                    0.20000                    0.20000            "
+                  "0.20000            0.20000",
+              }));
+}
+
+// Every error text typed from its layout.
+TEST(Bestft, ErrorTextsReadAsTheirLayouts) {
+    kalv::test::InTempDir dir;
+    Call codes;
+    codes.nsex = 3, codes.nreg = 7;
+    codes.run();
+    EXPECT_EQ(codes.ierror, 2);
+    EXPECT_EQ(kalv::test::reportLines(),
+              (std::vector<std::string>{
+                  " ",
+                  "     *** ERROR IN BESTFT FOR DATA SET                            TEST DATA SET",
+                  "     INPUT ERROR IN AT LEAST ONE OF THE FOLLOWING PARAMETERS:",
+                  "     SEX MUST BE 1 OR 2.   SEX=  3",
+                  "     MODEL LIFE TABLE PATTERN MUST BE BETWEEN 0 AND 5. THE CODE ENTERED IS   7",
+
+              }));
+
+    Call range;
+    range.nreg = 0;
+    range.ave = kUserPattern;
+    range.qxmx = kUserPattern;
+    range.qxmx[2] = 1.0;
+    range.run();
+    EXPECT_EQ(range.ierror, 1);
+    EXPECT_EQ(
+        kalv::test::reportLines(),
+        (std::vector<std::string>{
+            " ",
+            "     *** ERROR IN BESTFT FOR DATA SET                            TEST DATA SET",
+            "     INPUT Q(X,N) VALUE(S) IS OUTSIDE THE RANGE OF ZERO AND ONE.",
+            "     NOTE: Q(X,N) CAN EQUAL 0.0 WHEN DATA IS NOT AVAILABLE FOR THAT AGE GROUP.",
+            "",
+            "     PLEASE CHECK INPUT Q(X,N) VALUES:",
+            "      0.05000 0.02000 1.00000 0.00300 0.00500 0.00600 0.00700 0.00800 0.01000 0.01250",
+            "      0.01500 0.02000 0.03000 0.04000 0.06000 0.09000 0.13000 0.20000",
+            "",
+            "     PLEASE CHECK USER DEFINED MODEL Q(X,N) VALUES:",
+            "      0.05000 0.02000 0.00400 0.00300 0.00500 0.00600 0.00700 0.00800 0.01000 0.01250",
+            "      0.01500 0.02000 0.03000 0.04000 0.06000 0.09000 0.13000 0.20000",
+
+        }));
+
+    Call shortPattern;
+    shortPattern.nreg = 0;
+    shortPattern.ave = kUserPattern;
+    for (std::size_t i = 13; i < 18; ++i) shortPattern.ave[i] = 0.0;
+    shortPattern.run();
+    EXPECT_EQ(shortPattern.ierror, 3);
+    EXPECT_EQ(kalv::test::reportLines(),
+              (std::vector<std::string>{
+                  "$",
+                  "     *** ERROR IN BESTFT FOR DATA SET                            TEST DATA SET",
+                  "     AT LEAST 14 CONSECUTIVE INPUT Q(X,N) VALUES FOR THE USER DEFINED MODEL ARE "
+                  "REQUIRED",
+                  "     (I.E., THROUGH AGE GROUP 60-65), BUT ONLY 13 ARE SUPPLIED.",
+
+              }));
 }

@@ -3,12 +3,15 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "combin/combin.h"
 #include "golden.h"
 #include "liftb_fixture.h"
+#include "report_lines.h"
 #include "tolerances.h"
 
 using namespace kalv;
@@ -139,4 +142,90 @@ TEST(Combin, ReportAgainstReviewedFile) {
     none.run();
     all += test::readFile("output.res");
     KALV_EXPECT_GOLDEN("combin_reports.res", all);
+}
+
+using test::blanks;
+
+// The heading, the inputs and the table's first two rows typed from their layouts. With
+// l(1) = 95000 and l(5) = 93100 for males, q(0) = 0.05 and q(1,4) = 0.02, and by hand
+// a(0) = 0.0425 + 2.875 q(0) = 0.18625, L(0) = 0.18625 l(0) + 0.81375 l(1) = 95931.25,
+// a(1) = 1.653 - 3.013 q(0) = 1.50235, L(1) = a(1) l(1) + (4 - a(1)) l(5) = 375254.465,
+// S(0,5) = (L(0) + L(1)) / 500000; S(1), T and e as the table holds them (the ages from 5
+// on come from the fitted pattern).
+TEST(Combin, HeadingAndFirstRowsReadAsTheirLayouts) {
+    test::InTempDir dir;
+    CombinCall c;
+    c.nreg = 6, c.sl1 = 95000, c.sl5 = 93100;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    const auto report = test::reportLines();
+    EXPECT_TRUE(test::holdsBlock(
+        report,
+        {" ", blanks(4) + blanks(59) + "COMBINED TEST", "", "",
+         blanks(33) + "COALE & DEMENY MODEL LIFE TABLE FOR THE WEST" + blanks(11),
+         blanks(33) + "PATTERN OF THE  MALE  SEX TRANSFORMED TO BE CONSISTENT",
+         blanks(33) + "WITH E(20)= 50.000, I(1)= 95000. AND I(5)= 93100.", "", "", "", ""}));
+    const double l0 = 100000, l1 = 95000, l5 = 93100;
+    const double bigL0 = 95931.25, bigL1 = 375254.465;
+    const auto row = [&](int age, double d, double bigL, double q, double l, double s,
+                         const char* note, double a) {
+        return test::lifeTableRow(
+            age, {d / bigL, q, l, d, bigL, s, c.at(age, test::kT), c.at(age, test::kE), a}, note);
+    };
+    EXPECT_TRUE(test::holdsBlock(
+        report, {test::lifeTableHeader(), "",
+                 row(0, l0 - l1, bigL0, 0.05, l0, (bigL0 + bigL1) / 500000, " /A/", 0.18625),
+                 row(1, l1 - l5, bigL1, 0.02, l1, c.at(1, test::kS), " /B/", 1.50235)}));
+}
+
+// Every error text typed from its layout.
+TEST(Combin, ErrorTextsReadAsTheirLayouts) {
+    test::InTempDir dir;
+    const std::string banner =
+        "     *** ERROR IN COMBIN FOR DATA SET " + blanks(59) + "COMBINED TEST";
+    CombinCall identity;
+    identity.nsex = 1, identity.nreg = 12;
+    identity.run();
+    EXPECT_EQ(identity.ierror, 2);
+    EXPECT_EQ(
+        test::reportLines(),
+        (std::vector<std::string>{
+            " ", banner, "     ERROR DETECTED IN AT LEAST ON OF THE FOLLOWING INPUT VARIABLES:", "",
+            "     SEX MUST BE A VALUE OF 1 OR 2, AND WAS GIVEN AS    1",
+            "     MODEL LIFE TABLE PATTERN MUST BE A VALUE FROM 1 TO 9. THE VALUE GIVEN "
+            "WAS  12"}));
+
+    CombinCall survivors;
+    survivors.sl1 = 90000, survivors.sl5 = 89999.5;
+    survivors.run();
+    EXPECT_EQ(survivors.ierror, 3);
+    EXPECT_EQ(test::reportLines(),
+              (std::vector<std::string>{
+                  " ", banner,
+                  "     SURVIVORSHIP AT AGE 1 (SL1) AND AGE 5 (SL5) ARE   90000.0 AND   89999.5 "
+                  "RESPECTIVELY.",
+                  "     SL1 AND SL5 MUST BE IN THE RANGE OF 0 AND 99999, AND SL1 MUST BE GREATER "
+                  "THAN SL5"}));
+
+    CombinCall none;
+    none.sl1 = 0, none.sl5 = 0;
+    none.run();
+    EXPECT_EQ(none.ierror, 4);
+    EXPECT_EQ(test::reportLines(),
+              (std::vector<std::string>{
+                  " ", banner, "     NO DATA WAS SUPPLIED FOR SURVIVORSHIP AT AGE 1 OR AGE 5."}));
+
+    // No table of the family reaches e(20) = 90, nor l(5) = 99999.9 with the adult level met.
+    for (auto [e20, sl1, sl5, code] :
+         {std::tuple{90.0, 95000.0, 93000.0, 5}, std::tuple{50.0, 0.0, 99999.9, 6}}) {
+        CombinCall table;
+        table.e20 = e20, table.sl1 = sl1, table.sl5 = sl5;
+        table.run();
+        EXPECT_EQ(table.ierror, code);
+        EXPECT_TRUE(test::holdsBlock(
+            test::reportLines(),
+            {"", "", "", "", banner,
+             "     CALCULATION OF MODEL LIFE TABLE WAS NOT SUCCESSFUL AND NO TABLE WAS PRINTED.",
+             "     PLEASE CHECK INPUT DATA FOR POSSIBLE ERROR."}));
+    }
 }

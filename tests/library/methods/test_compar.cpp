@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "compar/compar.h"
 #include "golden.h"
 #include "liftb_fixture.h"
+#include "report_lines.h"
 #include "match/match.h"
 
 using namespace kalv;
@@ -237,4 +241,118 @@ TEST(Compar, AStatisticWithoutValuesIsNotAvailable) {
     const std::string difference = lineStarting(report, "  MEDN(0-10)-MEDN(10+)");
     EXPECT_EQ(difference.rfind("  MEDN(0-10)-MEDN(10+)       N.A.", 0), 0u) << difference;
     EXPECT_EQ(count(difference, "N.A."), 2) << difference;
+}
+
+using test::blanks;
+using test::fixedField;
+
+namespace {
+
+// The median of some values: the middle one, or the mean of the two middle ones.
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double meanDeviation(const std::vector<double>& v, double m) {
+    double sum = 0;
+    for (double x : v) sum += std::fabs(m - x);
+    return sum / static_cast<double>(v.size());
+}
+
+}  // namespace
+
+// The heading, the first two rows and the summaries typed from their layouts; the summaries
+// computed here from the implied e(0) the run returned: medians and mean absolute deviations
+// over groups 1-3, 4-14 and 1-14 (NFIN 65).
+TEST(Compar, TableAndSummariesReadAsTheirLayouts) {
+    test::InTempDir dir;
+    ComparCall c;
+    c.nfin = 65;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    const std::string dashes =
+        "   -------   ----------   " + std::string(53, '-') + "   " + std::string(41, '-');
+    std::vector<std::string> block = {
+        " COMPARISON OF MODEL AGE PATTERNS OF MORTALITY WITH THOSE OF " + blanks(57) +
+            "COMPARISON TEST",
+        "",
+        "",
+        "",
+        "",
+        blanks(57) + "IMPLIED LIFE EXPECTANCY AT BIRTH",
+        dashes,
+        "     AGE      EMPIRICAL" + blanks(18) + "ORVANTA MODELS" + blanks(37) +
+            "COALE-DEMENY MODELS",
+        "    GROUP      Q(X,N)      LATIN AM.  CHILEAN   SO. ASIAN   FAR EAST   GENERAL      WEST"
+        "      NORTH       EAST      SOUTH",
+        dashes,
+        ""};
+    const char* groups[] = {"    0- 1", "    1- 5"};
+    const int ages[] = {0, 1};
+    for (int i = 1; i <= 2; ++i) {
+        std::string row = std::string(groups[i - 1]) + blanks(7) +
+                          fixedField(6, 5, c.qxmx[std::size_t(ages[i - 1])]) + " ";
+        for (int j = 1; j <= 9; ++j) {
+            const int flag = c.MSGNUM(i, j);
+            row += blanks(5) +
+                   (flag == 1   ? "LT"
+                    : flag == 2 ? "GT"
+                                : "  ") +
+                   fixedField(4, 1, c.EXAB(i, j));
+        }
+        block.push_back(row);
+    }
+    EXPECT_TRUE(test::holdsBlock(test::reportLines(), block));
+
+    std::string young = "     AGES 0 TO 10    :", old = "     AGES 10 AND OVER:",
+                all = "     AGES  0 AND OVER:", difference = "  MEDN(0-10)-MEDN(10+)";
+    for (int j = 1; j <= 9; ++j) {
+        std::vector<double> e1, e2, e3;
+        for (int i = 1; i <= 14; ++i) (i <= 3 ? e1 : e2).push_back(c.EXAB(i, j));
+        e3 = e1;
+        e3.insert(e3.end(), e2.begin(), e2.end());
+        young += blanks(6) + fixedField(5, 1, meanDeviation(e1, median(e1)));
+        old += blanks(6) + fixedField(5, 1, meanDeviation(e2, median(e2)));
+        all += blanks(6) + fixedField(5, 1, meanDeviation(e3, median(e3)));
+        difference += blanks(6) + fixedField(5, 1, median(e1) - median(e2));
+    }
+    EXPECT_TRUE(test::holdsBlock(
+        test::reportLines(),
+        {"", "  AVERAGE ABSOLUTE DEVIATION FROM MEDIAN", young, old, all, "", difference}));
+}
+
+// Both error texts typed from their layouts.
+TEST(Compar, ErrorTextsReadAsTheirLayouts) {
+    test::InTempDir dir;
+    const std::string banner =
+        "     *** ERROR IN COMPAR FOR DATA SET " + blanks(57) + "COMPARISON TEST";
+    ComparCall params;
+    params.nfin = 90, params.nsex = 0;
+    params.run();
+    EXPECT_EQ(params.ierror, 3);
+    EXPECT_EQ(test::reportLines(),
+              (std::vector<std::string>{
+                  " ", banner,
+                  "     ERROR DETECTED IN AT LEAST ONE OF THE FOLLOWING INPUT PARAMETERS:", "",
+                  "     FINAL CLOSED AGE GROUP MUST BE BETWEEN 60-65 AND 80-85;",
+                  "     AGE GROUP 85 -  90 IS THE LAST FOR WHICH DATA IS ENTERED.",
+                  "     TYPE OF MORTALITY RATE MUST BE A 1 OR 2.   1 IS ENTERED.",
+                  "     SEX MUST BE ENTERED AS 1 OR 2. SEX =   0"}));
+
+    // NFIN 85: the values of ages 0, 1, 5, ..., 80, a line of ten and one of eight.
+    ComparCall range;
+    range.qxmx[0] = 0.125, range.qxmx[1] = 1.5;
+    for (int age = 5; age <= 80; age += 5) range.qxmx[std::size_t(age)] = age / 1000.0;
+    range.run();
+    EXPECT_EQ(range.ierror, 4);
+    EXPECT_EQ(test::reportLines(),
+              (std::vector<std::string>{
+                  " ", banner,
+                  "     INPUT Q(X,N) OR M(X,N) VALUE(S) IS OUTSIDE THE RANGE OF ZERO AND ONE.",
+                  "     PLEASE CHECK INPUT VALUES:", "",
+                  "     0.12500 1.50000 0.00500 0.01000 0.01500 0.02000 0.02500 0.03000 0.03500 "
+                  "0.04000",
+                  "     0.04500 0.05000 0.05500 0.06000 0.06500 0.07000 0.07500 0.08000"}));
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "projct_inputs.h"
+#include "report_lines.h"
 #include "temp_dir.h"
 
 namespace {
@@ -63,6 +64,87 @@ TEST(ProjctReport, SixtyYearsOfAUserPatternWithWarnings) {
     in.run();
     ASSERT_EQ(in.ierror, 22);
     compareWithGolden("projct_user_pattern_60_years.res");
+}
+
+// The opening tables typed from their layouts, with values that are the inputs themselves,
+// their sums, five times the summed fertility rates, and the migration pattern's shares
+// (6/103 and 4/103) of the initial migrants.
+TEST(ProjctReport, OpeningTablesReadAsTheirLayouts) {
+    kalv::test::InTempDir dir;
+    ProjctInputs in;
+    in.run();
+    ASSERT_EQ(in.ierror, 0);
+    const auto report = kalv::test::reportLines();
+    EXPECT_TRUE(kalv::test::holdsBlock(
+        report,
+        {
+            "        COHORT-COMPONENT PROJECTION FOR TEST COUNTRY PROJECTION                 ",
+            "",
+            "",
+            "                STARTING DATE OF PROJECTION:  1 JUL  2000",
+            "                ENDING DATE OF PROJECTION:    1 JUL  2012",
+            "",
+            "                OUTPUT PRINTED/DISPLAYED EVERY   5 YEAR(S)",
+            "",
+            "",
+            "",
+            "",
+            "                POPULATION BY AGE AND SEX AT  1 JUL  2000",
+            "",
+            "",
+            "         AGE GROUP         MALES        FEMALES      DERIVED TOTAL",
+            "",
+            "          0 -  5          612000.        598000.       1210000.",
+            "          5 - 10          560000.        549000.       1109000.",
+        }));
+    EXPECT_TRUE(kalv::test::holdsBlock(
+        report, {
+                    "         80 +              52000.         71000.        123000.",
+                    "",
+                    "        DERIVED TOTAL    4901000.       4966000.       9867000.",
+                    "",
+                    "",
+                    "$           THE CHOSEN MORTALITY PATTERN IS  WEST           ",
+                    "",
+                    "",
+                    "",
+                    "",
+                    "                    THE CHOSEN FERTILITY PATTERN IS",
+                    "",
+                    "                                     JUL 2000       JUL 2011",
+                    "                                        TO             TO",
+                    "              AGE GROUP              JUL 2001       JUL 2012",
+                    "",
+                    "               15 - 20                0.1200         0.0900",
+                    "               20 - 25                0.2600         0.2200",
+                    "               25 - 30                0.2500         0.2100",
+                    "               30 - 35                0.2000         0.1600",
+                    "               35 - 40                0.1400         0.1000",
+                    "               40 - 45                0.0600         0.0400",
+                    "               45 - 50                0.0100         0.0080",
+                    "",
+                    "            DERIVED TOTAL",
+                    "            FERTILITY RATE             5.200          4.140",
+                    "",
+                    "",
+                    "",
+                    "",
+                    "            SEX RATIO AT BIRTH IS  1.05",
+                    "",
+                    "",
+                    "$                                     THE CHOSEN MIGRATION PATTERN IS         "
+                    "                NUMBER OF MIGRANTS",
+                    "",
+                    "                             MIGRATION PATTERN         PROPORTIONAL "
+                    "DISTRIBUTION    INITIAL (2000-2001)    FINAL (2011-2012)",
+                    "         AGE GROUP         MALES         FEMALES          MALES         "
+                    "FEMALES       MALES     FEMALES     MALES     FEMALES",
+                    "",
+                    "          0 -  5            6.000          6.000          0.058          "
+                    "0.058        -233.      -175.         0.         0.",
+                    "          5 - 10            4.000          4.000          0.039          "
+                    "0.039        -155.      -117.         0.         0.",
+                }));
 }
 
 }  // namespace

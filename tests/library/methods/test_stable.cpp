@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "golden.h"
 #include "liftb_fixture.h"
+#include "report_lines.h"
 #include "stable/stable.h"
 #include "tolerances.h"
 
@@ -158,4 +160,93 @@ TEST(Stable, ReportsAgainstReviewedFiles) {
     EXPECT_EQ(params.ierror, 3);
     errors += test::readFile("output.res");
     KALV_EXPECT_GOLDEN("stable_errors.res", errors);
+}
+
+using test::blanks;
+using test::fixedField;
+
+// The stable distribution's table typed from its layout, with values computed here from the
+// life table the run returned: C(i) = exp(-r mid-age) L(i), the open group C(K) s / (e^5r - s),
+// all over their sum; the birth rate 100000 over the sum.
+TEST(Stable, DistributionTableReadsAsItsLayout) {
+    test::InTempDir dir;
+    StableCall s;
+    s.numout = 10;
+    s.run();
+    ASSERT_EQ(s.ierror, 0);
+    const double r = s.r;
+    const double c1 = std::exp(-r * 0.5) * s.at(0, test::kLL);
+    const double c2 = std::exp(-r * 3.0) * s.at(1, test::kLL);
+    const double c3 = std::exp(-r * 7.5) * s.at(5, test::kLL);
+    const double surv = s.at(10, test::kT) / s.at(5, test::kT);
+    const double c4 = c3 * surv / (std::exp(5 * r) - surv);
+    const double p = c1 + c2 + c3 + c4;
+    const double br = 100000.0 / p;
+    EXPECT_TRUE(test::holdsBlock(
+        test::reportLines(),
+        {"", "", blanks(40) + "CORRESPONDING STABLE AGE DISTRIBUTION", "", "",
+         blanks(26) + "PROPORTION OF POPULATION" + blanks(34) + "PROPORTION OF POPULATION",
+         blanks(4) + "AGE GROUP" + blanks(14) + "IN INDICATED AGE GROUP" + blanks(19) + "AGE" +
+             blanks(15) + "UNDER INDICATED AGE",
+         blanks(4) + std::string(9, '-') + blanks(13) + std::string(24, '-') + blanks(18) +
+             std::string(3, '-') + blanks(12) + std::string(25, '-'),
+         "      0 -  1" + blanks(21) + fixedField(7, 5, c1 / p) + blanks(27) + "  1" + blanks(22) +
+             fixedField(7, 5, c1 / p),
+         "      1 -  5" + blanks(21) + fixedField(7, 5, c2 / p) + blanks(27) + "  5" + blanks(22) +
+             fixedField(7, 5, (c1 + c2) / p),
+         "      5 - 10" + blanks(21) + fixedField(7, 5, c3 / p) + blanks(27) + " 10" + blanks(22) +
+             fixedField(7, 5, (c1 + c2 + c3) / p),
+         "     10+" + blanks(25) + fixedField(7, 5, c4 / p), "", "",
+         "                  INTRINSIC VITAL RATES:", "                  ----------------------",
+         "                  BIRTH RATE = " + fixedField(7, 5, br),
+         "                  DEATH RATE = " + fixedField(7, 5, br - r),
+         "                  GROWTH RATE = 0.0200"}));
+    EXPECT_NEAR(s.br, br, 1e-12);
+}
+
+// Every error text, typed from its layout: the parameters, the range and the rate.
+TEST(Stable, ErrorTextsReadAsTheirLayouts) {
+    test::InTempDir dir;
+    const std::string banner =
+        "     *** ERROR IN STABLE FOR DATA SET " + blanks(61) + "STABLE TEST";
+    StableCall params;
+    params.nfin = 62, params.ntype = 3, params.nsex = 4;
+    params.run();
+    EXPECT_EQ(params.ierror, 2);
+    EXPECT_EQ(
+        test::reportLines(),
+        (std::vector<std::string>{
+            " ", banner, "     ERROR DETECTED IN AT LEAST ONE OF THE FOLLOWING INPUT PARAMETERS:",
+            "     FINAL CLOSED AGE GROUP MUST BE BETWEEN 60-65 AND 95-100;",
+            "     AGE GROUP 57 -  62 IS THE LAST FOR WHICH DATA IS ENTERED.",
+            "     TYPE OF MORTALITY RATE MUST BE A 1 OR 2.   3 IS ENTERED.",
+            "     SEX MUST BE ENTERED AS 1 OR 2. SEX =   4"}));
+
+    // Ages 0, 1, 5, ..., 95 as tested (NFIN 100): 21 values, two full lines and a line of one.
+    StableCall range;
+    for (int age = 0; age <= 100; ++age) range.qxmx[age] = 0.0;
+    range.qxmx[0] = 0.5, range.qxmx[1] = 0.25, range.qxmx[95] = 1.0;
+    for (int age = 5; age < 95; age += 5) range.qxmx[age] = age / 1000.0;
+    range.run();
+    EXPECT_EQ(range.ierror, 4);
+    EXPECT_EQ(test::reportLines(),
+              (std::vector<std::string>{
+                  " ", banner,
+                  "     INPUT Q(X,N) OR M(X,N) VALUE(S) IS OUTSIDE THE RANGE OF ZERO AND ONE.",
+                  "     PLEASE CHECK INPUT VALUES:",
+                  "     0.50000 0.25000 0.00500 0.01000 0.01500 0.02000 0.02500 0.03000 0.03500 "
+                  "0.04000",
+                  "     0.04500 0.05000 0.05500 0.06000 0.06500 0.07000 0.07500 0.08000 0.08500 "
+                  "0.09000",
+                  "     1.00000"}));
+
+    StableCall rate;
+    rate.r = 1.25;
+    rate.run();
+    EXPECT_EQ(rate.ierror, 5);
+    EXPECT_EQ(test::reportLines(),
+              (std::vector<std::string>{
+                  " ", banner, "     RATE OF NATURAL INCREASE CANNOT BE GREATER THAN 1.0",
+                  "     (INDICATING AN ANNUAL GROWTH RATE OF OVER 100 PERCENT)",
+                  "     THE VALUE GIVEN WAS    1.250"}));
 }

@@ -70,6 +70,24 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"f8.3", -kInf, "********"}, FieldCase{"f8.3", "TEXT", "********"},
         FieldCase{"f5.5", 0.0, "*****"}));
 
+// Exact ties (odd multiples of 2^-(D+1), the only values exactly halfway at D decimals) at 2, 3
+// and 4 decimals go away from zero, with and without the zero before the point, in values of
+// few digits and of more than eight.
+INSTANTIATE_TEST_SUITE_P(
+    Ties, OneField,
+    testing::Values(FieldCase{"f5.2", 0.375, " 0.38"}, FieldCase{"f5.2", -0.375, "-0.38"},
+                    FieldCase{"f4.2", 0.875, "0.88"}, FieldCase{"f3.2", 0.875, ".88"},
+                    FieldCase{"f6.2", 9.875, "  9.88"},
+                    FieldCase{"f12.2", 1234567.875, "  1234567.88"},
+                    FieldCase{"f6.3", 0.0625, " 0.063"}, FieldCase{"f6.3", -0.0625, "-0.063"},
+                    FieldCase{"f4.3", 0.0625, ".063"}, FieldCase{"f6.3", 0.1875, " 0.188"},
+                    FieldCase{"f7.3", 2.4375, "  2.438"}, FieldCase{"f6.3", 9.9375, " 9.938"},
+                    FieldCase{"f7.3", -2.4375, " -2.438"},
+                    FieldCase{"f14.3", 123456789.0625, " 123456789.063"},
+                    FieldCase{"f7.4", 0.03125, " 0.0313"}, FieldCase{"f7.4", -0.09375, "-0.0938"},
+                    FieldCase{"f5.4", 0.03125, ".0313"}, FieldCase{"f8.4", 1.65625, "  1.6563"},
+                    FieldCase{"f15.4", 12345678.96875, "  12345678.9688"}));
+
 // Whether x lies exactly halfway between two multiples of 10^-d (the C library rounds those to
 // even, the report away from zero; the table above holds such ties).
 bool exactTie(double x, int d) {
