@@ -37,7 +37,7 @@ constexpr std::array<AreaRow, 20> kPrintAreas{{
     {15, 1, 0, 36, 18},   // STABLE
     {16, 1, 0, 107, 10},  // UNABR
     {17, 1, 0, 36, 21},   // WIDOW
-    {18, 1, 0, 51, 45},   // QFIVE
+    {18, 1, 0, 51, 46},   // QFIVE
     {19, 1, 0, 36, 18},   // CORMOR
     {20, 1, 0, 106, 40},  // TIMSER, with 100 data points
 }};

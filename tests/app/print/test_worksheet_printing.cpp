@@ -92,7 +92,7 @@ TEST_F(WorksheetPrinting, PrintAreaTableHoldsARectangleInsideEveryTemplate) {
     const auto& t = globals().PrintAreaTable;
     EXPECT_EQ(t[10], (std::array<std::int16_t, 5>{0, 1, 0, 36, 12}));   // LIFTB
     EXPECT_EQ(t[14], (std::array<std::int16_t, 5>{0, 1, 0, 114, 38}));  // PROJCT
-    EXPECT_EQ(t[18], (std::array<std::int16_t, 5>{0, 1, 0, 51, 45}));   // QFIVE
+    EXPECT_EQ(t[18], (std::array<std::int16_t, 5>{0, 1, 0, 51, 46}));   // QFIVE
     EXPECT_EQ(t[19], (std::array<std::int16_t, 5>{0, 1, 0, 36, 18}));   // CORMOR
 }
 
