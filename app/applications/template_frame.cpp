@@ -1,13 +1,12 @@
 #include "applications/template_frame.h"
 
-#include <QDate>
-#include <QLocale>
 #include <array>
 #include <cmath>
 
 #include "applications/catalogue.h"
 #include "applications/layout_helpers.h"
 #include "applications/match_results.h"
+#include "common/file_dates.h"
 #include "worksheet/open_files.h"
 #include "program/globals.h"
 #include "worksheet/frm_ss.h"
@@ -62,7 +61,7 @@ void layOut(Worksheet& ws, int code, TemplateLayout layout) {
     ws.FormCommentSave.clear();
     // Caption, file labels and description; the file name is used once.
     ws.Caption.Set(v.captionLiteral + GetFileName(g.CurrentInputFile) + QStringLiteral(")"));
-    ws.lblFileDate.Set(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")));
+    ws.lblFileDate.Set(DateLabel(Today()));
     ws.lblAppDesc.Set(v.description);
     ws.lblInputString.Set(g.CurrentInputFile);
     g.CurrentInputFile = g.DataFolder + QStringLiteral("Untitled.KVL");

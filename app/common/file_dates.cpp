@@ -17,4 +17,19 @@ void GetFileDates(const QString& path, QString& lastAccessed, QString& lastModif
     lastModified = QLocale::c().toString(modified, pattern);
 }
 
+namespace {
+QDate& fixedToday() {
+    static QDate day;
+    return day;
+}
+}  // namespace
+
+QDate Today() { return fixedToday().isValid() ? fixedToday() : QDate::currentDate(); }
+
+void SetToday(const QDate& day) { fixedToday() = day; }
+
+QString DateLabel(const QDate& day) {
+    return QLocale::c().toString(day, QStringLiteral("dd MMMM yyyy"));
+}
+
 }  // namespace kalv::app

@@ -1,8 +1,6 @@
 #include "files/data_file_writer.h"
 
-#include <QDate>
-#include <array>
-
+#include "common/file_dates.h"
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
@@ -43,17 +41,6 @@ QString field(const QString& cellText, bool textColumn) {
         if (comma >= 0) s = trimBlanks(s.left(comma));
     }
     return s;
-}
-
-QString dateText() {
-    static const std::array<const char*, 12> months = {
-        "January", "February", "March",     "April",   "May",      "June",
-        "July",    "August",   "September", "October", "November", "December"};
-    const QDate d = QDate::currentDate();
-    return QStringLiteral("%1 %2 %3")
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(QString::fromLatin1(months[std::size_t(d.month() - 1)]))
-        .arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
 QString keyLineValue(const Worksheet& ws, const KeyLine& line) {
@@ -142,7 +129,7 @@ bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, boo
     };
     line(QStringLiteral("Version=            "), QStringLiteral("KALVENO 4.3"));
     line(QStringLiteral("Application name=   "), application);
-    line(QStringLiteral("When last updated=  "), dateText());
+    line(QStringLiteral("When last updated=  "), DateLabel(Today()));
     line(QStringLiteral("Comments =          "),
          EncodeComment(entry(g.CommentTexts, ws.FormCommentIndex)));
 

@@ -6,6 +6,7 @@
 #include "applications/catalogue.h"
 #include "applications/frm_application_selection.h"
 #include "applications/template_frame.h"
+#include "common/file_dates.h"
 #include "common/message_box.h"
 #include "files/import_layouts.h"
 #include "files/line_parsers.h"
@@ -36,7 +37,7 @@ QString ImportedFileDateLabel(const QString& fileDate) {
     if (!date.isValid()) date = c.toDate(text.section(u' ', 0, 0), QStringLiteral("M/d/yyyy"));
     if (!date.isValid()) date = QDate::fromString(text, Qt::ISODate);
     if (!date.isValid()) return text;
-    return c.toString(date, QStringLiteral("dd MMMM yyyy"));
+    return DateLabel(date);
 }
 
 void ImportOldFormatFile(QString& lineBuffer, const QString& fileDate) {
