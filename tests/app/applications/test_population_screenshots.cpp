@@ -1,5 +1,6 @@
 // Pictures of the PROJCT and CEBCS worksheet windows, new and after choices and typed years,
-// saved into the build folder (screenshots/) for a person to look at.
+// saved into the build folder (screenshots/) for a person to look at; each picture must show
+// every cell in view in its colour and with its text, where the grid lays the cell out.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include "applications_test_support.h"
+#include "screenshot_checks.h"
 #include "worksheet/frm_ss.h"
 
 namespace kalv::app {
@@ -28,6 +30,7 @@ class PopulationScreenshots : public test::ApplicationTest {
         const QImage image = form.grab().toImage();
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(folder() + name));
+        test::expectCellsShown(image, form, name);
     }
 };
 

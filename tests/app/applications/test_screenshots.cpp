@@ -1,6 +1,7 @@
 // Pictures of the LIFTB and MATCH worksheet windows, new and after a choice, and of the
 // application chooser and the selection window, saved into the build folder (screenshots/) for
-// a person to look at.
+// a person to look at; each picture must show every cell in view in its colour and with its
+// text, where the grid lays the cell out.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include "applications/frm_application_hotlink.h"
 #include "applications/frm_application_selection.h"
 #include "applications_test_support.h"
+#include "screenshot_checks.h"
 #include "worksheet/frm_ss.h"
 
 namespace kalv::app {
@@ -27,23 +29,14 @@ class Screenshots : public test::ApplicationTest {
     }
     static QString folder() { return QStringLiteral(KALV_BIN_DIR "/../screenshots/"); }
 
-    // Saves the window and checks that the picture shows both cell colours.
+    // Saves the window and checks that the picture shows each cell in view where it lies.
     static void save(frmSS& form, const QString& name) {
         form.resize(1100, 760);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         QApplication::processEvents();
         const QImage image = form.grab().toImage();
         ASSERT_TRUE(image.save(folder() + name));
-        bool shaded = false, input = false;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2) {
-                const QRgb p = image.pixel(x, y);
-                shaded = shaded || (qRed(p) == 230 && qGreen(p) == 230 && qBlue(p) == 200);
-                input = input || (qRed(p) == 247 && qGreen(p) == 247 && qBlue(p) == 238);
-            }
-        }
-        EXPECT_TRUE(shaded) << name.toStdString();
-        EXPECT_TRUE(input) << name.toStdString();
+        test::expectCellsShown(image, form, name);
     }
 };
 
