@@ -10,6 +10,7 @@
 #include "cebcs/cebcs.h"
 #include "fortran_array.h"
 #include "golden.h"
+#include "report_lines.h"
 #include "temp_dir.h"
 
 using namespace kalv::lib;
@@ -405,4 +406,45 @@ TEST(CebcsReport, ErrorTexts) {
         cs.change(c);
         EXPECT_EQ(reportOf(c), cs.text);
     }
+}
+
+// The title, the first table's heading and its first two rows typed from their layouts: the
+// proportions dead worked out here as 1 - CS / CEB, the ages x of tabulation 1, and the
+// probabilities as the run returned them.
+TEST(Cebcs, FirstTableReadsAsItsLayout) {
+    kalv::test::InTempDir dir;
+    Call c;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    using kalv::test::blanks;
+    using kalv::test::fixedField;
+    const std::string rule = blanks(3) + std::string(6, '-') + blanks(3) + std::string(29, '-') +
+                             blanks(3) + std::string(3, '-') + blanks(3) + std::string(45, '-') +
+                             blanks(3) + std::string(33, '-');
+    const auto row = [&](int g, const char* bounds, int x) {
+        std::string line =
+            blanks(3) + bounds + " " + fixedField(10, 3, c.ceb[std::size_t(g - 1)]) +
+            fixedField(10, 3, c.cs[std::size_t(g - 1)]) + blanks(5) +
+            fixedField(4, 3, 1 - c.cs[std::size_t(g - 1)] / c.ceb[std::size_t(g - 1)]) + blanks(6) +
+            kalv::test::intField(2, x) + " ";
+        for (int f = 1; f <= 9; ++f)
+            line += (f == 6 ? blanks(2) : "") + blanks(5) + fixedField(4, 3, c.out(1, g, f));
+        return line;
+    };
+    EXPECT_TRUE(kalv::test::holdsBlock(
+        kalv::test::reportLines(),
+        {" " + blanks(12) + "INDIRECT ESTIMATION OF EARLY AGE MORTALITY FOR " + blanks(57) +
+             "CEBCS TEST DATA",
+         "", "", "",
+         "   ENUMERATION OF JUN 1990" + blanks(52) + "PROBABILITY OF DYING BEFORE AGE X", rule,
+         blanks(2) + blanks(8) + blanks(6) + "AVERAGE NO." + blanks(35) + "ORVANTA MODELS" +
+             blanks(29) + "COALE-DEMENY MODELS",
+         blanks(2) + " AGE OF " + blanks(6) + "OF CHILDREN" + blanks(4) + "PROPORTION" + blanks(3) +
+             "AGE" + blanks(12) + "(PALLONI-HELIGMAN EQUATIONS)" + blanks(17) +
+             "(TRUSSELL EQUATIONS)",
+         blanks(2) + " WOMAN  " + blanks(4) + "BORN" + blanks(2) + "SURVIVING" + blanks(5) +
+             "DEAD" + blanks(7) + "X" + blanks(4) + "LAT AM   CHILEAN  SO ASIAN" + blanks(2) +
+             "FAR EAST  GENERAL" + blanks(4) + "WEST" + blanks(4) + "NORTH" + blanks(5) + "EAST" +
+             blanks(4) + "SOUTH",
+         rule, row(1, "15-20", 1), row(2, "20-25", 2)}));
 }

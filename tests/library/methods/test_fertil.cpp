@@ -11,6 +11,7 @@
 #include "fertil/fertil.h"
 #include "fortran_array.h"
 #include "golden.h"
+#include "report_lines.h"
 #include "temp_dir.h"
 #include "tolerances.h"
 
@@ -438,4 +439,48 @@ TEST(FertilReport, ErrorTexts) {
         cs.change(c);
         EXPECT_EQ(reportOf(c), cs.text);
     }
+}
+
+// The Brass adjustment's table typed from its layout for one enumeration, a pattern tabulated by
+// age at birth: the cumulations, factors and adjusted rates of its first two rows worked out here
+// from the consistent rates the run returned and the pattern given.
+TEST(Fertil, BrassTableReadsAsItsLayout) {
+    kalv::test::InTempDir dir;
+    Call c;
+    c.npat = 1;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    using kalv::test::blanks;
+    using kalv::test::fixedField;
+    const double ca1 = c.ASFR(1, 1), ca2 = ca1 + c.ASFR(2, 1), ca3 = ca2 + c.ASFR(3, 1);
+    const double cb1 = c.asfp1[0], cb2 = cb1 + c.asfp1[1], cb3 = cb2 + c.asfp1[2];
+    const double k2 = ca2 / cb2, k3 = ca3 / cb3;
+    const auto row = [&](int g, const char* ages, double ca, double cb) {
+        const double b = c.asfp1[std::size_t(g - 1)];
+        return blanks(4) + ages + fixedField(12, 3, c.ceb1[std::size_t(g - 1)]) +
+               fixedField(12, 4, c.ASFR(g, 1)) + blanks(7) + "XXXXX" + fixedField(12, 4, b) +
+               fixedField(12, 4, ca) + fixedField(12, 4, cb) + fixedField(12, 4, ca / cb) +
+               fixedField(12, 4, b * k2) + fixedField(12, 4, b * k3) +
+               fixedField(12, 4, b * (k2 + k3) / 2);
+    };
+    EXPECT_TRUE(kalv::test::holdsBlock(
+        kalv::test::reportLines(),
+        {"  "
+         "-----------------------------------------------------------------------------------------"
+         "---------------------------------------",
+         "                         FERTILITY    FERTILITY   FERTILITY       CUMULATION OF          "
+         "             AGE SPECIFIC FERTILITY",
+         "              CHILDREN   CONSISTENT    PATTERN     PATTERN    ---------------------      "
+         "            RATES BASED ON ADJUSTMENT",
+         "     AGE        EVER        WITH       BY AGE      BY AGE                FERTILITY   "
+         "ADJUSTMENT      FACTOR FOR THE AGE GROUP",
+         "    GROUPS      BORN       C.E.B.     AT SURVEY   AT BIRTH    A.S.F.R.   PATTERN BY    "
+         "FACTORS   ---------------------------------",
+         "              (C.E.B.)   (A.S.F.R.)     DATE      OF CHILD              AGE AT BIRTH     "
+         "           20-25       25-30       20-30",
+         "  "
+         "-----------------------------------------------------------------------------------------"
+         "---------------------------------------",
+         "", "  APR 1985", "", "", "                                                  RECORDED   ",
+         "", row(1, "15-20", ca1, cb1), row(2, "20-25", ca2, cb2)}));
 }

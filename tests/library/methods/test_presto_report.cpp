@@ -3,12 +3,14 @@
 // copies instead of comparing (review the differences before committing them).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "golden.h"
 #include "intercensal_calls.h"
+#include "report_lines.h"
 #include "presto/presto_distribution.h"
 #include "report.h"
 
@@ -21,6 +23,67 @@ std::vector<std::string> lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
+}
+
+// The table of the population's characteristics typed from its layout: its heading, its first two
+// rows and the totals, with T = 10.25 years (July 1960 to October 1970) and, worked out here,
+// the growth rates ln(P2/P1)/T, the mean populations (P1(k) P2(k) P1(k+1) P2(k+1))^(1/4) / 5G
+// with G = sqrt(TOT1 TOT2), the adjustment factors exp(-5 (r(1) + ... + r(k))), the independent
+// variable l(5)/l(x) - 1 and the dependent PSTAR5 factor / (C 100000); l(x) as the matched
+// table gave it.
+TEST(PrestoReport, CharacteristicsTableReadsAsItsLayout) {
+    kalv::test::PrestoCall c;
+    c.run();
+    ASSERT_EQ(c.ierror, 0);
+    using kalv::test::blanks;
+    using kalv::test::fixedField;
+    using kalv::test::intField;
+    const double t = 10.25;
+    double tot1 = 0, tot2 = 0;
+    for (std::size_t k = 0; k < 18; ++k) tot1 += c.pop1[k], tot2 += c.pop2[k];
+    const double g = std::sqrt(tot1 * tot2);
+    const auto rate = [&](int k) { return std::log(c.pop2[k - 1] / c.pop1[k - 1]) / t; };
+    double rates = 0;
+    const auto row = [&](int k) {
+        rates += rate(k);
+        const double mean =
+            std::pow(c.pop1[k - 1] * c.pop2[k - 1] * c.pop1[k] * c.pop2[k], 0.25) / (5 * g);
+        const double factor = std::exp(-5 * rates);
+        const double survivors = c.slx[std::size_t(k)];
+        return blanks(5) + intField(2, 5 * (k - 1)) + "-" + intField(2, 5 * k) +
+               fixedField(12, 0, c.pop1[k - 1]) + fixedField(12, 0, c.pop2[k - 1]) +
+               fixedField(12, 5, rate(k)) + blanks(9) + intField(2, 5 * k) + blanks(3) +
+               fixedField(12, 5, mean) + blanks(4) + fixedField(8, 5, factor) +
+               fixedField(12, 0, survivors) + fixedField(12, 5, c.slx[1] / survivors - 1) +
+               fixedField(12, 5, c.pstar5 * factor / (mean * 100000));
+    };
+    std::vector<std::string> block = {
+        "",
+        "",
+        "",
+        "            CHARACTERISTICS OF POPULATION               CALCULATION OF INDEPENDENT AND "
+        "DEPENDENT VARIABLES FOR REGRESSION",
+        "     ------------------------------------------       "
+        "---------------------------------------------------------------------",
+        "                                                              PROPORTION OF   GROWTH    "
+        "LIFE TABLE    REGRESSION POINTS",
+        "       AGE         POPULATION           GROWTH         AGE      POPULATION     RATE     "
+        "SURVIVORS  -----------------------",
+        "      GROUP   --------------------       RATE           X        AT EXACT   ADJUSTMENT   "
+        "AT EXACT  INDEPENDENT  DEPENDENT",
+        "              JUL 1960    OCT 1970                                AGE X       FACTOR      "
+        "AGE X      VARIABLE    VARIABLE",
+        "     ------------------------------------------       "
+        "---------------------------------------------------------------------",
+        "",
+    };
+    block.push_back(row(1));
+    block.push_back(row(2));
+    const auto report = lines(c.report);
+    EXPECT_TRUE(kalv::test::holdsBlock(report, block));
+    EXPECT_TRUE(kalv::test::holdsBlock(
+        report, {"", "     TOTAL" + fixedField(12, 0, tot1) + fixedField(12, 0, tot2) +
+                         fixedField(12, 5, std::log(tot2 / tot1) / t)}));
 }
 
 }  // namespace
