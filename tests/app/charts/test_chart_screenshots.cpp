@@ -1,7 +1,10 @@
 // Pictures of the chart window with each kind of chart, saved into the build folder
-// (screenshots/charts_*.png) for a person to look at. Each picture must show the series'
-// own colour somewhere in the plot.
+// (screenshots/charts_*.png) for a person to look at. Each picture must show the first series'
+// own colour inside the plot area where the chart lays it out, and the header's text above it.
+#include <QChart>
 #include <QDir>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QTest>
 
@@ -44,17 +47,35 @@ class ChartScreenshots : public test::ChartTest {
         QApplication::processEvents();
         const QImage image = w->grab().toImage();
         ASSERT_TRUE(image.save(folder() + QStringLiteral("charts_") + name + ".png"));
+        // The plot area where the chart lays it out, in the window's picture.
+        QChart* chart = w->TChart1->qtChart();
+        ASSERT_NE(chart, nullptr);
+        ASSERT_FALSE(chart->scene()->views().isEmpty());
+        QGraphicsView* view = chart->scene()->views().first();
+        const QRect inView =
+            view->mapFromScene(chart->mapToScene(chart->plotArea())).boundingRect();
+        const QRect plot = QRect(view->viewport()->mapTo(w, inView.topLeft()), inView.size())
+                               .adjusted(-6, -6, 6, 6);
+        ASSERT_TRUE(QRect(QPoint(0, 0), image.size()).intersects(plot)) << name.toStdString();
         const QColor colour = w->TChart1->Series(0).colour;
         bool found = false;
-        for (int y = 0; y < image.height() && !found; ++y) {
-            for (int x = 0; x < image.width() && !found; ++x) {
+        const QRect searched = plot.intersected(QRect(QPoint(0, 0), image.size()));
+        for (int y = searched.top(); y <= searched.bottom() && !found; ++y) {
+            for (int x = searched.left(); x <= searched.right() && !found; ++x) {
                 const QColor p = image.pixelColor(x, y);
                 found = std::abs(p.red() - colour.red()) < 12 &&
                         std::abs(p.green() - colour.green()) < 12 &&
                         std::abs(p.blue() - colour.blue()) < 12;
             }
         }
-        EXPECT_TRUE(found) << name.toStdString() << " shows no point of its first series";
+        // The header's text stands above the plot.
+        int dark = 0;
+        for (int y = 0; y < std::max(0, plot.top()); ++y)
+            for (int x = plot.left(); x <= plot.right() && x < image.width(); ++x)
+                dark += x >= 0 && qGray(image.pixel(x, y)) < 110;
+        EXPECT_GT(dark, 0) << name.toStdString() << " shows no header above its plot";
+        EXPECT_TRUE(found) << name.toStdString()
+                           << " shows no point of its first series in its plot";
     }
 };
 

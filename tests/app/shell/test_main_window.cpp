@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QImage>
 #include <QPointer>
 #include <QLabel>
 #include <QMenu>
@@ -610,6 +612,9 @@ TEST_F(MainWindowTest, LoadTakesTheStoredPosition) {
     EXPECT_EQ(main->geometry().size(), QSize(600, 500));
 }
 
+// Pictures of the main window with a child window and of two of its menus, saved for a person
+// to look at: the child must show where the window lays it out, and each menu with the recent
+// file among its items, every item inside the menu's picture.
 TEST_F(MainWindowTest, Screenshot) {
     Globals& g = globals();
     g.RecentFiles[1] = QStringLiteral("/home/ana/data/projects/benhr.kvl");
@@ -620,17 +625,39 @@ TEST_F(MainWindowTest, Screenshot) {
     main->resize(900, 560);
     auto* child = new QLabel(QStringLiteral("  a child window"));
     child->setWindowTitle(QStringLiteral("Selected application is BENHR  (Untitled.KVL)"));
+    child->setAutoFillBackground(true);
     main->addChildWindow(child)->resize(420, 220);
     child->parentWidget()->show();
+    QApplication::processEvents();
     const QString folder = QStringLiteral(KALV_BIN_DIR "/../screenshots/");
     QDir().mkpath(folder);
-    EXPECT_TRUE(main->grab().save(folder + QStringLiteral("main_window.png")));
-    QMenu* file = main->menu(QStringLiteral("mnuFile"));
-    file->popup(QPoint(0, 0));
-    EXPECT_TRUE(file->grab().save(folder + QStringLiteral("main_window_file_menu.png")));
-    file->hide();
-    QMenu* chart = main->menu(QStringLiteral("mnuGraph"));
-    chart->popup(QPoint(0, 0));
-    EXPECT_TRUE(chart->grab().save(folder + QStringLiteral("main_window_chart_menu.png")));
-    chart->hide();
+    const QImage window = main->grab().toImage();
+    EXPECT_TRUE(window.save(folder + QStringLiteral("main_window.png")));
+    const QRect childArea(child->mapTo(main.data(), QPoint(0, 0)), child->size());
+    ASSERT_TRUE(window.rect().contains(childArea));
+    EXPECT_EQ(window.copy(childArea), child->grab().toImage().convertToFormat(window.format()))
+        << "the child window is not shown where the main window lays it out";
+
+    for (const char* name : {"mnuFile", "mnuGraph"}) {
+        QMenu* menu = main->menu(QString::fromLatin1(name));
+        ASSERT_NE(menu, nullptr) << name;
+        menu->popup(QPoint(0, 0));
+        const QImage picture = menu->grab().toImage();
+        EXPECT_TRUE(picture.save(folder + QStringLiteral("main_window_%1_menu.png")
+                                              .arg(QString::fromLatin1(name).mid(3).toLower())));
+        int shown = 0;
+        for (QAction* action : menu->actions()) {
+            if (!action->isVisible()) continue;
+            ++shown;
+            EXPECT_TRUE(picture.rect().contains(menu->actionGeometry(action)))
+                << name << ": " << action->text().toStdString();
+        }
+        EXPECT_GT(shown, 3) << name;
+        menu->hide();
+    }
+    QStringList fileItems;
+    for (QAction* action : main->menu(QStringLiteral("mnuFile"))->actions())
+        if (action->isVisible()) fileItems << action->text();
+    EXPECT_TRUE(fileItems.join(u'\n').contains(g.RecentFileLabels[1]))
+        << fileItems.join(u'|').toStdString();
 }
