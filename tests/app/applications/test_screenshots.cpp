@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <vector>
 
 #include "applications/frm_application_hotlink.h"
 #include "applications/frm_application_selection.h"
@@ -63,20 +65,54 @@ TEST_F(Screenshots, Match) {
     delete form;
 }
 
-// The chooser on its first group and on a group of six, and the selection window.
+// Each visible part of a window lies wholly inside the window's picture, no two overlap, and each
+// shows dark pixels of its caption inside its own rectangle.
+void expectPartsShown(QWidget& window, const QImage& picture, const std::vector<QWidget*>& parts,
+                      const char* name) {
+    std::vector<QRect> placed;
+    for (QWidget* part : parts) {
+        if (part == nullptr || !part->isVisibleTo(&window)) continue;
+        const QRect rect(part->mapTo(&window, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(picture.rect().contains(rect)) << name;
+        for (const QRect& other : placed) EXPECT_FALSE(rect.intersects(other)) << name;
+        placed.push_back(rect);
+        int dark = 0;
+        const QRect inside = rect.intersected(picture.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 110;
+        EXPECT_GT(dark, 0) << name << ": a part shows no caption";
+    }
+    EXPECT_GE(placed.size(), 5u) << name;
+}
+
+// The chooser on its first group and on a group of six, and the selection window: their group
+// choices, slot buttons and application buttons shown inside them.
 TEST_F(Screenshots, Choosers) {
     frmApplicationHotlink chooser;
     chooser.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
-    ASSERT_TRUE(chooser.grab().save(folder() + QStringLiteral("chooser_all.png")));
+    std::vector<QWidget*> chooserParts;
+    for (int group = 0; group < 8; ++group) chooserParts.push_back(chooser.Option(group));
+    for (int k = 1; k <= ApplicationChooserState::kSlots; ++k)
+        chooserParts.push_back(chooser.cmdSelect(k));
+    QImage picture = chooser.grab().toImage();
+    ASSERT_TRUE(picture.save(folder() + QStringLiteral("chooser_all.png")));
+    expectPartsShown(chooser, picture, chooserParts, "chooser_all.png");
     chooser.Option(5)->click();
     chooser.VScrollApp2()->setValue(2);
     QApplication::processEvents();
-    ASSERT_TRUE(chooser.grab().save(folder() + QStringLiteral("chooser_group5.png")));
+    picture = chooser.grab().toImage();
+    ASSERT_TRUE(picture.save(folder() + QStringLiteral("chooser_group5.png")));
+    expectPartsShown(chooser, picture, chooserParts, "chooser_group5.png");
     frmApplicationSelection selection;
     selection.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&selection));
-    ASSERT_TRUE(selection.grab().save(folder() + QStringLiteral("selection.png")));
+    std::vector<QWidget*> selectionParts = {selection.cmdNone(), selection.cmdViewDescriptions()};
+    for (int i = 0; i < 20; ++i) selectionParts.push_back(selection.applicationButton(i));
+    picture = selection.grab().toImage();
+    ASSERT_TRUE(picture.save(folder() + QStringLiteral("selection.png")));
+    expectPartsShown(selection, picture, selectionParts, "selection.png");
 }
 
 }  // namespace
