@@ -1,0 +1,405 @@
+// The columns of the batch CSV files, with the real library: every procedure's whole header
+// line, and every field of one CEBCS data set against the library's own results for the same
+// inputs, arranged in the test as the rows must hold them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "batch_test_support.h"
+#include "program/commands.h"
+#include "run/library_object.h"
+
+namespace kalv::app {
+namespace {
+
+using test::BatchEnvironment;
+using test::dataSetHeader;
+
+const std::string kBin = KALV_BIN_DIR;
+
+struct BatchColumns : ::testing::Test {
+    BatchColumns() {
+        const std::string registry = env.folder().toStdString() + "/registry";
+        ::setenv("KALVENO_REGISTRY", registry.c_str(), 1);
+        registered = true;
+        for (const char* component : {"Kalvlib4.so", "KalvModelCalc.so"}) {
+            const std::string command =
+                kBin + "/kalv-regsvr " + kBin + "/" + component + " >/dev/null";
+            registered = registered && std::system(command.c_str()) == 0;
+        }
+        // QFIVE's model tables are read from the program folder.
+        const std::string data = std::string(KALV_SOURCE_DIR) + "/data/";
+        for (const char* file : {"MLTQMA.csv", "qtables.txt"}) {
+            test::writeFile(env.path(QString::fromUtf8(file)).toStdString(),
+                            test::readFile(data + file));
+        }
+    }
+    QStringList runOne(const QString& application, const std::string& data) {
+        const QString name = application + QStringLiteral(".kvl");
+        env.write(name, data);
+        env.dialogs.choose({env.path(name)});
+        env.answerExtender(QStringLiteral("KVL"));
+        runCommand(Command::mnuRunBatch);
+        return env.lines(application + QStringLiteral("_KVL1.csv"));
+    }
+
+    BatchEnvironment env;
+    bool registered = false;
+};
+
+// A data set: the header lines, then one line per key value.
+std::string dataSet(const std::string& application, const std::vector<std::string>& values) {
+    std::string text = dataSetHeader(application);
+    for (const std::string& v : values) text += "Key=                " + v + "\r\n";
+    return text;
+}
+
+// The header's column names, each quoted, joined by commas.
+QString quotedNames(std::initializer_list<const char*> names) {
+    QStringList quoted;
+    for (const char* n : names) quoted << u'"' + QString::fromUtf8(n) + u'"';
+    return quoted.join(u',');
+}
+
+// The fields of a CSV line: commas inside double quotes split nothing.
+QStringList csvFields(const QString& line) {
+    QStringList fields(1);
+    bool quoted = false;
+    for (QChar ch : line) {
+        if (ch == u'"') quoted = !quoted;
+        if (ch == u',' && !quoted) {
+            fields.append(QString());
+        } else {
+            fields.back() += ch;
+        }
+    }
+    return fields;
+}
+
+// Half-even rounding to d decimals, worked out on the decimal digits of the value.
+double rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    double whole = std::floor(scaled);
+    const double rest = scaled - whole;
+    if (rest > 0.5 + 1e-9 || (std::fabs(rest - 0.5) <= 1e-9 && std::fmod(whole, 2.0) != 0.0))
+        whole += 1.0;
+    return whole / scale;
+}
+
+// A number as the default text writes it: no leading blank, a 0 before the point of values
+// between -1 and 1, at most 15 significant digits.
+QString defaultText(double value) { return QString::number(value, 'g', 15); }
+
+// The number text: no 0 before the point, and a blank before a value of 0 and above.
+QString numberText(double value) {
+    QString t = defaultText(value);
+    if (t.startsWith(QStringLiteral("0."))) t.remove(0, 1);
+    if (t.startsWith(QStringLiteral("-0."))) t.remove(1, 1);
+    return value >= 0 ? u' ' + t : t;
+}
+
+QString quoted(const QString& text) { return u'"' + text + u'"'; }
+
+const std::string kQ18 =
+    ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438,"
+    ".06807,.10457,.15976,.24069,.35375";
+const std::string kMaleQ21 = kQ18 + ",.50005,.66776,.82665";
+
+TEST_F(BatchColumns, EveryProcedureWritesItsWholeHeader) {
+    ASSERT_TRUE(registered);
+    struct Case {
+        const char* application;
+        std::string data;
+        QString header;
+    };
+    const Case cases[] = {
+        {"ICM", dataSet("ICM", {"I", ".045,.011,.0034"}),
+         quotedNames({"Procedure",    "Input_file_name",
+                      "Label",        "Input_q(0,1)",
+                      "Input_q(1,4)", "Input_q(5,5)",
+                      "l(0)",         "l(1)",
+                      "l(2)",         "l(3)",
+                      "l(4)",         "l(5)",
+                      "q(0,1)",       "q(1,1)",
+                      "q(2,1)",       " q(3,1)",
+                      " q(4,1)",      "Parameter_A",
+                      "Parameter_B",  "Parameter_C"})},
+        {"LIFTB", dataSet("LIFTB", {"L", "1", "1", "85", kMaleQ21}),
+         quotedNames({"Procedure", "Input_file_name", "Label", "Input_gender", "Input_data_type",
+                      "Input_data", "Output_open_age_group", "Age", "m(x,n)", "q(x,n)", "l(x)",
+                      "d(x,n)", "L(x,n)", "S(x,n)", "T(x)", "e(x)", "a(x,n)",
+                      "Summary_table_variable", "Summary_table_value"})},
+        {"UNABR", dataSet("UNABR", {"U", kQ18}),
+         quotedNames({"Procedure", "Input_file_name", "Label", "Age_group", "Observed_Q(x,n)",
+                      "Fitted_q(x,n)", "Difference", "Ratio", "Parameters", "Age", "m(x,n)",
+                      "q(x,n)", "l(x)", "e(x)"})},
+        {"BESTFT", dataSet("BESTFT", {"B", "1", kQ18, "1", "", "", "0"}),
+         quotedNames({"Procedure",
+                      "Input_file_name",
+                      "Label",
+                      "Input_gender",
+                      "Model_life_table",
+                      "Label_for_user_pattern",
+                      "User_defined_pattern",
+                      "Input_data_type",
+                      "Input_data",
+                      "Component_fit",
+                      "Age",
+                      "m(x,n)",
+                      "q(x,n)",
+                      "l(x)",
+                      "d(x,n)",
+                      "L(x,n)",
+                      "S(x,n)",
+                      "T(x)",
+                      "e(x)",
+                      "a(x,n)",
+                      "Summary_table_variable",
+                      "Summary_table_value"})},
+        {"QFIVE",
+         dataSet("QFIVE", {"Q", "6", "1990", "1", "27", "1.05", "5", ".6,1.9,3.2,4.4,5.3,5.9,6.3",
+                           ".55,1.7,2.8,3.8,4.5,4.9,5.1", ""}),
+         quotedNames({"Procedure",
+                      "Input_file_name",
+                      "Label",
+                      "Month",
+                      "Year",
+                      "Gender",
+                      "Sex_ratio_at_birth",
+                      "Mean_age_at_marriage",
+                      "Age_of_woman",
+                      "Input_Column_definition",
+                      "Column_1",
+                      "Column_2",
+                      "Column_3",
+                      "Avg_CEB",
+                      "Avg_CS",
+                      "Proportion_dead",
+                      "Child_age",
+                      "q_OVLA",
+                      "t_OVLA",
+                      "q_OVC",
+                      "t_OVC",
+                      "q_OVSA",
+                      "t_OVSA",
+                      "q_OVFE",
+                      "t_OVFE",
+                      "q_OVG",
+                      "t_OVG",
+                      "q_CDW",
+                      "t_CDW",
+                      "q_CDN",
+                      "t_CDN",
+                      "q_CDE",
+                      "t_CDE",
+                      "q_CDS",
+                      "t_CDS",
+                      "Indicator",
+                      "Date_OVLA",
+                      "Value_OVLA",
+                      "Date_OVC",
+                      "Value_OVC",
+                      "Date_OVSA",
+                      "Value_OVSA",
+                      "Date_OVFE",
+                      "Value_OVFE",
+                      "Date_OVG",
+                      "Value_OVG",
+                      "Date_CDW",
+                      "Value_CDW",
+                      "Date_CDN",
+                      "Value_CDN",
+                      "Date_CDE",
+                      "Value_CDE",
+                      "Date_CDS",
+                      "Value_CDS"})},
+        {"CEBCS",
+         dataSet("CEBCS", {"C", "6", "1990", "27", "2", ".6,1.9,3.2,4.4,5.3,5.9,6.3",
+                           ".55,1.7,2.8,3.8,4.5,4.9,5.1"}),
+         quotedNames({"Procedure",
+                      "Input_file_name",
+                      "Label",
+                      "Month",
+                      "Year",
+                      "Tabulation",
+                      "Mean_age_at_childbearing",
+                      "Marital_duration_of_woman",
+                      "Avg_CEB",
+                      "Avg_CS",
+                      "Proportion_dead",
+                      "Child_age_x",
+                      "q_OVLA",
+                      "q_OVC",
+                      "q_OVSA",
+                      "q_OVFE",
+                      "q_OVG",
+                      "q_CDW",
+                      "q_CDN",
+                      "q_CDE",
+                      "q_CDS",
+                      "Indicator",
+                      "Date_OV",
+                      "Value_OVLA",
+                      "Value_OVC",
+                      "Value_OVSA",
+                      "Value_OVFE",
+                      "Value_OVG",
+                      "Date_CD",
+                      "Value_CDW",
+                      "Value_CDN",
+                      "Value_CDE",
+                      "Value_CDS"})},
+        {"FERTCB",
+         dataSet("FERTCB", {"F", "6", "1990", ".2,1.2,2.5,3.6,4.5,5.1,5.4", "3", "1995",
+                            ".25,1.3,2.6,3.7,4.6,5.2,5.5"}),
+         quotedNames({"Procedure", "Input_file_name", "Label", "Enumeration", "Month", "Year",
+                      "Time_period", "ASFR_15_20", "ASFR_20_25", "ASFR_25_30", "ASFR_30_35",
+                      "ASFR_35_40", "ASFR_40_45", "ASFR_45_50", "Mean_age_childbearing",
+                      "Total_fertility"})},
+        {"FERTPF",
+         dataSet("FERTPF", {"P", "6", "1990", ".2,1.2,2.5,3.6,4.5,5.1,5.4", "2",
+                            ".02,.1,.15,.12,.08,.04,.01", "", "", "", "", ""}),
+         quotedNames({"Procedure",
+                      "Input_file_name",
+                      "Label",
+                      "Enumeration",
+                      "Month",
+                      "Year",
+                      "Fertility_pattern_Tabulated_at",
+                      "Time_period",
+                      "Age_group_woman",
+                      "CEB",
+                      "ASFP",
+                      "ASFR_consistent_with_CEB",
+                      "Fertility_pattern_at_survey_date",
+                      "Fertility_pattern_at_birth_child",
+                      "Cumulation_ASFR",
+                      "Cumulation_fertility_pattern_age_birth",
+                      "Adjustment_factors",
+                      "ASFR_20_25",
+                      "ASFR_25_30",
+                      "ASFR_30_35"})},
+        // MATCH's header has a blank between "Input_value_increment" and its comma.
+        {"MATCH", dataSet("MATCH", {"M", "1", "1", "", "", "60", "4", "0", "70", "5", "0"}),
+         quotedNames({"Procedure", "Input_file_name", "Label", "Input_gender",
+                      "Input_regional_pattern", "Input_value", "Input_data_column", "Input_age_x",
+                      "Input_interval_n", "Input_last_value", "Input_value_increment"}) +
+             QStringLiteral(" ,") +
+             quotedNames({"Input_user_defined_label", "Input_user_defined_pattern",
+                          "Value_being_matched", "Age", "m(x,n)", "q(x,n)", "l(x)", "d(x,n)",
+                          "L(x,n)", "S(x,n)", "T(x)", "e(x)", "a(x,n)", "Summary_table_variable",
+                          "Summary_table_value"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.application);
+        env.boxes.shown.clear();
+        const QStringList lines = runOne(QString::fromUtf8(c.application), c.data);
+        ASSERT_GE(lines.size(), 2) << lines.join(u'\n').left(2000).toStdString();
+        EXPECT_EQ(lines[0], c.header);
+        EXPECT_TRUE(lines[1].startsWith(u'"' + QString::fromUtf8(c.application) + u'"'))
+            << lines[1].toStdString();
+        // The first row has as many fields as the header has names.
+        EXPECT_EQ(csvFields(lines[1]).size(), csvFields(c.header).size());
+    }
+}
+
+// The time before the survey of the CEBCS estimates: t = A + B R1 + C R2, by equation set
+// (families 1-5, families 6-9) and duration group.
+struct TimeCoefficients {
+    double a, b, c;
+};
+constexpr TimeCoefficients kTimes[2][7] = {{{2.0219, -0.0732, -0.0119},
+                                            {2.2402, 3.6178, -0.2111},
+                                            {1.3013, 3.4958, 4.7043},
+                                            {-0.895, -2.8421, 15.1646},
+                                            {-2.6971, -10.3558, 25.9914},
+                                            {-1.8148, -12.7146, 30.4876},
+                                            {-0.8001, -12.2269, 34.803}},
+                                           {{1.0349, 1.3714, -0.339},
+                                            {1.6654, 4.5855, 0.0233},
+                                            {1.2109, 3.3291, 5.1402},
+                                            {-0.537, -1.7679, 14.637},
+                                            {-2.4694, -3.9194, 23.0999},
+                                            {-2.2107, 1.3059, 24.4479},
+                                            {1.7815, 5.0415, 20.6725}}};
+
+TEST_F(BatchColumns, CebcsEveryFieldOfADataSetByDurationOfMarriage) {
+    ASSERT_TRUE(registered);
+    const double ceb[7] = {.6, 1.9, 3.2, 4.4, 5.3, 5.9, 6.3};
+    const double cs[7] = {.55, 1.7, 2.8, 3.8, 4.5, 4.9, 5.1};
+    const QStringList lines =
+        runOne(QStringLiteral("CEBCS"),
+               dataSet("CEBCS", {"Survey", "6", "1990", "27", "2", ".6,1.9,3.2,4.4,5.3,5.9,6.3",
+                                 ".55,1.7,2.8,3.8,4.5,4.9,5.1"}));
+    ASSERT_EQ(lines.size(), 1 + 28);
+
+    // The library's estimates for the same inputs.
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    com::BStr LABEL = StringArgument(QStringLiteral("Survey"));
+    std::int32_t MONTH = 6, NYEAR = 1990, NOPT = 2, IOPENF = 1, IERROR = 0;
+    double AGE = 27;
+    RealArray CEB(7), CS(7), D(7), OUTARR(4, 7, 9);
+    IntegerArray LTGTOK(7, 9), IYR(2, 7), IMNVAL(2, 7);
+    for (int g = 1; g <= 7; ++g) {
+        CEB(g) = ceb[g - 1];
+        CS(g) = cs[g - 1];
+    }
+    CheckCall(lib->CEBCS(LABEL.slot(), &MONTH, &NYEAR, &NOPT, &AGE, CEB.ref(), CS.ref(), D.ref(),
+                         OUTARR.ref(), LTGTOK.ref(), IYR.ref(), IMNVAL.ref(), &IOPENF, &IERROR));
+    ASSERT_EQ(IERROR, 0);
+    lib.Release();
+
+    const char* const durations[7] = {"  0 -  5", "  5 - 10", " 10 - 15", " 15 - 20",
+                                      " 20 - 25", " 25 - 30", " 30 - 35"};
+    const int childAge[7] = {2, 3, 5, 10, 15, 20, 25};
+    const double r1 = ceb[0] / ceb[1], r2 = ceb[1] / ceb[2];
+    struct Indicator {
+        const char* name;
+        int k;  // OUTARR row; 0 for 5q0
+        int decimals;
+    };
+    const Indicator indicators[4] = {{"1q0", 2, 3}, {"4q1", 3, 3}, {"e(0)", 4, 1}, {"5q0", 0, 3}};
+    int line = 1;
+    for (const Indicator& ind : indicators) {
+        for (int g = 1; g <= 7; ++g, ++line) {
+            SCOPED_TRACE(std::string(ind.name) + " group " + std::to_string(g));
+            QStringList want{quoted(QStringLiteral("CEBCS")),
+                             quoted(env.path(QStringLiteral("CEBCS.kvl"))),
+                             quoted(QStringLiteral("Survey")),
+                             quoted(QStringLiteral("June")),
+                             numberText(1990),
+                             quoted(QStringLiteral("By Duration of Marriage")),
+                             numberText(27),
+                             quoted(QString::fromLatin1(durations[g - 1])),
+                             numberText(rounded(ceb[g - 1], 3)),
+                             numberText(rounded(cs[g - 1], 3))};
+            if (ind.k == 2) {
+                want << numberText(rounded(D(g), 3)) << numberText(childAge[g - 1]);
+                for (int f = 1; f <= 9; ++f) want << numberText(rounded(OUTARR(1, g, f), 3));
+            } else {
+                for (int f = 0; f < 11; ++f) want << QString();
+            }
+            want << quoted(QString::fromLatin1(ind.name));
+            auto value = [&](int f) {
+                if (LTGTOK(g, f) != 0) return quoted(QStringLiteral("Out of range"));
+                const double v = ind.k == 0 ? 1 - (1 - OUTARR(3, g, f)) * (1 - OUTARR(2, g, f))
+                                            : OUTARR(ind.k, g, f);
+                return defaultText(rounded(rounded(v, ind.decimals), 3));
+            };
+            for (int set = 0; set < 2; ++set) {
+                const TimeCoefficients& t = kTimes[set][g - 1];
+                const double before = t.a + t.b * r1 + t.c * r2;
+                want << numberText(rounded((6 - 0.5) / 12 + 1990 - before, 2));
+                for (int f = set == 0 ? 1 : 6; f <= (set == 0 ? 5 : 9); ++f) want << value(f);
+            }
+            EXPECT_EQ(csvFields(lines[line]), want);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kalv::app
