@@ -401,5 +401,124 @@ TEST_F(BatchColumns, CebcsEveryFieldOfADataSetByDurationOfMarriage) {
     }
 }
 
+// The fertility rates of FERTIL for two enumerations, in the children-ever-born mode (no
+// patterns) or the fertility-pattern mode, as the library gives them for the test's inputs.
+struct FertilOutput {
+    RealArray OUTDAT{9, 10, 2};
+};
+FertilOutput fertil(std::int32_t NPAT, const double (&ceb1)[7], const double (&ceb2)[7],
+                    const double (&asfp1)[7], const double (&asfp2)[7], std::int32_t NTAB1,
+                    std::int32_t NTAB2) {
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    com::BStr LABEL = StringArgument(QStringLiteral("F"));
+    std::int32_t MONTH1 = 6, IYEAR1 = 1990, MONTH2 = 3, IYEAR2 = 1995, IOPENF = 1, IERROR = 0;
+    RealArray CEB1(7), ASFP1(7), CEB2(7), ASFP2(7), ASFR(7, 2);
+    FertilOutput out;
+    for (int i = 1; i <= 7; ++i) {
+        CEB1(i) = ceb1[i - 1];
+        CEB2(i) = ceb2[i - 1];
+        ASFP1(i) = asfp1[i - 1];
+        ASFP2(i) = asfp2[i - 1];
+    }
+    CheckCall(lib->FERTIL(LABEL.slot(), &NPAT, &MONTH1, &IYEAR1, &NTAB1, &MONTH2, &IYEAR2, &NTAB2,
+                          CEB1.ref(), ASFP1.ref(), CEB2.ref(), ASFP2.ref(), ASFR.ref(),
+                          out.OUTDAT.ref(), &IOPENF, &IERROR));
+    EXPECT_EQ(IERROR, 0);
+    lib.Release();
+    return out;
+}
+
+const double kCeb1[7] = {.2, 1.2, 2.5, 3.6, 4.5, 5.1, 5.4};
+const double kCeb2[7] = {.25, 1.3, 2.6, 3.7, 4.6, 5.2, 5.5};
+const double kAsfp1[7] = {.02, .1, .15, .12, .08, .04, .01};
+const double kAsfp2[7] = {.03, .11, .14, .13, .07, .05, .02};
+const double kNone[7] = {};
+const std::string kCeb1Line = ".2,1.2,2.5,3.6,4.5,5.1,5.4";
+const std::string kCeb2Line = ".25,1.3,2.6,3.7,4.6,5.2,5.5";
+const QString kMonths[3] = {QString(), QStringLiteral("June"), QStringLiteral("March")};
+const int kYears[3] = {0, 1990, 1995};
+const QString kPeriods[3] = {QString(), QStringLiteral("June 1990 to June 1991"),
+                             QStringLiteral("March 1994 to March 1995")};
+
+TEST_F(BatchColumns, FertcbEveryFieldOfTwoEnumerations) {
+    ASSERT_TRUE(registered);
+    const QStringList lines =
+        runOne(QStringLiteral("FERTCB"),
+               dataSet("FERTCB", {"F", "6", "1990", kCeb1Line, "3", "1995", kCeb2Line}));
+    ASSERT_EQ(lines.size(), 1 + 2);
+    const FertilOutput out = fertil(0, kCeb1, kCeb2, kNone, kNone, 0, 0);
+    for (int e = 1; e <= 2; ++e) {
+        SCOPED_TRACE("enumeration " + std::to_string(e));
+        QStringList want{quoted(QStringLiteral("FERTCB")),
+                         quoted(env.path(QStringLiteral("FERTCB.kvl"))),
+                         quoted(QStringLiteral("F")),
+                         numberText(e),
+                         quoted(kMonths[e]),
+                         numberText(kYears[e]),
+                         quoted(kPeriods[e])};
+        for (int i = 1; i <= 9; ++i) want << numberText(rounded(out.OUTDAT(i, 2, e), 4));
+        EXPECT_EQ(csvFields(lines[e]), want);
+    }
+}
+
+TEST_F(BatchColumns, FertpfEveryFieldOfTwoEnumerations) {
+    ASSERT_TRUE(registered);
+    const QStringList lines =
+        runOne(QStringLiteral("FERTPF"),
+               dataSet("FERTPF", {"F", "6", "1990", kCeb1Line, "1", ".02,.1,.15,.12,.08,.04,.01",
+                                  "3", "1995", kCeb2Line, "2", ".03,.11,.14,.13,.07,.05,.02"}));
+    ASSERT_EQ(lines.size(), 1 + 2 * 9);
+    const FertilOutput out = fertil(1, kCeb1, kCeb2, kAsfp1, kAsfp2, 1, 2);
+    auto o = [&](int j, int k, int e) { return numberText(rounded(out.OUTDAT(j, k, e), 4)); };
+    const char* const ages[7] = {"15 - 20", "20 - 25", "25 - 30", "30 - 35",
+                                 "35 - 40", "40 - 45", "45 - 50"};
+    const QString tabulated[3] = {QString(), QStringLiteral("birth of child"),
+                                  QStringLiteral("enumeration")};
+    int line = 1;
+    for (int e = 1; e <= 2; ++e) {
+        const QStringList lead{quoted(QStringLiteral("FERTPF")),
+                               quoted(env.path(QStringLiteral("FERTPF.kvl"))),
+                               quoted(QStringLiteral("F")),
+                               numberText(e),
+                               quoted(kMonths[e]),
+                               numberText(kYears[e]),
+                               quoted(tabulated[e]),
+                               quoted(u' ' + kPeriods[e])};
+        const double* ceb = e == 1 ? kCeb1 : kCeb2;
+        const double* asfp = e == 1 ? kAsfp1 : kAsfp2;
+        for (int i = 1; i <= 7; ++i, ++line) {
+            SCOPED_TRACE("enumeration " + std::to_string(e) + " age row " + std::to_string(i));
+            QStringList want = lead;
+            want << quoted(QString::fromLatin1(ages[i - 1])) << numberText(ceb[i - 1])
+                 << numberText(asfp[i - 1]) << o(i, 2, e)
+                 << (e == 1 ? QStringLiteral("xxxxx")
+                            : defaultText(rounded(out.OUTDAT(i, 3, e), 4)));
+            for (int k = 4; k <= 10; ++k) want << o(i, k, e);
+            EXPECT_EQ(csvFields(lines[line]), want);
+        }
+        SCOPED_TRACE("enumeration " + std::to_string(e));
+        const QStringList mean = lead + QStringList{quoted(QStringLiteral("Mean age childbearing")),
+                                                    QString(),
+                                                    QString(),
+                                                    o(8, 2, e),
+                                                    QString(),
+                                                    u' ' + o(8, 4, e)};
+        EXPECT_EQ(csvFields(lines[line++]), mean);
+        const QStringList total = lead + QStringList{quoted(QStringLiteral("Total fertility")),
+                                                     QString(),
+                                                     QString(),
+                                                     o(9, 2, e),
+                                                     QString(),
+                                                     u' ' + o(9, 4, e),
+                                                     QString(),
+                                                     QString(),
+                                                     QString(),
+                                                     u' ' + o(9, 8, e),
+                                                     u' ' + o(9, 9, e),
+                                                     u' ' + o(9, 10, e)};
+        EXPECT_EQ(csvFields(lines[line++]), total);
+    }
+}
+
 }  // namespace
 }  // namespace kalv::app
