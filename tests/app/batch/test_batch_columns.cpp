@@ -11,6 +11,8 @@
 #include "batch_test_support.h"
 #include "program/commands.h"
 #include "run/library_object.h"
+#include "run/model_calc_object.h"
+#include "run/qfive_table_file.h"
 
 namespace kalv::app {
 namespace {
@@ -103,6 +105,9 @@ QString numberText(double value) {
 }
 
 QString quoted(const QString& text) { return u'"' + text + u'"'; }
+
+const char* const kDefinition2 =
+    "Number of children ever born, number of children dead and number of women";
 
 const std::string kQ18 =
     ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438,"
@@ -517,6 +522,87 @@ TEST_F(BatchColumns, FertpfEveryFieldOfTwoEnumerations) {
                                                      u' ' + o(9, 9, e),
                                                      u' ' + o(9, 10, e)};
         EXPECT_EQ(csvFields(lines[line++]), total);
+    }
+}
+
+TEST_F(BatchColumns, QfiveEveryFieldOfADataSetOfCountsOfChildrenDead) {
+    ASSERT_TRUE(registered);
+    // Data definition 2: children ever born, children dead and women.
+    const double born[7] = {600, 1900, 3200, 4400, 5300, 5900, 6300};
+    const double dead[7] = {50, 190, 380, 590, 800, 1000, 1210};
+    const double women[7] = {1000, 1010, 1020, 1030, 1040, 1050, 1060};
+    const QStringList lines = runOne(
+        QStringLiteral("QFIVE"),
+        dataSet("QFIVE",
+                {"Q", "6", "1990", "1", "27", "1.05", "2", "600,1900,3200,4400,5300,5900,6300",
+                 "50,190,380,590,800,1000,1210", "1000,1010,1020,1030,1040,1050,1060"}));
+    ASSERT_EQ(lines.size(), 1 + 28);
+
+    // The component's estimates for the averages the definition gives.
+    RealArray CEB(7), CS(7);
+    for (int g = 1; g <= 7; ++g) {
+        CEB(g) = born[g - 1] / women[g - 1];
+        CS(g) = (born[g - 1] - dead[g - 1]) / women[g - 1];
+    }
+    QfiveTables tables = LoadQtab();
+    RealArray Q1Q0(7, 9), Q5Q0(7, 9), Q4Q1(7, 9), E0(7, 9), REFDAT(7, 9), QX(7, 9), TX(7, 9),
+        PDEAD(7);
+    IntegerArray IAGE(7);
+    std::int32_t MONTH = 6, NYEAR = 1990, NSEX = 1, NPLT = 0, IOPENF = 1, IERROR = 0;
+    double AGE = 27, SRB = 1.05;
+    com::BStr LABEL = StringArgument(QStringLiteral("Q"));
+    ModelCalcObject calc = ModelCalcObject::Create();
+    CheckCall(calc->QFIVEX(LABEL.slot(), &MONTH, &NYEAR, &NSEX, &AGE, CEB.ref(), CS.ref(), &SRB,
+                           tables.NQTAB.ref(), tables.QTAB.ref(), Q1Q0.ref(), Q5Q0.ref(),
+                           Q4Q1.ref(), E0.ref(), REFDAT.ref(), QX.ref(), TX.ref(), PDEAD.ref(),
+                           IAGE.ref(), &NPLT, &IOPENF, &IERROR));
+    calc.Release();
+    ASSERT_EQ(IERROR, 0);
+
+    const char* const ages[7] = {"15 - 20", "20 - 25", "25 - 30", "30 - 35",
+                                 "35 - 40", "40 - 45", "45 - 50"};
+    const int childAge[7] = {1, 2, 3, 5, 10, 15, 20};
+    struct Indicator {
+        const char* name;
+        const RealArray* values;
+        double limit;
+    };
+    const Indicator indicators[4] = {
+        {"1q0", &Q1Q0, 0.999}, {"4q1", &Q4Q1, 0.999}, {"5q0", &Q5Q0, 0.999}, {"e(0)", &E0, 200}};
+    int line = 1;
+    for (const Indicator& ind : indicators) {
+        for (int g = 1; g <= 7; ++g, ++line) {
+            SCOPED_TRACE(std::string(ind.name) + " group " + std::to_string(g));
+            QStringList want{quoted(QStringLiteral("QFIVE")),
+                             quoted(env.path(QStringLiteral("QFIVE.kvl"))),
+                             quoted(QStringLiteral("Q")),
+                             quoted(QStringLiteral("June")),
+                             numberText(1990),
+                             quoted(QStringLiteral("Males")),
+                             numberText(1.05),
+                             numberText(27),
+                             quoted(QString::fromLatin1(ages[g - 1])),
+                             quoted(QString::fromUtf8(kDefinition2)),
+                             numberText(born[g - 1]),
+                             numberText(dead[g - 1]),
+                             defaultText(women[g - 1])};
+            if (ind.values == &Q1Q0) {
+                want << numberText(rounded(CEB(g), 3)) << numberText(rounded(CS(g), 3))
+                     << numberText(rounded(PDEAD(g), 3)) << numberText(childAge[g - 1]);
+                for (int f = 1; f <= 9; ++f)
+                    want << numberText(rounded(QX(g, f), 3)) << numberText(rounded(TX(g, f), 1));
+            } else {
+                for (int k = 0; k < 22; ++k) want << QString();
+            }
+            want << quoted(QString::fromLatin1(ind.name));
+            for (int f = 1; f <= 9; ++f) {
+                const double v = (*ind.values)(g, f);
+                want << numberText(rounded(REFDAT(g, f), 1))
+                     << (v > 0 && v < ind.limit ? numberText(rounded(v, 3))
+                                                : quoted(QStringLiteral("Out of range")));
+            }
+            EXPECT_EQ(csvFields(lines[line]), want);
+        }
     }
 }
 
