@@ -606,5 +606,85 @@ TEST_F(BatchColumns, QfiveEveryFieldOfADataSetOfCountsOfChildrenDead) {
     }
 }
 
+TEST_F(BatchColumns, MatchEveryFieldOfASeriesOfTables) {
+    ASSERT_TRUE(registered);
+    // Males of the first family, e(0) from 60 to 70 in steps of 5: three tables.
+    const QStringList lines =
+        runOne(QStringLiteral("MATCH"),
+               dataSet("MATCH", {"M", "1", "1", "", "", "60", "4", "0", "70", "5", "0"}));
+
+    // The library's tables for the same request.
+    RealArray AVE(18), ARRAY(101, 9), QRES(19, 9, 50), CMPVAL(50);
+    IntegerArray IQFLAG(50);
+    std::int32_t NSEX = 1, NREG = 1, NPARM = 4, NAGE = 0, NPLT = 0, IOPENF = 1, IERROR = 0;
+    double CMP = 60, CMP2 = 70, RNGE = 5;
+    com::BStr LABEL = StringArgument(QStringLiteral("M"));
+    com::BStr LBLAVE = StringArgument(QString());
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    CheckCall(lib->MATCH(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE, AVE.ref(),
+                         ARRAY.ref(), &NPLT, QRES.ref(), CMPVAL.ref(), IQFLAG.ref(), LBLAVE.slot(),
+                         &IOPENF, &IERROR));
+    lib.Release();
+    ASSERT_EQ(IERROR, 0);
+    const int n = IQFLAG(1);
+    ASSERT_GT(n, 0);
+    int tables = 0;
+    while (tables < 50 && IQFLAG(tables + 1) != 0) ++tables;
+    ASSERT_EQ(tables, 3);
+    ASSERT_EQ(lines.size(), 1 + tables * n);
+
+    // Age row r stands for the ages 0, 1, 5, 10, ...
+    auto age = [](int r) { return r == 1 ? 0 : r == 2 ? 1 : 5 * (r - 2); };
+    auto rowOfAge = [](int x) { return x == 0 ? 1 : x == 1 ? 2 : x / 5 + 2; };
+    const int decimals[9] = {5, 5, 0, 0, 0, 5, 0, 3, 3};
+    int line = 1;
+    for (int t = 1; t <= tables; ++t) {
+        auto l = [&](int x) { return QRES(rowOfAge(x), 3, t); };
+        // The summary of the first six rows, from the unrounded l(x); the last two need the
+        // table to reach ages 70 and 80.
+        const struct {
+            const char* name;
+            double value;
+            int rowsNeeded;
+        } summary[6] = {{"q(0,5)=", 1 - l(5) / l(0), 0},      {"q(15,20)=", 1 - l(35) / l(15), 0},
+                        {"q(15,35)=", 1 - l(50) / l(15), 0},  {"q(15,45)=", 1 - l(60) / l(15), 0},
+                        {"q(30,40)=", 1 - l(70) / l(30), 16}, {"q(60,20)=", 1 - l(80) / l(60), 18}};
+        for (int r = 1; r <= n; ++r, ++line) {
+            SCOPED_TRACE("table " + std::to_string(t) + " row " + std::to_string(r));
+            QStringList want{quoted(QStringLiteral("MATCH")),
+                             quoted(env.path(QStringLiteral("MATCH.kvl"))),
+                             quoted(QStringLiteral("M")),
+                             quoted(QStringLiteral("Males")),
+                             quoted(QStringLiteral("Orvanta Latin American")),
+                             quoted(numberText(60)),
+                             quoted(QStringLiteral("e(x)")),
+                             numberText(0),
+                             QStringLiteral("n.a."),
+                             numberText(70),
+                             numberText(5),
+                             quoted(QStringLiteral("n.a.")),
+                             QStringLiteral("n.a."),
+                             numberText(CMPVAL(t)),
+                             numberText(age(r))};
+            for (int c = 1; c <= 9; ++c) {
+                if (c == 6 && r == n) {
+                    want << QString();
+                } else {
+                    want << numberText(rounded(QRES(r, c, t), decimals[c - 1]));
+                }
+            }
+            if (r <= 6) {
+                const auto& item = summary[r - 1];
+                want << quoted(QString::fromLatin1(item.name))
+                     << (n < item.rowsNeeded ? QStringLiteral("N.A.")
+                                             : numberText(rounded(item.value, 5)));
+            } else {
+                want << quoted(QString()) << QString();
+            }
+            EXPECT_EQ(csvFields(lines[line]), want);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kalv::app
