@@ -81,20 +81,16 @@ QStringList csvFields(const QString& line) {
     return fields;
 }
 
-// Half-even rounding to d decimals, worked out on the decimal digits of the value.
+// Rounding to d decimals as the platform's Round does it: the value scaled by 10^d in double
+// arithmetic, then to the nearest whole number, halves to the even neighbour.
 double rounded(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    double whole = std::floor(scaled);
-    const double rest = scaled - whole;
-    if (rest > 0.5 + 1e-9 || (std::fabs(rest - 0.5) <= 1e-9 && std::fmod(whole, 2.0) != 0.0))
-        whole += 1.0;
-    return whole / scale;
+    return std::nearbyint(value * scale) / scale;
 }
 
 // A number as the default text writes it: no leading blank, a 0 before the point of values
-// between -1 and 1, at most 15 significant digits.
-QString defaultText(double value) { return QString::number(value, 'g', 15); }
+// between -1 and 1, at most 15 significant digits, an exponent written with "E".
+QString defaultText(double value) { return QString::number(value, 'g', 15).toUpper(); }
 
 // The number text: no 0 before the point, and a blank before a value of 0 and above.
 QString numberText(double value) {
@@ -683,6 +679,128 @@ TEST_F(BatchColumns, MatchEveryFieldOfASeriesOfTables) {
             }
             EXPECT_EQ(csvFields(lines[line]), want);
         }
+    }
+}
+
+TEST_F(BatchColumns, IcmEveryFieldOfADataSet) {
+    ASSERT_TRUE(registered);
+    const QStringList lines =
+        runOne(QStringLiteral("ICM"), dataSet("ICM", {"I", ".045,.011,.0034"}));
+    ASSERT_EQ(lines.size(), 1 + 1);
+
+    RealArray QXMX(18), SLX(6), T(8), QS(6);
+    QXMX(1) = .045;
+    QXMX(2) = .011;
+    QXMX(3) = .0034;
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    com::BStr LABEL = StringArgument(QStringLiteral("I"));
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    CheckCall(
+        lib->ICM(LABEL.slot(), QXMX.ref(), SLX.ref(), &NPLT, T.ref(), QS.ref(), &IOPENF, &IERROR));
+    lib.Release();
+    ASSERT_EQ(IERROR, 0);
+
+    QStringList want{quoted(QStringLiteral("ICM")),
+                     quoted(env.path(QStringLiteral("ICM.kvl"))),
+                     quoted(QStringLiteral("I")),
+                     numberText(.045),
+                     numberText(.011),
+                     numberText(.0034)};
+    for (int i = 1; i <= 6; ++i) want << numberText(rounded(SLX(i), 0));
+    for (int i = 1; i <= 5; ++i) want << numberText(rounded(QS(i), 5));
+    for (int i = 1; i <= 3; ++i) want << numberText(rounded(T(i), 5));
+    EXPECT_EQ(csvFields(lines[1]), want);
+}
+
+TEST_F(BatchColumns, LiftbEveryFieldOfATableToAnOpenAgeGroupOf85) {
+    ASSERT_TRUE(registered);
+    const QStringList lines =
+        runOne(QStringLiteral("LIFTB"), dataSet("LIFTB", {"L", "1", "1", "85", kMaleQ21}));
+    // Ages 0, 1, 5, ..., 85.
+    ASSERT_EQ(lines.size(), 1 + 19);
+
+    // The values by age: entry age + 1, the groups of ages 0, 1, 5, ..., 95; the data's own
+    // open age group is 100.
+    const QStringList given = QString::fromStdString(kMaleQ21).split(u',');
+    RealArray QXMX(101), ARRAY(101, 9);
+    for (int j = 1; j <= given.size(); ++j) QXMX(j <= 2 ? j : 5 * j - 9) = given[j - 1].toDouble();
+    std::int32_t NPG = 0, NFIN = 100, NUMOUT = 85, NTYPE = 1, NSEX = 1, NPLT = 0, IOPENF = 1,
+                 IERROR = 0;
+    com::BStr LABEL = StringArgument(QStringLiteral("L"));
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    CheckCall(lib->LIFTB(LABEL.slot(), &NPG, &NFIN, &NUMOUT, &NTYPE, &NSEX, &NPLT, QXMX.ref(),
+                         ARRAY.ref(), &IOPENF, &IERROR));
+    lib.Release();
+    ASSERT_EQ(IERROR, 0);
+
+    auto l = [&](int age) { return ARRAY(age + 1, 3); };
+    const std::pair<const char*, double> summary[6] = {
+        {"q(0,5)=", 1 - l(5) / l(0)},     {"q(15,20)=", 1 - l(35) / l(15)},
+        {"q(15,35)=", 1 - l(50) / l(15)}, {"q(15,45)=", 1 - l(60) / l(15)},
+        {"q(30,40)=", 1 - l(70) / l(30)}, {"q(60,20)=", 1 - l(80) / l(60)}};
+    const int decimals[9] = {5, 5, 0, 0, 0, 5, 0, 3, 3};
+    for (int j = 1; j <= 19; ++j) {
+        SCOPED_TRACE("row " + std::to_string(j));
+        const int k = j <= 2 ? j : 5 * j - 9;
+        QStringList want{
+            quoted(QStringLiteral("LIFTB")),  quoted(env.path(QStringLiteral("LIFTB.kvl"))),
+            quoted(QStringLiteral("L")),      quoted(QStringLiteral("Males")),
+            quoted(QStringLiteral("q(x,n)")), quoted(numberText(rounded(QXMX(k), 5))),
+            quoted(QStringLiteral(" 85+")),   numberText(k - 1)};
+        for (int c = 1; c <= 9; ++c)
+            want << (c == 6 && j == 19 ? QString()
+                                       : numberText(rounded(ARRAY(k, c), decimals[c - 1])));
+        if (j <= 6) {
+            want << quoted(QString::fromLatin1(summary[j - 1].first))
+                 << numberText(rounded(summary[j - 1].second, 5));
+        } else {
+            want << quoted(QString()) << QString();
+        }
+        EXPECT_EQ(csvFields(lines[j]), want);
+    }
+}
+
+TEST_F(BatchColumns, UnabrEveryFieldOfEighteenGroups) {
+    ASSERT_TRUE(registered);
+    const QStringList lines = runOne(QStringLiteral("UNABR"), dataSet("UNABR", {"U", kQ18}));
+    ASSERT_EQ(lines.size(), 1 + 101);
+
+    const QStringList given = QString::fromStdString(kQ18).split(u',');
+    RealArray QXMX(18), Q(125), SLX(125), FYQ(18), CMPD(100), CMPR(100), AM(125), E0(125), PARMS(8);
+    for (int i = 1; i <= 18; ++i) QXMX(i) = given[i - 1].toDouble();
+    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
+    com::BStr LABEL = StringArgument(QStringLiteral("U"));
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    CheckCall(lib->UNABR(LABEL.slot(), QXMX.ref(), Q.ref(), SLX.ref(), &NPLT, FYQ.ref(), CMPD.ref(),
+                         CMPR.ref(), AM.ref(), E0.ref(), PARMS.ref(), &IOPENF, &IERROR));
+    lib.Release();
+    ASSERT_EQ(IERROR, 0);
+
+    auto abridged = [](double value, int decimals) {
+        return quoted(defaultText(rounded(value, decimals)));
+    };
+    for (int i = 1; i <= 101; ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const QString group =
+            i == 1    ? QStringLiteral("   0 -  1")
+            : i == 2  ? QStringLiteral("   1 -  5")
+            : i == 3  ? QStringLiteral("   5 - 10")
+            : i <= 18 ? numberText(5 * i - 10) + QStringLiteral(" - ") + numberText(5 * i - 5)
+                      : QString();
+        QStringList want{quoted(QStringLiteral("UNABR")),
+                         quoted(env.path(QStringLiteral("UNABR.kvl"))), quoted(QStringLiteral("U")),
+                         quoted(group)};
+        if (i <= 18) {
+            want << abridged(QXMX(i), 5) << abridged(FYQ(i), 5) << abridged(CMPD(i), 5)
+                 << abridged(CMPR(i), 2);
+        } else {
+            want << quoted(QString()) << quoted(QString()) << quoted(QString())
+                 << quoted(QString());
+        }
+        want << (i <= 8 ? abridged(PARMS(i), 5) : quoted(QString())) << quoted(numberText(i - 1))
+             << quoted(numberText(rounded(AM(i), 5))) << quoted(numberText(rounded(Q(i), 5)))
+             << quoted(numberText(rounded(SLX(i), 0))) << numberText(rounded(E0(i), 2));
+        EXPECT_EQ(csvFields(lines[i]), want);
     }
 }
 
