@@ -804,5 +804,71 @@ TEST_F(BatchColumns, UnabrEveryFieldOfEighteenGroups) {
     }
 }
 
+TEST_F(BatchColumns, BestftEveryFieldOfItsThreeComponents) {
+    ASSERT_TRUE(registered);
+    // Males, eighteen q(x,n) fitted to the first family: three components of 22 rows.
+    const QStringList lines =
+        runOne(QStringLiteral("BESTFT"), dataSet("BESTFT", {"B", "1", kQ18, "1", "", "", "0"}));
+    ASSERT_EQ(lines.size(), 1 + 3 * 22);
+
+    // The library's fits, and the table of each fit, for the same input.
+    const QStringList given = QString::fromStdString(kQ18).split(u',');
+    RealArray QXMX(18), AVE(18), CF(3, 18);
+    for (int k = 1; k <= 18; ++k) QXMX(k) = given[k - 1].toDouble();
+    std::int32_t NSEX = 1, NREG = 1, NPLT = 0, NMAX = 0, IOPENF = 1, IERROR = 0;
+    com::BStr LABEL = StringArgument(QStringLiteral("B"));
+    com::BStr LBLAVE = StringArgument(QString());
+    Kalvlib4Object lib = Kalvlib4Object::Create();
+    CheckCall(lib->BESTFT(LABEL.slot(), &NSEX, &NREG, QXMX.ref(), AVE.ref(), CF.ref(), &NPLT, &NMAX,
+                          LBLAVE.slot(), &IOPENF, &IERROR));
+    ASSERT_EQ(IERROR, 0);
+
+    const char* const components[3] = {"One component fit", "Two component fit",
+                                       "Three component fit"};
+    const int decimals[9] = {5, 5, 0, 0, 0, 5, 0, 3, 3};
+    int line = 1;
+    for (int c = 1; c <= 3; ++c) {
+        RealArray FITQ(101), ARRAY(101, 9);
+        for (int k = 1; k <= 18; ++k) FITQ(k <= 2 ? k : 5 * k - 9) = rounded(CF(c, k), 5);
+        com::BStr FITLABEL = StringArgument(QString::fromLatin1(components[c - 1]));
+        std::int32_t NPG = 0, NFIN = 85, NUMOUT = 100, NTYPE = 1, FITNPLT = 2, FITERROR = 0;
+        CheckCall(lib->LIFTB(FITLABEL.slot(), &NPG, &NFIN, &NUMOUT, &NTYPE, &NSEX, &FITNPLT,
+                             FITQ.ref(), ARRAY.ref(), &IOPENF, &FITERROR));
+        ASSERT_EQ(FITERROR, 0);
+        auto l = [&](int age) { return ARRAY(age + 1, 3); };
+        const std::pair<const char*, double> summary[6] = {
+            {"q(0,5)=", 1 - l(5) / l(0)},     {"q(15,20)=", 1 - l(35) / l(15)},
+            {"q(15,35)=", 1 - l(50) / l(15)}, {"q(15,45)=", 1 - l(60) / l(15)},
+            {"q(30,40)=", 1 - l(70) / l(30)}, {"q(60,20)=", 1 - l(80) / l(60)}};
+        for (int row = 1; row <= 22; ++row, ++line) {
+            SCOPED_TRACE("component " + std::to_string(c) + " row " + std::to_string(row));
+            const int r = row <= 2 ? row : 5 * row - 9;
+            const QString na = quoted(QStringLiteral("N.A."));
+            QStringList want{quoted(QStringLiteral("BESTFT")),
+                             quoted(env.path(QStringLiteral("BESTFT.kvl"))),
+                             quoted(QStringLiteral("B")),
+                             quoted(QStringLiteral("Males")),
+                             quoted(QStringLiteral("Orvanta Latin American")),
+                             na,
+                             na,
+                             quoted(QStringLiteral("q(x,n)")),
+                             row <= 18 ? quoted(defaultText(QXMX(row))) : na,
+                             quoted(QString::fromLatin1(components[c - 1])),
+                             numberText(r - 1)};
+            for (int k = 1; k <= 9; ++k)
+                want << (k == 6 && row == 22 ? QString()
+                                             : numberText(rounded(ARRAY(r, k), decimals[k - 1])));
+            if (row <= 6) {
+                want << quoted(QString::fromLatin1(summary[row - 1].first))
+                     << numberText(rounded(summary[row - 1].second, 5));
+            } else {
+                want << quoted(QString()) << QString();
+            }
+            EXPECT_EQ(csvFields(lines[line]), want);
+        }
+    }
+    lib.Release();
+}
+
 }  // namespace
 }  // namespace kalv::app
