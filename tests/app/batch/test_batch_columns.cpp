@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,30 @@ QString numberText(double value) {
 }
 
 QString quoted(const QString& text) { return u'"' + text + u'"'; }
+
+// The tail of a life-table row of the batch files: the nine columns m(x,n) to a(x,n) of age row
+// `row` of `rows` at their decimals (S(x,n) empty on the last row), then on rows 1 to 6 the
+// summary item's name and value from the unrounded l(x), "N.A." for the items the table is too
+// short for; later rows hold an empty quoted name and an empty value.
+QStringList lifeTableTail(const std::function<double(int)>& column,
+                          const std::function<double(int)>& l, int row, int rows) {
+    constexpr int kDecimals[9] = {5, 5, 0, 0, 0, 5, 0, 3, 3};
+    QStringList fields;
+    for (int c = 1; c <= 9; ++c)
+        fields << (c == 6 && row == rows ? QString()
+                                         : numberText(rounded(column(c), kDecimals[c - 1])));
+    const struct {
+        const char* name;
+        int from, to, rowsNeeded;
+    } items[6] = {{"q(0,5)=", 0, 5, 0},     {"q(15,20)=", 15, 35, 0},  {"q(15,35)=", 15, 50, 0},
+                  {"q(15,45)=", 15, 60, 0}, {"q(30,40)=", 30, 70, 16}, {"q(60,20)=", 60, 80, 18}};
+    if (row > 6) return fields << quoted(QString()) << QString();
+    const auto& item = items[row - 1];
+    return fields << quoted(QString::fromLatin1(item.name))
+                  << (rows < item.rowsNeeded
+                          ? QStringLiteral("N.A.")
+                          : numberText(rounded(1 - l(item.to) / l(item.from), 5)));
+}
 
 const char* const kDefinition2 =
     "Number of children ever born, number of children dead and number of women";
@@ -632,19 +657,9 @@ TEST_F(BatchColumns, MatchEveryFieldOfASeriesOfTables) {
     // Age row r stands for the ages 0, 1, 5, 10, ...
     auto age = [](int r) { return r == 1 ? 0 : r == 2 ? 1 : 5 * (r - 2); };
     auto rowOfAge = [](int x) { return x == 0 ? 1 : x == 1 ? 2 : x / 5 + 2; };
-    const int decimals[9] = {5, 5, 0, 0, 0, 5, 0, 3, 3};
     int line = 1;
     for (int t = 1; t <= tables; ++t) {
         auto l = [&](int x) { return QRES(rowOfAge(x), 3, t); };
-        // The summary of the first six rows, from the unrounded l(x); the last two need the
-        // table to reach ages 70 and 80.
-        const struct {
-            const char* name;
-            double value;
-            int rowsNeeded;
-        } summary[6] = {{"q(0,5)=", 1 - l(5) / l(0), 0},      {"q(15,20)=", 1 - l(35) / l(15), 0},
-                        {"q(15,35)=", 1 - l(50) / l(15), 0},  {"q(15,45)=", 1 - l(60) / l(15), 0},
-                        {"q(30,40)=", 1 - l(70) / l(30), 16}, {"q(60,20)=", 1 - l(80) / l(60), 18}};
         for (int r = 1; r <= n; ++r, ++line) {
             SCOPED_TRACE("table " + std::to_string(t) + " row " + std::to_string(r));
             QStringList want{quoted(QStringLiteral("MATCH")),
@@ -662,21 +677,7 @@ TEST_F(BatchColumns, MatchEveryFieldOfASeriesOfTables) {
                              QStringLiteral("n.a."),
                              numberText(CMPVAL(t)),
                              numberText(age(r))};
-            for (int c = 1; c <= 9; ++c) {
-                if (c == 6 && r == n) {
-                    want << QString();
-                } else {
-                    want << numberText(rounded(QRES(r, c, t), decimals[c - 1]));
-                }
-            }
-            if (r <= 6) {
-                const auto& item = summary[r - 1];
-                want << quoted(QString::fromLatin1(item.name))
-                     << (n < item.rowsNeeded ? QStringLiteral("N.A.")
-                                             : numberText(rounded(item.value, 5)));
-            } else {
-                want << quoted(QString()) << QString();
-            }
+            want << lifeTableTail([&](int c) { return QRES(r, c, t); }, l, r, n);
             EXPECT_EQ(csvFields(lines[line]), want);
         }
     }
@@ -734,11 +735,6 @@ TEST_F(BatchColumns, LiftbEveryFieldOfATableToAnOpenAgeGroupOf85) {
     ASSERT_EQ(IERROR, 0);
 
     auto l = [&](int age) { return ARRAY(age + 1, 3); };
-    const std::pair<const char*, double> summary[6] = {
-        {"q(0,5)=", 1 - l(5) / l(0)},     {"q(15,20)=", 1 - l(35) / l(15)},
-        {"q(15,35)=", 1 - l(50) / l(15)}, {"q(15,45)=", 1 - l(60) / l(15)},
-        {"q(30,40)=", 1 - l(70) / l(30)}, {"q(60,20)=", 1 - l(80) / l(60)}};
-    const int decimals[9] = {5, 5, 0, 0, 0, 5, 0, 3, 3};
     for (int j = 1; j <= 19; ++j) {
         SCOPED_TRACE("row " + std::to_string(j));
         const int k = j <= 2 ? j : 5 * j - 9;
@@ -747,15 +743,7 @@ TEST_F(BatchColumns, LiftbEveryFieldOfATableToAnOpenAgeGroupOf85) {
             quoted(QStringLiteral("L")),      quoted(QStringLiteral("Males")),
             quoted(QStringLiteral("q(x,n)")), quoted(numberText(rounded(QXMX(k), 5))),
             quoted(QStringLiteral(" 85+")),   numberText(k - 1)};
-        for (int c = 1; c <= 9; ++c)
-            want << (c == 6 && j == 19 ? QString()
-                                       : numberText(rounded(ARRAY(k, c), decimals[c - 1])));
-        if (j <= 6) {
-            want << quoted(QString::fromLatin1(summary[j - 1].first))
-                 << numberText(rounded(summary[j - 1].second, 5));
-        } else {
-            want << quoted(QString()) << QString();
-        }
+        want << lifeTableTail([&](int c) { return ARRAY(k, c); }, l, j, 19);
         EXPECT_EQ(csvFields(lines[j]), want);
     }
 }
@@ -825,7 +813,6 @@ TEST_F(BatchColumns, BestftEveryFieldOfItsThreeComponents) {
 
     const char* const components[3] = {"One component fit", "Two component fit",
                                        "Three component fit"};
-    const int decimals[9] = {5, 5, 0, 0, 0, 5, 0, 3, 3};
     int line = 1;
     for (int c = 1; c <= 3; ++c) {
         RealArray FITQ(101), ARRAY(101, 9);
@@ -836,10 +823,6 @@ TEST_F(BatchColumns, BestftEveryFieldOfItsThreeComponents) {
                              FITQ.ref(), ARRAY.ref(), &IOPENF, &FITERROR));
         ASSERT_EQ(FITERROR, 0);
         auto l = [&](int age) { return ARRAY(age + 1, 3); };
-        const std::pair<const char*, double> summary[6] = {
-            {"q(0,5)=", 1 - l(5) / l(0)},     {"q(15,20)=", 1 - l(35) / l(15)},
-            {"q(15,35)=", 1 - l(50) / l(15)}, {"q(15,45)=", 1 - l(60) / l(15)},
-            {"q(30,40)=", 1 - l(70) / l(30)}, {"q(60,20)=", 1 - l(80) / l(60)}};
         for (int row = 1; row <= 22; ++row, ++line) {
             SCOPED_TRACE("component " + std::to_string(c) + " row " + std::to_string(row));
             const int r = row <= 2 ? row : 5 * row - 9;
@@ -855,15 +838,7 @@ TEST_F(BatchColumns, BestftEveryFieldOfItsThreeComponents) {
                              row <= 18 ? quoted(defaultText(QXMX(row))) : na,
                              quoted(QString::fromLatin1(components[c - 1])),
                              numberText(r - 1)};
-            for (int k = 1; k <= 9; ++k)
-                want << (k == 6 && row == 22 ? QString()
-                                             : numberText(rounded(ARRAY(r, k), decimals[k - 1])));
-            if (row <= 6) {
-                want << quoted(QString::fromLatin1(summary[row - 1].first))
-                     << numberText(rounded(summary[row - 1].second, 5));
-            } else {
-                want << quoted(QString()) << QString();
-            }
+            want << lifeTableTail([&](int k) { return ARRAY(r, k); }, l, row, 22);
             EXPECT_EQ(csvFields(lines[line]), want);
         }
     }
