@@ -42,6 +42,21 @@ inline std::string icmDataSet(const std::string& title, const std::string& value
            "Q(x,n)=             " + values + "\r\n";
 }
 
+// The fields of a CSV line: commas inside double quotes (as in "q(0,5)=") split nothing.
+inline QStringList csvFields(const QString& line) {
+    QStringList fields(1);
+    bool quoted = false;
+    for (QChar ch : line) {
+        if (ch == u'"') quoted = !quoted;
+        if (ch == u',' && !quoted) {
+            fields.append(QString());
+        } else {
+            fields.back() += ch;
+        }
+    }
+    return fields;
+}
+
 class BatchEnvironment {
   public:
     BatchEnvironment() {

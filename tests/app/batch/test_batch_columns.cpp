@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../run/cebcs_reference_dates.h"
 #include "batch_test_support.h"
 #include "program/commands.h"
 #include "run/library_object.h"
@@ -19,6 +20,7 @@ namespace kalv::app {
 namespace {
 
 using test::BatchEnvironment;
+using test::csvFields;
 using test::dataSetHeader;
 
 const std::string kBin = KALV_BIN_DIR;
@@ -65,21 +67,6 @@ QString quotedNames(std::initializer_list<const char*> names) {
     QStringList quoted;
     for (const char* n : names) quoted << u'"' + QString::fromUtf8(n) + u'"';
     return quoted.join(u',');
-}
-
-// The fields of a CSV line: commas inside double quotes split nothing.
-QStringList csvFields(const QString& line) {
-    QStringList fields(1);
-    bool quoted = false;
-    for (QChar ch : line) {
-        if (ch == u'"') quoted = !quoted;
-        if (ch == u',' && !quoted) {
-            fields.append(QString());
-        } else {
-            fields.back() += ch;
-        }
-    }
-    return fields;
 }
 
 // Rounding to d decimals as the platform's Round does it: the value scaled by 10^d in double
@@ -333,26 +320,6 @@ TEST_F(BatchColumns, EveryProcedureWritesItsWholeHeader) {
     }
 }
 
-// The time before the survey of the CEBCS estimates: t = A + B R1 + C R2, by equation set
-// (families 1-5, families 6-9) and duration group.
-struct TimeCoefficients {
-    double a, b, c;
-};
-constexpr TimeCoefficients kTimes[2][7] = {{{2.0219, -0.0732, -0.0119},
-                                            {2.2402, 3.6178, -0.2111},
-                                            {1.3013, 3.4958, 4.7043},
-                                            {-0.895, -2.8421, 15.1646},
-                                            {-2.6971, -10.3558, 25.9914},
-                                            {-1.8148, -12.7146, 30.4876},
-                                            {-0.8001, -12.2269, 34.803}},
-                                           {{1.0349, 1.3714, -0.339},
-                                            {1.6654, 4.5855, 0.0233},
-                                            {1.2109, 3.3291, 5.1402},
-                                            {-0.537, -1.7679, 14.637},
-                                            {-2.4694, -3.9194, 23.0999},
-                                            {-2.2107, 1.3059, 24.4479},
-                                            {1.7815, 5.0415, 20.6725}}};
-
 TEST_F(BatchColumns, CebcsEveryFieldOfADataSetByDurationOfMarriage) {
     ASSERT_TRUE(registered);
     const double ceb[7] = {.6, 1.9, 3.2, 4.4, 5.3, 5.9, 6.3};
@@ -417,9 +384,8 @@ TEST_F(BatchColumns, CebcsEveryFieldOfADataSetByDurationOfMarriage) {
                 return defaultText(rounded(rounded(v, ind.decimals), 3));
             };
             for (int set = 0; set < 2; ++set) {
-                const TimeCoefficients& t = kTimes[set][g - 1];
-                const double before = t.a + t.b * r1 + t.c * r2;
-                want << numberText(rounded((6 - 0.5) / 12 + 1990 - before, 2));
+                want << numberText(
+                    rounded(test::cebcsReferenceDate(set + 1, g, r1, r2, 6, 1990), 2));
                 for (int f = set == 0 ? 1 : 6; f <= (set == 0 ? 5 : 9); ++f) want << value(f);
             }
             EXPECT_EQ(csvFields(lines[line]), want);

@@ -19,6 +19,7 @@ namespace kalv::app {
 namespace {
 
 using test::BatchEnvironment;
+using test::csvFields;
 using test::dataSetHeader;
 using test::icmDataSet;
 
@@ -66,21 +67,6 @@ std::string liftbDataSet(const std::string& title, int type, int sex, int oag,
 const char* const kMaleQ =
     ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438,"
     ".06807,.10457,.15976,.24069,.35375,.50005,.66776,.82665";
-
-// The fields of a CSV line: commas inside double quotes (as in "q(0,5)=") split nothing.
-QStringList csvFields(const QString& line) {
-    QStringList fields(1);
-    bool quoted = false;
-    for (QChar ch : line) {
-        if (ch == u'"') quoted = !quoted;
-        if (ch == u',' && !quoted) {
-            fields.append(QString());
-        } else {
-            fields.back() += ch;
-        }
-    }
-    return fields;
-}
 
 QString numberText(double value, int decimals) {
     return QString::fromStdString(NumberText(value, decimals));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "applications/cebcs_layout.h"
+#include "cebcs_reference_dates.h"
 #include "common/numbers.h"
 #include "fake_kalvlib4.h"
 #include "run/run_command.h"
@@ -87,25 +88,7 @@ struct CebcsRun : ::testing::Test {
     void run() { RunWorksheetCommand(*ws); }
     // The decimal reference date of group i under equation set j for November of `year`.
     static double decimalDate(int j, int i, int month = 11, double year = 2001) {
-        static const double coef[2][7][3] = {
-            {{2.0219, -0.0732, -0.0119},
-             {2.2402, 3.6178, -0.2111},
-             {1.3013, 3.4958, 4.7043},
-             {-0.895, -2.8421, 15.1646},
-             {-2.6971, -10.3558, 25.9914},
-             {-1.8148, -12.7146, 30.4876},
-             {-0.8001, -12.2269, 34.803}},
-            {{1.0349, 1.3714, -0.339},
-             {1.6654, 4.5855, 0.0233},
-             {1.2109, 3.3291, 5.1402},
-             {-0.537, -1.7679, 14.637},
-             {-2.4694, -3.9194, 23.0999},
-             {-2.2107, 1.3059, 24.4479},
-             {1.7815, 5.0415, 20.6725}},
-        };
-        const double* c = coef[j - 1][i - 1];
-        const double t = c[0] + c[1] * (kCEB[0] / kCEB[1]) + c[2] * (kCEB[1] / kCEB[2]);
-        return year + (month - 0.5) / 12 - t;
+        return test::cebcsReferenceDate(j, i, kCEB[0] / kCEB[1], kCEB[1] / kCEB[2], month, year);
     }
 
     RunEnvironment env;
