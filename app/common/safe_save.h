@@ -17,10 +17,15 @@ namespace kalv::app {
 // when that file is missing). A new file gets the mode the umask gives.
 //
 // A regular file of the user's own with no other hard link is replaced atomically: a temporary
-// file beside it, given the file's mode and group, is renamed over it, so a failed write
-// leaves the old file whole. Any other file (another user's, hard-linked, or in a folder the
-// user cannot write to) is written in place, which keeps its owner, mode and links; a copy of
-// its old contents is kept first and put back when the writing fails.
+// file beside it (NAME.tmpPID-N), given the file's mode, group and extended attributes (its
+// access control list among them), is renamed over it, so a failed write leaves the old file
+// whole. Temporary files that earlier saves of the same file left when their process died are
+// removed. Any other file (another user's, hard-linked, one whose attributes cannot be given
+// to a new file, or in a folder the user cannot write to) is written in place, which keeps its
+// owner, mode, attributes and links. A copy of its old contents is kept first, synced to disk
+// beside the file (NAME.oldPID-N) where the folder allows, else in memory; it is put back when
+// the writing fails and removed once the new contents are on disk, so that a save killed at
+// any moment leaves the old file, the new one, or the old one's copy beside it.
 //
 // Raises the run-time error of the failure: 75 for a file whose owner may not write it (the
 // read-only file), for a folder or anything else that is not a regular file, and for a file
@@ -49,10 +54,16 @@ class FileSave {
     int finish();
 
   private:
+    // Keeps a copy of what the file written in place holds, beside it where the folder allows.
+    void keepOldContents();
+    // Puts the old contents back into the file written in place.
+    void undoInPlace();
+
     std::string target_;
     std::string temporary_;  // empty when the file itself is written
     OwnedFd fd_;
     OwnedFd oldContents_;  // the in-place writing's copy of what the file held
+    std::string oldCopy_;  // that copy's name beside the file; empty when it is in memory
     long long written_ = 0;
     bool finished_ = false;
 };

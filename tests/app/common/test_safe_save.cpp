@@ -1,12 +1,20 @@
 // Saving a whole file: what the file is (link, mode, owner, hard links) survives, and the old
 // contents survive a failed write.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <random>
+#include <tuple>
 
 #include "child_process.h"
 #include "common/run_error.h"
@@ -38,6 +46,41 @@ mode_t modeOf(const std::string& path) { return statOf(path).st_mode & 07777; }
 QStringList namesIn(const TempDir& dir) {
     return QDir(q(dir.path().string()))
         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+}
+
+// The value of an extended attribute of the file; nullopt when it has none.
+std::optional<std::string> attributeOf(const std::string& path, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (n < 0) return std::nullopt;
+    value.resize(std::size_t(n));
+    return value;
+}
+
+// An access control list in the form the system keeps it, the attribute
+// "system.posix_acl_access": a version and entries of tag, permissions and user or group.
+std::string accessControlList(
+    std::initializer_list<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>> entries) {
+    std::string bytes;
+    const auto put = [&bytes](auto value) {
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    put(std::uint32_t(2));
+    for (const auto& [tag, permissions, id] : entries) {
+        put(tag);
+        put(permissions);
+        put(id);
+    }
+    return bytes;
+}
+
+// A process number that no process has now: that of a child that has ended.
+pid_t deadProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
 }
 
 // Sets the umask for the scope.
@@ -219,4 +262,116 @@ TEST(SafeSave, RefusesWhatIsNoWritableRegularFile) {
     EXPECT_EQ(readFile(readOnly), "kept");
     EXPECT_EQ(modeOf(readOnly), 0444);
     EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
+}
+
+TEST(SafeSave, InPlaceSaveKilledAtAnyMomentLeavesOldOrNewContentsOrTheOldOnesCopy) {
+    // A hard-linked file is written in place. A child saves two versions in turn until it is
+    // killed, at a different moment each time: afterwards the file holds one version whole, or
+    // a copy of one lies beside it.
+    const std::string first(4 << 20, 'a');
+    const std::string second(4 << 20, 'b');
+    const QByteArray versions[] = {QByteArray::fromStdString(first),
+                                   QByteArray::fromStdString(second)};
+    TempDir dir;
+    const std::string file = dir.file("data.kvl");
+    const std::string link = dir.file("link.kvl");
+    writeFile(file, first);
+    ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+    std::mt19937 random(38);
+    int brokenFiles = 0;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(20);
+            try {
+                for (int i = 0;; ++i) writeWholeFile(q(file), versions[(i + 1) % 2]);
+            } catch (...) {
+                ::_exit(1);
+            }
+        }
+        ::usleep(useconds_t(random() % 60000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const std::string now = readFile(file);
+        EXPECT_EQ(readFile(link), now);
+        std::optional<std::string> copy;
+        for (const QString& name : namesIn(dir)) {
+            if (name == QStringLiteral("data.kvl") || name == QStringLiteral("link.kvl")) continue;
+            EXPECT_TRUE(name.startsWith(QStringLiteral("data.kvl.old"))) << name.toStdString();
+            copy = readFile(dir.file(name.toStdString()));
+            std::filesystem::remove(dir.file(name.toStdString()));
+        }
+        const auto whole = [&](const std::string& s) { return s == first || s == second; };
+        if (!whole(now)) {
+            ++brokenFiles;
+            ASSERT_TRUE(copy && whole(*copy)) << "neither the file nor a copy is whole";
+            writeFile(file, *copy);  // as the user would put it back
+        }
+    }
+    // The copy is what saves the worksheet only when the kill came while the file was written.
+    RecordProperty("files put back from their copy", brokenFiles);
+}
+
+TEST(SafeSave, AccessControlListAndExtendedAttributesAreKept) {
+    // A list that lets one colleague (user 4321) write and the group only read; the mode's
+    // group bits then show the list's mask, 0664.
+    constexpr std::uint32_t undefinedId = 0xFFFFFFFF;
+    const std::string acl = accessControlList({{0x01, 6, undefinedId},
+                                               {0x02, 6, 4321},
+                                               {0x04, 4, undefinedId},
+                                               {0x10, 6, undefinedId},
+                                               {0x20, 4, undefinedId}});
+    const std::string note = "checked by Ana";
+    TempDir dir;
+    const std::string file = dir.file("data.kvl");
+    writeFile(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    if (::setxattr(file.c_str(), "user.kalveno.note", note.data(), note.size(), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no user attributes: " << std::strerror(errno);
+    if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no access control lists: " << std::strerror(errno);
+    const std::optional<std::string> aclKept = attributeOf(file, "system.posix_acl_access");
+    ASSERT_TRUE(aclKept);
+    ASSERT_EQ(modeOf(file), 0664);
+
+    writeWholeFile(q(file), "new");
+    EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(attributeOf(file, "user.kalveno.note"), note);
+    EXPECT_EQ(attributeOf(file, "system.posix_acl_access"), aclKept);
+    EXPECT_EQ(modeOf(file), 0664);
+    EXPECT_EQ(namesIn(dir), QStringList{QStringLiteral("data.kvl")});
+}
+
+TEST(SafeSave, TemporariesThatDeadSavesOfTheFileLeftAreRemoved) {
+    TempDir dir;
+    const std::string file = dir.file("data.kvl");
+    writeFile(file, "old");
+    const std::string dead = std::to_string(deadProcess());
+    const std::string live = std::to_string(::getpid());
+    const struct {
+        std::string name;
+        bool stays;
+    } cases[] = {
+        {"data.kvl.tmp" + dead + "-1234", false},
+        {"data.kvl.tmp" + live + "-1234", true},   // a save of this process
+        {"data.kvl.tmp1-1234", true},              // a save of a process still running
+        {"other.kvl.tmp" + dead + "-1234", true},  // another file's
+        {"data.kvl.tmp" + dead + "-12x4", true},   // not the form of a temporary file
+        {"data.kvl.tmp" + dead, true},
+        {"data.kvl.old" + dead + "-1234", true},  // old contents kept by an in-place save
+    };
+    QStringList expected{QStringLiteral("data.kvl")};
+    for (const auto& c : cases) {
+        writeFile(dir.file(c.name), "left");
+        if (c.stays) expected << q(c.name);
+    }
+    expected.sort();
+    writeWholeFile(q(file), "new");
+    EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(namesIn(dir), expected);
 }
