@@ -177,6 +177,8 @@ void UpdateRecentFiles(const QString& path) {
     }
     g.RecentFiles[1] = path;
     g.RecentFileLabels[1] = label;
+    // A program folder that is not there was named at start-up: the list lives in memory only.
+    if (!folderExists(g.ProgramFolder)) return;
     try {
         LineWriter out(TextEncoding::Utf8);
         for (int n = 1; n <= 4; ++n) {

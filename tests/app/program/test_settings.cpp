@@ -320,20 +320,39 @@ TEST(RecentFiles, ReadingPairsAndFailures) {
     }
 }
 
-TEST(RecentFiles, AFailedWriteIsReportedAndTheListStillChanges) {
-    ProgramEnvironment env;
-    globals() = Globals{};
-    env.useFolders();
-    globals().ProgramFolder = env.root() + QStringLiteral("gone/");
-    RecordedMessageBoxes boxes;
-    UpdateRecentFiles(QStringLiteral("/d/a.kvl"));
-    EXPECT_EQ(globals().RecentFiles[1], QStringLiteral("/d/a.kvl"));
-    EXPECT_TRUE(globals().RecentListChanged);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt,
-              QStringLiteral("Error handler was activated while updating and saving list of most "
-                             "recently used files,\nError number is 76 and error message "
-                             "is:\nPath not found"));
+TEST(RecentFiles, AFailedWriteIsReportedOnlyWhereStartUpSaidNothingAndTheListStillChanges) {
+    // A program folder that is not there was named by start-up's message: saving the list
+    // then says nothing at every File Open and Save. A folder that is there but takes no list
+    // (the list's name taken by a folder) is reported.
+    const struct {
+        const char* name;
+        const char* folder;
+        bool listIsAFolder;
+        const char* message;
+    } cases[] = {
+        {"no program folder", "gone/", false, nullptr},
+        {"no program folder nor its parent", "gone/too/", false, nullptr},
+        {"list's name taken by a folder", "here/", true,
+         "Error handler was activated while updating and saving list of most recently used "
+         "files,\nError number is 75 and error message is:\nPath/File access error"},
+    };
+    for (const auto& c : cases) {
+        ProgramEnvironment env;
+        globals() = Globals{};
+        env.useFolders();
+        globals().ProgramFolder = env.root() + QString::fromLatin1(c.folder);
+        if (c.listIsAFolder) QDir().mkpath(globals().ProgramFolder + kRecentFilesFile);
+        RecordedMessageBoxes boxes;
+        for (const char* path : {"/d/a.kvl", "/d/b.kvl"}) {
+            UpdateRecentFiles(QString::fromLatin1(path));
+            EXPECT_EQ(globals().RecentFiles[1], QString::fromLatin1(path)) << c.name;
+            EXPECT_TRUE(globals().RecentListChanged) << c.name;
+        }
+        EXPECT_EQ(globals().RecentFiles[2], QStringLiteral("/d/a.kvl")) << c.name;
+        std::vector<QString> expected;
+        if (c.message) expected.assign(2, QString::fromLatin1(c.message));
+        EXPECT_EQ(boxes.prompts(), expected) << c.name;
+    }
 }
 
 TEST(WindowPosition, DefaultsAndStoredValues) {
