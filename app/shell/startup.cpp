@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -34,11 +36,31 @@ const LibraryClass kLibraryClasses[] = {
     {"KalvModelCalc.so", modelcalc::CLSID_ModelCalcLib},
 };
 
-bool registered(const LibraryClass& c) {
+// The library the registry names for the class; nullopt when the class is not registered.
+std::optional<std::string> registeredLibrary(const LibraryClass& c) {
     kalv::reg::Registry registry;
-    const auto path = registry.getValue(
-        kalv::reg::Root::ClassesRoot, "CLSID\\" + com::guidToString(c.clsid) + "\\InprocServer32");
-    return path && QFileInfo::exists(QString::fromStdString(*path));
+    return registry.getValue(kalv::reg::Root::ClassesRoot,
+                             "CLSID\\" + com::guidToString(c.clsid) + "\\InprocServer32");
+}
+
+// Whether the library at the path serves the class: it loads, and its class factory for the
+// class can be had. One that does is left loaded, as object creation will load it anyway.
+bool servesClass(const std::string& path, const com::CLSID& clsid) {
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return false;
+    com::IClassFactory* factory = nullptr;
+    if (auto getClassObject =
+            reinterpret_cast<com::DllGetClassObjectFn>(::dlsym(handle, "DllGetClassObject"))) {
+        if (com::FAILED(
+                getClassObject(clsid, com::IID_IClassFactory, reinterpret_cast<void**>(&factory))))
+            factory = nullptr;
+    }
+    if (factory) {
+        factory->Release();
+        return true;
+    }
+    ::dlclose(handle);
+    return false;
 }
 
 QString fromPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
@@ -118,17 +140,29 @@ QString registryFolder() {
 
 }  // namespace
 
-void registerLibrariesBeside(const QString& folder) {
+QString registerLibrariesBeside(const QString& folder) {
+    QStringList replaced;
     for (const LibraryClass& c : kLibraryClasses) {
         const QString path = withTrailingSlash(folder) + QString::fromLatin1(c.library);
-        if (registered(c) || !QFileInfo::exists(path)) continue;
+        const std::optional<std::string> current = registeredLibrary(c);
+        const bool exists = current && QFileInfo::exists(fromPath(*current));
+        if (exists && servesClass(*current, c.clsid)) continue;
+        if (!QFileInfo::exists(path)) continue;
         void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) continue;
-        if (auto fn = reinterpret_cast<kalv::com::DllRegisterServerFn>(
-                ::dlsym(handle, "DllRegisterServer")))
-            fn();
+        auto fn =
+            reinterpret_cast<kalv::com::DllRegisterServerFn>(::dlsym(handle, "DllRegisterServer"));
+        const bool registeredNow = fn && com::SUCCEEDED(fn());
         ::dlclose(handle);
+        // A missing library is simply replaced; a file that is there but is not the library
+        // would otherwise fail every run without saying why.
+        if (registeredNow && exists)
+            replaced << QStringLiteral("The file ") + fromPath(*current) +
+                            QStringLiteral(" registered for ") + QString::fromLatin1(c.library) +
+                            QStringLiteral(" is not that library. The one beside the program, ") +
+                            path + QStringLiteral(", is registered in its place.");
     }
+    return replaced.join(QStringLiteral("\r\n"));
 }
 
 frmMain* LoadProgram() {
@@ -153,8 +187,8 @@ frmMain* LoadProgram() {
     // The label tables.
     fillLabelTables(g);
     const QString registryMessage = setAsideUnreadableRegistry();
-    registerLibrariesBeside(exeFolder);
-    for (const QString& message : {folderMessage, registryMessage})
+    const QString libraryMessage = registerLibrariesBeside(exeFolder);
+    for (const QString& message : {folderMessage, registryMessage, libraryMessage})
         if (!message.isEmpty()) msgBox(message);
     // The main window.
     auto* main = new frmMain;

@@ -17,8 +17,9 @@ frmMain* Main();
 frmMain* LoadProgram();
 
 // Registers the library classes that are not registered yet (or whose registered library no
-// longer exists) from the libraries lying in the folder, by calling their own registration
-// entry.
-void registerLibrariesBeside(const QString& folder);
+// longer exists, or is a file that does not serve the class) from the libraries lying in the
+// folder, by calling their own registration entry. Returns the message that names each
+// registered file replaced because it was not the library; empty when there was none.
+QString registerLibrariesBeside(const QString& folder);
 
 }  // namespace kalv::app

@@ -190,6 +190,54 @@ TEST(Startup, TheLibraryAndTheComponentBesideTheProgramAreRegistered) {
     delete main;
 }
 
+TEST(Startup, ARegisteredFileThatIsNotTheLibraryIsReplacedByTheOneBesideTheProgram) {
+    // Every run would fail with error 429 while the registry names a file that exists but does
+    // not serve the library's class: another library, or no library at all.
+    kalv::test::application();
+    const std::string library = (kBin + QStringLiteral("Kalvlib4.so")).toStdString();
+    const struct {
+        const char* name;
+        const char* file;  // in the test's folder; nullptr: the component beside the program
+    } cases[] = {{"another library", nullptr}, {"a text file", "Kalvlib4.so"}};
+    for (const auto& c : cases) {
+        ProgramEnvironment env;
+        const std::string registry = env.registryPath.toStdString();
+        std::string wrong = (kBin + QStringLiteral("KalvModelCalc.so")).toStdString();
+        if (c.file) {
+            wrong = (env.root() + QString::fromLatin1(c.file)).toStdString();
+            kalv::test::writeFile(wrong, "not a library");
+        }
+        {
+            kalv::reg::Registry r(registry);
+            const std::string key = std::string("CLSID\\") + kLibraryClass + "\\InprocServer32";
+            ASSERT_EQ(r.createKey(kalv::reg::Root::ClassesRoot, key), kalv::com::S_OK);
+            ASSERT_EQ(r.setValue(kalv::reg::Root::ClassesRoot, key, "", wrong), kalv::com::S_OK);
+        }
+        RecordedMessageBoxes boxes;
+        frmMain* main = Main();
+        EXPECT_EQ(serverOf(registry, kLibraryClass), library) << c.name;
+        EXPECT_EQ(boxes.prompts(),
+                  std::vector<QString>{QStringLiteral("The file ") + QString::fromStdString(wrong) +
+                                       QStringLiteral(" registered for Kalvlib4.so is not that "
+                                                      "library. The one beside the program, ") +
+                                       QString::fromStdString(library) +
+                                       QStringLiteral(", is registered in its place.")})
+            << c.name;
+        void* object = nullptr;
+        EXPECT_EQ(kalv::com::CoCreateInstance(kalv::com::guid(kLibraryClass),
+                                              kalv::com::IID_IUnknown, &object),
+                  kalv::com::S_OK)
+            << c.name;
+        if (object) static_cast<kalv::com::IUnknown*>(object)->Release();
+        delete main;
+        // Said once: the next start finds the library registered.
+        RecordedMessageBoxes again;
+        main = Main();
+        EXPECT_TRUE(again.shown.empty()) << c.name;
+        delete main;
+    }
+}
+
 TEST(Startup, AnUnreadableRegistryIsKeptAsideAndANewOneMade) {
     kalv::test::application();
     const struct {
