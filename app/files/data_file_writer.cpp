@@ -1,5 +1,6 @@
 #include "files/data_file_writer.h"
 
+#include "applications/timser_layout.h"
 #include "common/file_dates.h"
 #include "common/message_box.h"
 #include "common/numbers.h"
@@ -116,6 +117,23 @@ QString DecodeComment(const QString& value) {
     return out;
 }
 
+void NoticeOfPointsNotKept(const Worksheet& ws, const QString& application) {
+    if (application != QStringLiteral("TIMSER")) return;
+    const int kept = timser::kSeries.Row2 - timser::kSeries.Row1 + 1;
+    const int points = ws.TimserDataPoints;
+    bool dropped = false;
+    for (int r = timser::kSeries.Row2 + 1; r < timser::kFirstSeriesRow + points && !dropped; ++r)
+        for (int c = timser::kSeries.Col1; c <= timser::kSeries.Col2; ++c)
+            dropped = dropped || !trimBlanks(ws.SS.Text(r, c)).isEmpty();
+    if (!dropped) return;
+    msgBox(QStringLiteral("Notice:  A KALVENO data file keeps the first %1 time points of a TIMSER "
+                          "worksheet.  This worksheet has %2: the labels and values of points %3 "
+                          "to %2 are not saved, and the file opens with %1 points.")
+               .arg(kept)
+               .arg(points)
+               .arg(kept + 1));
+}
+
 bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, bool onClosing,
                             QString& text) {
     const std::span<const KeyLine> keys = DataFileKeys(application);
@@ -176,6 +194,7 @@ void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& appli
             result = -1;
             return;
         }
+        NoticeOfPointsNotKept(ws, application);
         WriteDataFileText(path, text);
         ws.EditFlag = false;
         ws.FormCommentSave = entry(globals().CommentTexts, ws.FormCommentIndex);

@@ -17,6 +17,11 @@ namespace kalv::app {
 bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, bool onClosing,
                             QString& text);
 
+// Says, before a TIMSER worksheet is written, how many of its time points the file keeps, when
+// it holds labels or values beyond them (a data file's series lines hold the first 100 points,
+// as every reader of the files takes them). Nothing for other worksheets.
+void NoticeOfPointsNotKept(const Worksheet& ws, const QString& application);
+
 // File Save's and Save As's writer: writes the worksheet to `path` and sets `result` to 0 when
 // written (the worksheet is then unchanged: EditFlag false, FormCommentSave its comment), -1
 // for an application name that is none of the twenty, otherwise the number of the error that

@@ -243,6 +243,7 @@ bool QueryUnloadWorksheet(Worksheet& ws) {
                 msgBox(kApplicationNameNotValid);
                 return keepOpen();
             }
+            NoticeOfPointsNotKept(ws, application);
             WriteDataFileText(path, text);
         }
         g.PendingWindowState = ws.WindowState.Get();

@@ -1,5 +1,10 @@
 // Every application's worksheet saved and opened again: each input cell, list and combo choice
 // comes back, with the comment and the output area.
+#include <QFileInfo>
+#include <utility>
+#include <vector>
+
+#include "applications/timser_layout.h"
 #include "common/numbers.h"
 #include "files_test_support.h"
 
@@ -148,6 +153,65 @@ TEST_P(RoundTrip, EveryInputComesBack) {
         second.removeAt(interval);
     }
     EXPECT_EQ(second, first);
+}
+
+// Records each message with whether the file existed when it was shown.
+class MessagesBeforeTheFile : public MessageBoxes {
+  public:
+    explicit MessagesBeforeTheFile(QString file) : file_(std::move(file)) {
+        installMessageBoxes(this);
+    }
+    ~MessagesBeforeTheFile() override { installMessageBoxes(nullptr); }
+    Answer show(const MessageBoxRequest& request) override {
+        shown.emplace_back(request.prompt, QFileInfo::exists(file_));
+        return Answer::OK;
+    }
+    std::vector<std::pair<QString, bool>> shown;
+
+  private:
+    QString file_;
+};
+
+TEST_F(FilesTest, TimserPointsBeyondWhatTheFileKeepsAreNamedBeforeTheSave) {
+    // A data file keeps the series of the first 100 time points. A worksheet of 10,000 points
+    // with a value beyond them hears so before the file is written; one whose further points are
+    // empty loses nothing and is saved without a word.
+    const QString notice = QStringLiteral(
+        "Notice:  A KALVENO data file keeps the first 100 time points of a TIMSER worksheet.  "
+        "This worksheet has 10000: the labels and values of points 101 to 10000 are not saved, "
+        "and the file opens with 100 points.");
+    for (const bool beyond : {true, false}) {
+        SCOPED_TRACE(beyond ? "values beyond" : "nothing beyond");
+        frmSS* ws = nullptr;
+        ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("TIMSER"), ws));
+        ws->SS.Select(timser::kDataPoints.Row, timser::kDataPoints.Col);
+        ASSERT_TRUE(ws->SS.EditCell());
+        ws->SS.ChooseComboItem(ws->SS.ComboCount() - 1);
+        ASSERT_EQ(ws->TimserDataPoints, 10000);
+        ws->SS.SetText(timser::kFirstSeriesRow, timser::kLabelColumn, QStringLiteral("1950"));
+        ws->SS.SetText(timser::kFirstSeriesRow, timser::kValueColumn, QStringLiteral(".05"));
+        const int lastRow = timser::kFirstSeriesRow + 9999;
+        if (beyond) ws->SS.SetText(lastRow, timser::kValueColumn, QStringLiteral(".01"));
+
+        const QString file = path(beyond ? QStringLiteral("beyond.kvl") : QStringLiteral("a.kvl"));
+        int result = 99;
+        {
+            MessagesBeforeTheFile messages(file);
+            WriteWorksheetFile(*ws, file, QStringLiteral("TIMSER"), result);
+            std::vector<std::pair<QString, bool>> expected;
+            if (beyond) expected.emplace_back(notice, false);
+            EXPECT_EQ(messages.shown, expected);
+        }
+        installMessageBoxes(&boxes);
+        ASSERT_EQ(result, 0);
+
+        frmSS* back = open(file);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->TimserDataPoints, 100);
+        EXPECT_EQ(back->SS.Text(timser::kFirstSeriesRow, timser::kLabelColumn),
+                  QStringLiteral("1950"));
+        EXPECT_TRUE(boxes.shown.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Applications, RoundTrip,
