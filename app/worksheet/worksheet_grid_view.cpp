@@ -12,6 +12,7 @@
 
 #include "common/colour.h"
 #include "common/twips.h"
+#include "worksheet/cell_text_shown.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_font.h"
 
@@ -417,7 +418,6 @@ void WorksheetGridView::paintEvent(QPaintEvent*) {
     const QColor gridLine(192, 192, 192);
     const QColor white(255, 255, 255);
     const CellRange sel = grid_.Selection();
-    const QFontMetrics fm = fontMetrics();
     std::vector<int> spanEnd(grid_.Cols());
 
     for (int r = grid_.TopRow(); r <= lastRow; ++r) {
@@ -460,7 +460,7 @@ void WorksheetGridView::paintEvent(QPaintEvent*) {
                 const int align =
                     grid_.IsNumber(anchorRow, anchorCol) ? Qt::AlignRight : Qt::AlignLeft;
                 p.drawText(textRect, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                           fm.elidedText(text, Qt::ElideNone, textRect.width()));
+                           TextACellCanShow(text, textRect.width(), align == Qt::AlignRight));
                 p.restore();
             }
             c = std::max(c, m.Col2) + 1;
