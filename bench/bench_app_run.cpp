@@ -1,9 +1,12 @@
 // Speed of Run on headless worksheets laid out by their templates (target: a LIFTB or ICM run
 // under 50 ms from Run to the results and report shown): the Run command with the library
 // object made in-process, the library's report written into a temporary program folder and
-// loaded into the document output.
+// loaded into the document output. And Run in a worksheet window whose title is a pasted text
+// of a million characters, up to the window drawn again: no cell's text may stall the window.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QPixmap>
 #include <QString>
 #include <memory>
 
@@ -13,6 +16,7 @@
 #include "server_state.h"
 #include "program/globals.h"
 #include "temp_dir.h"
+#include "worksheet/frm_ss.h"
 #include "worksheet/worksheet.h"
 
 namespace {
@@ -44,13 +48,17 @@ void choose(Worksheet& ws, int row, int col, const QString& text) {
     ws.SS.ChooseComboItem(kalv::app::ComboIndexOfText(ws.SS.ComboList(), text));
 }
 
+void fillLIFTB(Worksheet& ws, const QString& title) {
+    ws.SS.SetText(1, 1, title);
+    choose(ws, 3, 2, QStringLiteral("Males"));
+    choose(ws, 4, 2, QStringLiteral("q(x,n)"));
+    choose(ws, 5, 2, QStringLiteral("Same as input data"));
+    for (int i = 0; i < 21; ++i) ws.SS.SetText(9 + i, 1, QString::number(kMaleQ[i]));
+}
+
 std::unique_ptr<Worksheet> liftbWorksheet() {
     auto ws = kalv::app::BuildWorksheetWithoutWindow(10);
-    ws->SS.SetText(1, 1, QStringLiteral("Males"));
-    choose(*ws, 3, 2, QStringLiteral("Males"));
-    choose(*ws, 4, 2, QStringLiteral("q(x,n)"));
-    choose(*ws, 5, 2, QStringLiteral("Same as input data"));
-    for (int i = 0; i < 21; ++i) ws->SS.SetText(9 + i, 1, QString::number(kMaleQ[i]));
+    fillLIFTB(*ws, QStringLiteral("Males"));
     return ws;
 }
 
@@ -82,7 +90,40 @@ void BM_RunLIFTB(benchmark::State& state) { runWorksheet(state, liftbWorksheet);
 void BM_RunICM(benchmark::State& state) { runWorksheet(state, icmWorksheet); }
 void BM_RunUNABR(benchmark::State& state) { runWorksheet(state, unabrWorksheet); }
 
+QApplication& app() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_app_run";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+// A LIFTB worksheet in its window, titled with a pasted text of a million characters, run and
+// drawn: the run's cells and report and every cell on the screen.
+void BM_RunLIFTBWithAMillionCharacterTitle(benchmark::State& state) {
+    app();
+    Setting setting;
+    kalv::app::frmSS* ws = kalv::app::BuildWorksheet(10);
+    if (!ws) {
+        state.SkipWithError("no worksheet");
+        return;
+    }
+    ws->resize(1200, 800);
+    QString title;
+    while (title.size() < 1'000'000) title += QStringLiteral("Census districts of the north, ");
+    fillLIFTB(*ws, title);
+    for (auto _ : state) {
+        kalv::app::RunWorksheetCommand(*ws);
+        QPixmap drawn = ws->grab();
+        benchmark::DoNotOptimize(drawn);
+    }
+    if (ws->DocStyleOutput.Text.Get().isEmpty()) state.SkipWithError("no report");
+    delete ws;
+}
+
 BENCHMARK(BM_RunLIFTB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunLIFTBWithAMillionCharacterTitle)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RunICM)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunUNABR)->Unit(benchmark::kMillisecond);
 

@@ -105,7 +105,11 @@ WorksheetGridView::WorksheetGridView(Worksheet& worksheet, QWidget* parent)
     twipsPerPixel_ = twipsPerPixelForDpi(logicalDpiY());
     setFont(WorksheetFont());
     grid_.SetTextWidthFunction([this](const QString& text) {
-        return TextWidthTwips(fontMetrics(), twipsPerPixel_, text);
+        // A label spills no further than the grid's last column: it is measured only as far
+        // as the whole grid could show it, as it is drawn.
+        const int gridPixels = int(grid_.ColPos(grid_.Cols()) / twipsPerPixel_);
+        return TextWidthTwips(fontMetrics(), twipsPerPixel_,
+                              TextACellCanShow(text, gridPixels, false));
     });
     grid_.SetDisplayObserver([this] { modelChanged(); });
     verticalScrollBar()->setSingleStep(1);
