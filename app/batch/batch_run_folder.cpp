@@ -3,12 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -19,8 +17,6 @@
 namespace kalv::app {
 
 namespace {
-
-constexpr const char* kReportNames[] = {"output.res", "output.csv"};
 
 // What tells one state of one file from any other: a file changed or replaced since differs.
 struct FileIdentity {
@@ -84,25 +80,30 @@ void moveFile(const QString& from, const QString& to) {
 
 }  // namespace
 
-BatchRunFolder::BatchRunFolder() : previous_(QDir::currentPath()) {
-    QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/kalveno-batch-XXXXXX"));
-    if (::mkdtemp(name.data()) == nullptr) throw BatchWriteError(QFile::decodeName(name), errno);
-    folder_ = QFile::decodeName(name);
-    QDir::setCurrent(folder_);
+BatchRunFolder::BatchRunFolder() {
+    try {
+        folder_.emplace("batch");
+    } catch (const ReportWriteFailure& failure) {
+        throw BatchWriteError(failure.file, failure.error);
+    }
+    TakeReportWriteFailure();  // an earlier run's, not this one's
 }
 
-BatchRunFolder::~BatchRunFolder() {
-    QDir::setCurrent(previous_);
-    QDir(folder_).removeRecursively();
-}
+BatchRunFolder::~BatchRunFolder() = default;
 
 void BatchRunFolder::deliverReports(const QString& folder, const QString& output) {
-    for (const char* name : kReportNames) {
-        const QString made = folder_ + u'/' + QLatin1String(name);
+    if (const std::optional<ReportWriteFailure> failure = TakeReportWriteFailure()) {
+        // What the calls left is not what they wrote: an empty or cut file is no report.
+        for (const QString& name : {kReportFileName, kTableFileName})
+            QFile::remove(folder_->file(name));
+        throw BatchWriteError(failure->file, failure->error);
+    }
+    for (const QString& name : {kReportFileName, kTableFileName}) {
+        const QString made = folder_->file(name);
         if (!QFileInfo::exists(made)) continue;
         QString place = folder;
         if (!place.endsWith(u'/')) place += u'/';
-        place += QLatin1String(name);
+        place += name;
         if (place == output || sameFile(place, output)) {
             QFile::remove(made);
         } else if (holdsOtherFile(place)) {

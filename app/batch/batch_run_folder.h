@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "run/run_report.h"
 
 namespace kalv::app {
 
@@ -20,14 +23,15 @@ class BatchRunFolder {
     // Moves the report files the calls have left since the last delivery into `folder`. None
     // goes over `output` (the run's CSV file). A file of that name already in the folder is
     // replaced only when a batch run of this program put it there; any other file is kept and
-    // the report file dropped, and keptFiles() names it. Raises BatchWriteError.
+    // the report file dropped, and keptFiles() names it. When a call did not write one of the
+    // report files whole, none is moved, and BatchWriteError names that file and the system's
+    // reason. Raises BatchWriteError.
     void deliverReports(const QString& folder, const QString& output);
     // The files that were kept in place of a report file, each once.
     const QStringList& keptFiles() const { return kept_; }
 
   private:
-    QString previous_;
-    QString folder_;
+    std::optional<PrivateReportFolder> folder_;
     QStringList kept_;
 };
 

@@ -85,7 +85,7 @@ void WriteNewApplicationNotice() {
         "     Enhancements and additions to the output will only appear in the worksheet.\r\n"
         "     Pre-existing application will appear as they did earlier.\r\n"
         "     This message will only appear on outputs from new applications.\r\n");
-    writeWholeFile(globals().ProgramFolder + kReportFileName, toFileText(notice));
+    writeWholeFile(CurrentReportPath(), toFileText(notice));
 }
 
 double ProbabilityOfDying(const MatchStores& stores, int rowA, int rowB) {

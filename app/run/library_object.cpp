@@ -39,7 +39,7 @@ Kalvlib4Object Kalvlib4Object::Create() {
         throw RunError(kCannotCreateObject,
                        QStringLiteral("ActiveX component can't create object"));
     }
-    made.object_ = com::ComPtr<lib::IKalvlib4>(static_cast<lib::IKalvlib4*>(object));
+    made.object_ = ReportingReference<lib::IKalvlib4>(static_cast<lib::IKalvlib4*>(object));
     return made;
 }
 

@@ -21,6 +21,7 @@
 #include "kalv/platform/bstr.h"
 #include "kalv/platform/com.h"
 #include "kalv/platform/safearray.h"
+#include "run/run_report.h"
 #include "kalvlib4/kalvlib4.h"
 
 namespace kalv::app {
@@ -57,7 +58,8 @@ class Kalvlib4Object {
 
   private:
     Kalvlib4Object() = default;
-    com::ComPtr<lib::IKalvlib4> object_;
+    // Says what the calls made of their report files as it lets the object go.
+    ReportingReference<lib::IKalvlib4> object_;
 };
 
 // A failure result of a method call becomes a run-time error: E_INVALIDARG (an array of the

@@ -35,8 +35,8 @@ ModelCalcObject ModelCalcObject::Create() {
         throw RunError(kCannotCreateObject,
                        QStringLiteral("ActiveX component can't create object"));
     }
-    made.object_ =
-        com::ComPtr<modelcalc::IModelCalcLib>(static_cast<modelcalc::IModelCalcLib*>(object));
+    made.object_ = ReportingReference<modelcalc::IModelCalcLib>(
+        static_cast<modelcalc::IModelCalcLib*>(object));
     return made;
 }
 

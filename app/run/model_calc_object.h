@@ -15,6 +15,7 @@
 
 #include "kalv/platform/com.h"
 #include "modelcalc/imodelcalc.h"
+#include "run/run_report.h"
 
 namespace kalv::app {
 
@@ -40,7 +41,8 @@ class ModelCalcObject {
 
   private:
     ModelCalcObject() = default;
-    com::ComPtr<modelcalc::IModelCalcLib> object_;
+    // Says what the calls made of their report files as it lets the object go.
+    ReportingReference<modelcalc::IModelCalcLib> object_;
 };
 
 }  // namespace kalv::app

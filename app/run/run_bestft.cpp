@@ -168,7 +168,7 @@ void RunBESTFT(Worksheet& ws) {
 
     // BESTFT's report, kept: each LIFTB call below replaces the report file, and with its
     // report switch at 2 leaves only its error texts there.
-    const QString reportPath = globals().ProgramFolder + kReportFileName;
+    const QString reportPath = CurrentReportPath();
     const QByteArray bestftReport =
         QFile::exists(reportPath) ? readWholeFile(reportPath) : QByteArray();
 

@@ -1,11 +1,14 @@
 #include "run/run_command.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <array>
 #include <cerrno>
 #include <exception>
 #include <new>
+#include <optional>
+#include <utility>
 #include <unistd.h>
 
 #include "common/message_box.h"
@@ -15,6 +18,7 @@
 #include "program/globals.h"
 #include "program/getting_started_window.h"
 #include "program/program_window.h"
+#include "run/run_report.h"
 #include "worksheet/frm_ss.h"
 
 namespace kalv::app {
@@ -57,14 +61,57 @@ void enterProgramFolder(const QString& folder) {
     }
 }
 
-// The report in the program folder, whichever run left it. A missing report (the
-// library could not write it, and no earlier run left one) raises the load's error for the
-// trap, so a report that was never written is never shown as an empty one.
-void showReport(Worksheet& ws, const QString& report) {
-    ws.DocStyleOutput.Text.Set(fromFileText(readWholeFile(report)));
+// The message of a run whose report file could not be written: the file, the system's reason
+// and what became of the run or its report.
+QString reportFileMessage(const ReportWriteFailure& failure, const QString& verb,
+                          const QString& outcome) {
+    return QStringLiteral("The report of this run could not be %1 \"%2\": %3.\n%4")
+        .arg(verb, failure.file, failure.reason(), outcome);
 }
 
-// The command once a worksheet is active: the run chosen by the caption, then its report.
+// The report files a run's calls wrote whole, as they left them in the run's folder.
+struct RunReportFiles {
+    std::optional<QByteArray> report;  // "output.res"
+    std::optional<QByteArray> table;   // "output.csv", which MATCH writes
+};
+
+// What the run's calls left in its folder: the files they wrote whole; none when no call wrote
+// one, or when one of them was not written whole (which `message` then says).
+RunReportFiles takeRunReportFiles(const PrivateReportFolder& folder,
+                                  std::optional<QString>& message) {
+    if (const std::optional<ReportWriteFailure> failure = TakeReportWriteFailure()) {
+        message = reportFileMessage(*failure, QStringLiteral("written to"),
+                                    QStringLiteral("The document output shows no report."));
+        return {};
+    }
+    const auto take = [&folder](const QString& name) -> std::optional<QByteArray> {
+        const QString file = folder.file(name);
+        if (!QFileInfo::exists(file)) return std::nullopt;
+        return readWholeFile(file);
+    };
+    return {take(kReportFileName), take(kTableFileName)};
+}
+
+// The run's report in its document output, or nothing when the run wrote none; the files are
+// then put in the program folder for the user, and the first that cannot be is said.
+void showReport(Worksheet& ws, const RunReportFiles& files, std::optional<QString> message) {
+    ws.DocStyleOutput.Text.Set(files.report ? fromFileText(*files.report) : QString());
+    const std::pair<const QString&, const std::optional<QByteArray>&> kept[] = {
+        {kReportFileName, files.report}, {kTableFileName, files.table}};
+    for (const auto& [name, bytes] : kept) {
+        if (!bytes || message) continue;
+        const QString inProgramFolder = globals().ProgramFolder + name;
+        if (const int error = PutReportInPlace(inProgramFolder, *bytes)) {
+            message = reportFileMessage({inProgramFolder, error}, QStringLiteral("saved as"),
+                                        QStringLiteral("The document output shows the report; "
+                                                       "the file was left as it was."));
+        }
+    }
+    if (message) msgBox(*message);
+}
+
+// The command once a worksheet is active: the run chosen by the caption, its calls writing
+// their report files in a folder of the run's own, then the report they wrote.
 void runWorksheet(Worksheet& ws) {
     Globals& g = globals();
     // Ends any cell edit.
@@ -72,8 +119,20 @@ void runWorksheet(Worksheet& ws) {
     ws.SS.SetCol(1);
     enterProgramFolder(g.ProgramFolder);
     g.RunChoice = RunChoiceFromCaption(ws.Caption.Get());
-    if (const RunProcedure procedure = RunProcedureFor(g.RunChoice)) procedure(ws);
-    showReport(ws, g.ProgramFolder + kReportFileName);
+    TakeReportWriteFailure();  // an earlier run's, which that run did not come to take
+    RunReportFiles files;
+    std::optional<QString> message;
+    try {
+        const PrivateReportFolder folder("run");
+        if (const RunProcedure procedure = RunProcedureFor(g.RunChoice)) procedure(ws);
+        files = takeRunReportFiles(folder, message);
+    } catch (const ReportWriteFailure& failure) {
+        // Without a folder of its own a run could only write into a report another may read.
+        msgBox(reportFileMessage(failure, QStringLiteral("written to"),
+                                 QStringLiteral("The run was not started.")));
+        return;
+    }
+    showReport(ws, files, message);
 }
 
 void showTrap(const RunError& e) {

@@ -1,20 +1,24 @@
 // The Run command: finds the application of the active worksheet from its caption, makes the
-// program folder the current directory (the library writes its report "output.res" there),
-// calls the application's run procedure and shows the report in the worksheet's document
-// output. One error trap covers the whole command, the run procedure included.
+// program folder the current directory, calls the application's run procedure with a folder of
+// the run's own as the current directory (its library calls write their report "output.res"
+// there, where no other run or program writes) and shows the report in the worksheet's document
+// output. A report the run's calls wrote whole is then put in the program folder as
+// "output.res"; a run that wrote none shows none, and a report file that could not be written
+// is said in a message that names it. One error trap covers the whole command, the run
+// procedure included.
 //
 // Each run procedure registers itself for its application once, at namespace scope of its own
 // source file:
 //
 //     KALV_RUN_PROCEDURE(LIFTB, RunLIFTB);
 //
-// An application whose procedure is not registered runs nothing; the command still shows the
-// report file as it is (an earlier run's), and reports its absence through the trap.
+// An application whose procedure is not registered runs nothing, and shows no report.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include "run/run_report.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {
@@ -42,9 +46,6 @@ struct RunProcedureRegistration {
 
 // Characters 25 to 30 of a worksheet caption, blanks around them removed: the application name.
 QString RunChoiceFromCaption(const QString& caption);
-
-// The name of the report file in the program folder.
-inline const QString kReportFileName = QStringLiteral("output.res");
 
 // The command (menu Run and the toolbar's Run button).
 void RunActiveWorksheet();

@@ -1,10 +1,14 @@
 // KALVENO4: the windowed program.
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
+    // A write beyond the file-size limit fails like a write to a full drive, and is reported by
+    // whatever wrote, instead of ending the program with the user's work.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALVENO4"));
     kalv::app::Main();

@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kalvlib4/report_status.h"
+
 namespace kalv::report {
 
 // One entry of a write's value list; an array entry supplies all its elements in order. It only
@@ -126,5 +128,15 @@ bool tableIsOpen();
 bool reportWritesSucceeded();
 // Empties the open report file, so that what is written next stands alone at its beginning.
 void restartReport();
+
+// A report file that did not take the whole text of the call that opened it: it could not be
+// opened, a write into it failed, or it could not be cut to the call's text. A method that
+// restarts its report after noticing a failure and then writes it whole has not failed.
+struct ReportFailure {
+    int error = 0;  // the system's error number; 0 for none
+    lib::ReportFileKind file = lib::kNoReportFile;
+};
+// The first failure since the last take (none: error 0), and forgets it.
+ReportFailure takeReportFailure();
 
 }  // namespace kalv::report

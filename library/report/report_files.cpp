@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "report.h"
 #include "text_buffer.h"
@@ -74,6 +75,9 @@ class OutputFile {
   public:
     // Whether a call has the file open for writing (a kept descriptor is not open for writing).
     bool isOpen() const { return inCall_; }
+    // The system's error number of the first failure since the open (of the open itself when
+    // the file could not be opened); 0 while everything written went into the file.
+    int failure() const { return failure_; }
 
     // A run's report replaces the previous one. Truncating the old file at the open would make
     // the file system write it to the drive at the close (its guard for files rewritten in
@@ -83,10 +87,10 @@ class OutputFile {
     void open(const char* name) {
         if (!reuseKept(name)) openAfresh(name);
         inCall_ = fd_ >= 0;
+        failure_ = inCall_ ? 0 : errno;
         pending_.clear();
         pending_.reserve(kInitialRoom);
         written_ = 0;
-        failed_ = false;
     }
 
     // The text of one write, formatted in place at the end of what is waiting.
@@ -98,12 +102,12 @@ class OutputFile {
     // Writes what is waiting; false when a write has failed since the open.
     bool flush() {
         std::size_t done = 0;
-        while (!failed_ && done < pending_.size()) {
+        while (failure_ == 0 && done < pending_.size()) {
             const ssize_t n = ::pwrite(fd_, pending_.view().data() + done, pending_.size() - done,
                                        static_cast<off_t>(written_ + done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                failed_ = true;
+                failure_ = n < 0 ? errno : EIO;
                 // A descriptor a write failed on is not trusted with the next call's report.
                 kept_ = false;
                 break;
@@ -112,14 +116,14 @@ class OutputFile {
         }
         written_ += done;
         pending_.clear();
-        return !failed_;
+        return failure_ == 0;
     }
 
     // Drops what was written and what waits, so the next text stands at the file's beginning.
     void restart() {
         pending_.clear();
         written_ = 0;
-        failed_ = false;
+        failure_ = 0;
         if (::ftruncate(fd_, 0) == 0) previous_ = 0;  // else not a regular file: nothing to drop
     }
 
@@ -127,8 +131,11 @@ class OutputFile {
     // a regular file) holds no such text. A regular file stays open for the next call.
     void close() {
         flush();
-        if (written_ < previous_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) {
-            // the text beyond stays; a regular file can always be cut
+        if (failure_ == 0 && written_ < previous_ &&
+            ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) {
+            // The previous run's text stays after this run's, so the file is not this run's.
+            failure_ = errno;
+            kept_ = false;
         }
         if (!kept_) closeDescriptor();
         inCall_ = false;
@@ -179,7 +186,7 @@ class OutputFile {
     TextBuffer pending_;
     std::size_t written_ = 0;   // bytes at the file's beginning that hold this run's text
     std::size_t previous_ = 0;  // the file's length at the open
-    bool failed_ = false;
+    int failure_ = 0;
 };
 
 // Made before any code runs, so that reaching them takes no check of whether they are made.
@@ -188,6 +195,14 @@ constinit OutputFile tableFileState;
 
 OutputFile& reportFile() { return reportFileState; }
 OutputFile& tableFile() { return tableFileState; }
+
+// The first report file that did not take its whole text since the failure was last taken.
+constinit ReportFailure firstFailure;
+
+// Remembers a file's failure unless an earlier one waits to be taken.
+void noteFailure(const OutputFile& file, lib::ReportFileKind kind) {
+    if (file.failure() != 0 && firstFailure.error == 0) firstFailure = {file.failure(), kind};
+}
 
 void put(OutputFile& file, std::string_view layout, std::span<const Value> values) {
     if (!file.isOpen()) return;
@@ -202,17 +217,27 @@ ReportFiles::ReportFiles(std::int32_t IOPENF, Files files) {
     if (!reportFile().isOpen()) {
         reportFile().open("output.res");
         openedReport_ = reportFile().isOpen();
+        noteFailure(reportFile(), lib::kReportFile);
     }
     if (files == Files::ReportAndTable && !tableFile().isOpen()) {
         tableFile().open("output.csv");
         openedTable_ = tableFile().isOpen();
+        noteFailure(tableFile(), lib::kTableFile);
     }
 }
 
 ReportFiles::~ReportFiles() {
-    if (openedReport_) reportFile().close();
-    if (openedTable_) tableFile().close();
+    if (openedReport_) {
+        reportFile().close();
+        noteFailure(reportFile(), lib::kReportFile);
+    }
+    if (openedTable_) {
+        tableFile().close();
+        noteFailure(tableFile(), lib::kTableFile);
+    }
 }
+
+ReportFailure takeReportFailure() { return std::exchange(firstFailure, ReportFailure{}); }
 
 bool reportIsOpen() { return reportFile().isOpen(); }
 bool tableIsOpen() { return tableFile().isOpen(); }

@@ -1,8 +1,9 @@
 // The library object: IUnknown's operations, then the 22 methods, each of which hands its
-// arguments to the one entry routine.
+// arguments to the one entry routine; and the status of the report files its calls wrote.
 #include <memory>
 
 #include "entry.h"
+#include "report_status_answer.h"
 #include "server_state.h"
 
 namespace kalv::lib {
@@ -15,7 +16,7 @@ namespace {
 #define KALV_ARGPTR_R(n, ...) static_cast<void*>(n)
 #define KALV_ARGPTR_N(n, ...) static_cast<void*>(n)
 
-class Kalvlib4Object final : public IKalvlib4 {
+class Kalvlib4Object final : public IKalvlib4, public ReportStatusAnswer {
   public:
     explicit Kalvlib4Object(std::unique_ptr<Kalvlib4InstanceData> data)
         : instanceData_(std::move(data)) {}
@@ -23,8 +24,13 @@ class Kalvlib4Object final : public IKalvlib4 {
     HRESULT QueryInterface(const com::IID& iid, void** result) override {
         if (!result) return com::E_POINTER;
         *result = nullptr;
-        if (iid != com::IID_IUnknown && iid != IID_IKalvlib4) return com::E_NOINTERFACE;
-        *result = static_cast<IKalvlib4*>(this);
+        if (iid == com::IID_IUnknown || iid == IID_IKalvlib4) {
+            *result = static_cast<IKalvlib4*>(this);
+        } else if (iid == IID_IReportStatus) {
+            *result = static_cast<IReportStatus*>(this);
+        } else {
+            return com::E_NOINTERFACE;
+        }
         AddRef();
         return com::S_OK;
     }

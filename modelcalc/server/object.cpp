@@ -1,8 +1,10 @@
 // The component object: IUnknown's operations, then the method table of methods.def; each
 // method hands its arguments to the library's entry routine with its own parameter list and
-// computation, and the slots without a method answer E_NOTIMPL.
+// computation, and the slots without a method answer E_NOTIMPL; and the status of the report
+// files its calls wrote.
 #include "component_state.h"
 #include "entry.h"
+#include "report_status_answer.h"
 
 namespace kalv::modelcalc {
 
@@ -14,13 +16,18 @@ namespace {
 #define KALV_MC_ARGPTR_R(n, ...) static_cast<void*>(n)
 #define KALV_MC_ARGPTR_N(n, ...) static_cast<void*>(n)
 
-class ModelCalcObject final : public IModelCalcLib {
+class ModelCalcObject final : public IModelCalcLib, public lib::ReportStatusAnswer {
   public:
     HRESULT QueryInterface(const com::IID& iid, void** result) override {
         if (!result) return com::E_POINTER;
         *result = nullptr;
-        if (iid != com::IID_IUnknown && iid != IID_IModelCalcLib) return com::E_NOINTERFACE;
-        *result = static_cast<IModelCalcLib*>(this);
+        if (iid == com::IID_IUnknown || iid == IID_IModelCalcLib) {
+            *result = static_cast<IModelCalcLib*>(this);
+        } else if (iid == lib::IID_IReportStatus) {
+            *result = static_cast<lib::IReportStatus*>(this);
+        } else {
+            return com::E_NOINTERFACE;
+        }
         AddRef();
         return com::S_OK;
     }

@@ -1,3 +1,5 @@
+// File permissions that hold for the super-user too, and files that may not be changed at all.
+//
 // File permissions that hold for the super-user too: for the scope, the process gives up the
 // capabilities that let it read, write and search regardless of a file's mode (the tests run
 // as root), so a folder of mode 0555 is read-only to it as it is to any user. Each test case
@@ -6,6 +8,8 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -48,6 +52,19 @@ inline bool canCreateFileIn(const std::string& folder) {
     ::close(fd);
     ::unlink(probe.c_str());
     return true;
+}
+
+// Sets or clears the attribute that forbids any change to a file; false where that may not be
+// done (it needs the superuser's capability and a file system that keeps it).
+inline bool setImmutable(const std::string& name, bool immutable) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
 }
 
 }  // namespace kalv::test

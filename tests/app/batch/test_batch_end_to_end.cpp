@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QRegularExpression>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,7 @@
 #include "batch_test_support.h"
 #include "common/numbers.h"
 #include "program/commands.h"
+#include "report_room.h"
 
 namespace kalv::app {
 namespace {
@@ -493,6 +496,35 @@ TEST_F(BatchEndToEnd, LibraryReportLandsInTheOutputFolderAndTheCurrentFolderStay
     EXPECT_FALSE(env.exists(QStringLiteral("output.res")));
     EXPECT_EQ(env.lines(QStringLiteral("out/result.csv")).size(), 2);
     EXPECT_EQ(globals().DataFolder, env.path("out/"));
+}
+
+// With no room for the library's report files in the temporary folder, the CSV is written
+// whole, no empty or cut report file is put beside it, and the run ends with one message that
+// names the report file and the system's reason instead of saying that the results were sent.
+// The room is taken in a child process, which tells by its exit status what it saw.
+TEST_F(BatchEndToEnd, AReportThatCouldNotBeWrittenIsSaidAndNotPutBesideTheCsv) {
+    ASSERT_TRUE(registered);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    env.write(QStringLiteral("a.kvl"), icmDataSet("One", ".045,.011,.0034"));
+    const std::string scratch = env.path("small-drive").toStdString();
+    EXPECT_EXIT(
+        {
+            const QString reason = QString::fromLatin1(test::LeaveNoRoomForReports(scratch));
+            runMerged({QStringLiteral("a.kvl")}, QStringLiteral("result.csv"));
+            const std::vector<QString> prompts = env.boxes.prompts();
+            const QString message = prompts.empty() ? QString() : prompts.front();
+            const QRegularExpression expected(
+                QStringLiteral("^The file .*/output.res could not be written: %1. The batch run "
+                               "was stopped.$")
+                    .arg(reason));
+            const bool seen = prompts.size() == 1 && expected.match(message).hasMatch() &&
+                              env.lines(QStringLiteral("result.csv")).size() == 2 &&
+                              !env.exists(QStringLiteral("output.res")) &&
+                              !env.exists(QStringLiteral("output.csv"));
+            std::fprintf(stderr, "%zu message(s): %s\n", prompts.size(), qPrintable(message));
+            std::_Exit(seen ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BatchEndToEnd, TextFieldsHoldingCommasAndQuotesReadBackWhole) {

@@ -262,8 +262,10 @@ TEST_F(LiftbRun, LxNotPositiveBelowTheOpenAgeStopsBeforeTheLibrary) {
                       "Error: Check that input l(x) values are withing the range of 0 and 100000, "
                       "all values are decreasing and that no values are missing.")});
         EXPECT_EQ(boxes.tops, std::vector<int>{life_table_input::kBlockWithExactAges.Row1});
-        // This run wrote no report: the document output shows the file an earlier run left.
-        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), QStringLiteral("an earlier run's report\n"));
+        // This run wrote no report: the document output shows none, and the file an earlier
+        // run left stays as it was.
+        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), QString());
+        EXPECT_EQ(env.report(), "an earlier run's report\n");
     }
 }
 

@@ -1,16 +1,24 @@
 // The Run command: the application from the caption, the program folder as the current
-// directory, the dispatch, the report in the document output, the trap's messages, and the
-// command on the main window (no worksheet, a child that is no worksheet, a worksheet window).
+// directory and a folder of the run's own for its calls' report, the dispatch, the report in the
+// document output, the trap's messages, and the command on the main window (no worksheet, a child
+// that is no worksheet, a worksheet window).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTextEdit>
+#include <cerrno>
 #include <filesystem>
+#include <iostream>
+#include <utility>
 
 #include "common/run_error.h"
 #include "fake_kalvlib4.h"
+#include "kalvlib4/report_status.h"
+#include "file_permissions.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "program/commands.h"
@@ -78,6 +86,9 @@ void recordingProcedure(Worksheet& ws) {
     QFile report(QStringLiteral("output.res"));
     report.open(QIODevice::WriteOnly);
     report.write("THIS RUN'S REPORT\n");
+    QFile table(QStringLiteral("output.csv"));
+    table.open(QIODevice::WriteOnly);
+    table.write("THIS RUN'S TABLE\n");
 }
 void silentProcedure(Worksheet&) { ++seen.calls; }
 void failingProcedure(Worksheet& ws) {
@@ -98,7 +109,10 @@ struct RunCommandTest : ::testing::Test {
     Worksheet ws;
 };
 
-TEST_F(RunCommandTest, RunsTheProcedureInTheProgramFolderAndShowsItsReport) {
+// The procedure's calls write their report files in a folder of the run's own, where no other
+// run or program writes; the report they wrote is shown, and the files are then put in the
+// program folder, which is the current directory again after the command.
+TEST_F(RunCommandTest, RunsTheProcedureInAFolderOfItsOwnThenShowsAndKeepsItsReport) {
     SwappedProcedure swap("BENHR", recordingProcedure);
     // An edit in progress is ended first.
     ws.SS.Select(2, 2);
@@ -106,43 +120,34 @@ TEST_F(RunCommandTest, RunsTheProcedureInTheProgramFolderAndShowsItsReport) {
     ws.SS.SetEditText(QStringLiteral("typed"));
     RunWorksheetCommand(ws);
     EXPECT_EQ(seen.calls, 1);
-    EXPECT_EQ(seen.currentDirectory + u'/', env.programFolder());
+    EXPECT_NE(seen.currentDirectory + u'/', env.programFolder());
+    EXPECT_FALSE(std::filesystem::exists(seen.currentDirectory.toStdString()));
+    EXPECT_EQ(QDir::currentPath() + u'/', env.programFolder());
     EXPECT_EQ(seen.editedCell, QStringLiteral("typed"));
     EXPECT_EQ(seen.row, 0);
     EXPECT_EQ(seen.col, 1);
     EXPECT_EQ(globals().RunChoice, QStringLiteral("BENHR"));
     EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("THIS RUN'S REPORT\n"));
+    EXPECT_EQ(env.report(), "THIS RUN'S REPORT\n");
+    EXPECT_EQ(test::readFile(env.programFolder().toStdString() + "output.csv"),
+              "THIS RUN'S TABLE\n");
     EXPECT_TRUE(env.boxes.shown.empty());
 }
 
-// A run whose library call wrote no report (stopped by its own input check, an application
-// without a procedure, a program folder the library cannot write to) shows whatever report
-// file the program folder holds; when it holds none, the failed load is the trap's message.
-TEST_F(RunCommandTest, ARunThatWritesNoReportShowsTheFileLeftOrTheFailedLoad) {
-    const QString missing = QStringLiteral(
-        "Error handler was activated when clicking toolbar,\r\nerror number is 53 and error "
-        "message is:\r\nFile not found");
+// A run that wrote no report (stopped by its own input check before any library call, or an
+// application without a procedure) shows none, whatever an earlier run left in the program
+// folder; that file stays as it was.
+TEST_F(RunCommandTest, ARunThatWritesNoReportShowsNone) {
     struct Case {
         const char* caption;
         const char* earlierReport;  // nullptr: no report file
-        QString shown;
-        std::vector<QString> messages;
     };
     const Case cases[] = {
-        {"Selected application is BENHR  (x)",
-         "an earlier run's report\n",
-         QStringLiteral("an earlier run's report\n"),
-         {}},
-        {"Selected application is benhr  (x)",
-         "an earlier run's report\n",
-         QStringLiteral("an earlier run's report\n"),
-         {}},
-        {"Untitled", "an earlier run's report\n", QStringLiteral("an earlier run's report\n"), {}},
-        {"Selected application is BENHR  (x)",
-         nullptr,
-         QStringLiteral("previous run's report"),
-         {missing}},
-        {"Untitled", nullptr, QStringLiteral("previous run's report"), {missing}},
+        {"Selected application is BENHR  (x)", "an earlier run's report\n"},
+        {"Selected application is benhr  (x)", "an earlier run's report\n"},
+        {"Untitled", "an earlier run's report\n"},
+        {"Selected application is BENHR  (x)", nullptr},
+        {"Untitled", nullptr},
     };
     SwappedProcedure swap("BENHR", silentProcedure);
     for (const Case& c : cases) {
@@ -153,10 +158,147 @@ TEST_F(RunCommandTest, ARunThatWritesNoReportShowsTheFileLeftOrTheFailedLoad) {
         ws.DocStyleOutput.Text.Set(QStringLiteral("previous run's report"));
         ws.Caption.Set(QString::fromLatin1(c.caption));
         RunWorksheetCommand(ws);
-        EXPECT_EQ(ws.DocStyleOutput.Text.Get(), c.shown) << name;
-        EXPECT_EQ(env.boxes.prompts(), c.messages) << name;
+        EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QString()) << name;
+        EXPECT_TRUE(env.boxes.shown.empty()) << name;
+        const std::string reportFile = env.programFolder().toStdString() + "output.res";
+        EXPECT_EQ(std::filesystem::exists(reportFile), c.earlierReport != nullptr) << name;
+        if (c.earlierReport) {
+            EXPECT_EQ(env.report(), c.earlierReport) << name;
+        }
     }
     EXPECT_EQ(seen.calls, 2);
+}
+
+// The program folder's report file refuses this run's report: one message names it and gives
+// the system's reason; the run's report, which its calls wrote whole, is still shown, and the
+// file keeps what it held.
+TEST_F(RunCommandTest, AReportFileThatCannotBeReplacedIsSaidAndTheRunsReportShown) {
+    SwappedProcedure swap("BENHR", recordingProcedure);
+    const std::string folder = env.programFolder().toStdString();
+    const std::string file = folder + "output.res";
+    struct Case {
+        const char* what;
+        bool (*refuse)(const std::string& folder, const std::string& file);
+        void (*allow)(const std::string& folder, const std::string& file);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an immutable report file",
+         [](const std::string&, const std::string& f) { return test::setImmutable(f, true); },
+         [](const std::string&, const std::string& f) { test::setImmutable(f, false); },
+         "Operation not permitted"},
+        {"a read-only report file",
+         [](const std::string&, const std::string& f) { return ::chmod(f.c_str(), 0444) == 0; },
+         [](const std::string&, const std::string& f) { ::chmod(f.c_str(), 0644); },
+         "Permission denied"},
+        {"a read-only program folder",
+         [](const std::string& d, const std::string&) { return ::chmod(d.c_str(), 0555) == 0; },
+         [](const std::string& d, const std::string&) { ::chmod(d.c_str(), 0755); },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.writeReport("an earlier run's report\n");
+        env.boxes.shown.clear();
+        if (!c.refuse(folder, file)) {
+            std::cout << "skipped: " << c.what << " cannot be made here\n";
+            continue;
+        }
+        bool ran = false;
+        {
+            test::FilePermissionsEnforced enforced;
+            ran = enforced.holds();
+            if (ran) RunWorksheetCommand(ws);
+        }
+        c.allow(folder, file);
+        if (!ran) {
+            std::cout << "skipped: file modes do not hold for this process\n";
+            break;
+        }
+        EXPECT_EQ(env.boxes.prompts(),
+                  std::vector<QString>{
+                      QStringLiteral("The report of this run could not be saved "
+                                     "as \"%1\": %2.\nThe document output shows "
+                                     "the report; the file was left as it was.")
+                          .arg(QString::fromStdString(file), QString::fromLatin1(c.reason))});
+        EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("THIS RUN'S REPORT\n"));
+        EXPECT_EQ(env.report(), "an earlier run's report\n");
+    }
+}
+
+// A library object that says its call's report file was cut short by a full drive.
+class CutReportObject final : public lib::IReportStatus {
+  public:
+    com::HRESULT QueryInterface(const com::IID& iid, void** result) override {
+        *result = nullptr;
+        if (iid != com::IID_IUnknown && iid != lib::IID_IReportStatus) return com::E_NOINTERFACE;
+        *result = static_cast<lib::IReportStatus*>(this);
+        AddRef();
+        return com::S_OK;
+    }
+    com::ULONG AddRef() override { return ++references; }
+    com::ULONG Release() override { return --references; }
+    com::HRESULT TakeReportFailure(std::int32_t* error, std::int32_t* file) override {
+        *error = std::exchange(failure, 0);
+        *file = *error ? lib::kReportFile : lib::kNoReportFile;
+        return com::S_OK;
+    }
+    com::ULONG references = 1;
+    std::int32_t failure = ENOSPC;
+};
+CutReportObject cutReportObject;
+
+void cutReportProcedure(Worksheet&) {
+    ++seen.calls;
+    seen.currentDirectory = QDir::currentPath();
+    QFile report(QStringLiteral("output.res"));
+    report.open(QIODevice::WriteOnly);
+    report.write("THIS RUN'S REP");
+    report.close();
+    NoteReportFailuresOf(&cutReportObject);
+}
+
+// A report file the calls did not write whole is no report: one message names it and gives the
+// system's reason, the document output shows none, and the program folder's report file keeps
+// what it held. Without a folder of its own the run does not start.
+TEST_F(RunCommandTest, AReportNotWrittenWholeIsSaidAndNotShown) {
+    SwappedProcedure swap("BENHR", cutReportProcedure);
+    env.writeReport("an earlier run's report\n");
+    RunWorksheetCommand(ws);
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral("The report of this run could not be written to "
+                                                  "\"%1/output.res\": No space left on device.\n"
+                                                  "The document output shows no report.")
+                                       .arg(seen.currentDirectory)});
+    EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QString());
+    EXPECT_EQ(env.report(), "an earlier run's report\n");
+    EXPECT_EQ(cutReportObject.references, 1u);
+
+    // A folder for temporary files that takes no new folder.
+    const QByteArray temporaryFolder = qgetenv("TMPDIR");
+    const QString closed = env.programFolder() + QStringLiteral("closed");
+    ASSERT_TRUE(QDir().mkdir(closed));
+    ::chmod(closed.toLocal8Bit().constData(), 0555);
+    qputenv("TMPDIR", closed.toLocal8Bit());
+    env.boxes.shown.clear();
+    seen = {};
+    bool ran = false;
+    {
+        test::FilePermissionsEnforced enforced;
+        ran = enforced.holds();
+        if (ran) RunWorksheetCommand(ws);
+    }
+    if (temporaryFolder.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temporaryFolder);
+    if (!ran) GTEST_SKIP() << "file modes do not hold for this process";
+    EXPECT_EQ(seen.calls, 0);
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral("The report of this run could not be written to "
+                                                  "\"%1/kalveno-run-XXXXXX\": Permission "
+                                                  "denied.\nThe run was not started.")
+                                       .arg(closed)});
 }
 
 TEST_F(RunCommandTest, RunTimeErrorsEndTheRunWithTheTrapsMessages) {

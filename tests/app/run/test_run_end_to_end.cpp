@@ -1,21 +1,30 @@
 // Run with the real library: the built Kalvlib4.so is registered into a temporary registry with
 // the registration command and created by class id, as the program does. A LIFTB worksheet is
 // typed in key by key, run, and its cells compared with the library's own report of the same
-// table, which must be the library's reviewed report for these inputs.
+// table, which must be the library's reviewed report for these inputs. Also what a run shows
+// when its report cannot be written, and two instances running at once in one program folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "file_permissions.h"
+#include "program/globals.h"
+#include "report_room.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "worksheet/frm_ss.h"
@@ -168,15 +177,16 @@ TEST_F(EndToEnd, TheLibrarysErrorCodeReachesTheUser) {
     ws->close();
 }
 
-// A program folder the library cannot write its report into: the results still reach the
-// worksheet, and the missing report is the Run command's failed load, not an empty document.
-TEST_F(EndToEnd, AReadOnlyProgramFolderSaysTheReportCouldNotBeLoaded) {
+// A read-only program folder that holds an old report: the run's calls write their report in a
+// folder of the run's own, so the run shows its own report, and one message says that the old
+// report in the program folder could not be replaced, and why.
+TEST_F(EndToEnd, AReadOnlyProgramFolderKeepsItsOldReportAndTheRunShowsItsOwn) {
     ASSERT_TRUE(registered);
     frmSS* ws = liftbWorksheet(QStringLiteral("Read-only folder"), QStringLiteral("q(x,n)"));
     for (std::size_t i = 0; i < kMaleQ.size(); ++i)
         Type(*ws, 9 + int(i), 1, QString::number(kMaleQ[i], 'f', 5));
     ws->DocStyleOutput.Text.Set(QStringLiteral("previous run's report"));
-    env.removeReport();
+    env.writeReport("an earlier run's report\n");
     const std::filesystem::path folder = env.programFolder().toStdString();
     std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
@@ -194,13 +204,124 @@ TEST_F(EndToEnd, AReadOnlyProgramFolderSaysTheReportCouldNotBeLoaded) {
     std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(env.boxes.prompts(),
-              std::vector<QString>{QStringLiteral(
-                  "Error handler was activated when clicking toolbar,\r\nerror number is 53 and "
-                  "error message is:\r\nFile not found")});
-    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), QStringLiteral("previous run's report"));
+              std::vector<QString>{
+                  QStringLiteral(
+                      "The report of this run could not be saved as \"%1output.res\": Permission "
+                      "denied.\nThe document output shows the report; the file was left as it was.")
+                      .arg(env.programFolder())});
+    EXPECT_TRUE(ws->DocStyleOutput.Text.Get().contains(QStringLiteral("Read-only folder")));
+    EXPECT_EQ(reportRows(ws->DocStyleOutput.Text.Get()).size(), 22u);
     EXPECT_EQ(ws->SS.Value(9, 6), 100000);
-    EXPECT_FALSE(std::filesystem::exists(folder / "output.res"));
+    EXPECT_EQ(env.report(), "an earlier run's report\n");
     ws->close();
+}
+
+// A report the library could not write whole (a full drive, a file-size limit) is no report:
+// the results reach the worksheet, one message names the report file and the system's reason,
+// the document output shows no report, and the program folder's report is left as it was.
+// The room is taken in a child process, which tells by its exit status what it saw.
+TEST_F(EndToEnd, AReportCutShortIsSaidAndNotShown) {
+    ASSERT_TRUE(registered);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    frmSS* ws = liftbWorksheet(QStringLiteral("Cut short"), QStringLiteral("q(x,n)"));
+    for (std::size_t i = 0; i < kMaleQ.size(); ++i)
+        Type(*ws, 9 + int(i), 1, QString::number(kMaleQ[i], 'f', 5));
+    ws->DocStyleOutput.Text.Set(QStringLiteral("previous run's report"));
+    env.writeReport("an earlier run's report\n");
+    const std::string scratch = env.programFolder().toStdString() + "small-drive";
+    EXPECT_EXIT(
+        {
+            const QString reason = QString::fromLatin1(test::LeaveNoRoomForReports(scratch));
+            RunWorksheetCommand(*ws);
+            const std::vector<QString> prompts = env.boxes.prompts();
+            const QString message = prompts.empty() ? QString() : prompts.front();
+            const QRegularExpression expected(
+                QStringLiteral("^The report of this run could not be written to \"[^\"]*/"
+                               "output.res\": %1.\nThe document output shows no report.$")
+                    .arg(reason));
+            const bool seen = prompts.size() == 1 && expected.match(message).hasMatch() &&
+                              ws->DocStyleOutput.Text.Get().isEmpty() &&
+                              env.report() == "an earlier run's report\n" &&
+                              ws->SS.Value(9, 6) == 100000;
+            std::fprintf(stderr, "%zu message(s): %s\nshown: %s\n", prompts.size(),
+                         qPrintable(message), qPrintable(ws->DocStyleOutput.Text.Get().left(200)));
+            std::_Exit(seen ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ws->close();
+}
+
+// Two instances of the program share one program folder and run the same worksheet, each with
+// its own title, over and over at the same time. Each shows only its own report, and the program
+// folder's report file is at every look one instance's whole report, never a mixture.
+const char* const kTwinTitles[] = {"INSTANCE A OF TWO", "INSTANCE B OF TWO"};
+constexpr int kTwinRuns = 60;
+
+// One of the two instances, started by the test below with the shared folder and its own title
+// in the environment; run alone it has nothing to do.
+TEST_F(EndToEnd, OneOfTwoInstancesRunsItsWorksheetInALoop) {
+    const char* shared = std::getenv("KALV_TWIN_FOLDER");
+    const char* which = std::getenv("KALV_TWIN_INDEX");
+    if (!shared || !which) GTEST_SKIP() << "started only by TwoInstancesShowOnlyTheirOwnReports";
+    ASSERT_TRUE(registered);
+    const int self = std::atoi(which);
+    const QString title = QString::fromLatin1(kTwinTitles[self]);
+    const QString other = QString::fromLatin1(kTwinTitles[1 - self]);
+    frmSS* ws = liftbWorksheet(title, QStringLiteral("q(x,n)"));
+    for (std::size_t i = 0; i < kMaleQ.size(); ++i)
+        Type(*ws, 9 + int(i), 1, QString::number(kMaleQ[i], 'f', 5));
+    globals().ProgramFolder = QString::fromLocal8Bit(shared);
+    const std::string sharedReport = std::string(shared) + "output.res";
+    QString own;  // the first run's report
+    int othersShown = 0, mixedFiles = 0;
+    for (int run = 0; run < kTwinRuns; ++run) {
+        RunWorksheetCommand(*ws);
+        ASSERT_TRUE(env.boxes.shown.empty()) << env.boxes.prompts().front().toStdString();
+        const QString shown = ws->DocStyleOutput.Text.Get();
+        if (own.isEmpty()) own = shown;
+        if (shown != own || !shown.contains(title) || shown.contains(other)) ++othersShown;
+        QString inFolder = QString::fromLatin1(test::readFile(sharedReport));
+        if (inFolder != own && inFolder.replace(other, title) != own) ++mixedFiles;
+    }
+    EXPECT_EQ(othersShown, 0);
+    EXPECT_EQ(mixedFiles, 0);
+    ws->close();
+}
+
+TEST_F(EndToEnd, TwoInstancesShowOnlyTheirOwnReports) {
+    ASSERT_TRUE(registered);
+    const std::string shared = env.programFolder().toStdString();
+    std::vector<pid_t> instances;
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+        environment.push_back("KALV_TWIN_FOLDER=" + shared);
+        environment.push_back("KALV_TWIN_INDEX=" + std::to_string(i));
+        std::vector<char*> envp;
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string name = "instance";
+        std::string filter = "--gtest_filter=EndToEnd.OneOfTwoInstancesRunsItsWorksheetInALoop";
+        char* argv[] = {name.data(), filter.data(), nullptr};
+        const std::string log = shared + "instance" + std::to_string(i) + ".log";
+        posix_spawn_file_actions_t output;
+        ::posix_spawn_file_actions_init(&output);
+        ::posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                           0600);
+        ::posix_spawn_file_actions_adddup2(&output, 1, 2);
+        pid_t pid = 0;
+        const int spawned =
+            ::posix_spawn(&pid, "/proc/self/exe", &output, nullptr, argv, envp.data());
+        ::posix_spawn_file_actions_destroy(&output);
+        ASSERT_EQ(spawned, 0);
+        instances.push_back(pid);
+    }
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(instances[i], &status, 0), instances[i]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << test::readFile(shared + "instance" + std::to_string(i) + ".log");
+    }
 }
 
 }  // namespace

@@ -2,17 +2,19 @@
 // non-zero), at its entry, and again closed at every one of its exits.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "report.h"
+#include "file_permissions.h"
 #include "temp_dir.h"
 
 using namespace kalv::report;
@@ -212,18 +214,7 @@ void callWriting(const std::string& line) {
     writeTable("a", {line.substr(0, line.size() - 1)});
 }
 
-// Sets or clears the attribute that forbids any change to a file; false where that may not be
-// done (it needs the superuser's capability and a file system that keeps it).
-bool setImmutable(const std::string& name, bool immutable) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
+using kalv::test::setImmutable;
 
 // Between two calls the file under the report's name is changed by someone else. The second
 // call writes the file that the name reaches then, as an open of the name would, and the file
@@ -358,6 +349,107 @@ TEST(ReportFiles, EachCallWritesIntoTheCurrentFolderOfItsTime) {
     fs::current_path(thirdFolder.path());
     callWriting(kSecondText);
     for (const std::string name : kFileNames) EXPECT_EQ(readFile(name), kSecondText);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets a file-size limit for the scope, with the signal such a write raises ignored, so that a
+// write beyond the limit fails as a write to a full drive does.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    bool active() const { return active_; }
+
+  private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+    bool active_ = false;
+};
+
+// A report file that does not take the whole text of its call is told by the system's error
+// number and the file, once: the call itself goes on as before (the method's result and error
+// code know nothing of it). Only the first failure waits to be told; a method that restarts its
+// report after noticing a full drive and then writes it whole has not failed.
+TEST(ReportFiles, AFileThatDidNotTakeItsWholeTextIsToldOnce) {
+    const std::string longLine(3000, 'X');
+    struct Case {
+        const char* what;
+        // Prepares the folder; false when this cannot be done here.
+        bool (*prepare)();
+        int error;
+        kalv::lib::ReportFileKind file;
+    };
+    const Case cases[] = {
+        {"the report's name is a folder's", [] { return fs::create_directory("output.res"); },
+         EISDIR, kalv::lib::kReportFile},
+        {"the table's name is a folder's", [] { return fs::create_directory("output.csv"); },
+         EISDIR, kalv::lib::kTableFile},
+        {"an immutable report file",
+         [] {
+             writeFile("output.res", "OLD\n");
+             return setImmutable("output.res", true);
+         },
+         EPERM, kalv::lib::kReportFile},
+        {"a full drive",
+         [] {
+             std::error_code ignored;
+             fs::create_symlink("/dev/full", "output.res", ignored);
+             return fs::exists("/dev/full");
+         },
+         ENOSPC, kalv::lib::kReportFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InTempDir dir;
+        takeReportFailure();
+        if (!c.prepare()) continue;
+        callWriting(longLine + "\n");
+        callWriting("A LATER CALL\n");  // fails again, but is not the first
+        const ReportFailure failure = takeReportFailure();
+        EXPECT_EQ(failure.error, c.error);
+        EXPECT_EQ(failure.file, c.file);
+        EXPECT_EQ(takeReportFailure().error, 0);  // told once
+        setImmutable("output.res", false);
+    }
+
+    SCOPED_TRACE("a file-size limit");
+    InTempDir dir;
+    writeFile("output.res", std::string(8000, 'O'));  // an earlier, longer report
+    {
+        FileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.active());
+        callWriting(longLine + "\n");
+    }
+    const ReportFailure failure = takeReportFailure();
+    EXPECT_EQ(failure.error, EFBIG);
+    EXPECT_EQ(failure.file, kalv::lib::kReportFile);
+
+    SCOPED_TRACE("a report restarted after a failure and then written whole");
+    fs::remove("output.res");
+    fs::create_symlink("/dev/full", "output.res");
+    {
+        ReportFiles files(1, Files::Report);
+        write("a", {longLine});
+        EXPECT_FALSE(reportWritesSucceeded());
+        restartReport();
+    }
+    EXPECT_EQ(takeReportFailure().error, 0);
+    fs::remove("output.res");
+    callWriting("WHOLE\n");
+    EXPECT_EQ(takeReportFailure().error, 0);
+    EXPECT_EQ(readFile("output.res"), "WHOLE\n");
 }
 
 }  // namespace

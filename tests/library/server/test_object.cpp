@@ -1,8 +1,14 @@
 // The class factory and the library object, called in-process.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "kalvlib4/kalvlib4.h"
+#include "kalvlib4/report_status.h"
+#include "report.h"
 #include "server_state.h"
+#include "temp_dir.h"
 
 using namespace kalv;
 using namespace kalv::lib;
@@ -73,6 +79,41 @@ TEST(LibraryObject, QueryInterfaceHandsOutOnePointerAndCounts) {
     EXPECT_EQ(object->Release(), 3u);
     object->Release();
     object->Release();
+    object->Release();
+    f->Release();
+}
+
+// The object also answers, as another interface of the same object, for the report files its
+// calls wrote: a report file that could not be opened is told once.
+TEST(LibraryObject, ItsReportStatusTellsAReportFileThatWasNotWritten) {
+    test::InTempDir dir;
+    std::filesystem::create_directory("output.res");
+    com::IClassFactory* f = factory();
+    void* p = nullptr;
+    ASSERT_EQ(f->CreateInstance(nullptr, IID_IKalvlib4, &p), com::S_OK);
+    auto* object = static_cast<IKalvlib4*>(p);
+    void* asStatus = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IReportStatus, &asStatus), com::S_OK);
+    auto* status = static_cast<IReportStatus*>(asStatus);
+    void* back = nullptr;
+    EXPECT_EQ(status->QueryInterface(com::IID_IUnknown, &back), com::S_OK);
+    void* asUnknown = nullptr;
+    EXPECT_EQ(object->QueryInterface(com::IID_IUnknown, &asUnknown), com::S_OK);
+    EXPECT_EQ(back, asUnknown);
+
+    std::int32_t error = -1, file = -1;
+    EXPECT_EQ(status->TakeReportFailure(&error, &file), com::S_OK);  // forgets older failures
+    { report::ReportFiles call(1, report::Files::Report); }          // a call's report, refused
+    EXPECT_EQ(status->TakeReportFailure(&error, &file), com::S_OK);
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(file, kReportFile);
+    EXPECT_EQ(status->TakeReportFailure(&error, &file), com::S_OK);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(file, kNoReportFile);
+    EXPECT_EQ(status->TakeReportFailure(nullptr, &file), com::E_POINTER);
+    status->Release();
+    static_cast<com::IUnknown*>(back)->Release();
+    static_cast<com::IUnknown*>(asUnknown)->Release();
     object->Release();
     f->Release();
 }

@@ -1,0 +1,99 @@
+// Where the report files of a run's library and component calls are written, and what the
+// program learns of them.
+//
+// The calls write "output.res" (and "output.csv") in the current folder. A run makes a folder of
+// its own the current folder for its calls (PrivateReportFolder), so no other process writes
+// there and no other run's report is ever taken for its own. The calls' results say nothing of
+// the report files: each object is asked, as it is let go, for the first report file of its
+// process that did not take its whole text, and that failure waits here until the run that made
+// the calls takes it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <utility>
+
+#include "kalv/platform/com.h"
+
+namespace kalv::app {
+
+// The names of the report file and the table file the calls write.
+inline const QString kReportFileName = QStringLiteral("output.res");
+inline const QString kTableFileName = QStringLiteral("output.csv");
+
+// A file that was not written whole.
+struct ReportWriteFailure {
+    QString file;   // the full path of the file
+    int error = 0;  // the system's error number
+    // The system's text for the error ("No space left on device").
+    QString reason() const;
+};
+
+// The report file the calls write now: "output.res" in the current folder.
+QString CurrentReportPath();
+
+// A new folder of this process's own under the system's folder for temporary files, the current
+// folder while the object lives. The previous current folder comes back and the folder goes,
+// with whatever it holds, when the object goes.
+class PrivateReportFolder {
+  public:
+    // `kind` becomes part of the folder's name ("run", "batch"). Throws ReportWriteFailure
+    // (naming the folder) when no folder can be made or entered.
+    explicit PrivateReportFolder(const char* kind);
+    ~PrivateReportFolder();
+    PrivateReportFolder(const PrivateReportFolder&) = delete;
+    PrivateReportFolder& operator=(const PrivateReportFolder&) = delete;
+
+    const QString& path() const { return folder_; }
+    // A file in the folder.
+    QString file(const QString& name) const { return folder_ + u'/' + name; }
+
+  private:
+    QString previous_;
+    QString folder_;
+};
+
+// Puts a finished report into the file at `path` as one whole file: a new file beside it, given
+// the old file's mode, is renamed over it, so a reader finds the old report or the new one and
+// never a part of either. A file that refuses to be written (read-only, immutable) is left as
+// it is. 0, or the system's error number of the failure.
+int PutReportInPlace(const QString& path, const QByteArray& bytes);
+
+// Asks the object what its calls made of their report files (an object that cannot say is
+// taken to have written them whole) and keeps the first failure until it is taken. The report
+// files are those in the current folder.
+void NoteReportFailuresOf(com::IUnknown* object);
+
+// The first failure noted since the last take, and forgets it.
+std::optional<ReportWriteFailure> TakeReportWriteFailure();
+
+// A reference to a library or component object which, when it lets the object go, first notes
+// what the object's calls made of their report files.
+template <class T>
+class ReportingReference {
+  public:
+    ReportingReference() = default;
+    explicit ReportingReference(T* adopted) : object_(adopted) {}
+    ReportingReference(ReportingReference&&) = default;
+    ReportingReference& operator=(ReportingReference&& other) noexcept {
+        if (this != &other) {
+            reset();
+            object_ = std::move(other.object_);
+        }
+        return *this;
+    }
+    ~ReportingReference() { reset(); }
+
+    void reset() {
+        NoteReportFailuresOf(object_.get());
+        object_.reset();
+    }
+    T* get() const { return object_.get(); }
+    explicit operator bool() const { return bool(object_); }
+
+  private:
+    com::ComPtr<T> object_;
+};
+
+}  // namespace kalv::app
