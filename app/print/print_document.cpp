@@ -50,20 +50,23 @@ std::vector<std::vector<int>> columnBands(const std::vector<int>& widths, int pa
     return bands;
 }
 
-// The grid as it prints on pages `pageWidth` wide: where its whole width fits at 75% of its
-// size or more, scaled down to fit in one band, else at its own size.
-GridSnapshot fittedGrid(const GridSnapshot& grid, int pageWidth, double& points) {
+// The grid as it prints on pages `pageWidth` wide, and the size of its texts: where its whole
+// width fits at 75% of its size or more, scaled down to fit in one band, else at its own size.
+struct FittedGrid {
+    GridSnapshot grid;
+    double points = kWorksheetPointSize;
+};
+
+FittedGrid fittedGrid(const GridSnapshot& grid, int pageWidth) {
     long long total = 0;
     for (int w : grid.colWidths) total += w;
-    GridSnapshot fitted = grid;
-    points = kWorksheetPointSize;
+    FittedGrid fitted{grid};
     if (total <= pageWidth || pageWidth < 0.75 * static_cast<double>(total)) return fitted;
     const double scale = pageWidth / static_cast<double>(total);
     auto scaled = [scale](int twips) { return static_cast<int>(twips * scale); };
-    std::transform(grid.colWidths.begin(), grid.colWidths.end(), fitted.colWidths.begin(), scaled);
-    std::transform(grid.rowHeights.begin(), grid.rowHeights.end(), fitted.rowHeights.begin(),
-                   scaled);
-    points *= scale;
+    std::ranges::transform(grid.colWidths, fitted.grid.colWidths.begin(), scaled);
+    std::ranges::transform(grid.rowHeights, fitted.grid.rowHeights.begin(), scaled);
+    fitted.points *= scale;
     return fitted;
 }
 
@@ -334,8 +337,8 @@ void PrintDocument::Paragraph(const QString& text) {
 
 void PrintDocument::RenderGrid(const GridSnapshot& grid) {
     if (grid.rowCount() == 0 || grid.colCount() == 0) return;
-    double points = kWorksheetPointSize;
-    const GridSnapshot fitted = fittedGrid(grid, paintSize_.width(), points);
+    const FittedGrid fit = fittedGrid(grid, paintSize_.width());
+    const GridSnapshot& fitted = fit.grid;
     const auto bands = columnBands(fitted.colWidths, paintSize_.width());
     for (std::size_t b = 0; b < bands.size(); ++b) {
         if (b > 0) newPage();
@@ -351,7 +354,7 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid) {
                 items.push_back(lineItem({0, y_}, {band.width(), y_}, kGridLine, 0));
             }
             addCellsAndGridLines(items, band, i, y_, h);
-            addTexts(items, band, i, y_, h, points);
+            addTexts(items, band, i, y_, h, fit.points);
             addBorders(items, band, i, y_, h);
             y_ += h;
         }
