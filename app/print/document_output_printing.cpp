@@ -2,16 +2,15 @@
 
 #include <QPrinter>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
-#include <memory>
 
 #include "common/message_box.h"
 #include "edit/edit_command.h"
 #include "print/frm_print_preview.h"
 #include "print/print_dialogs.h"
 #include "print/print_document.h"
+#include "print/report_printing.h"
 #include "print/worksheet_printing.h"
 #include "program/commands.h"
 #include "program/globals.h"
@@ -31,23 +30,14 @@ void PrintDocumentOutputOf(QTextEdit& output, QWidget* parent) {
     try {
         // A printer of its own: the page set-up of the print document does not apply.
         QPrinter printer(QPrinter::HighResolution);
+        HoldMinimumMargins(printer);
         const QTextCursor selection = output.textCursor();
         printer.setPrintRange(selection.hasSelection() ? QPrinter::Selection : QPrinter::AllPages);
         if (!ShowPrintDialog(printer, parent)) return;
         printer.setDocName(kPrintDocumentName);
-        std::unique_ptr<QTextDocument> text;
-        if (printer.printRange() == QPrinter::Selection && selection.hasSelection()) {
-            text = std::make_unique<QTextDocument>();
-            text->setDefaultFont(output.document()->defaultFont());
-            QTextCursor(text.get()).insertFragment(selection.selection());
-        } else {
-            text.reset(output.document()->clone());
-        }
-        // Laid out on the printer's page, the text prints as it stands, without page numbers.
-        text->setPageSize(printer.pageRect(QPrinter::Point).size());
-        text->print(&printer);
-        if (printer.printerState() == QPrinter::Error)
-            throw RunError(482, QStringLiteral("Printer error"));
+        const bool selected =
+            printer.printRange() == QPrinter::Selection && selection.hasSelection();
+        PrintReport(selected ? selection.selection().toPlainText() : output.toPlainText(), printer);
     } catch (const RunError& e) {
         // A cancelled dialog says nothing; any other failure is reported.
         if (e.number() != err::DialogCancelled) msgBox(PrintingTrapMessage(e));

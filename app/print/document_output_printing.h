@@ -8,7 +8,8 @@ class QWidget;
 namespace kalv::app {
 
 // Prints a document output after the printer dialog: the selection when the dialog's
-// Selection choice is taken, else the whole text, to the printer and copies chosen there.
+// Selection choice is taken, else the whole text, to the printer and copies chosen there, laid
+// out as a report (report_printing.h) whatever the pane shows.
 // Cancel prints nothing; any other failure is shown.
 void PrintDocumentOutputOf(QTextEdit& output, QWidget* parent);
 

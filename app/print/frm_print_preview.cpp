@@ -175,7 +175,9 @@ void frmPrintPreview::resizeEvent(QResizeEvent*) {
                          px(l.previewHeight));
     cmdPrintCurrentPage->setGeometry(px(l.printPageLeft), 0, px(1100), px(435));
     cmdClose->setGeometry(px(l.closeLeft), 0, px(1100), px(435));
-    VPNav->setGeometry(px(l.navBarLeft), 0, px(6630), px(435));
+    // The bar keeps within the window, so that its page label is never cut at the right edge.
+    VPNav->setGeometry(px(l.navBarLeft), 0,
+                       std::clamp(width() - px(l.navBarLeft) - px(100), 1, px(6630)), px(435));
 }
 
 void frmPrintPreview::closeEvent(QCloseEvent* event) {

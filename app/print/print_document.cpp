@@ -1,6 +1,8 @@
 #include "print/print_document.h"
 
 #include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -21,49 +23,51 @@ constexpr int kCellInset = 30;          // twips between a cell's edge and its t
 constexpr int kTwipsPerGridPixel = 15;  // the grid's border widths are screen pixels at 96 dpi
 const QColor kGridLine(192, 192, 192);
 
-// Fonts of the document: the worksheet's type (its layouts were drawn for it), sizes as pixel
-// sizes in twips, so that a font measures and draws the same on every device whose painter
-// works in twips.
-QFont printFont(double points, bool bold) {
-    QFont font = WorksheetFont();
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * kTwipsPerPoint))));
-    font.setBold(bold);
-    // Letters as they are: no ligature turns "fi" of "file" into one glyph.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
-}
-
-// The lines of a paragraph wrapped at a width.
-std::vector<QString> wrappedLines(const QString& text, const QFont& font, int width) {
-    if (text.isEmpty()) return {QString()};
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    std::vector<QString> lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines.push_back(text.mid(line.textStart(), line.textLength()));
-    }
-    layout.endLayout();
-    return lines;
-}
-
-// Bands of whole columns that fit the page width, each at least one column.
-std::vector<std::pair<int, int>> columnBands(const std::vector<int>& widths, int pageWidth) {
-    std::vector<std::pair<int, int>> bands;
+// The columns of each band: whole columns that fit the page width, each band at least one
+// column. Every band after the first starts with the grid's first column again (its row labels,
+// ages for instance), where that column leaves room for another.
+std::vector<std::vector<int>> columnBands(const std::vector<int>& widths, int pageWidth) {
+    std::vector<std::vector<int>> bands;
     const int n = static_cast<int>(widths.size());
+    auto width = [&](int j) { return static_cast<long long>(widths[static_cast<std::size_t>(j)]); };
     int start = 0;
     while (start < n) {
-        int end = start;
-        long long used = widths[static_cast<std::size_t>(start)];
-        while (end + 1 < n && used + widths[static_cast<std::size_t>(end) + 1] <= pageWidth)
-            used += widths[static_cast<std::size_t>(++end)];
-        bands.emplace_back(start, end);
-        start = end + 1;
+        std::vector<int> band;
+        long long used = 0;
+        if (start > 0 && width(0) + width(start) <= pageWidth) {
+            band.push_back(0);
+            used = width(0);
+        }
+        band.push_back(start);
+        used += width(start);
+        while (start + 1 < n && used + width(start + 1) <= pageWidth) {
+            used += width(++start);
+            band.push_back(start);
+        }
+        bands.push_back(std::move(band));
+        ++start;
     }
     return bands;
+}
+
+// The grid as it prints on pages `pageWidth` wide, and the size of its texts: where its whole
+// width fits at 75% of its size or more, scaled down to fit in one band, else at its own size.
+struct FittedGrid {
+    GridSnapshot grid;
+    double points = kWorksheetPointSize;
+};
+
+FittedGrid fittedGrid(const GridSnapshot& grid, int pageWidth) {
+    long long total = 0;
+    for (int w : grid.colWidths) total += w;
+    FittedGrid fitted{grid};
+    if (total <= pageWidth || pageWidth < 0.75 * static_cast<double>(total)) return fitted;
+    const double scale = pageWidth / static_cast<double>(total);
+    auto scaled = [scale](int twips) { return static_cast<int>(twips * scale); };
+    std::ranges::transform(grid.colWidths, fitted.grid.colWidths.begin(), scaled);
+    std::ranges::transform(grid.rowHeights, fitted.grid.rowHeights.begin(), scaled);
+    fitted.points *= scale;
+    return fitted;
 }
 
 PrintItem lineItem(QPoint from, QPoint to, const QColor& colour, int width) {
@@ -75,23 +79,37 @@ PrintItem lineItem(QPoint from, QPoint to, const QColor& colour, int width) {
     return item;
 }
 
-// The columns first to last of a grid as one band of a page, from the page's left edge.
+// Columns of a grid side by side as one band of a page, from the page's left edge: runs of
+// neighbouring columns, a repeated first column standing apart from the run after it.
 class GridBand {
   public:
-    GridBand(const GridSnapshot& grid, int first, int last)
-        : grid(grid), first(first), last(last), x_(static_cast<std::size_t>(last - first + 2)) {
-        for (int j = first; j <= last; ++j)
-            x_[index(j) + 1] = x_[index(j)] + grid.colWidths[static_cast<std::size_t>(j)];
+    GridBand(const GridSnapshot& grid, std::vector<int> columns)
+        : grid(grid),
+          columns(std::move(columns)),
+          place_(static_cast<std::size_t>(grid.colCount()), 0),
+          x_(this->columns.size() + 1) {
+        for (std::size_t k = 0; k < this->columns.size(); ++k) {
+            const int j = this->columns[k];
+            place_[static_cast<std::size_t>(j)] = k;
+            x_[k + 1] = x_[k] + grid.colWidths[static_cast<std::size_t>(j)];
+        }
     }
-    int left(int col) const { return x_[index(col)]; }
-    int right(int col) const { return x_[index(col) + 1]; }
+    int left(int col) const { return x_[place(col)]; }
+    int right(int col) const { return x_[place(col) + 1]; }
     int width() const { return x_.back(); }
+    // The last column of the run of neighbouring columns that holds `col`.
+    int runEnd(int col) const {
+        std::size_t k = place(col);
+        while (k + 1 < columns.size() && columns[k + 1] == columns[k] + 1) ++k;
+        return columns[k];
+    }
 
     const GridSnapshot& grid;
-    const int first, last;
+    const std::vector<int> columns;
 
   private:
-    std::size_t index(int col) const { return static_cast<std::size_t>(col - first); }
+    std::size_t place(int col) const { return place_[static_cast<std::size_t>(col)]; }
+    std::vector<std::size_t> place_;
     std::vector<int> x_;
 };
 
@@ -101,8 +119,8 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
                           int height) {
     const int bottom = top + height;
     items.push_back(lineItem({0, top}, {0, bottom}, kGridLine, 0));
-    int coveredTo = band.first - 1;  // a text runs over the columns up to here
-    for (int j = band.first; j <= band.last; ++j) {
+    int coveredTo = -1;  // a text runs over the columns up to here
+    for (int j : band.columns) {
         const GridSnapshotCell& cell = band.grid.cell(row, j);
         if (cell.back != 0) {
             PrintItem fill;
@@ -111,7 +129,8 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
             fill.colour = toQColor(cell.back);
             items.push_back(std::move(fill));
         }
-        if (!cell.text.isEmpty()) coveredTo = std::max(coveredTo, cell.spanEnd);
+        if (!cell.text.isEmpty())
+            coveredTo = std::max(coveredTo, std::min(cell.spanEnd, band.runEnd(j)));
         if (j >= coveredTo)
             items.push_back(lineItem({band.right(j), top}, {band.right(j), bottom}, kGridLine, 0));
         items.push_back(lineItem({band.left(j), bottom}, {band.right(j), bottom}, kGridLine, 0));
@@ -121,10 +140,10 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
 // A row's texts, each over the cells it covers within the band, numbers at the right.
 void addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
               double points) {
-    for (int j = band.first; j <= band.last; ++j) {
+    for (int j : band.columns) {
         const GridSnapshotCell& cell = band.grid.cell(row, j);
         if (cell.text.isEmpty()) continue;
-        const int end = std::min(cell.spanEnd, band.last);
+        const int end = std::min(cell.spanEnd, band.runEnd(j));
         PrintItem text;
         text.rect = QRect(band.left(j) + kCellInset, top,
                           band.right(end) - band.left(j) - 2 * kCellInset, height);
@@ -139,7 +158,7 @@ void addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int 
 // The borders that the worksheet draws on a row's cells, in their widths and colours.
 void addBorders(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height) {
     const int bottom = top + height;
-    for (int j = band.first; j <= band.last; ++j) {
+    for (int j : band.columns) {
         const CellEdges& e = band.grid.cell(row, j).edges;
         if (!(e.Left | e.Top | e.Right | e.Bottom)) continue;
         const int left = band.left(j), right = band.right(j);
@@ -155,7 +174,43 @@ void addBorders(std::vector<PrintItem>& items, const GridBand& band, int row, in
     }
 }
 
-void printPages(QPrinter& printer, const std::vector<PrintPage>& pages, int first, int last) {
+}  // namespace
+
+QFont PrintFont(double points, bool bold, bool fixedPitch) {
+    // The worksheet's type: its layouts were drawn for it.
+    QFont font = WorksheetFont();
+    if (fixedPitch) {
+        // A report's columns line up only in a type whose letters are all one width.
+        font = QFont(QStringLiteral("Liberation Mono"));
+        font.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"),
+                          QStringLiteral("DejaVu Sans Mono")});
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * kTwipsPerPoint))));
+    font.setBold(bold);
+    // Letters as they are: no ligature turns "fi" of "file" into one glyph.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+std::vector<QString> WrappedLines(const QString& text, const QFont& font, int width) {
+    if (text.isEmpty()) return {QString()};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<QString> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.push_back(text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+void PrintPages(QPrinter& printer, const std::vector<PrintPage>& pages, int first, int last) {
     QPainter painter;
     if (!painter.begin(&printer)) throw RunError(482, QStringLiteral("Printer error"));
     const double scale = printer.resolution() / 1440.0;
@@ -171,7 +226,14 @@ void printPages(QPrinter& printer, const std::vector<PrintPage>& pages, int firs
         throw RunError(482, QStringLiteral("Printer error"));
 }
 
-}  // namespace
+void HoldMinimumMargins(QPrinter& printer) {
+    constexpr double kMinimumMarginMm = 10;
+    const QMarginsF m = printer.pageLayout().margins(QPageLayout::Millimeter);
+    printer.setPageMargins(
+        QMarginsF(std::max(m.left(), kMinimumMarginMm), std::max(m.top(), kMinimumMarginMm),
+                  std::max(m.right(), kMinimumMarginMm), std::max(m.bottom(), kMinimumMarginMm)),
+        QPageLayout::Millimeter);
+}
 
 void PaintPage(QPainter& painter, const PrintPage& page) {
     for (const PrintItem& item : page.items) {
@@ -189,7 +251,7 @@ void PaintPage(QPainter& painter, const PrintPage& page) {
             case PrintItem::Text:
                 painter.save();
                 painter.setClipRect(item.rect, Qt::IntersectClip);
-                painter.setFont(printFont(item.points, item.bold));
+                painter.setFont(PrintFont(item.points, item.bold, item.fixedPitch));
                 painter.setPen(item.colour);
                 painter.drawText(item.rect, item.align | Qt::AlignVCenter | Qt::TextSingleLine,
                                  item.text);
@@ -205,8 +267,11 @@ std::pair<int, int> PagesToPrint(double first, double last, int count) {
     return {static_cast<int>(f), static_cast<int>(l)};
 }
 
-PrintDocument::PrintDocument()
-    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), paintSize_(PaintSize()) {}
+PrintDocument::PrintDocument() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    // Until Page Set-up chooses others.
+    HoldMinimumMargins(*printer_);
+    paintSize_ = PaintSize();
+}
 
 PrintDocument::~PrintDocument() = default;
 
@@ -223,7 +288,7 @@ QPoint PrintDocument::PaintOffset() const {
 }
 
 int PrintDocument::lineHeight(double points) const {
-    return static_cast<int>(std::ceil(QFontMetricsF(printFont(points, false)).lineSpacing()));
+    return static_cast<int>(std::ceil(QFontMetricsF(PrintFont(points, false)).lineSpacing()));
 }
 
 void PrintDocument::StartDoc() {
@@ -255,9 +320,9 @@ void PrintDocument::ensureRoom(int height) {
 }
 
 void PrintDocument::Paragraph(const QString& text) {
-    const QFont font = printFont(fontSize_, bold_);
+    const QFont font = PrintFont(fontSize_, bold_);
     const int height = lineHeight(fontSize_);
-    for (const QString& line : wrappedLines(text, font, paintSize_.width())) {
+    for (const QString& line : WrappedLines(text, font, paintSize_.width())) {
         ensureRoom(height);
         PrintItem item;
         item.rect = QRect(0, y_, paintSize_.width(), height);
@@ -272,13 +337,15 @@ void PrintDocument::Paragraph(const QString& text) {
 
 void PrintDocument::RenderGrid(const GridSnapshot& grid) {
     if (grid.rowCount() == 0 || grid.colCount() == 0) return;
-    const auto bands = columnBands(grid.colWidths, paintSize_.width());
+    const FittedGrid fit = fittedGrid(grid, paintSize_.width());
+    const GridSnapshot& fitted = fit.grid;
+    const auto bands = columnBands(fitted.colWidths, paintSize_.width());
     for (std::size_t b = 0; b < bands.size(); ++b) {
         if (b > 0) newPage();
-        const GridBand band(grid, bands[b].first, bands[b].second);
+        const GridBand band(fitted, bands[b]);
         std::size_t pageOfTopLine = 0;  // the page whose frame has its top line
         for (int i = 0; i < grid.rowCount(); ++i) {
-            const int h = grid.rowHeights[static_cast<std::size_t>(i)];
+            const int h = fitted.rowHeights[static_cast<std::size_t>(i)];
             if (h <= 0) continue;
             ensureRoom(h);
             std::vector<PrintItem>& items = currentPage().items;
@@ -287,7 +354,7 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid) {
                 items.push_back(lineItem({0, y_}, {band.width(), y_}, kGridLine, 0));
             }
             addCellsAndGridLines(items, band, i, y_, h);
-            addTexts(items, band, i, y_, h, kWorksheetPointSize);
+            addTexts(items, band, i, y_, h, fit.points);
             addBorders(items, band, i, y_, h);
             y_ += h;
         }
@@ -318,7 +385,7 @@ void PrintDocument::PrintDoc() {
     if (PageCount() == 0) return;
     printer_->setDocName(DocName);
     printer_->setPrintRange(QPrinter::AllPages);
-    printPages(*printer_, pages_, 1, PageCount());
+    PrintPages(*printer_, pages_, 1, PageCount());
 }
 
 void PrintDocument::PrintDoc(bool dialog, double first, double last, QWidget* parent) {
@@ -326,7 +393,7 @@ void PrintDocument::PrintDoc(bool dialog, double first, double last, QWidget* pa
     const auto [from, to] = PagesToPrint(first, last, PageCount());
     if (from > to) return;
     printer_->setDocName(DocName);
-    printPages(*printer_, pages_, from, to);
+    PrintPages(*printer_, pages_, from, to);
 }
 
 void PrintDocument::SetPreviewPage(int page) {

@@ -7,10 +7,13 @@
 // line under it; paragraphs (body font size) run down the page, wrapped at its width; a grid
 // is cut into bands of whole columns as wide as the page and each band into pages of whole
 // rows. The bands go down, then across: every row of the first columns, then every row of the
-// next columns, each band starting on a new page. A column wider than the page is clipped.
+// next columns, each band starting on a new page and repeating the grid's first column (its row
+// labels) at its left. A grid that fits the page width at 75% of its size or more is printed
+// that much smaller in one band instead. A column wider than the page is clipped.
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPrinter>
 #include <QRect>
@@ -39,6 +42,7 @@ struct PrintItem {
     QString text;       // Text only
     double points = 8;  // Text: the font size
     bool bold = false;
+    bool fixedPitch = false;    // Text: the fixed-pitch type instead of the worksheet's
     int align = Qt::AlignLeft;  // Text: Qt alignment flags within the box
     QColor colour = Qt::black;
     int width = 0;  // Line: pen width in twips (0 the thinnest line)
@@ -50,6 +54,23 @@ struct PrintPage {
 
 // Draws a page on a painter whose coordinates are twips of the printable area.
 void PaintPage(QPainter& painter, const PrintPage& page);
+
+// The type of a printed text at a size: the worksheet's, or a fixed-pitch one. Its size is a
+// pixel size in twips, so that it measures and draws the same on every device whose painter
+// works in twips.
+QFont PrintFont(double points, bool bold, bool fixedPitch = false);
+
+// The lines of a paragraph wrapped at a width in twips, at word boundaries where it can;
+// an empty text is one empty line.
+std::vector<QString> WrappedLines(const QString& text, const QFont& font, int width);
+
+// Prints the pages first to last (counted from 1) on a printer; a printer that cannot start or
+// fails is RunError 482 "Printer error".
+void PrintPages(QPrinter& printer, const std::vector<PrintPage>& pages, int first, int last);
+
+// The margins of a printer whose page layout nobody has chosen: at least 10 mm on every side,
+// inside what printers can print, so the edges of a page reach the paper.
+void HoldMinimumMargins(QPrinter& printer);
 
 // Zoom modes of the preview.
 enum ZoomModes : int {

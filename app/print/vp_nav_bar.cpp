@@ -49,11 +49,12 @@ NavBarView NavBarViewOf(int pageCount, int pagesShown, int previewPage, int zoom
     v.maximum = std::max(v.minimum, pageCount - pagesShown + 1);
     v.value = std::clamp(previewPage, v.minimum, v.maximum);
     v.pageStep = pagesShown;
-    v.pageLabel = pagesShown == 1 ? QStringLiteral("Page %1 of %2").arg(previewPage).arg(pageCount)
-                                  : QStringLiteral("Pages %1 - %2 of %3")
-                                        .arg(previewPage)
-                                        .arg(previewPage + pagesShown - 1)
-                                        .arg(pageCount);
+    // Only pages that exist: the last ones leave room unused in two-page and thumbnail views.
+    const int lastShown = std::max(previewPage, std::min(previewPage + pagesShown - 1, pageCount));
+    v.pageLabel =
+        lastShown == previewPage
+            ? QStringLiteral("Page %1 of %2").arg(previewPage).arg(pageCount)
+            : QStringLiteral("Pages %1 - %2 of %3").arg(previewPage).arg(lastShown).arg(pageCount);
     switch (zoomMode) {
         case kZoomPageWidth:
             v.zoomItem = 0;
@@ -105,14 +106,29 @@ VPNavBar::VPNavBar(QWidget* parent) : QWidget(parent) {
     cmbZoom->installEventFilter(this);
 }
 
-void VPNavBar::resizeEvent(QResizeEvent*) {
+// The captions whole: the zoom label and the page label as wide as their texts need (the page
+// label as wide as its longest text for the document's page count), the scroll bar in the room
+// between, never wider than its design width.
+void VPNavBar::resizeEvent(QResizeEvent*) { layOut(); }
+
+void VPNavBar::layOut() {
     const double tpp = globals().TwipsPerPixel;
     const int h = height();
     auto px = [tpp](int twips) { return pixelsFromTwips(twips, tpp); };
-    lblZoom->setGeometry(0, 0, px(500), h);
-    cmbZoom->setGeometry(px(500), 0, px(1500), h);
-    scrlPage->setGeometry(px(2100), px(60), px(2300), std::max(1, h - px(120)));
-    lblPage->setGeometry(px(4500), 0, std::max(1, width() - px(4500)), h);
+    const int zoomWidth =
+        std::max(px(500), lblZoom->fontMetrics().horizontalAdvance(lblZoom->text()) + px(60));
+    lblZoom->setGeometry(0, 0, zoomWidth, h);
+    cmbZoom->setGeometry(zoomWidth, 0, px(1500), h);
+    const int pages = vpcontrol_ ? std::max(1, vpcontrol_->PageCount()) : 1;
+    const QString widest = QString(QString::number(pages).size(), u'8');
+    const int labelWidth = lblPage->fontMetrics().horizontalAdvance(
+                               QStringLiteral("Pages %1 - %1 of %1").arg(widest)) +
+                           px(60);
+    const int barLeft = cmbZoom->geometry().right() + 1 + px(100);
+    const int barWidth = std::clamp(width() - barLeft - px(100) - labelWidth, 1, px(2300));
+    scrlPage->setGeometry(barLeft, px(60), barWidth, std::max(1, h - px(120)));
+    const int labelLeft = barLeft + barWidth + px(100);
+    lblPage->setGeometry(labelLeft, 0, std::max(labelWidth, width() - labelLeft), h);
 }
 
 void VPNavBar::setVpcontrol(PrintDocument* vNewValue) {
@@ -131,6 +147,8 @@ void VPNavBar::Synchronize() {
     scrlPage->setPageStep(v.pageStep);
     scrlPage->setValue(v.value);
     lblPage->setText(v.pageLabel);
+    // The page label's room follows the page count.
+    layOut();
     if (v.zoomItem >= 0) {
         cmbZoom->setCurrentIndex(v.zoomItem);
     } else {

@@ -62,6 +62,7 @@ class VPNavBar : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void layOut();
     void scrlPage_Change(int value);
     void cmbZoom_Click();
 

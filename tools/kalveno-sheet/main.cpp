@@ -2,6 +2,7 @@
 // kalveno-sheet FILE.kvl [--run] --dump
 // kalveno-sheet FILE.kvl [--run] --print-pdf OUT.pdf [--pages A-B] [--selection R1,C1,R2,C2]
 //               [--no-shading]
+// kalveno-sheet FILE.kvl [--run] --print-report-pdf OUT.pdf [--report-selection FROM-TO]
 //
 // --new lays out a new worksheet of the application APP (its short name, as "LIFTB") the way
 // File New does, on the worksheet model alone, and prints it as JSON.
@@ -18,9 +19,18 @@
 // first corner to the second; --no-shading prints with the option to print without shading.
 // Messages and the exit status as above.
 //
+// --print-report-pdf opens (and runs) the file in the same way and prints the document output
+// into OUT.pdf as Print Document Output does: the whole text, or with --report-selection the
+// lines FROM to TO (counted from 1) selected in the pane.
+//
+// Every path is taken relative to the folder the tool was started in, although the program
+// works in its own folder; a PDF file that was not written is an error (exit status 1).
+//
 // Needs no display.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <vector>
@@ -42,6 +52,8 @@ struct Arguments {
     bool dump = false;
     bool print = false;  // --print-pdf, with its request
     kalv::sheet::PdfPrintRequest request;
+    bool printReport = false;  // --print-report-pdf, with its request
+    kalv::sheet::ReportPrintRequest report;
 };
 
 int usage() {
@@ -49,7 +61,9 @@ int usage() {
         "usage: kalveno-sheet --new APP --dump\n"
         "       kalveno-sheet FILE.kvl [--run] --dump\n"
         "       kalveno-sheet FILE.kvl [--run] --print-pdf OUT.pdf [--pages A-B]\n"
-        "                     [--selection R1,C1,R2,C2] [--no-shading]\n",
+        "                     [--selection R1,C1,R2,C2] [--no-shading]\n"
+        "       kalveno-sheet FILE.kvl [--run] --print-report-pdf OUT.pdf\n"
+        "                     [--report-selection FROM-TO]\n",
         stderr);
     return 2;
 }
@@ -91,6 +105,20 @@ bool parsePrintOption(const QStringList& args, qsizetype& i, kalv::sheet::PdfPri
     return true;
 }
 
+// The options of --print-report-pdf; false for one that is not well formed.
+bool parseReportOption(const QStringList& args, qsizetype& i, kalv::sheet::ReportPrintRequest& r) {
+    if (i + 1 >= args.size()) return false;
+    const QString& value = args[++i];
+    if (args[i - 1] == QStringLiteral("--print-report-pdf")) {
+        r.pdf = value;
+        return true;
+    }
+    const std::vector<int> n = wholeNumbers(value, u'-', 2);
+    if (n.empty()) return false;
+    r.lines = std::pair<int, int>(n[0], n[1]);
+    return true;
+}
+
 // False for arguments that make no command.
 bool parse(const QStringList& args, Arguments& parsed) {
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -106,11 +134,19 @@ bool parse(const QStringList& args, Arguments& parsed) {
                    args[i] == QStringLiteral("--no-shading")) {
             parsed.print = true;
             if (!parsePrintOption(args, i, parsed.request)) return false;
+        } else if (args[i] == QStringLiteral("--print-report-pdf") ||
+                   args[i] == QStringLiteral("--report-selection")) {
+            parsed.printReport = true;
+            if (!parseReportOption(args, i, parsed.report)) return false;
         } else if (!args[i].startsWith(u'-') && parsed.file.isEmpty()) {
             parsed.file = args[i];
         } else {
             return false;
         }
+    }
+    if (parsed.printReport) {
+        return !parsed.print && !parsed.dump && !parsed.file.isEmpty() &&
+               parsed.application.isEmpty() && !parsed.report.pdf.isEmpty();
     }
     if (parsed.print) {
         const kalv::sheet::PdfPrintRequest& r = parsed.request;
@@ -178,6 +214,33 @@ QString selectionRefusal(const kalv::sheet::PdfPrintRequest& request, const kalv
     return {};
 }
 
+// The PDF file that the arguments ask for; "" when they ask for none.
+QString pdfAskedFor(const Arguments& args) {
+    if (args.printReport) return args.report.pdf;
+    return args.print ? args.request.pdf : QString();
+}
+
+// Prints the opened (and run) worksheet as the arguments ask; false, with the reason on
+// standard error, when the request does not fit the worksheet.
+bool printAsAsked(const Arguments& args, kalv::app::frmSS& ws, bool cleanSoFar) {
+    const QString refusal = args.printReport ? kalv::sheet::ReportRefusal(ws, args.report)
+                                             : selectionRefusal(args.request, ws);
+    if (!refusal.isEmpty()) {
+        std::fprintf(stderr, "kalveno-sheet: %s\n", qPrintable(refusal));
+        return false;
+    }
+    // Printed as the user would: only a worksheet that opened and ran without a message.
+    if (!cleanSoFar) return true;
+    // A file left from before must not pass for the one asked for.
+    QFile::remove(pdfAskedFor(args));
+    if (args.printReport) {
+        kalv::sheet::PrintReportToPdf(ws, args.report);
+    } else {
+        kalv::sheet::PrintToPdf(ws, args.request);
+    }
+    return true;
+}
+
 int checkDataFile(const Arguments& args) {
     kalv::sheet::ProgramSession program;
     kalv::app::frmSS* ws = program.open(args.file);
@@ -190,19 +253,27 @@ int checkDataFile(const Arguments& args) {
     }
     // A file that did not open cleanly is not run: the user would fix it first.
     if (ws && args.run && program.messages().isEmpty()) program.run(*ws);
-    if (ws && args.print) {
-        if (const QString refusal = selectionRefusal(args.request, *ws); !refusal.isEmpty()) {
-            std::fprintf(stderr, "kalveno-sheet: %s\n", qPrintable(refusal));
-            return 1;
-        }
-        // Printed as the user would: only a worksheet that opened and ran without a message.
-        if (program.messages().isEmpty()) kalv::sheet::PrintToPdf(*ws, args.request);
+    const QString pdf = pdfAskedFor(args);
+    if (ws && !pdf.isEmpty()) {
+        if (!printAsAsked(args, *ws, program.messages().isEmpty())) return 1;
     } else if (ws) {
         write(kalv::sheet::WorksheetAndReport(*ws), stdout);
     }
     const QStringList messages = program.messages();
     for (const QString& message : messages) write(asLines(message), stderr);
-    return messages.isEmpty() && ws ? 0 : 1;
+    if (!messages.isEmpty() || !ws) return 1;
+    if (!pdf.isEmpty() && !QFile::exists(pdf)) {
+        std::fprintf(stderr, "kalveno-sheet: %s was not written\n", qPrintable(pdf));
+        return 1;
+    }
+    return 0;
+}
+
+// Every path as the caller meant it: relative to the folder the tool was started in, since the
+// program moves into its own folder.
+void makePathsAbsolute(Arguments& args) {
+    for (QString* path : {&args.file, &args.request.pdf, &args.report.pdf})
+        if (!path->isEmpty()) *path = QFileInfo(*path).absoluteFilePath();
 }
 
 // Qt's own notes (no runtime folder, what the offscreen platform cannot do) are not messages of
@@ -221,6 +292,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("KALVENO4"));
     Arguments args;
     if (!parse(QCoreApplication::arguments().mid(1), args)) return usage();
+    makePathsAbsolute(args);
     if (!args.application.isEmpty()) return dumpNewWorksheet(args.application);
     return checkDataFile(args);
 }

@@ -1,23 +1,38 @@
 #include "print_to_pdf.h"
 
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "common/message_box.h"
+#include "print/document_output_printing.h"
 #include "print/frm_select_pages.h"
 #include "print/print_dialogs.h"
 #include "print/worksheet_printing.h"
 #include "program/globals.h"
+#include "worksheet/frm_ss.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::sheet {
 
-void PrintToPdf(app::Worksheet& ws, const PdfPrintRequest& request) {
-    app::globals().PrintWithoutShading = request.noShading ? 1 : 0;
-    app::SetPrintDialog([&](QPrinter& printer, QWidget*) {
+namespace {
+
+// The printer dialog answered with the PDF file, its other choices as they were offered.
+void answerPrinterDialogWith(const QString& pdf) {
+    app::SetPrintDialog([pdf](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(request.pdf);
+        printer.setOutputFileName(pdf);
         return true;
     });
+}
+
+}  // namespace
+
+void PrintToPdf(app::Worksheet& ws, const PdfPrintRequest& request) {
+    app::globals().PrintWithoutShading = request.noShading ? 1 : 0;
+    answerPrinterDialogWith(request.pdf);
     // The range as typed into the page selection dialog, which refuses OK while it is wrong.
     app::SetPageRangeAnswer([&](int total, int, int) -> std::optional<std::pair<double, double>> {
         const auto [first, last] = *request.pages;
@@ -38,6 +53,30 @@ void PrintToPdf(app::Worksheet& ws, const PdfPrintRequest& request) {
         app::PrintWorksheetOf(ws);
     }
     app::SetPageRangeAnswer(nullptr);
+    app::SetPrintDialog(nullptr);
+}
+
+QString ReportRefusal(const app::frmSS& ws, const ReportPrintRequest& request) {
+    if (!request.lines) return {};
+    const int count = ws.docStyleOutputBox()->document()->blockCount();
+    const auto [first, last] = *request.lines;
+    if (first < 1 || last < first || last > count)
+        return QStringLiteral("the document output has lines 1 to %1").arg(count);
+    return {};
+}
+
+void PrintReportToPdf(app::frmSS& ws, const ReportPrintRequest& request) {
+    QTextEdit& box = *ws.docStyleOutputBox();
+    if (request.lines) {
+        // Selected as a user drags from the start of the first line to the end of the last.
+        const QTextDocument& text = *box.document();
+        QTextCursor selection(text.findBlockByNumber(request.lines->first - 1));
+        const QTextBlock last = text.findBlockByNumber(request.lines->second - 1);
+        selection.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+        box.setTextCursor(selection);
+    }
+    answerPrinterDialogWith(request.pdf);
+    app::PrintDocumentOutputOf(box, nullptr);
     app::SetPrintDialog(nullptr);
 }
 

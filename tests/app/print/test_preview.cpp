@@ -60,11 +60,12 @@ TEST(NavBarRules, ViewOfTheDocument) {
     const Case cases[] = {
         {10, 1, 3, kZoomPercent, 100, {3, 1, 10, 1, "Page 3 of 10", -1, "100%"}},
         {10, 2, 3, kZoomTwoPages, 100, {3, 1, 9, 2, "Pages 3 - 4 of 10", 2, ""}},
-        {10, 2, 10, kZoomTwoPages, 40, {9, 1, 9, 2, "Pages 10 - 11 of 10", 2, ""}},
+        {10, 2, 10, kZoomTwoPages, 40, {9, 1, 9, 2, "Page 10 of 10", 2, ""}},
+        {5, 32, 1, kZoomThumbnail, 100, {1, 1, 1, 32, "Pages 1 - 5 of 5", 3, ""}},
         {10, 1, 1, kZoomPercent, 37.5, {1, 1, 10, 1, "Page 1 of 10", -1, "37.5%"}},
         {10, 1, 1, kZoomPageWidth, 100, {1, 1, 10, 1, "Page 1 of 10", 0, ""}},
         {10, 1, 1, kZoomWholePage, 100, {1, 1, 10, 1, "Page 1 of 10", 1, ""}},
-        {10, 12, 1, kZoomThumbnail, 100, {1, 1, 1, 12, "Pages 1 - 12 of 10", 3, ""}},
+        {10, 12, 1, kZoomThumbnail, 100, {1, 1, 1, 12, "Pages 1 - 10 of 10", 3, ""}},
         {0, 1, 1, kZoomPercent, 150, {1, 1, 1, 1, "Page 1 of 0", -1, "150%"}},
     };
     for (const Case& c : cases) {

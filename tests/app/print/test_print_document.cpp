@@ -62,17 +62,21 @@ TEST_F(PrintDocumentTest, HeaderOnEveryPageAndGridDownThenAcross) {
         const QStringList texts = textsOf(pages[p]);
         ASSERT_FALSE(texts.isEmpty());
         EXPECT_EQ(texts.front(), "Selected application is LIFTB") << "page " << p + 1;
-        int band = -1;
+        std::set<int> columns;  // besides the first, which every band repeats
         for (const PrintItem& item : pages[p].items) {
             // Nothing runs over the page's bottom: no row is split.
             EXPECT_LE(item.rect.bottom(), paint.height()) << "page " << p + 1;
             if (item.kind != PrintItem::Text || !item.text.contains(u',')) continue;
             const int col = item.text.section(u',', 1).toInt();
-            // Every cell on a page is of one band of whole columns.
-            if (band < 0) band = col / columnsPerBand;
-            EXPECT_EQ(col / columnsPerBand, band) << item.text.toStdString();
+            if (col > 0) columns.insert(col);
             seen.insert(item.text);
         }
+        if (columns.empty()) continue;
+        // Every cell on a page is of one band of whole columns, as many as fit beside the
+        // first column after the first band.
+        const int band = *columns.begin();
+        EXPECT_EQ(*columns.rbegin() - band + 1, static_cast<int>(columns.size()));
+        EXPECT_LE(static_cast<int>(columns.size()), columnsPerBand);
         // Down, then across: the bands never go back.
         EXPECT_GE(band, bandOfPreviousPage);
         bandOfPreviousPage = band;
