@@ -29,8 +29,9 @@ BatchState& batchState() {
 }
 
 QString PathStem(const QString& path) {
+    // A dot in a folder's name is no extension: the output stays beside its input.
     const qsizetype dot = path.lastIndexOf(u'.');
-    return dot < 0 ? path : path.left(dot);
+    return dot <= path.lastIndexOf(u'/') ? path : path.left(dot);
 }
 
 QString BatchOutputName(const QString& inputPath, const QString& extender, int i) {

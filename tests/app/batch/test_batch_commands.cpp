@@ -21,7 +21,7 @@ namespace {
 using test::BatchEnvironment;
 using test::dataSetHeader;
 
-TEST(BatchNames, OutputNameCutsAtTheLastDotOfTheWholePath) {
+TEST(BatchNames, OutputNameCutsAtTheLastDotOfTheFileNameBesideTheInput) {
     struct Case {
         const char* input;
         const char* extender;
@@ -30,7 +30,9 @@ TEST(BatchNames, OutputNameCutsAtTheLastDotOfTheWholePath) {
     };
     const Case cases[] = {
         {"/data/pop.kvl", "KVL", 2, "/data/pop_KVL2.csv"},
-        {"/run.2/pop", "KVL", 1, "/run_KVL1.csv"},
+        {"/run.2/pop", "KVL", 1, "/run.2/pop_KVL1.csv"},
+        {"data/census.2020/pop", "KVL", 1, "data/census.2020/pop_KVL1.csv"},
+        {"/run.2/pop.kvl", "KVL", 1, "/run.2/pop_KVL1.csv"},
         {"/data/pop.v1.kvl", "KVL", 1, "/data/pop.v1_KVL1.csv"},
         {"/data/pop", "x", 3, "/data/pop_x3.csv"},
         {"/data/pop.kvl", " A ", 10, "/data/pop_ A 10.csv"},
