@@ -357,9 +357,12 @@ TEST(BatchProcessing, DataSetsRefusedBeforeAnyCall) {
                 << c.name;
             continue;
         }
-        ASSERT_EQ(lines.size(), 1 + 5) << c.name;
-        EXPECT_EQ(lines[0], QString::fromUtf8(c.line)) << c.name;
-        EXPECT_EQ(lines[2], QStringLiteral("The data for application CENCT was found in file ") +
+        // The error line is the first line of its application's run: its header goes first.
+        ASSERT_EQ(lines.size(), 1 + 1 + 5) << c.name;
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\"Procedure\",\"Input_file_name\",")))
+            << c.name;
+        EXPECT_EQ(lines[1], QString::fromUtf8(c.line)) << c.name;
+        EXPECT_EQ(lines[3], QStringLiteral("The data for application CENCT was found in file ") +
                                 env.path("d.kvl") + u'.')
             << c.name;
     }
