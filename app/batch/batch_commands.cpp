@@ -328,8 +328,10 @@ void RunBatchMerged() {
         msgBox(e.message());
     } catch (const RunError& e) {
         CloseDataInput();
-        // What was written stays, and the reports of the calls made go beside it.
+        // What was written stays, and the reports of the calls made go beside it; a run that
+        // failed before its first line leaves the chosen file as it was.
         try {
+            if (!out.hasLines()) out.abandon();
             if (runFolder) {
                 finishMerged(*runFolder, outputPath);
                 reportKeptFiles(*runFolder);

@@ -35,6 +35,7 @@ QString BatchWriteError::message() const {
 void BatchOutput::open(const QString& path) {
     abandon();
     path_ = path;
+    hasLines_ = false;
     header_.clear();
     struct stat existing {};
     const QByteArray name = QFile::encodeName(path);
@@ -58,6 +59,7 @@ void BatchOutput::appendLine(std::string_view line) {
     if (!save_ && deviceFd_ < 0) raiseError(err::BadFileName);
     held_ += line;
     held_ += "\r\n";
+    hasLines_ = true;
 }
 
 void BatchOutput::printBytes(std::string_view line) {

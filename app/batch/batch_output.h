@@ -56,6 +56,8 @@ class BatchOutput {
     void close();
     // Drops the output: what was written goes, a previous file stays as it was.
     void abandon();
+    // Whether a line has been printed since the output was opened.
+    bool hasLines() const { return hasLines_; }
 
     // A batch procedure starts a data set of its application: `count` 1 begins a run of them,
     // whose header line (the column headings) goes before the first line the run writes,
@@ -79,7 +81,8 @@ class BatchOutput {
     std::unique_ptr<FileSave> save_;  // a plain file, saved as every file the program writes
     int deviceFd_ = -1;               // a file that is no plain file, written where it is
     std::string held_;                // the lines not yet in the file
-    std::string header_;              // the header line due before the next line of a data set
+    bool hasLines_ = false;
+    std::string header_;  // the header line due before the next line of a data set
 };
 
 // The CSV file of the running batch command.
