@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -402,6 +403,33 @@ TEST(BatchExtenderForm, TheWindowShowsTheExampleAndTakesTheTypedExtender) {
     EXPECT_EQ(example, QStringLiteral("Example: ") + env.path("w") + QStringLiteral("_run1.csv"));
     EXPECT_EQ(batchState().FileNameExtender, QStringLiteral("run"));
     EXPECT_TRUE(env.exists(QStringLiteral("w_run1.csv")));
+}
+
+// At the form's design size every instruction reads whole: a label shows its text on the
+// lines it has, and none runs into the control below it.
+TEST(BatchExtenderForm, TheInstructionsReadWholeAtTheDesignSize) {
+    BatchEnvironment env;
+    env.write(QStringLiteral("w.kvl"), "");
+    env.dialogs.choose({env.path("w.kvl")});
+    std::vector<std::string> cut;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const QRect edit = dialog->findChild<QLineEdit*>()->geometry();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("Example: "))) continue;
+            const QFontMetrics metrics(label->font());
+            const bool whole = label->wordWrap()
+                                   ? label->heightForWidth(label->width()) <= label->height()
+                                   : metrics.horizontalAdvance(label->text()) <= label->width();
+            const bool clear = label->geometry().bottom() < edit.top();
+            if (!whole || !clear) cut.push_back(label->text().toStdString());
+            EXPECT_LE(label->geometry().right(), dialog->width());
+        }
+        dialog->reject();
+    });
+    runCommand(Command::mnuRunBatch);
+    EXPECT_TRUE(cut.empty()) << cut.front();
 }
 
 }  // namespace
