@@ -21,6 +21,13 @@ class SaveAndCloseAll : public FilesTest {
         if (ws) ws->SS.SetText(stable::kTitle, title);
         return ws;
     }
+    // A changed named worksheet, then a changed untitled one, the active one.
+    void namedThenUntitled(frmSS*& named, frmSS*& untitled) {
+        named = changed(QStringLiteral("a.kvl"), QStringLiteral("first"));
+        ASSERT_NE(named, nullptr);
+        ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("UNABR"), untitled));
+        untitled->SS.SetText(unabr::kTitle, QStringLiteral("untitled"));
+    }
     static int worksheetCount() {
         QCoreApplication::processEvents();
         return int(globals().MainForm->mdiArea()->subWindowList().size());
@@ -44,11 +51,8 @@ TEST_F(SaveAndCloseAll, WritesEachNamedWorksheetWithoutAQuestionAndClosesIt) {
 }
 
 TEST_F(SaveAndCloseAll, AnUntitledWorksheetGoesThroughSaveAs) {
-    frmSS* named = changed(QStringLiteral("a.kvl"), QStringLiteral("first"));
-    ASSERT_NE(named, nullptr);
-    frmSS* ws = nullptr;
-    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("UNABR"), ws));
-    ws->SS.SetText(unabr::kTitle, QStringLiteral("untitled"));
+    frmSS *named = nullptr, *ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(namedThenUntitled(named, ws));
     const QString file = path(QStringLiteral("new.kvl"));
     dialogs.choose({file});
     runCommand(Command::mnuFileSaveAll);
@@ -68,11 +72,8 @@ TEST_F(SaveAndCloseAll, AnUntitledWorksheetGoesThroughSaveAs) {
 }
 
 TEST_F(SaveAndCloseAll, ACancelledSaveAsStopsWithThatWorksheetAndTheRestOpen) {
-    frmSS* named = changed(QStringLiteral("a.kvl"), QStringLiteral("first"));
-    ASSERT_NE(named, nullptr);
-    frmSS* ws = nullptr;
-    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("UNABR"), ws));
-    ws->SS.SetText(unabr::kTitle, QStringLiteral("untitled"));
+    frmSS *named = nullptr, *ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(namedThenUntitled(named, ws));
     dialogs.cancel();
     runCommand(Command::mnuFileSaveAll);
     EXPECT_EQ(boxes.prompts().size(), 1u);  // the reserved name, nothing after the dialog
