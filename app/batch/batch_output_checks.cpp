@@ -26,8 +26,8 @@ QString extenderFault(const QString& extender, std::span<const QString> outputs)
 }
 
 bool sameFile(const QString& a, const QString& b) {
-    struct stat sa {
-    }, sb{};
+    struct stat sa {};
+    struct stat sb {};
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
         ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return a == b;

@@ -210,8 +210,8 @@ void SaveAndCloseAllWorksheets() {
             WriteWorksheetFile(*ws, path, application, result);
         }
         // A worksheet whose write failed asks on closing; one the user keeps open ends the loop,
-        // which would otherwise come back to it for ever.
-        if (!closeWindow(*ws)) return;
+        // which would otherwise come back to it for ever (as would a closed window still active).
+        if (!closeWindow(*ws) || ActiveWorksheet() == ws) return;
     }
 }
 
