@@ -34,7 +34,16 @@ std::array<double, kGroups + 1> readEighteen() {
 
 }  // namespace
 
+// The column headings of BESTFT rows.
+constexpr std::string_view kBestftHeader =
+    "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\","
+    "\"Model_life_table\",\"Label_for_user_pattern\",\"User_defined_pattern\","
+    "\"Input_data_type\",\"Input_data\",\"Component_fit\",\"Age\",\"m(x,n)\","
+    "\"q(x,n)\",\"l(x)\",\"d(x,n)\",\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\","
+    "\"a(x,n)\",\"Summary_table_variable\",\"Summary_table_value\"";
+
 void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVersion) {
+    batchOutput().startDataSet(kBestftHeader, count);
     const Globals& g = globals();
     BatchOutput& out = batchOutput();
 
@@ -121,7 +130,6 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
                                                 QStringLiteral("Two component fit"),
                                                 QStringLiteral("Three component fit")};
     RealArray FITQ(101);
-    bool headerWritten = false;
     for (int c = 1; c <= components; ++c) {
         const QString& componentLabel = kComponentLabels[c - 1];
         FITQ(1) = roundHalfEven(CF(c, 1), 5);
@@ -151,15 +159,6 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
             const QString line = MessageOf(LiftbFitMessages(), FITERROR);
             if (!line.isEmpty()) out.print(line);
             continue;
-        }
-        if (count == 1 && !headerWritten) {
-            out.printHeader(
-                "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\","
-                "\"Model_life_table\",\"Label_for_user_pattern\",\"User_defined_pattern\","
-                "\"Input_data_type\",\"Input_data\",\"Component_fit\",\"Age\",\"m(x,n)\","
-                "\"q(x,n)\",\"l(x)\",\"d(x,n)\",\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\","
-                "\"a(x,n)\",\"Summary_table_variable\",\"Summary_table_value\"");
-            headerWritten = true;
         }
         const int rows = LifeTableRowCount(NUMOUT);
         for (int i = 1; i <= rows; ++i) {

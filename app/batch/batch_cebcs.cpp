@@ -23,7 +23,17 @@ const QString kDurations[7] = {
 
 }  // namespace
 
+// The column headings of CEBCS rows.
+constexpr std::string_view kCebcsHeader =
+    "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Tabulation\","
+    "\"Mean_age_at_childbearing\",\"Marital_duration_of_woman\",\"Avg_CEB\",\"Avg_CS\","
+    "\"Proportion_dead\",\"Child_age_x\",\"q_OVLA\",\"q_OVC\",\"q_OVSA\",\"q_OVFE\","
+    "\"q_OVG\",\"q_CDW\",\"q_CDN\",\"q_CDE\",\"q_CDS\",\"Indicator\",\"Date_OV\","
+    "\"Value_OVLA\",\"Value_OVC\",\"Value_OVSA\",\"Value_OVFE\",\"Value_OVG\","
+    "\"Date_CD\",\"Value_CDW\",\"Value_CDN\",\"Value_CDE\",\"Value_CDS\"";
+
 void BatchCEBCS(const QString& path, std::int32_t count) {
+    batchOutput().startDataSet(kCebcsHeader, count);
     const Globals& g = globals();
     BatchOutput& out = batchOutput();
 
@@ -75,17 +85,6 @@ void BatchCEBCS(const QString& path, std::int32_t count) {
         for (int gr = 1; gr <= 7; ++gr) {
             date[s][gr] = roundHalfEven(ReferenceDate(s, gr, R1, R2, NYEAR, MONTH), 2);
         }
-    }
-
-    // The column headings, before the first data set of a run of them.
-    if (count == 1) {
-        out.printHeader(
-            "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Tabulation\","
-            "\"Mean_age_at_childbearing\",\"Marital_duration_of_woman\",\"Avg_CEB\",\"Avg_CS\","
-            "\"Proportion_dead\",\"Child_age_x\",\"q_OVLA\",\"q_OVC\",\"q_OVSA\",\"q_OVFE\","
-            "\"q_OVG\",\"q_CDW\",\"q_CDN\",\"q_CDE\",\"q_CDS\",\"Indicator\",\"Date_OV\","
-            "\"Value_OVLA\",\"Value_OVC\",\"Value_OVSA\",\"Value_OVFE\",\"Value_OVG\","
-            "\"Date_CD\",\"Value_CDW\",\"Value_CDN\",\"Value_CDE\",\"Value_CDS\"");
     }
 
     // A row per indicator and duration group.

@@ -7,9 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
+#include <span>
 
 #include "batch/batch_output.h"
+#include "batch/batch_output_checks.h"
 #include "batch/batch_procedures.h"
 #include "batch/batch_run_folder.h"
 #include "common/file_dialog.h"
@@ -29,13 +33,24 @@ BatchState& batchState() {
 }
 
 QString PathStem(const QString& path) {
+    // A dot in a folder's name is no extension: the output stays beside its input.
     const qsizetype dot = path.lastIndexOf(u'.');
-    return dot < 0 ? path : path.left(dot);
+    return dot <= path.lastIndexOf(u'/') ? path : path.left(dot);
 }
 
 QString BatchOutputName(const QString& inputPath, const QString& extender, int i) {
     return PathStem(inputPath) + u'_' + extender + QString::number(i) + QStringLiteral(".csv");
 }
+
+namespace {
+
+// The data files of the run, without the folder entry 0.
+std::span<const QString> selectedDataFiles() {
+    const auto& inputs = batchState().BatchInputFiles;
+    return inputs.empty() ? std::span<const QString>() : std::span(inputs).subspan(1);
+}
+
+}  // namespace
 
 // ---- The extender form ----
 
@@ -63,6 +78,16 @@ void FileNameExtensionForm::clickOK() {
         s.BatchOutputFiles[i] = BatchOutputName(s.BatchInputFiles[i], text_, int(i));
         if (QFileInfo(s.BatchOutputFiles[i]).isFile()) exists = true;
     }
+    // Refused before any question: an extender that leads elsewhere, an output that is a
+    // data file of the run.
+    const auto outputs = std::span<const QString>(s.BatchOutputFiles).subspan(1);
+    QString refusal = ExtenderRefusal(text_, outputs);
+    for (std::size_t i = 0; i < outputs.size() && refusal.isEmpty(); ++i)
+        refusal = OutputIsInputRefusal(outputs[i], selectedDataFiles());
+    if (!refusal.isEmpty()) {
+        msgBox(refusal);
+        return;
+    }
     if (exists &&
         msgBox(QStringLiteral("At least one output file name already exists.  Would you like to "
                               "replace the data in these files?   If you would like to choose "
@@ -88,6 +113,22 @@ FileNameExtensionShower& shower() {
 
 int px(int twips) { return twips / 15; }
 
+// The instruction labels wrap within the form's width instead of being cut off; each takes the
+// lines its text needs in the window's type, and the labels and the controls below them move
+// down by what the labels above them grew.
+void wrapInstructions(std::span<QLabel* const> labels, int width,
+                      std::initializer_list<QWidget*> below) {
+    int grown = 0;
+    for (QLabel* label : labels) {
+        label->setWordWrap(true);
+        const int designed = label->height();
+        const int height = std::max(designed, label->heightForWidth(width));
+        label->setGeometry(label->x(), label->y() + grown, width, height);
+        grown += height - designed;
+    }
+    for (QWidget* w : below) w->move(w->x(), w->y() + grown);
+}
+
 // The form's window around the headless form.
 void showWindow(FileNameExtensionForm& form) {
     QWidget* owner = globals().MainForm ? static_cast<QWidget*>(globals().MainForm) : nullptr;
@@ -105,17 +146,21 @@ void showWindow(FileNameExtensionForm& form) {
     bold.setBold(true);
     bold.setPointSizeF(9.75);
     title->setFont(bold);
-    label(QStringLiteral("A sequence number is added to the extender to prevent duplicate names."),
-          480, 840, 6735, 255);
-    label(QStringLiteral("The output file name is derived from the input file name with the dot "
-                         "and the extension removed."),
-          480, 1200, 7215, 255);
-    label(QStringLiteral("Then the name is appended with     _<Extender entered below><Sequence "
-                         "number>.CSV"),
-          480, 1440, 7095, 255);
+    QLabel* const instructions[] = {
+        label(QStringLiteral("A sequence number is added to the extender to prevent duplicate "
+                             "names."),
+              480, 840, 6735, 255),
+        label(QStringLiteral("The output file name is derived from the input file name with the "
+                             "dot and the extension removed."),
+              480, 1200, 7215, 255),
+        label(QStringLiteral("Then the name is appended with     _<Extender entered "
+                             "below><Sequence number>.CSV"),
+              480, 1440, 7095, 255),
+    };
     auto* text = new QLineEdit(form.text(), &dialog);
     text->setGeometry(px(480), px(1800), px(6855), px(375));
     QLabel* example = label(form.example(), 480, 2400, 5295, 375);
+    wrapInstructions(instructions, px(8850 - 2 * 480), {text, example});
     auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
     ok->setGeometry(px(1200), px(3480), px(1455), px(495));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
@@ -307,6 +352,11 @@ void RunBatchMerged() {
                                "been given a name.  Please select another name."));
             return;
         }
+        if (const QString refusal = OutputIsInputRefusal(outputPath, selectedDataFiles());
+            !refusal.isEmpty()) {
+            msgBox(refusal);
+            return;
+        }
         CloseDataInput();
         out.abandon();
         out.open(outputPath);
@@ -327,8 +377,10 @@ void RunBatchMerged() {
         msgBox(e.message());
     } catch (const RunError& e) {
         CloseDataInput();
-        // What was written stays, and the reports of the calls made go beside it.
+        // What was written stays, and the reports of the calls made go beside it; a run that
+        // failed before its first line leaves the chosen file as it was.
         try {
+            if (!out.hasLines()) out.abandon();
             if (runFolder) {
                 finishMerged(*runFolder, outputPath);
                 reportKeptFiles(*runFolder);

@@ -20,7 +20,7 @@ struct BatchState {
 };
 BatchState& batchState();
 
-// The path up to its last "." anywhere (the folder included); the whole path without one.
+// The path up to the last "." of its file name; the whole path when the file name has none.
 QString PathStem(const QString& path);
 // stem & "_" & extender & i & ".csv".
 QString BatchOutputName(const QString& inputPath, const QString& extender, int i);

@@ -51,7 +51,15 @@ const QString kAgeGroups[7] = {
 
 }  // namespace
 
+// The column headings of FERTCB rows.
+constexpr std::string_view kFertcbHeader =
+    "\"Procedure\",\"Input_file_name\",\"Label\",\"Enumeration\",\"Month\",\"Year\","
+    "\"Time_period\",\"ASFR_15_20\",\"ASFR_20_25\",\"ASFR_25_30\",\"ASFR_30_35\","
+    "\"ASFR_35_40\",\"ASFR_40_45\",\"ASFR_45_50\",\"Mean_age_childbearing\","
+    "\"Total_fertility\"";
+
 void BatchFERTCB(const QString& path, std::int32_t count) {
+    batchOutput().startDataSet(kFertcbHeader, count);
     const Globals& g = globals();
     // The data set's entries.
     Enumerations e;
@@ -83,15 +91,8 @@ void BatchFERTCB(const QString& path, std::int32_t count) {
     // The time periods of the two enumerations.
     setPeriods(e, QString());
 
-    // The column headings before the first data set, then the rows.
+    // The rows.
     BatchOutput& out = batchOutput();
-    if (count == 1) {
-        out.printHeader(
-            "\"Procedure\",\"Input_file_name\",\"Label\",\"Enumeration\",\"Month\",\"Year\","
-            "\"Time_period\",\"ASFR_15_20\",\"ASFR_20_25\",\"ASFR_25_30\",\"ASFR_30_35\","
-            "\"ASFR_35_40\",\"ASFR_40_45\",\"ASFR_45_50\",\"Mean_age_childbearing\","
-            "\"Total_fertility\"");
-    }
     for (int n = 1; n <= e.count; ++n) {
         CsvLine row = DataRow("FERTCB", path, label);
         row.str(n).text(entry(g.MonthNames, e.month[n])).str(e.year[n]).text(e.period[n]);
@@ -101,7 +102,17 @@ void BatchFERTCB(const QString& path, std::int32_t count) {
     lib.Release();
 }
 
+// The column headings of FERTPF rows.
+constexpr std::string_view kFertpfHeader =
+    "\"Procedure\",\"Input_file_name\",\"Label\",\"Enumeration\",\"Month\",\"Year\","
+    "\"Fertility_pattern_Tabulated_at\",\"Time_period\",\"Age_group_woman\",\"CEB\","
+    "\"ASFP\",\"ASFR_consistent_with_CEB\",\"Fertility_pattern_at_survey_date\","
+    "\"Fertility_pattern_at_birth_child\",\"Cumulation_ASFR\","
+    "\"Cumulation_fertility_pattern_age_birth\",\"Adjustment_factors\",\"ASFR_20_25\","
+    "\"ASFR_25_30\",\"ASFR_30_35\"";
+
 void BatchFERTPF(const QString& path, std::int32_t count) {
+    batchOutput().startDataSet(kFertpfHeader, count);
     const Globals& g = globals();
     // The data set's entries, every whole number the lenient way.
     Enumerations e;
@@ -137,16 +148,7 @@ void BatchFERTPF(const QString& path, std::int32_t count) {
     // The time periods of the two enumerations.
     setPeriods(e, QStringLiteral(" "));
 
-    // The column headings before the first data set, then the rows.
-    if (count == 1) {
-        out.printHeader(
-            "\"Procedure\",\"Input_file_name\",\"Label\",\"Enumeration\",\"Month\",\"Year\","
-            "\"Fertility_pattern_Tabulated_at\",\"Time_period\",\"Age_group_woman\",\"CEB\","
-            "\"ASFP\",\"ASFR_consistent_with_CEB\",\"Fertility_pattern_at_survey_date\","
-            "\"Fertility_pattern_at_birth_child\",\"Cumulation_ASFR\","
-            "\"Cumulation_fertility_pattern_age_birth\",\"Adjustment_factors\",\"ASFR_20_25\","
-            "\"ASFR_25_30\",\"ASFR_30_35\"");
-    }
+    // The rows.
     for (int n = 1; n <= e.count; ++n) {
         for (int j = 1; j <= 9; ++j) {
             for (int k = 2; k <= 10; ++k) OUTDAT(j, k, n) = roundHalfEven(OUTDAT(j, k, n), 4);

@@ -8,7 +8,15 @@
 
 namespace kalv::app {
 
+// The column headings of ICM rows.
+constexpr std::string_view kIcmHeader =
+    "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_q(0,1)\",\"Input_q(1,4)\","
+    "\"Input_q(5,5)\",\"l(0)\",\"l(1)\",\"l(2)\",\"l(3)\",\"l(4)\",\"l(5)\",\"q(0,1)\","
+    "\"q(1,1)\",\"q(2,1)\",\" q(3,1)\",\" q(4,1)\",\"Parameter_A\",\"Parameter_B\","
+    "\"Parameter_C\"";
+
 void BatchICM(const QString& path, std::int32_t count) {
+    batchOutput().startDataSet(kIcmHeader, count);
     // The label and the values of the line.
     const QString label = ReadBatchText();
     const std::int32_t n = ReadBatchNumbers();
@@ -22,15 +30,7 @@ void BatchICM(const QString& path, std::int32_t count) {
     CheckCall(
         lib->ICM(LABEL.slot(), QXMX.ref(), SLX.ref(), &NPLT, T.ref(), QS.ref(), &IOPENF, &IERROR));
 
-    // The column headings, before the first data set of a run of them.
     BatchOutput& out = batchOutput();
-    if (count == 1) {
-        out.printHeader(
-            "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_q(0,1)\",\"Input_q(1,4)\","
-            "\"Input_q(5,5)\",\"l(0)\",\"l(1)\",\"l(2)\",\"l(3)\",\"l(4)\",\"l(5)\",\"q(0,1)\","
-            "\"q(1,1)\",\"q(2,1)\",\" q(3,1)\",\" q(4,1)\",\"Parameter_A\",\"Parameter_B\","
-            "\"Parameter_C\"");
-    }
 
     // The row, written whatever the code.
     CsvLine row = DataRow("ICM", path, label);

@@ -12,7 +12,15 @@
 
 namespace kalv::app {
 
+// The column headings of LIFTB rows.
+constexpr std::string_view kLiftbHeader =
+    "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\",\"Input_data_type\","
+    "\"Input_data\",\"Output_open_age_group\",\"Age\",\"m(x,n)\",\"q(x,n)\",\"l(x)\","
+    "\"d(x,n)\",\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\",\"a(x,n)\","
+    "\"Summary_table_variable\",\"Summary_table_value\"";
+
 void BatchLIFTB(const QString& path, std::int32_t count) {
+    batchOutput().startDataSet(kLiftbHeader, count);
     Globals& g = globals();
     BatchOutput& out = batchOutput();
 
@@ -81,13 +89,6 @@ void BatchLIFTB(const QString& path, std::int32_t count) {
                          ARRAY.ref(), &IOPENF, &IERROR));
 
     if (IERROR == 0) {
-        if (count == 1) {
-            out.printHeader(
-                "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\",\"Input_data_type\","
-                "\"Input_data\",\"Output_open_age_group\",\"Age\",\"m(x,n)\",\"q(x,n)\",\"l(x)\","
-                "\"d(x,n)\",\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\",\"a(x,n)\","
-                "\"Summary_table_variable\",\"Summary_table_value\"");
-        }
         const std::int32_t R = LifeTableRowCount(NUMOUT);
         const int inputDecimals = dataType > 2 ? 0 : 5;
         CsvLine lead = DataRow("LIFTB", path, label);

@@ -32,7 +32,18 @@ QString errorLine(std::int32_t code, double CMP, std::int32_t family) {
 
 }  // namespace
 
+// The column headings of MATCH rows.
+constexpr std::string_view kMatchHeader =
+    "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\","
+    "\"Input_regional_pattern\",\"Input_value\",\"Input_data_column\",\"Input_age_x\","
+    "\"Input_interval_n\",\"Input_last_value\",\"Input_value_increment\" ,"
+    "\"Input_user_defined_label\",\"Input_user_defined_pattern\","
+    "\"Value_being_matched\",\"Age\",\"m(x,n)\",\"q(x,n)\",\"l(x)\",\"d(x,n)\","
+    "\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\",\"a(x,n)\",\"Summary_table_variable\","
+    "\"Summary_table_value\"";
+
 void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersion) {
+    batchOutput().startDataSet(kMatchHeader, count);
     const Globals& g = globals();
     BatchOutput& out = batchOutput();
 
@@ -98,18 +109,6 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
         const QString line = errorLine(IERROR, CMP, family);
         if (!line.isEmpty()) out.print(line);
         return;
-    }
-
-    // The column headings, before the first data set of a run of them.
-    if (count == 1) {
-        out.printHeader(
-            "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\","
-            "\"Input_regional_pattern\",\"Input_value\",\"Input_data_column\",\"Input_age_x\","
-            "\"Input_interval_n\",\"Input_last_value\",\"Input_value_increment\" ,"
-            "\"Input_user_defined_label\",\"Input_user_defined_pattern\","
-            "\"Value_being_matched\",\"Age\",\"m(x,n)\",\"q(x,n)\",\"l(x)\",\"d(x,n)\","
-            "\"L(x,n)\",\"S(x,n)\",\"T(x)\",\"e(x)\",\"a(x,n)\",\"Summary_table_variable\","
-            "\"Summary_table_value\"");
     }
 
     // The rows: the data set's leading fields, then a row per age of every table.

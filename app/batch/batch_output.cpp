@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "applications/life_table_display.h"
 #include "common/numbers.h"
@@ -34,6 +35,8 @@ QString BatchWriteError::message() const {
 void BatchOutput::open(const QString& path) {
     abandon();
     path_ = path;
+    hasLines_ = false;
+    header_.clear();
     struct stat existing {};
     const QByteArray name = QFile::encodeName(path);
     if (::stat(name.constData(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
@@ -48,13 +51,25 @@ void BatchOutput::open(const QString& path) {
     save_ = std::make_unique<FileSave>(path);
 }
 
-void BatchOutput::printBytes(std::string_view line) {
+void BatchOutput::startDataSet(std::string_view header, std::int32_t count) {
+    if (count == 1) header_ = header;
+}
+
+void BatchOutput::appendLine(std::string_view line) {
     if (!save_ && deviceFd_ < 0) raiseError(err::BadFileName);
     held_ += line;
     held_ += "\r\n";
+    hasLines_ = true;
+}
+
+void BatchOutput::printBytes(std::string_view line) {
+    if (!header_.empty()) appendLine(std::exchange(header_, {}));
+    appendLine(line);
 }
 
 void BatchOutput::print(QStringView text) { print(CsvLine().plain(text)); }
+
+void BatchOutput::printNotice(QStringView text) { appendLine(CsvLine().plain(text).bytes()); }
 
 void BatchOutput::writeAll(std::string_view bytes) {
     int error = 0;

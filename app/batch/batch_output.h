@@ -56,23 +56,33 @@ class BatchOutput {
     void close();
     // Drops the output: what was written goes, a previous file stays as it was.
     void abandon();
+    // Whether a line has been printed since the output was opened.
+    bool hasLines() const { return hasLines_; }
 
-    // One line, ending in CR LF.
+    // A batch procedure starts a data set of its application: `count` 1 begins a run of them,
+    // whose header line (the column headings) goes before the first line the run writes,
+    // whether a data row or an error line.
+    void startDataSet(std::string_view header, std::int32_t count);
+    // One line of a data set, ending in CR LF.
     void print(const CsvLine& line) { printBytes(line.bytes()); }
     // A line of one text field (a message or an error text), quoted only where it holds a
     // comma or a double quote.
     void print(QStringView text);
-    // A fixed line written as it stands (the header lines).
-    void printHeader(std::string_view line) { printBytes(line); }
+    // A line about the data file rather than a data set (a data set that cannot be read):
+    // no header goes before it.
+    void printNotice(QStringView text);
 
   private:
     void printBytes(std::string_view line);
+    void appendLine(std::string_view line);
     void writeAll(std::string_view bytes);
 
     QString path_;
     std::unique_ptr<FileSave> save_;  // a plain file, saved as every file the program writes
     int deviceFd_ = -1;               // a file that is no plain file, written where it is
     std::string held_;                // the lines not yet in the file
+    bool hasLines_ = false;
+    std::string header_;  // the header line due before the next line of a data set
 };
 
 // The CSV file of the running batch command.

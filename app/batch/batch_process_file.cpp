@@ -17,23 +17,24 @@ namespace {
 
 void writeNotStandard(const QString& path) {
     BatchOutput& out = batchOutput();
-    out.print(QStringLiteral(" "));
-    out.print(QStringLiteral("Data found in file ") + path +
-              QStringLiteral(" which did not follow KALVENO 4 input standard."));
-    out.print(QStringLiteral(
+    out.printNotice(QStringLiteral(" "));
+    out.printNotice(QStringLiteral("Data found in file ") + path +
+                    QStringLiteral(" which did not follow KALVENO 4 input standard."));
+    out.printNotice(QStringLiteral(
         "For cases when the selected file contains multiple input data, remember to check if"));
-    out.print(QStringLiteral("the data before the error message has too many or too few lines."));
-    out.print(QStringLiteral(" "));
+    out.printNotice(
+        QStringLiteral("the data before the error message has too many or too few lines."));
+    out.printNotice(QStringLiteral(" "));
 }
 
 void writeNotSupported(const QString& name, const QString& path) {
     BatchOutput& out = batchOutput();
-    out.print(QStringLiteral(" "));
-    out.print(QStringLiteral("The data for application ") + name +
-              QStringLiteral(" was found in file ") + path + u'.');
-    out.print(QStringLiteral("This application is not supported for batch processing."));
-    out.print(QStringLiteral("Batch processing is stopped for this input file."));
-    out.print(QStringLiteral(" "));
+    out.printNotice(QStringLiteral(" "));
+    out.printNotice(QStringLiteral("The data for application ") + name +
+                    QStringLiteral(" was found in file ") + path + u'.');
+    out.printNotice(QStringLiteral("This application is not supported for batch processing."));
+    out.printNotice(QStringLiteral("Batch processing is stopped for this input file."));
+    out.printNotice(QStringLiteral(" "));
 }
 
 constexpr std::array<const char*, 11> kUnsupported = {

@@ -24,7 +24,21 @@ constexpr int kChildAge[kGroups] = {1, 2, 3, 5, 10, 15, 20};
 
 }  // namespace
 
+// The column headings of QFIVE rows.
+constexpr std::string_view kQfiveHeader =
+    "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Gender\","
+    "\"Sex_ratio_at_birth\",\"Mean_age_at_marriage\",\"Age_of_woman\","
+    "\"Input_Column_definition\",\"Column_1\",\"Column_2\",\"Column_3\",\"Avg_CEB\","
+    "\"Avg_CS\",\"Proportion_dead\",\"Child_age\",\"q_OVLA\",\"t_OVLA\",\"q_OVC\","
+    "\"t_OVC\",\"q_OVSA\",\"t_OVSA\",\"q_OVFE\",\"t_OVFE\",\"q_OVG\",\"t_OVG\",\"q_CDW\","
+    "\"t_CDW\",\"q_CDN\",\"t_CDN\",\"q_CDE\",\"t_CDE\",\"q_CDS\",\"t_CDS\",\"Indicator\","
+    "\"Date_OVLA\",\"Value_OVLA\",\"Date_OVC\",\"Value_OVC\",\"Date_OVSA\","
+    "\"Value_OVSA\",\"Date_OVFE\",\"Value_OVFE\",\"Date_OVG\",\"Value_OVG\","
+    "\"Date_CDW\",\"Value_CDW\",\"Date_CDN\",\"Value_CDN\",\"Date_CDE\",\"Value_CDE\","
+    "\"Date_CDS\",\"Value_CDS\"";
+
 void BatchQFIVE(const QString& path, std::int32_t count) {
+    batchOutput().startDataSet(kQfiveHeader, count);
     const Globals& g = globals();
     BatchOutput& out = batchOutput();
 
@@ -125,21 +139,6 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
         const QString message = MessageOf(QfiveMessages(), IERROR);
         if (!message.isEmpty()) msgBox(message);
         if (IERROR != kDamagedTableFile) return;
-    }
-
-    // The column headings, before the first data set of a run of them.
-    if (count == 1) {
-        out.printHeader(
-            "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Gender\","
-            "\"Sex_ratio_at_birth\",\"Mean_age_at_marriage\",\"Age_of_woman\","
-            "\"Input_Column_definition\",\"Column_1\",\"Column_2\",\"Column_3\",\"Avg_CEB\","
-            "\"Avg_CS\",\"Proportion_dead\",\"Child_age\",\"q_OVLA\",\"t_OVLA\",\"q_OVC\","
-            "\"t_OVC\",\"q_OVSA\",\"t_OVSA\",\"q_OVFE\",\"t_OVFE\",\"q_OVG\",\"t_OVG\",\"q_CDW\","
-            "\"t_CDW\",\"q_CDN\",\"t_CDN\",\"q_CDE\",\"t_CDE\",\"q_CDS\",\"t_CDS\",\"Indicator\","
-            "\"Date_OVLA\",\"Value_OVLA\",\"Date_OVC\",\"Value_OVC\",\"Date_OVSA\","
-            "\"Value_OVSA\",\"Date_OVFE\",\"Value_OVFE\",\"Date_OVG\",\"Value_OVG\","
-            "\"Date_CDW\",\"Value_CDW\",\"Date_CDN\",\"Value_CDN\",\"Date_CDE\",\"Value_CDE\","
-            "\"Date_CDS\",\"Value_CDS\"");
     }
 
     // A row per indicator and age group.

@@ -24,7 +24,14 @@ QString ageGroup(int i, int G) {
 
 }  // namespace
 
+// The column headings of UNABR rows.
+constexpr std::string_view kUnabrHeader =
+    "\"Procedure\",\"Input_file_name\",\"Label\",\"Age_group\",\"Observed_Q(x,n)\","
+    "\"Fitted_q(x,n)\",\"Difference\",\"Ratio\",\"Parameters\",\"Age\",\"m(x,n)\","
+    "\"q(x,n)\",\"l(x)\",\"e(x)\"";
+
 void BatchUNABR(const QString& path, std::int32_t count) {
+    batchOutput().startDataSet(kUnabrHeader, count);
     Globals& g = globals();
 
     // The label and the values of the line.
@@ -50,14 +57,8 @@ void BatchUNABR(const QString& path, std::int32_t count) {
                          CMPR.ref(), AM.ref(), E0.ref(), PARMS.ref(), &IOPENF, &IERROR));
 
     if (IERROR == 0) {
-        // The column headings before the first data set, then the rows.
+        // The rows.
         BatchOutput& out = batchOutput();
-        if (count == 1) {
-            out.printHeader(
-                "\"Procedure\",\"Input_file_name\",\"Label\",\"Age_group\",\"Observed_Q(x,n)\","
-                "\"Fitted_q(x,n)\",\"Difference\",\"Ratio\",\"Parameters\",\"Age\",\"m(x,n)\","
-                "\"q(x,n)\",\"l(x)\",\"e(x)\"");
-        }
         for (int i = 1; i <= 101; ++i) {
             const bool group = i <= G;
             // The arrays of the age groups end at the last group.

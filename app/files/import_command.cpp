@@ -63,11 +63,13 @@ void ImportOldFormatFile(QString& lineBuffer, const QString& fileDate) {
         CloseDataInput();
         return;
     }
-    ws->ComboCode = 0;
-    ws->SS.SetText(1, 1, takesTitleUnchanged(application) ? lineBuffer : TrimBlanks(lineBuffer));
-    OldFormatReader reader(lineBuffer);
-    layout(*ws, reader);
-    ws->ComboCode = takesTitleUnchanged(application) ? 0 : ApplicationCode(application);
+    {
+        const ComboHandlingHeld held(*ws, RestoredComboCode(application));
+        ws->SS.SetText(1, 1,
+                       takesTitleUnchanged(application) ? lineBuffer : TrimBlanks(lineBuffer));
+        OldFormatReader reader(lineBuffer);
+        layout(*ws, reader);
+    }
     CloseDataInput();
     ws->lblFileDate.Set(ImportedFileDateLabel(fileDate));
     ws->EditFlag = true;

@@ -315,9 +315,10 @@ void openDataFile() {
         return;
     }
     inProgress().worksheet = ws;
-    ws->ComboCode = 0;
-    ReadWorksheetKeyLines(*ws, application, minor);
-    ws->ComboCode = RestoredComboCode(application);
+    {
+        const ComboHandlingHeld held(*ws, RestoredComboCode(application));
+        ReadWorksheetKeyLines(*ws, application, minor);
+    }
 
     // Tail.
     CloseDataInput();
@@ -365,6 +366,10 @@ void OpenDataFile() {
         reportOpenError(e);
         releaseFailedOpen();
     }
+    // The chosen path belongs to no worksheet unless a template took it (and put the untitled
+    // name back): a file refused or failed half way never names the next new worksheet.
+    Globals& g = globals();
+    g.CurrentInputFile = g.DataFolder + kUntitledName;
 }
 
 }  // namespace kalv::app

@@ -25,6 +25,21 @@ void ReadWorksheetKeyLines(Worksheet& ws, const QString& application, int minorV
 // The application code File Open puts back into ComboCode after reading; 0 for ICM and UNABR.
 int RestoredComboCode(const QString& application);
 
+// Keeps a worksheet's combo handling off (ComboCode 0) while a reader fills its cells, and
+// gives it back its code however the reading ends: a worksheet that a failed read leaves open
+// keeps working choice cells, so that what they show is what a save writes.
+class ComboHandlingHeld {
+  public:
+    ComboHandlingHeld(Worksheet& ws, int code) : ws_(ws), code_(code) { ws_.ComboCode = 0; }
+    ~ComboHandlingHeld() { ws_.ComboCode = code_; }
+    ComboHandlingHeld(const ComboHandlingHeld&) = delete;
+    ComboHandlingHeld& operator=(const ComboHandlingHeld&) = delete;
+
+  private:
+    Worksheet& ws_;
+    int code_;
+};
+
 // What the readers draw that a combo choice would otherwise draw; called after each key line
 // (file line number, from 6) with the value just read.
 struct KeyLineRead {

@@ -20,12 +20,16 @@ namespace kalv::app {
 KALV_BIND_COMMAND(SaveWorksheet, SaveWorksheet);
 KALV_BIND_COMMAND(mnuFileSaveAs, SaveWorksheetAs);
 KALV_BIND_COMMAND(mnuFileClose, CloseWorksheet);
+KALV_BIND_COMMAND(mnuFileSaveAll, SaveAndCloseAllWorksheets);
 
 namespace {
 
 const QString kReservedName = QStringLiteral(
     "The name \"Untitled.KVL\" is reserved for files which have not been given a name.  Please "
     "select another name.");
+const QString kUntitledOnSave = QStringLiteral(
+    "The file name \"Untitled.KVL\" is reserved for files which have not been assigned a name.  "
+    "Please select another name.");
 const QString kSaveFilter = QStringLiteral("KALVENO files (*.kvl)|*.kvl|All Files (*.*)|*.*");
 const QString kSaveTitle = QStringLiteral("Please select a file name for your worksheet.");
 
@@ -146,9 +150,7 @@ void SaveWorksheet() {
     const QString application = WorksheetApplicationName(*ws);
     const QString path = ws->lblInputString.Get();
     if (IsUntitledName(path)) {
-        msgBox(
-            QStringLiteral("The file name \"Untitled.KVL\" is reserved for files which have not "
-                           "been assigned a name.  Please select another name."));
+        msgBox(kUntitledOnSave);
         SaveWorksheetAs();
         return;
     }
@@ -175,13 +177,42 @@ void SaveWorksheetAs() {
     }
 }
 
+namespace {
+
+// Closes the worksheet's window, which first asks whether to save it; false when it stays open.
+bool closeWindow(frmSS& ws) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(ws.parentWidget())) return frame->close();
+    return ws.close();
+}
+
+}  // namespace
+
 void CloseWorksheet() {
-    frmSS* ws = ActiveWorksheet();
-    if (!ws) return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(ws->parentWidget()))
-        frame->close();
-    else
-        ws->close();
+    if (frmSS* ws = ActiveWorksheet()) closeWindow(*ws);
+}
+
+void SaveAndCloseAllWorksheets() {
+    Globals& g = globals();
+    g.SaveAllFlag = 0;
+    unloadForm(Form::frmStartupHelp);
+    while (frmSS* ws = ActiveWorksheet()) {
+        commitEdit(*ws);
+        ws->RestoreCode = 0;
+        const QString application = WorksheetApplicationName(*ws);
+        const QString path = ws->lblInputString.Get();
+        if (IsUntitledName(path)) {
+            msgBox(kUntitledOnSave);
+            SaveWorksheetAs();
+            // Save As clears the flag only once it has written the worksheet and renamed it.
+            if (g.SaveAllFlag != 0) return;
+        } else {
+            int result = 0;
+            WriteWorksheetFile(*ws, path, application, result);
+        }
+        // A worksheet whose write failed asks on closing; one the user keeps open ends the loop,
+        // which would otherwise come back to it for ever (as would a closed window still active).
+        if (!closeWindow(*ws) || ActiveWorksheet() == ws) return;
+    }
 }
 
 bool QueryUnloadWorksheet(Worksheet& ws) {

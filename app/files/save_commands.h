@@ -1,4 +1,5 @@
-// The File menu's Save, Save As and Close, and the save on closing of every worksheet window.
+// The File menu's Save, Save As, Close and Save and Close All, and the save on closing of every
+// worksheet window.
 #pragma once
 
 #include "worksheet/frm_ss.h"
@@ -15,6 +16,10 @@ void SaveWorksheet();
 void SaveWorksheetAs();
 // File Close: closes the active worksheet, which asks whether to save it.
 void CloseWorksheet();
+// File Save and Close All: writes each worksheet to its own file without a question (an
+// untitled one through Save As) and closes it, until none is left; a Save As that does not
+// go through, or a worksheet that stays open, ends it with the rest still open.
+void SaveAndCloseAllWorksheets();
 
 // The save on closing of a worksheet window (its QueryUnload): true keeps the window open.
 bool QueryUnloadWorksheet(Worksheet& ws);

@@ -15,7 +15,8 @@ namespace {
 
 QString environment(const char* name) { return qEnvironmentVariable(name); }
 
-// The per-user program folder of the last findProgramFolder call that chose it.
+// The program folder that the last findProgramFolder call chose in place of the executable's
+// own (the override or the per-user folder); empty when it chose the executable's folder.
 QString& chosenUserProgramFolder() {
     static QString folder;
     return folder;
@@ -37,16 +38,17 @@ QString executableFolder() {
 }
 
 QString findProgramFolder(const QString& exeFolder) {
+    QString& chosen = chosenUserProgramFolder();
+    chosen.clear();
     const QString overridden = environment("KALVENO_PROGRAM_FOLDER");
-    if (!overridden.isEmpty()) return withTrailingSlash(overridden);
+    if (!overridden.isEmpty()) return chosen = withTrailingSlash(overridden);
     if (::access(QFile::encodeName(exeFolder).constData(), W_OK) == 0)
         return withTrailingSlash(exeFolder);
     QString base = environment("XDG_DATA_HOME");
     if (base.isEmpty()) base = environment("HOME") + QStringLiteral("/.local/share");
     const QString folder = withTrailingSlash(base) + QStringLiteral("kalveno/");
     QDir().mkpath(folder);
-    chosenUserProgramFolder() = folder;
-    return folder;
+    return chosen = folder;
 }
 
 QString findSystemFolder() {

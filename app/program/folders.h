@@ -29,8 +29,9 @@ QString findSystemFolder();
 // Copies the shipped data files that the program folder lacks from the executable's folder.
 void copyShippedDataFiles(const QString& executableFolder, const QString& programFolder);
 
-// Whether the folder holds the program: its program file, or it is the per-user program
-// folder that start-up chose because the executable's folder is not writable. Raises the error
+// Whether the folder holds the program: its program file, or it is the program folder that
+// start-up chose in place of the executable's own ($KALVENO_PROGRAM_FOLDER, or the per-user
+// folder when the executable's folder is not writable). Raises the error
 // that opening the program file in that folder gives (53 no such file, 76 no such folder).
 void checkProgramFolder(const QString& folder);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 namespace kalv::lib {
@@ -105,8 +106,12 @@ HRESULT UnregisterClassKeys(reg::Registry& registry, const std::string& progId,
     return com::S_OK;
 }
 
+bool RegistrablePath(const std::string& libraryPath) {
+    return !libraryPath.empty() && libraryPath.size() < PATH_MAX;
+}
+
 HRESULT RegisterServer(reg::Registry& registry, const std::string& libraryPath) {
-    if (libraryPath.empty() || libraryPath.size() > 260) return com::SELFREG_E_CLASS;
+    if (!RegistrablePath(libraryPath)) return com::SELFREG_E_CLASS;
     if (com::FAILED(RegisterClassKeys(registry, "Kalvlib4.Kalvlib4", "1.0", "Kalvlib4 Class",
                                       "APARTMENT", CLSID_Kalvlib4, LIBID_Kalvlib4Lib, libraryPath)))
         return com::SELFREG_E_CLASS;

@@ -23,6 +23,10 @@ HRESULT UnregisterClassKeys(reg::Registry& registry, const std::string& progId,
 // deleted or enumerated ends the walk instead of being tried again and again.
 void DeleteKeyTree(reg::Registry& registry, const std::string& parent, const std::string& name);
 
+// Whether a library path can be registered: not empty, and no longer than a path the system
+// accepts (PATH_MAX bytes with its ending zero). The registry file stores any such path.
+bool RegistrablePath(const std::string& libraryPath);
+
 HRESULT RegisterServer(reg::Registry& registry, const std::string& libraryPath);
 HRESULT UnregisterServer(reg::Registry& registry);
 

@@ -13,7 +13,7 @@ constexpr const char* kVersion = "1.0";
 }  // namespace
 
 HRESULT RegisterServer(reg::Registry& registry, const std::string& libraryPath) {
-    if (libraryPath.empty() || libraryPath.size() > 260) return com::SELFREG_E_CLASS;
+    if (!lib::RegistrablePath(libraryPath)) return com::SELFREG_E_CLASS;
     if (com::FAILED(lib::RegisterClassKeys(registry, kProgId, kVersion, "ModelCalcLib Class",
                                            "APARTMENT", CLSID_ModelCalcLib, LIBID_ModelCalcLib,
                                            libraryPath)))

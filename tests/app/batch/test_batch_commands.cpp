@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +22,7 @@ namespace {
 using test::BatchEnvironment;
 using test::dataSetHeader;
 
-TEST(BatchNames, OutputNameCutsAtTheLastDotOfTheWholePath) {
+TEST(BatchNames, OutputNameCutsAtTheLastDotOfTheFileNameBesideTheInput) {
     struct Case {
         const char* input;
         const char* extender;
@@ -30,7 +31,9 @@ TEST(BatchNames, OutputNameCutsAtTheLastDotOfTheWholePath) {
     };
     const Case cases[] = {
         {"/data/pop.kvl", "KVL", 2, "/data/pop_KVL2.csv"},
-        {"/run.2/pop", "KVL", 1, "/run_KVL1.csv"},
+        {"/run.2/pop", "KVL", 1, "/run.2/pop_KVL1.csv"},
+        {"data/census.2020/pop", "KVL", 1, "data/census.2020/pop_KVL1.csv"},
+        {"/run.2/pop.kvl", "KVL", 1, "/run.2/pop_KVL1.csv"},
         {"/data/pop.v1.kvl", "KVL", 1, "/data/pop.v1_KVL1.csv"},
         {"/data/pop", "x", 3, "/data/pop_x3.csv"},
         {"/data/pop.kvl", " A ", 10, "/data/pop_ A 10.csv"},
@@ -355,9 +358,12 @@ TEST(BatchProcessing, DataSetsRefusedBeforeAnyCall) {
                 << c.name;
             continue;
         }
-        ASSERT_EQ(lines.size(), 1 + 5) << c.name;
-        EXPECT_EQ(lines[0], QString::fromUtf8(c.line)) << c.name;
-        EXPECT_EQ(lines[2], QStringLiteral("The data for application CENCT was found in file ") +
+        // The error line is the first line of its application's run: its header goes first.
+        ASSERT_EQ(lines.size(), 1 + 1 + 5) << c.name;
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\"Procedure\",\"Input_file_name\",")))
+            << c.name;
+        EXPECT_EQ(lines[1], QString::fromUtf8(c.line)) << c.name;
+        EXPECT_EQ(lines[3], QStringLiteral("The data for application CENCT was found in file ") +
                                 env.path("d.kvl") + u'.')
             << c.name;
     }
@@ -397,6 +403,33 @@ TEST(BatchExtenderForm, TheWindowShowsTheExampleAndTakesTheTypedExtender) {
     EXPECT_EQ(example, QStringLiteral("Example: ") + env.path("w") + QStringLiteral("_run1.csv"));
     EXPECT_EQ(batchState().FileNameExtender, QStringLiteral("run"));
     EXPECT_TRUE(env.exists(QStringLiteral("w_run1.csv")));
+}
+
+// At the form's design size every instruction reads whole: a label shows its text on the
+// lines it has, and none runs into the control below it.
+TEST(BatchExtenderForm, TheInstructionsReadWholeAtTheDesignSize) {
+    BatchEnvironment env;
+    env.write(QStringLiteral("w.kvl"), "");
+    env.dialogs.choose({env.path("w.kvl")});
+    std::vector<std::string> cut;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const QRect edit = dialog->findChild<QLineEdit*>()->geometry();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("Example: "))) continue;
+            const QFontMetrics metrics(label->font());
+            const bool whole = label->wordWrap()
+                                   ? label->heightForWidth(label->width()) <= label->height()
+                                   : metrics.horizontalAdvance(label->text()) <= label->width();
+            const bool clear = label->geometry().bottom() < edit.top();
+            if (!whole || !clear) cut.push_back(label->text().toStdString());
+            EXPECT_LE(label->geometry().right(), dialog->width());
+        }
+        dialog->reject();
+    });
+    runCommand(Command::mnuRunBatch);
+    EXPECT_TRUE(cut.empty()) << cut.front();
 }
 
 }  // namespace

@@ -250,7 +250,10 @@ TEST_F(BatchEndToEnd, LiftbSurvivorsBecomeProbabilitiesAndComeBackInTheTable) {
     }
 }
 
-TEST_F(BatchEndToEnd, LiftbErrorsWriteTheirLineAndARefusedFirstDataSetLeavesNoHeader) {
+const QString kLiftbHeaderStart = QStringLiteral(
+    "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\",\"Input_data_type\"");
+
+TEST_F(BatchEndToEnd, LiftbErrorsWriteTheirLineAfterTheHeaderOfTheirRun) {
     ASSERT_TRUE(registered);
     env.write(QStringLiteral("e.kvl"),
               liftbDataSet("Bad q", 1, 1, 0, "1.5" + std::string(kMaleQ).substr(4)) +
@@ -259,18 +262,42 @@ TEST_F(BatchEndToEnd, LiftbErrorsWriteTheirLineAndARefusedFirstDataSetLeavesNoHe
     runSeparate({QStringLiteral("e.kvl")});
 
     const QStringList lines = env.lines(QStringLiteral("e_KVL1.csv"));
-    ASSERT_EQ(lines.size(), 3 + 19);
-    EXPECT_EQ(lines[0], QStringLiteral("Error: Input value(s) outside the range of 0 and "
+    ASSERT_EQ(lines.size(), 1 + 3 + 19);
+    // The first line of the run is an error line: the column names still come first, once.
+    EXPECT_TRUE(lines[0].startsWith(kLiftbHeaderStart)) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("Error: Input value(s) outside the range of 0 and "
                                        "1\ror\rvalues are missing."));
     // The error text holds a comma: in double quotes, so the row reads as four fields.
-    EXPECT_EQ(lines[1],
+    EXPECT_EQ(lines[2],
               QStringLiteral("\"LIFTB\",\"") + env.path("e.kvl") +
                   QStringLiteral("\",\"Bad l\",\"Error: Check that input l(x) values are withing "
                                  "the range of 0 and 100000, all values are decreasing and that "
                                  "no values are missing.\""));
-    EXPECT_EQ(readCsvLine(lines[1]).size(), 4);
-    EXPECT_EQ(lines[2], QStringLiteral("Error: Missing or invalid gender selection was entered"));
-    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("\"LIFTB\",")));
+    EXPECT_EQ(readCsvLine(lines[2]).size(), 4);
+    EXPECT_EQ(lines[3], QStringLiteral("Error: Missing or invalid gender selection was entered"));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("\"LIFTB\",")));
+    EXPECT_EQ(lines.filter(kLiftbHeaderStart).size(), 1);
+}
+
+// A first data set that stops its file before writing anything leaves the header due: the
+// next data set of the run, in the next file, writes it before its rows. A notice about a file
+// that is no data file is no row of the run and goes without it.
+TEST_F(BatchEndToEnd, AFailedFirstDataSetLeavesTheHeaderToTheNextRowOfItsRun) {
+    ASSERT_TRUE(registered);
+    const std::string good = liftbDataSet("Good", 1, 1, 85, kMaleQ);
+    env.write(QStringLiteral("cut.kvl"), good.substr(0, good.rfind("Data=")));
+    env.write(QStringLiteral("good.kvl"), good);
+    env.write(QStringLiteral("none.kvl"), "no data\r\n");
+    runMerged({QStringLiteral("cut.kvl"), QStringLiteral("good.kvl"), QStringLiteral("none.kvl")},
+              QStringLiteral("m.csv"));
+
+    const QStringList lines = env.lines(QStringLiteral("m.csv"));
+    ASSERT_EQ(lines.size(), 1 + 19 + 5);
+    EXPECT_TRUE(lines[0].startsWith(kLiftbHeaderStart)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"LIFTB\",\"") + env.path("good.kvl")));
+    EXPECT_TRUE(lines[21].startsWith(QStringLiteral("Data found in file ")));
+    ASSERT_EQ(env.boxes.prompts().size(), 2u);
+    EXPECT_TRUE(env.boxes.prompts()[0].contains(QStringLiteral("error number is 62")));
 }
 
 TEST_F(BatchEndToEnd, ABlankLineAfterTheLastDataSetIsReportedAsNonStandard) {
@@ -458,31 +485,32 @@ TEST_F(BatchEndToEnd, UnabrAndBestftEdgesOfTheirDataSets) {
     runSeparate({QStringLiteral("u.kvl")});
 
     const QStringList lines = env.lines(QStringLiteral("u_KVL1.csv"));
-    // No UNABR header: the refused data set had the count 1.
-    ASSERT_EQ(lines.size(), 101 + 1 + 22 + 2);
+    // The refused data set wrote nothing: its header goes before the next one's rows.
+    ASSERT_EQ(lines.size(), 1 + 101 + 1 + 22 + 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\"Procedure\",\"Input_file_name\"")));
     EXPECT_EQ(env.boxes.prompts()[0],
               QStringLiteral("User defined model must have valid entries for all ages groups up "
                              "to a minimum of 60-65."));
-    const QStringList row16 = csvFields(lines[15]);
-    const QStringList row17 = csvFields(lines[16]);
+    const QStringList row16 = csvFields(lines[16]);
+    const QStringList row17 = csvFields(lines[17]);
     EXPECT_EQ(row16[3], QStringLiteral("\" 70 -  75\""));
     EXPECT_EQ(row17[3], QStringLiteral("\"\""));
     EXPECT_EQ(row17[7], QStringLiteral("\"\""));
-    EXPECT_EQ(csvFields(lines[7])[8].size() > 2, true);         // parameter 8
-    EXPECT_EQ(csvFields(lines[8])[8], QStringLiteral("\"\""));  // no parameter 9
-    EXPECT_EQ(csvFields(lines[100])[9], QStringLiteral("\" 100\""));
+    EXPECT_EQ(csvFields(lines[8])[8].size() > 2, true);         // parameter 8
+    EXPECT_EQ(csvFields(lines[9])[8], QStringLiteral("\"\""));  // no parameter 9
+    EXPECT_EQ(csvFields(lines[101])[9], QStringLiteral("\" 100\""));
 
     // One non-zero value: one component of 22 rows, "N.A." after age 80.
-    EXPECT_TRUE(lines[101].startsWith(QStringLiteral("\"Procedure\",\"Input_file_name\"")));
-    const QStringList last = csvFields(lines[123]);
+    EXPECT_TRUE(lines[102].startsWith(QStringLiteral("\"Procedure\",\"Input_file_name\"")));
+    const QStringList last = csvFields(lines[124]);
     EXPECT_EQ(last[0], QStringLiteral("\"BESTFT\""));
     EXPECT_EQ(last[3], QStringLiteral("\"Females\""));
     EXPECT_EQ(last[8], QStringLiteral("\"N.A.\""));
     EXPECT_EQ(last[9], QStringLiteral("\"One component fit\""));
     EXPECT_EQ(last[10], QStringLiteral(" 100"));
-    EXPECT_EQ(csvFields(lines[102])[8], QStringLiteral("\"0.045\""));
-    EXPECT_EQ(csvFields(lines[103])[8], QStringLiteral("\"0\""));
-    EXPECT_EQ(lines[124], kIcmHeader);
+    EXPECT_EQ(csvFields(lines[103])[8], QStringLiteral("\"0.045\""));
+    EXPECT_EQ(csvFields(lines[104])[8], QStringLiteral("\"0\""));
+    EXPECT_EQ(lines[125], kIcmHeader);
 }
 
 TEST_F(BatchEndToEnd, LibraryReportLandsInTheOutputFolderAndTheCurrentFolderStays) {
@@ -537,17 +565,17 @@ TEST_F(BatchEndToEnd, TextFieldsHoldingCommasAndQuotesReadBackWhole) {
     runSeparate({name});
 
     const QStringList lines = env.lines(QStringLiteral("a, \"b\"_KVL1.csv"));
-    ASSERT_EQ(lines.size(), 1 + 1 + 1 + 5);
+    ASSERT_EQ(lines.size(), 1 + 1 + 1 + 1 + 5);
     const QStringList icm = readCsvLine(lines[1]);
     ASSERT_EQ(icm.size(), 20);
     EXPECT_EQ(icm.mid(0, 4),
               (QStringList{QStringLiteral("ICM"), env.path(name), label, QStringLiteral(" .045")}));
-    const QStringList refused = readCsvLine(lines[2]);
+    const QStringList refused = readCsvLine(lines[3]);
     ASSERT_EQ(refused.size(), 4);
     EXPECT_EQ(refused[2], label);
     EXPECT_TRUE(refused[3].endsWith(QStringLiteral("no values are missing.")));
     // A message line holding the path is one field.
-    EXPECT_EQ(readCsvLine(lines[4]),
+    EXPECT_EQ(readCsvLine(lines[5]),
               QStringList{QStringLiteral("The data for application CENCT was found in file ") +
                           env.path(name) + u'.'});
 }

@@ -31,6 +31,26 @@ inline bool offscreen() {
     return true;
 }
 
+// The five header lines of a data file of the application.
+inline QStringList dataFileHeader(const char* app, const char* version = "4.3") {
+    return {QStringLiteral("Version=            KALVENO ") + QString::fromLatin1(version),
+            QStringLiteral("Application name=   ") + QString::fromLatin1(app),
+            QStringLiteral("When last updated=  05 March 2024"),
+            QStringLiteral("Comments =          a comment"),
+            QStringLiteral("Grid Cells=         ")};
+}
+
+// A whole STABLE data file.
+inline QStringList stableDataFile() {
+    return dataFileHeader("STABLE") +
+           QStringList{QStringLiteral("Title=              Stable"),
+                       QStringLiteral("Type of data=       1"),
+                       QStringLiteral("Gender Code=        2"),
+                       QStringLiteral("Rate Natural Incr=  .02"),
+                       QStringLiteral("Output open age grp=0"),
+                       QStringLiteral("Data=               .1,0,abc,.3")};
+}
+
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {

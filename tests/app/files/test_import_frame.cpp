@@ -147,7 +147,8 @@ TEST_F(ImportTest, TitleLineOnlyEndsAtTheFirstFurtherRead) {
     frmSS* ws = import(QStringLiteral("LIFTB"), {"  Only a title"});
     ASSERT_NE(ws, nullptr);
     EXPECT_EQ(ws->SS.Text(liftb::kTitle), "Only a title");
-    EXPECT_EQ(ws->ComboCode, 0);
+    // The import failed half way; the choice cells still work.
+    EXPECT_EQ(ws->ComboCode, ApplicationCode(QStringLiteral("LIFTB")));
     EXPECT_TRUE(ws->EditFlag);
     EXPECT_EQ(ws->lblFileDate.Get(),
               QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")));
@@ -174,7 +175,8 @@ TEST_F(ImportTest, CodeOutsideItsTableStopsAfterTheMemberIsSet) {
         frmSS* ws = import(QString::fromLatin1(c.application), c.lines);
         ASSERT_NE(ws, nullptr) << c.application;
         EXPECT_EQ(ws->*c.member, c.code) << c.application;
-        EXPECT_EQ(ws->ComboCode, 0) << c.application;
+        EXPECT_EQ(ws->ComboCode, ApplicationCode(QString::fromLatin1(c.application)))
+            << c.application;
         EXPECT_TRUE(ws->EditFlag);
         ASSERT_EQ(boxes.prompts().size(), 1u) << c.application;
         EXPECT_EQ(boxes.prompts()[0], reportOf(err::SubscriptOutOfRange)) << c.application;
@@ -203,14 +205,15 @@ TEST_F(ImportTest, ShortFilesEndInTheEndOfFileReport) {
             EXPECT_FALSE(DataInputOpen());
             if (complete) {
                 EXPECT_TRUE(boxes.prompts().empty()) << c.application;
-                EXPECT_EQ(ws->ComboCode, QStringLiteral("ICM UNABR").contains(c.application)
-                                             ? 0
-                                             : ApplicationCode(c.application));
             } else {
                 ASSERT_EQ(boxes.prompts().size(), 1u) << c.application;
                 EXPECT_EQ(boxes.prompts()[0], reportOf(err::InputPastEndOfFile)) << c.application;
-                EXPECT_EQ(ws->ComboCode, 0);
             }
+            // A worksheet left by a failed import keeps working choice cells too.
+            EXPECT_EQ(ws->ComboCode, QStringLiteral("ICM UNABR").contains(c.application)
+                                         ? 0
+                                         : ApplicationCode(c.application))
+                << c.application;
         }
     }
 }

@@ -19,30 +19,13 @@
 namespace kalv::app::test {
 namespace {
 
-QStringList header(const char* app, const char* version = "4.3") {
-    return {QStringLiteral("Version=            KALVENO ") + QString::fromLatin1(version),
-            QStringLiteral("Application name=   ") + QString::fromLatin1(app),
-            QStringLiteral("When last updated=  05 March 2024"),
-            QStringLiteral("Comments =          a comment"),
-            QStringLiteral("Grid Cells=         ")};
-}
-
-QStringList stableFile() {
-    return header("STABLE") + QStringList{QStringLiteral("Title=              Stable"),
-                                          QStringLiteral("Type of data=       1"),
-                                          QStringLiteral("Gender Code=        2"),
-                                          QStringLiteral("Rate Natural Incr=  .02"),
-                                          QStringLiteral("Output open age grp=0"),
-                                          QStringLiteral("Data=               .1,0,abc,.3")};
-}
-
 const QString kGeneral = QStringLiteral("Error handler was activated when opening new file,\n");
 
 using Open = FilesTest;
 
 TEST_F(Open, FillsTheWorksheetAndItsFrame) {
     const QString file = path(QStringLiteral("s.kvl"));
-    writeLines(file, stableFile());
+    writeLines(file, stableDataFile());
     frmSS* ws = open(file);
     ASSERT_NE(ws, nullptr);
     EXPECT_TRUE(boxes.prompts().empty());
@@ -77,24 +60,26 @@ TEST_F(Open, DamagedFilesEndInTheErrorReport) {
     struct Case {
         const char* what;
         QStringList lines;
-        QString message;  // the start of the one message
-        bool worksheet;   // a worksheet was created
+        QString message;    // the start of the one message
+        bool worksheet;     // a worksheet was created
+        int comboCode = 0;  // the worksheet's, when one was created
     };
-    QStringList truncated = stableFile();
+    QStringList truncated = stableDataFile();
     truncated.removeLast();
-    QStringList badMonth = header("BENHR") + QStringList{QStringLiteral("Title=x"),
-                                                         QStringLiteral("Open Age Group=80"),
-                                                         QStringLiteral("Month of Census 1=13")};
+    QStringList badMonth =
+        dataFileHeader("BENHR") + QStringList{QStringLiteral("Title=x"),
+                                              QStringLiteral("Open Age Group=80"),
+                                              QStringLiteral("Month of Census 1=13")};
     QStringList tooMany =
-        header("UNABR") +
+        dataFileHeader("UNABR") +
         QStringList{QStringLiteral("Title=x"), QStringLiteral("Q(x,n)=") + QString(130, u',')};
     const std::vector<Case> cases = {
-        {"truncated", truncated, kGeneral + QStringLiteral("error number is 62"), true},
-        {"month 13", badMonth, kGeneral + QStringLiteral("error number is 9"), true},
+        {"truncated", truncated, kGeneral + QStringLiteral("error number is 62"), true, 15},
+        {"month 13", badMonth, kGeneral + QStringLiteral("error number is 9"), true, 1},
         {"126 values", tooMany, kGeneral + QStringLiteral("error number is 9"), true},
-        {"minor not a digit", header("UNABR", "4.x"),
+        {"minor not a digit", dataFileHeader("UNABR", "4.x"),
          kGeneral + QStringLiteral("error number is 13"), false},
-        {"lower-case name", header("unabr"),
+        {"lower-case name", dataFileHeader("unabr"),
          QStringLiteral("Error:  Application name within file not valid."), false},
         {"header only", QStringList{QStringLiteral("Version=            KALVENO 4.3")},
          kGeneral + QStringLiteral("error number is 62"), false},
@@ -111,7 +96,8 @@ TEST_F(Open, DamagedFilesEndInTheErrorReport) {
         if (c.worksheet) {
             frmSS* ws = ActiveWorksheet();
             ASSERT_NE(ws, nullptr);
-            EXPECT_EQ(ws->ComboCode, 0);  // the tail did not run
+            // The tail did not run, but the choice cells work: the application's own code.
+            EXPECT_EQ(ws->ComboCode, c.comboCode);
         }
     }
 }
@@ -133,7 +119,7 @@ TEST_F(Open, WhatNoDataFileCanBeEndsInTheErrorReport) {
         kGeneral +
         QStringLiteral("error number is 75 and error message is:\nPath/File access error ");
     const QString tooLong = path(QStringLiteral("long.kvl"));
-    writeLines(tooLong, stableFile());
+    writeLines(tooLong, stableDataFile());
     ASSERT_TRUE(QFile::resize(tooLong, kDataFileLimit + 1));
     const QString fifo = path(QStringLiteral("fifo.kvl"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
@@ -161,7 +147,7 @@ TEST_F(Open, WhatNoDataFileCanBeEndsInTheErrorReport) {
 }
 
 TEST_F(Open, AWorksheetFromAFailedOpenIsNeverSavedOverTheFile) {
-    QStringList truncated = stableFile();
+    QStringList truncated = stableDataFile();
     truncated.removeLast();
     const QString file = path(QStringLiteral("s.kvl"));
     writeLines(file, truncated);
@@ -191,7 +177,7 @@ TEST_F(Open, AWorksheetFromAFailedOpenIsNeverSavedOverTheFile) {
     const QString header = path(QStringLiteral("h.kvl"));
     writeLines(header, {QStringLiteral("Version=            KALVENO 4.3")});
     EXPECT_EQ(open(header), nullptr);
-    writeLines(header, stableFile());
+    writeLines(header, stableDataFile());
     boxes.shown.clear();
     frmSS* reopened = open(header);
     ASSERT_NE(reopened, nullptr);
@@ -201,7 +187,7 @@ TEST_F(Open, AWorksheetFromAFailedOpenIsNeverSavedOverTheFile) {
 
 TEST_F(Open, RefusedWorksheetIsNotFilledAndLeavesNoEntry) {
     const QString file = path(QStringLiteral("s.kvl"));
-    writeLines(file, stableFile());
+    writeLines(file, stableDataFile());
     Globals& g = globals();
     for (int i = 1; i <= kCommentSlots; ++i) g.CommentSlotUsed[std::size_t(i)] = true;
     EXPECT_EQ(open(file), nullptr);
@@ -222,7 +208,7 @@ TEST_F(Open, CancelledDialogShowsNothing) {
 
 TEST_F(Open, OlderMinorVersionsLackTheirLastLines) {
     const QString file = path(QStringLiteral("c.kvl"));
-    writeLines(file, header("COMBIN", "4.2") +
+    writeLines(file, dataFileHeader("COMBIN", "4.2") +
                          QStringList{QStringLiteral("Title=old"), QStringLiteral("Gender Code=1"),
                                      QStringLiteral("Region Code=6"), QStringLiteral("e20=50"),
                                      QStringLiteral("l1=90000"), QStringLiteral("l5=88000")});
@@ -239,7 +225,7 @@ TEST_F(Open, OlderMinorVersionsLackTheirLastLines) {
 
 TEST_F(Open, ReadersDrawWhatChoicesDraw) {
     // PRESTO with open age 70; PROJCT's migration series keeps zeros apart from blanks.
-    QStringList presto = header("PRESTO");
+    QStringList presto = dataFileHeader("PRESTO");
     for (const char* l :
          {"Title=p", "Gender Code=3", "Region Code=5", "Title of User Model=u",
           "Model Q(x,n)=.1,.2", "Matched Value=60", "Column Code=4", "Selected Age=0",
@@ -259,7 +245,7 @@ TEST_F(Open, ReadersDrawWhatChoicesDraw) {
     EXPECT_EQ(ws->SS.Text(24, 4), QString());
     EXPECT_EQ(ws->SS.Text(presto::kMonth2), QString());
 
-    QStringList projct = header("PROJCT");
+    QStringList projct = dataFileHeader("PROJCT");
     for (int i = 6; i <= 38; ++i) projct << QStringLiteral("k=");
     projct[6] = QStringLiteral("Base Year=2010");
     projct[9] = QStringLiteral("End Year of Proj=2020");
@@ -432,7 +418,7 @@ TEST_F(Save, SavingThroughALinkKeepsTheLinkAndThePrivateMode) {
     const std::filesystem::path root = window->env.root().toStdString();
     std::filesystem::create_directory(root / "real");
     const QString target = QString::fromStdString((root / "real" / "data.kvl").string());
-    writeLines(target, stableFile());
+    writeLines(target, stableDataFile());
     ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     std::filesystem::create_symlink(root / "real" / "data.kvl", root / "link.kvl");
     frmSS* ws = open(path(QStringLiteral("link.kvl")));
@@ -452,7 +438,7 @@ using Closing = FilesTest;
 
 TEST_F(Closing, UnchangedWorksheetClosesWithoutAQuestion) {
     const QString file = path(QStringLiteral("s.kvl"));
-    writeLines(file, stableFile());
+    writeLines(file, stableDataFile());
     frmSS* ws = open(file);
     ASSERT_NE(ws, nullptr);
     const int slot = ws->FormCommentIndex;
@@ -464,7 +450,7 @@ TEST_F(Closing, UnchangedWorksheetClosesWithoutAQuestion) {
 
 TEST_F(Closing, ChangedCommentAsksAndCancelKeepsItOpen) {
     const QString file = path(QStringLiteral("s.kvl"));
-    writeLines(file, stableFile());
+    writeLines(file, stableDataFile());
     frmSS* ws = open(file);
     ASSERT_NE(ws, nullptr);
     globals().CommentTexts[std::size_t(ws->FormCommentIndex)] = QStringLiteral("new comment");
@@ -511,7 +497,7 @@ TEST_F(Closing, UntitledYesAsksForANameAndRefusals) {
 
 TEST_F(Closing, ReadOnlyFileKeepsTheWindowAndItsEntry) {
     const QString file = path(QStringLiteral("ro.kvl"));
-    writeLines(file, stableFile());
+    writeLines(file, stableDataFile());
     frmSS* ws = open(file);
     ASSERT_NE(ws, nullptr);
     QFile::setPermissions(file, QFileDevice::ReadOwner);

@@ -142,6 +142,23 @@ TEST(Folders, TrailingSlashAndTheFoldersOfTheEnvironment) {
     EXPECT_THROW(checkProgramFolder(writable), RunError);
 }
 
+// A program folder named by $KALVENO_PROGRAM_FOLDER is the program's own, program file or not,
+// so that Options can save with it; any other folder still needs the program file.
+TEST(Folders, TheOverridingProgramFolderCountsAsTheProgramsOwn) {
+    ProgramEnvironment env;
+    const QString mine = env.folder(QStringLiteral("mine/"));
+    setenv("KALVENO_PROGRAM_FOLDER",
+           (env.root() + QStringLiteral("mine")).toLocal8Bit().constData(), 1);
+    EXPECT_EQ(findProgramFolder(QStringLiteral("/anything/")), mine);
+    EXPECT_NO_THROW(checkProgramFolder(mine));
+    EXPECT_NO_THROW(checkProgramFolder(env.root() + QStringLiteral("mine")));
+    EXPECT_THROW(checkProgramFolder(env.folder(QStringLiteral("other/"))), RunError);
+    // Once start-up chose the executable's own folder, the override no longer counts.
+    unsetenv("KALVENO_PROGRAM_FOLDER");
+    findProgramFolder(env.folder(QStringLiteral("bin/")));
+    EXPECT_THROW(checkProgramFolder(mine), RunError);
+}
+
 TEST(Folders, ShippedDataFilesAreCopiedWhereMissing) {
     ProgramEnvironment env;
     const QString exe = env.folder(QStringLiteral("bin/"));

@@ -1,6 +1,8 @@
 // Self-registration of the class and the type library.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -79,6 +81,30 @@ TEST(Registration, MissingTypeLibraryFileIsReportedWithClassKeysKept) {
     EXPECT_TRUE(com::FAILED(lib::RegisterServer(r, dir.file("gone.so"))));
     EXPECT_TRUE(r.keyExists(Root::ClassesRoot, kClassKey + "\\InprocServer32"));
     EXPECT_EQ(lib::RegisterServer(r, ""), com::SELFREG_E_CLASS);
+}
+
+// A library unpacked deep in the folder tree registers, and its path comes back whole from the
+// registry file; only a path longer than any the system accepts is refused, before anything is
+// written.
+TEST(Registration, ADeepPathRegistersAndOnlyAnImpossibleOneIsRefused) {
+    test::TempDir dir;
+    reg::Registry r(dir.file("registry"));
+    std::filesystem::path deep = dir.path();
+    for (int i = 0; i < 8; ++i) deep /= std::string(100, char('a' + i));
+    std::filesystem::create_directories(deep);
+    const std::string lib = (deep / "Kalvlib4.so").string();
+    ASSERT_GT(lib.size(), 800u);
+    test::writeFile(lib, "");
+    EXPECT_EQ(lib::RegisterServer(r, lib), com::S_OK);
+    EXPECT_EQ(r.getValue(Root::ClassesRoot, kClassKey + "\\InprocServer32"), lib);
+    EXPECT_EQ(reg::Registry(r.path()).getValue(Root::ClassesRoot, kClassKey + "\\InprocServer32"),
+              lib);
+
+    test::TempDir other;
+    reg::Registry empty(other.file("registry"));
+    const std::string tooLong = "/" + std::string(PATH_MAX, 'x') + "/Kalvlib4.so";
+    EXPECT_EQ(lib::RegisterServer(empty, tooLong), com::SELFREG_E_CLASS);
+    EXPECT_FALSE(empty.keyExists(Root::ClassesRoot, kClassKey));
 }
 
 TEST(Unregistration, RemovesEverySubkeyIncludingOthersAndAnswersOkTwice) {
