@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <cmath>
 
@@ -23,7 +25,37 @@ namespace {
 constexpr int kDesignLeft = 135, kDesignTop = 1380;
 constexpr int kDesignWidth = 6885, kDesignHeight = 4485;
 
+// The caption of Edit Labels while the label editors are shown.
+const QString kShowChart = QStringLiteral("Show Chart");
+
 std::int32_t roundTwips(double v) { return static_cast<std::int32_t>(std::lround(v)); }
+
+// Whether a caption reads whole inside the room a button gives its text.
+bool captionFits(const QPushButton& button, const QString& caption) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = caption;
+    const QRect room =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    return button.fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) <= room.width();
+}
+
+// Gives the buttons one font, the largest from 8 points down to 6 in which each of their
+// captions (and the other caption of a button that changes its own) reads whole.
+void fitCaptions(std::initializer_list<QPushButton*> buttons, const QString& otherCaption,
+                 QPushButton* changing) {
+    for (double points = 8; points >= 6; points -= 0.5) {
+        bool fit = true;
+        for (QPushButton* b : buttons) {
+            QFont f = b->font();
+            f.setPointSizeF(points);
+            b->setFont(f);
+            fit = fit && captionFits(*b, b->text()) &&
+                  (b != changing || captionFits(*b, otherCaption));
+        }
+        if (fit) return;
+    }
+}
 
 }  // namespace
 
@@ -66,9 +98,6 @@ frmTGraphDisplay::frmTGraphDisplay(QWidget* owner) : QWidget(owner, Qt::Window) 
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         place(b, 4560, t, 1335, 375);
-        QFont f = b->font();
-        f.setPointSizeF(8);
-        b->setFont(f);
         return b;
     };
 
@@ -94,6 +123,7 @@ frmTGraphDisplay::frmTGraphDisplay(QWidget* owner) : QWidget(owner, Qt::Window) 
     Command3 = button("Command3", QStringLiteral("Copy as &Metafile"), 1680);
     Command4 = button("Command4", QStringLiteral("Print"), 2280);
     Command1 = button("Command1", QStringLiteral("&Close"), 2880);
+    fitCaptions({Command1, Command2, Command3, Command4, Command5}, kShowChart, Command5);
 
     // Initial chart.
     TChart1->HeaderLines = {QStringLiteral("TeeChart")};
@@ -166,7 +196,7 @@ void frmTGraphDisplay::Command4_Click() {
 void frmTGraphDisplay::Command5_Click() {
     // The chart and the label editor take turns, the button naming the other.
     if (!TChart1->isHidden()) {
-        Command5->setText(QStringLiteral("Show Chart"));
+        Command5->setText(kShowChart);
         TChart1->hide();
     } else {
         Command5->setText(QStringLiteral("Edit Labels"));

@@ -7,6 +7,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QTest>
+#include <cmath>
 
 #include "charts_test_support.h"
 #include "run/presto_regression_chart.h"
@@ -37,10 +38,12 @@ class ChartScreenshots : public test::ChartTest {
     }
     static QString folder() { return QStringLiteral(KALV_BIN_DIR "/../screenshots/"); }
 
-    static void save(const QString& name) {
+    // Saves the chart window, at 900 by 600 pixels or, with `designed`, at the size every chart
+    // command leaves it.
+    static void save(const QString& name, bool designed = false) {
         frmTGraphDisplay* w = LoadedChartWindow();
         ASSERT_NE(w, nullptr);
-        w->resize(900, 600);
+        if (!designed) w->resize(900, 600);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         QApplication::processEvents();
         w->TChart1->Refresh();
@@ -115,6 +118,33 @@ TEST_F(ChartScreenshots, EveryKind) {
         presto.Points.push_back({0.1 * i, 0.2 + 0.15 * i, QString::number(5 * i)});
     DrawPrestoRegressionChart(presto);
     save(QStringLiteral("regression"));
+}
+
+// At the designed size: a projection's population of 18 age groups by sex as a pyramid, a bar
+// chart of 19 categories, a log chart of a probability of dying and a scatter against age.
+TEST_F(ChartScreenshots, DesignedSize) {
+    const int males[] = {6120, 5830, 5510, 5240, 4980, 4650, 4300, 3920, 3510,
+                         3080, 2640, 2200, 1770, 1360, 980,  640,  360,  190};
+    const int females[] = {5900, 5640, 5350, 5110, 4890, 4600, 4290, 3950, 3590,
+                           3210, 2820, 2410, 2010, 1620, 1250, 900,  580,  390};
+    for (int i = 0; i < 19; ++i) {
+        ws.SS.SetText(20 + i, 1, QString::number(5 * i));
+        ws.SS.SetText(20 + i, 2, QString::number(i < 18 ? males[i] : 80));
+        ws.SS.SetText(20 + i, 3, QString::number(i < 18 ? females[i] : 150));
+        ws.SS.SetText(20 + i, 4, QString::number(0.0021 * std::exp(0.085 * 5 * i), 'g', 5));
+    }
+    select(20, 2, 37, 3);
+    DrawPyramidChart(target());
+    save(QStringLiteral("designed_pyramid"), true);
+    select(20, 2, 38, 3);
+    DrawBarChart(target());
+    save(QStringLiteral("designed_bar_19"), true);
+    select(20, 4, 38, 4);
+    DrawLogChart(target());
+    save(QStringLiteral("designed_log"), true);
+    select(20, 1, 38, 3);
+    DrawXYScatterChart(target());
+    save(QStringLiteral("designed_scatter"), true);
 }
 
 }  // namespace

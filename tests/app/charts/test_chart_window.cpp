@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "charts_test_support.h"
 #include "run/cenct_regression_graph.h"
@@ -97,6 +99,28 @@ TEST(ChartWindowLayout, ResizeRuleWithItsBounds) {
         EXPECT_EQ(l.chartHeight, c.expected.chartHeight);
         EXPECT_EQ(l.textWidth, c.expected.textWidth);
     }
+}
+
+// At the designed size every button's caption, in both states of Edit Labels, and every
+// caption of the label editors fits the room its control gives it to draw in.
+TEST_F(ChartWindowTest, EveryCaptionReadsWholeAtTheDesignedSize) {
+    frmTGraphDisplay& w = ChartWindow();
+    ASSERT_EQ(w.size(), QSize(459, 299));
+    auto fits = [](QPushButton* b) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&'));
+        EXPECT_LE(needed, room.width()) << b->text().toStdString();
+    };
+    for (QPushButton* b : {w.Command1, w.Command2, w.Command3, w.Command4, w.Command5}) fits(b);
+    w.Command5_Click();
+    ASSERT_EQ(w.Command5->text(), QStringLiteral("Show Chart"));
+    fits(w.Command5);
+    for (QLabel* l : {w.Label2, w.Label3, w.Label4})
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+            << l->text().toStdString();
 }
 
 TEST_F(ChartWindowTest, ClosingHidesAndUnloadingEnds) {
