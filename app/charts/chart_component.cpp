@@ -11,7 +11,6 @@
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtCharts/QAreaSeries>
@@ -441,9 +440,7 @@ void TChart::Draw(QPainter& painter, const QRect& target) {
     view_->render(&painter, QRectF(target), view_->viewport()->rect());
 }
 
-bool TChart::Print() {
-    if (QPrinterInfo::defaultPrinter().isNull()) return false;
-    QPrinter printer(QPrinter::HighResolution);
+bool TChart::Print(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -453,7 +450,7 @@ bool TChart::Print() {
                        int(page.height() * (100 - PrintMargins[1] - PrintMargins[3]) / 100));
     Draw(painter, target);
     painter.end();
-    return true;
+    return printer.printerState() != QPrinter::Error;
 }
 
 void TChart::rebuild(const ChartLook& look) {

@@ -15,6 +15,7 @@
 
 class QPixmap;
 class QPainter;
+class QPrinter;
 
 QT_BEGIN_NAMESPACE
 class QChart;
@@ -167,8 +168,9 @@ class TChart : public QWidget, public ChartSettings {
     void CopyToClipboardMetafile();
     // Draws the chart into a painter's rectangle (printing).
     void Draw(QPainter& painter, const QRect& target);
-    // Prints on the default printer with the print margins; false when no printer is there.
-    bool Print();
+    // Prints the chart on a page of the printer, within the print margins; false when the
+    // printer cannot be printed on or fails.
+    bool Print(QPrinter& printer);
 
     // The Qt chart as drawn last (tests look at it).
     QChart* qtChart() const;

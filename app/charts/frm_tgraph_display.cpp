@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -12,7 +13,10 @@
 
 #include "charts/chart_component.h"
 #include "common/message_box.h"
+#include "common/run_error.h"
 #include "common/twips.h"
+#include "print/print_dialogs.h"
+#include "print/worksheet_printing.h"
 #include "program/commands.h"
 #include "program/globals.h"
 #include "program/program_window.h"
@@ -190,7 +194,15 @@ void frmTGraphDisplay::Command3_Click() {
 }
 
 void frmTGraphDisplay::Command4_Click() {
-    if (!TChart1->Print()) msgBox(QStringLiteral("No printer is available to print the chart."));
+    // The printer dialog of the worksheet's print commands, where a machine without a printer
+    // queue still prints into a PDF file; Cancel prints nothing.
+    QPrinter printer(QPrinter::HighResolution);
+    try {
+        if (!ShowPrintDialog(printer, this)) return;
+        if (!TChart1->Print(printer)) raiseError(err::PrinterError);
+    } catch (const RunError& e) {
+        if (e.number() != err::DialogCancelled) msgBox(PrintingTrapMessage(e));
+    }
 }
 
 void frmTGraphDisplay::Command5_Click() {
