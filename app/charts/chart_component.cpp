@@ -281,11 +281,18 @@ QString markText(const ChartPoint& p) { return p.label.isEmpty() ? Str(p.y).trim
 
 }  // namespace
 
-ChartLook ChartLookFor(QSize size) {
+ChartLook ChartLookFor(QSize size, const QString& header) {
     ChartLook look;
     look.labelPixels = std::clamp(size.height() / 28, 9, 12);
     look.titlePixels = std::min(12, look.labelPixels + 1);
-    look.headerPixels = std::min(13, look.labelPixels + 2);
+    // The header a size smaller where that lets it fit the chart's width, down to 8 pixels.
+    QFont font;
+    font.setBold(true);
+    for (look.headerPixels = std::min(13, look.labelPixels + 2); look.headerPixels > 8;
+         --look.headerPixels) {
+        font.setPixelSize(look.headerPixels);
+        if (QFontMetricsF(font).horizontalAdvance(header.trimmed()) + 24 <= size.width()) break;
+    }
     return look;
 }
 
@@ -382,7 +389,7 @@ void TChart::changed() {
 
 void TChart::Refresh() {
     const ChartSettings& now = *this;
-    const ChartLook look = ChartLookFor(size());
+    const ChartLook look = ChartLookFor(size(), HeaderLines.join(QLatin1Char(' ')));
     if (drawn_ && *drawn_ == now && drawnLook_ == look) return;
     drawn_ = now;
     drawnLook_ = look;

@@ -117,15 +117,15 @@ struct ChartSettings {
     std::vector<ChartSeries> series_;
 };
 
-// The sizes of the chart's texts, in pixels, for the size it is drawn at: smaller in a small
-// window so that its labels and titles keep room to be read whole.
+// The sizes of the chart's texts, in pixels, for the size it is drawn at and its header:
+// smaller in a small window so that its labels, titles and header keep room to be read whole.
 struct ChartLook {
     int labelPixels = 12;
     int titlePixels = 12;
     int headerPixels = 13;
     bool operator==(const ChartLook&) const = default;
 };
-ChartLook ChartLookFor(QSize size);
+ChartLook ChartLookFor(QSize size, const QString& header);
 
 class TChart : public QWidget, public ChartSettings {
     Q_OBJECT

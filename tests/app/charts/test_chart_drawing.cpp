@@ -291,6 +291,18 @@ TEST_F(DesignedSize, EditedAxisTitlesAreDrawn) {
     }
 }
 
+// The longest header a chart command writes reads whole at the designed size: the log chart's
+// note that a value could not be drawn.
+TEST_F(DesignedSize, LongestHeaderReadsWhole) {
+    ws.SS.SetText(20, 4, QStringLiteral("0"));
+    select(2, 4, 20, 4);
+    DrawLogChart(target());
+    std::set<QString> texts;
+    for (const auto& [text, place] : drawnTexts(*LoadedChartWindow()->TChart1)) texts.insert(text);
+    EXPECT_TRUE(
+        texts.count(QStringLiteral("Line Graph on Log Scale (lowest data point(s) is invalid)")));
+}
+
 // Every chart setting that a chart command or the label editors change reaches the next
 // drawing, however it was changed.
 TEST_F(DesignedSize, EverySettingReachesTheNextDrawing) {
