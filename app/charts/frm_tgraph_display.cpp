@@ -10,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "charts/chart_component.h"
 #include "common/message_box.h"
@@ -44,21 +45,24 @@ bool captionFits(const QPushButton& button, const QString& caption) {
     return button.fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) <= room.width();
 }
 
-// Gives the buttons one font, the largest from 8 points down to 6 in which each of their
-// captions (and the other caption of a button that changes its own) reads whole.
-void fitCaptions(std::initializer_list<QPushButton*> buttons, const QString& otherCaption,
-                 QPushButton* changing) {
-    for (double points = 8; points >= 6; points -= 0.5) {
-        bool fit = true;
-        for (QPushButton* b : buttons) {
-            QFont f = b->font();
+// Gives the widgets one font, the largest from `points` down to 6 in which `fits` holds.
+void fitFont(std::initializer_list<QWidget*> widgets, double points,
+             const std::function<bool()>& fits) {
+    for (; points >= 6; points -= 0.5) {
+        for (QWidget* w : widgets) {
+            QFont f = w->font();
             f.setPointSizeF(points);
-            b->setFont(f);
-            fit = fit && captionFits(*b, b->text()) &&
-                  (b != changing || captionFits(*b, otherCaption));
+            w->setFont(f);
         }
-        if (fit) return;
+        if (fits()) return;
     }
+}
+
+// Whether a caption of the label editors ends before its text box begins.
+bool captionClearOf(const QLabel& label, const QLineEdit& box) {
+    return label.x() + label.contentsRect().left() +
+               label.fontMetrics().horizontalAdvance(label.text()) <=
+           box.x();
 }
 
 }  // namespace
@@ -127,7 +131,17 @@ frmTGraphDisplay::frmTGraphDisplay(QWidget* owner) : QWidget(owner, Qt::Window) 
     Command3 = button("Command3", QStringLiteral("Copy as &Metafile"), 1680);
     Command4 = button("Command4", QStringLiteral("Print"), 2280);
     Command1 = button("Command1", QStringLiteral("&Close"), 2880);
-    fitCaptions({Command1, Command2, Command3, Command4, Command5}, kShowChart, Command5);
+    // Every caption reads whole: the buttons' (Edit Labels in both states) and the label
+    // editors'.
+    fitFont({Command1, Command2, Command3, Command4, Command5}, 8, [this] {
+        for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5})
+            if (!captionFits(*b, b->text())) return false;
+        return captionFits(*Command5, kShowChart);
+    });
+    fitFont({Label2, Label3, Label4}, Label2->font().pointSizeF(), [this] {
+        return captionClearOf(*Label2, *Text1) && captionClearOf(*Label3, *Text2) &&
+               captionClearOf(*Label4, *Text3);
+    });
 
     // Initial chart.
     TChart1->HeaderLines = {QStringLiteral("TeeChart")};

@@ -119,9 +119,14 @@ TEST_F(ChartWindowTest, EveryCaptionReadsWholeAtTheDesignedSize) {
     w.Command5_Click();
     ASSERT_EQ(w.Command5->text(), QStringLiteral("Show Chart"));
     fits(w.Command5);
-    for (QLabel* l : {w.Label2, w.Label3, w.Label4})
-        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
-            << l->text().toStdString();
+    // A caption of the label editors ends before its text box begins.
+    const std::pair<QLabel*, QLineEdit*> editors[] = {
+        {w.Label2, w.Text1}, {w.Label3, w.Text2}, {w.Label4, w.Text3}};
+    for (const auto& [label, box] : editors) {
+        const int end = label->x() + label->contentsRect().left() +
+                        label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_LE(end, box->x()) << label->text().toStdString();
+    }
 }
 
 TEST_F(ChartWindowTest, ClosingHidesAndUnloadingEnds) {
