@@ -179,20 +179,11 @@ class DesignedSize : public test::ChartTest {
   protected:
     void SetUp() override {
         test::ChartTest::SetUp();
-        // A population of 19 five-year age groups (0 to 90+): ages in column 1, males and
-        // females in 2 and 3, a probability of dying in 4 and three more series in 5 to 7.
-        const int males[] = {5210, 5080, 4950, 4700, 4420, 4130, 3850, 3560, 3240, 2910,
-                             2570, 2220, 1860, 1490, 1130, 790,  480,  240,  90};
-        const int females[] = {5010, 4900, 4790, 4580, 4350, 4100, 3840, 3580, 3290, 2990,
-                               2690, 2370, 2050, 1720, 1390, 1040, 690,  390,  170};
-        for (int i = 0; i < 19; ++i) {
-            ws.SS.SetText(2 + i, 1, QString::number(5 * i));
-            ws.SS.SetText(2 + i, 2, QString::number(males[i]));
-            ws.SS.SetText(2 + i, 3, QString::number(females[i]));
-            ws.SS.SetText(2 + i, 4, QString::number(0.0021 * std::exp(0.085 * 5 * i), 'g', 5));
+        // 19 age groups (0 to 90+) in columns 1 to 4, and three more series in 5 to 7.
+        fillPopulation(2, 19);
+        for (int r = 2; r <= 20; ++r)
             for (int c = 5; c <= 7; ++c)
-                ws.SS.SetText(2 + i, c, QString::number(males[i] / (c - 3)));
-        }
+                ws.SS.SetText(r, c, QString::number(ws.SS.Text(r, 2).toInt() / (c - 3)));
     }
 };
 

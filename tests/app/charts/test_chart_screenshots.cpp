@@ -123,16 +123,7 @@ TEST_F(ChartScreenshots, EveryKind) {
 // At the designed size: a projection's population of 18 age groups by sex as a pyramid, a bar
 // chart of 19 categories, a log chart of a probability of dying and a scatter against age.
 TEST_F(ChartScreenshots, DesignedSize) {
-    const int males[] = {6120, 5830, 5510, 5240, 4980, 4650, 4300, 3920, 3510,
-                         3080, 2640, 2200, 1770, 1360, 980,  640,  360,  190};
-    const int females[] = {5900, 5640, 5350, 5110, 4890, 4600, 4290, 3950, 3590,
-                           3210, 2820, 2410, 2010, 1620, 1250, 900,  580,  390};
-    for (int i = 0; i < 19; ++i) {
-        ws.SS.SetText(20 + i, 1, QString::number(5 * i));
-        ws.SS.SetText(20 + i, 2, QString::number(i < 18 ? males[i] : 80));
-        ws.SS.SetText(20 + i, 3, QString::number(i < 18 ? females[i] : 150));
-        ws.SS.SetText(20 + i, 4, QString::number(0.0021 * std::exp(0.085 * 5 * i), 'g', 5));
-    }
+    fillPopulation(20, 19);
     select(20, 2, 37, 3);
     DrawPyramidChart(target());
     save(QStringLiteral("designed_pyramid"), true);
