@@ -3,17 +3,17 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtCharts/QAreaSeries>
-#include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QCategoryAxis>
@@ -144,12 +144,72 @@ QAbstractAxis* valueAxis(const ChartAxis& a, Range data, Qt::Orientation) {
     return axis;
 }
 
-void decorate(QAbstractAxis* axis, const ChartAxis& a) {
+void decorate(QAbstractAxis* axis, const ChartAxis& a, const ChartLook& look) {
     axis->setTitleText(a.title);
     QFont f = axis->titleFont();
-    f.setPixelSize(12);
+    f.setPixelSize(look.titlePixels);
     axis->setTitleFont(f);
+    QFont labels = axis->labelsFont();
+    labels.setPixelSize(look.labelPixels);
+    axis->setLabelsFont(labels);
     axis->setVisible(a.visible);
+}
+
+// The categories (numbered from 0) that carry their label when a label needs `need` slots of
+// the axis to stand clear of the next: every one where they fit, else every 2nd, 5th, 10th,
+// 20th, 50th ... counted from the first. The last is always labelled, and the one before it
+// only where the two stand clear of each other.
+std::vector<int> labelledCategories(int count, double need) {
+    int step = 1;
+    for (int power = 1; step < need; power *= 10) {
+        for (int m : {1, 2, 5}) {
+            step = m * power;
+            if (step >= need) break;
+        }
+    }
+    std::vector<int> shown;
+    for (int i = 0; i < count; i += step) shown.push_back(i);
+    const int last = count - 1;
+    if (count > 0 && shown.back() != last) {
+        if (shown.size() > 1 && last - shown.back() < need) shown.pop_back();
+        shown.push_back(last);
+    }
+    return shown;
+}
+
+// An axis of categories, one per slot from 0, whose labels read whole: each time the plot
+// changes size it keeps the labels that fit beside it (see labelledCategories), never cutting
+// one short.
+QCategoryAxis* categoryAxis(QChart* chart, const QStringList& labels, Qt::Orientation along) {
+    auto* axis = new QCategoryAxis;
+    axis->setRange(-0.5, labels.size() - 0.5);
+    axis->setStartValue(-0.5);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setGridLineVisible(false);
+    auto relabel = [chart, axis, labels, along] {
+        // The extent of the largest label along the axis with a gap on either side, and the
+        // room of one slot, taken as the axis shares it among its labels and one more.
+        const QFontMetricsF metrics(axis->labelsFont());
+        const double gap = metrics.height() / 2;
+        double extent = 0;
+        for (const QString& l : labels)
+            extent = std::max(extent, (along == Qt::Horizontal ? metrics.horizontalAdvance(l)
+                                                               : metrics.height()) +
+                                          2 * gap);
+        const QRectF plot = chart->plotArea();
+        const double room = along == Qt::Horizontal ? plot.width() : plot.height();
+        const double slot = room / double(labels.size() + 1);
+        const std::vector<int> shown =
+            labelledCategories(int(labels.size()), slot > 0 ? extent / slot : 1);
+        QStringList wanted;
+        for (int i : shown) wanted.append(labels[i]);
+        if (wanted == axis->categoriesLabels()) return;
+        for (const QString& l : axis->categoriesLabels()) axis->remove(l);
+        for (int i : shown) axis->append(labels[i], i);
+    };
+    QObject::connect(chart, &QChart::plotAreaChanged, axis, relabel);
+    relabel();
+    return axis;
 }
 
 // A light marker image for the styles Qt's scatter series does not draw itself.
@@ -220,6 +280,21 @@ double median(const std::vector<double>& v, std::size_t from, std::size_t to) {
 QString markText(const ChartPoint& p) { return p.label.isEmpty() ? Str(p.y).trimmed() : p.label; }
 
 }  // namespace
+
+ChartLook ChartLookFor(QSize size, const QString& header) {
+    ChartLook look;
+    look.labelPixels = std::clamp(size.height() / 28, 9, 12);
+    look.titlePixels = std::min(12, look.labelPixels + 1);
+    // The header a size smaller where that lets it fit the chart's width, down to 8 pixels.
+    QFont font;
+    font.setBold(true);
+    for (look.headerPixels = std::min(13, look.labelPixels + 2); look.headerPixels > 8;
+         --look.headerPixels) {
+        font.setPixelSize(look.headerPixels);
+        if (QFontMetricsF(font).horizontalAdvance(header.trimmed()) + 24 <= size.width()) break;
+    }
+    return look;
+}
 
 BoxStatistics ComputeBox(std::vector<double> values) {
     BoxStatistics b;
@@ -304,7 +379,6 @@ void TChart::Add(int series, double value, const QString& label, std::uint32_t c
 }
 
 void TChart::changed() {
-    dirty_ = true;
     if (refreshQueued_) return;
     refreshQueued_ = true;
     QTimer::singleShot(0, this, [this] {
@@ -314,9 +388,12 @@ void TChart::changed() {
 }
 
 void TChart::Refresh() {
-    if (!dirty_) return;
-    dirty_ = false;
-    rebuild();
+    const ChartSettings& now = *this;
+    const ChartLook look = ChartLookFor(size(), HeaderLines.join(QLatin1Char(' ')));
+    if (drawn_ && *drawn_ == now && drawnLook_ == look) return;
+    drawn_ = now;
+    drawnLook_ = look;
+    rebuild(look);
 }
 
 void TChart::showEvent(QShowEvent* event) {
@@ -324,8 +401,21 @@ void TChart::showEvent(QShowEvent* event) {
     Refresh();
 }
 
-QPixmap TChart::Picture() {
+void TChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
     Refresh();
+}
+
+void TChart::Settle() {
+    Refresh();
+    // Labels chosen for the plot's size lay the chart out once more; that waits for the event
+    // loop, which a picture taken now does not pass through.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(view_->chart(), QEvent::LayoutRequest);
+}
+
+QPixmap TChart::Picture() {
+    Settle();
     return view_->grab();
 }
 
@@ -353,13 +443,11 @@ void TChart::CopyToClipboardMetafile() {
 }
 
 void TChart::Draw(QPainter& painter, const QRect& target) {
-    Refresh();
+    Settle();
     view_->render(&painter, QRectF(target), view_->viewport()->rect());
 }
 
-bool TChart::Print() {
-    if (QPrinterInfo::defaultPrinter().isNull()) return false;
-    QPrinter printer(QPrinter::HighResolution);
+bool TChart::Print(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -369,18 +457,25 @@ bool TChart::Print() {
                        int(page.height() * (100 - PrintMargins[1] - PrintMargins[3]) / 100));
     Draw(painter, target);
     painter.end();
-    return true;
+    return printer.printerState() != QPrinter::Error;
 }
 
-void TChart::rebuild() {
+void TChart::rebuild(const ChartLook& look) {
     auto* chart = new QChart;
+    // Little room around the plot: the window is small.
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setBackgroundRoundness(0);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setTitle(HeaderLines.join(QLatin1Char(' ')));
     QFont titleFont = chart->titleFont();
-    titleFont.setPixelSize(13);
+    titleFont.setPixelSize(look.headerPixels);
     titleFont.setBold(true);
     chart->setTitleFont(titleFont);
     chart->legend()->setVisible(LegendVisible);
     chart->legend()->setAlignment(Qt::AlignRight);
+    QFont legendFont = chart->legend()->font();
+    legendFont.setPixelSize(look.labelPixels);
+    chart->legend()->setFont(legendFont);
 
     bool anyBar = false, anyHorizontal = false;
     for (const ChartSeries& s : series_) {
@@ -418,9 +513,10 @@ void TChart::rebuild() {
         }
         bars->setBarWidth(std::clamp(barWidth / 100, 0.0, 1.0));
         chart->addSeries(bars);
-        auto* categories = new QBarCategoryAxis;
-        for (int n = 1; n <= longest; ++n) categories->append(QString::number(n));
-        decorate(categories, LeftAxis);
+        QStringList numbers;
+        for (int n = 1; n <= longest; ++n) numbers.append(QString::number(n));
+        QCategoryAxis* categories = categoryAxis(chart, numbers, Qt::Vertical);
+        decorate(categories, LeftAxis, look);
         chart->addAxis(categories, Qt::AlignLeft);
         bars->attachAxis(categories);
         auto* axis = new QValueAxis;
@@ -456,18 +552,19 @@ void TChart::rebuild() {
             bars->setBarWidth(s.barWidthPercent / 100);
         }
         chart->addSeries(bars);
-        auto* categories = new QBarCategoryAxis;
+        QStringList names;
         for (int n = 0; n < longest; ++n)
-            categories->append(first ? Str(first->points[std::size_t(n)].x).trimmed()
-                                     : QString::number(n + 1));
-        decorate(categories, BottomAxis);
+            names.append(first ? Str(first->points[std::size_t(n)].x).trimmed()
+                               : QString::number(n + 1));
+        QCategoryAxis* categories = categoryAxis(chart, names, Qt::Horizontal);
+        decorate(categories, BottomAxis, look);
         chart->addAxis(categories, Qt::AlignBottom);
         bars->attachAxis(categories);
         // Bars stand on 0, which a logarithmic axis has no place for: theirs stays linear.
         ChartAxis linear = LeftAxis;
         linear.logarithmic = false;
         QAbstractAxis* axis = valueAxis(linear, values, Qt::Vertical);
-        decorate(axis, LeftAxis);
+        decorate(axis, LeftAxis, look);
         chart->addAxis(axis, Qt::AlignLeft);
         bars->attachAxis(axis);
     } else {
@@ -582,8 +679,8 @@ void TChart::rebuild() {
         QAbstractAxis* x = valueAxis(BottomAxis, xs, Qt::Horizontal);
         if (!boxPositions.empty()) tickEachBox(x, std::floor(boxPositions.lo));
         QAbstractAxis* y = valueAxis(LeftAxis, ys, Qt::Vertical);
-        decorate(x, BottomAxis);
-        decorate(y, LeftAxis);
+        decorate(x, BottomAxis, look);
+        decorate(y, LeftAxis, look);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         for (QAbstractSeries* s : drawn) {

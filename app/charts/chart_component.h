@@ -5,14 +5,17 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPixmap;
 class QPainter;
+class QPrinter;
 
 QT_BEGIN_NAMESPACE
 class QChart;
@@ -45,6 +48,7 @@ struct ChartPoint {
     QString label;
     std::uint32_t colour = kAutomaticColour;
     bool hasX = true;  // false for a value added without x (box plots)
+    bool operator==(const ChartPoint&) const = default;
 };
 
 struct ChartSeries {
@@ -75,6 +79,7 @@ struct ChartSeries {
     // A horizontal bar series bound to the top axis instead of the bottom axis.
     bool onTopAxis = false;
     std::vector<ChartPoint> points;
+    bool operator==(const ChartSeries&) const = default;
 };
 
 struct ChartAxis {
@@ -88,19 +93,13 @@ struct ChartAxis {
     double startPosition = 0;  // per cent of the plot
     double endPosition = 100;
     int labelsStyle = 0;  // 0 automatic, 1 value, 2 mark text
+    bool operator==(const ChartAxis&) const = default;
 };
 
-class TChart : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TChart(QWidget* parent = nullptr);
-    ~TChart() override;
-
-    // --- chart settings -------------------------------------------------------------------
+// Everything a chart is drawn from. Equal settings draw the same chart: the component draws
+// anew whenever they differ from those it drew last, whichever way they were changed.
+struct ChartSettings {
     QStringList HeaderLines{QStringLiteral("TeeChart")};
-    // The first text line of the header ("" when there is none).
-    QString HeaderFirstLine() const { return HeaderLines.isEmpty() ? QString() : HeaderLines[0]; }
-    void SetHeaderFirstLine(const QString& text);
     bool LegendVisible = true;
     int LegendTopPos = 15;
     bool View3D = true;
@@ -111,6 +110,33 @@ class TChart : public QWidget {
     ChartAxis LeftAxis;
     ChartAxis TopAxis;
     ChartAxis RightAxis;
+
+    bool operator==(const ChartSettings&) const = default;
+
+  protected:
+    std::vector<ChartSeries> series_;
+};
+
+// The sizes of the chart's texts, in pixels, for the size it is drawn at and its header:
+// smaller in a small window so that its labels, titles and header keep room to be read whole.
+struct ChartLook {
+    int labelPixels = 12;
+    int titlePixels = 12;
+    int headerPixels = 13;
+    bool operator==(const ChartLook&) const = default;
+};
+ChartLook ChartLookFor(QSize size, const QString& header);
+
+class TChart : public QWidget, public ChartSettings {
+    Q_OBJECT
+  public:
+    explicit TChart(QWidget* parent = nullptr);
+    ~TChart() override;
+
+    // --- chart settings -------------------------------------------------------------------
+    // The first text line of the header ("" when there is none).
+    QString HeaderFirstLine() const { return HeaderLines.isEmpty() ? QString() : HeaderLines[0]; }
+    void SetHeaderFirstLine(const QString& text);
 
     // --- series -----------------------------------------------------------------------------
     // Adds a series of the kind and returns its index from 0; it gets the next colour of the
@@ -128,8 +154,12 @@ class TChart : public QWidget {
              std::uint32_t colour = kAutomaticColour);
 
     // --- drawing ----------------------------------------------------------------------------
-    // Draws the settings now (otherwise it happens on the next return to the event loop).
+    // Draws the settings now when they, or the size of the texts, changed since the last
+    // drawing (a change made through the operations above is drawn on the next return to the
+    // event loop as well).
     void Refresh();
+    // Draws the settings now where they changed, and lays the drawing out for a picture.
+    void Settle();
     // The chart as a picture of the widget's size.
     QPixmap Picture();
     // The chart onto the clipboard as a bitmap, or as a scalable picture where the platform
@@ -138,22 +168,25 @@ class TChart : public QWidget {
     void CopyToClipboardMetafile();
     // Draws the chart into a painter's rectangle (printing).
     void Draw(QPainter& painter, const QRect& target);
-    // Prints on the default printer with the print margins; false when no printer is there.
-    bool Print();
+    // Prints the chart on a page of the printer, within the print margins; false when the
+    // printer cannot be printed on or fails.
+    bool Print(QPrinter& printer);
 
     // The Qt chart as drawn last (tests look at it).
     QChart* qtChart() const;
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void changed();
-    void rebuild();
+    void rebuild(const ChartLook& look);
 
-    std::vector<ChartSeries> series_;
     QChartView* view_ = nullptr;
-    bool dirty_ = true;
+    // What the chart on the screen was drawn from; nothing before the first drawing.
+    std::optional<ChartSettings> drawn_;
+    ChartLook drawnLook_;
     bool refreshQueued_ = false;
 };
 

@@ -4,13 +4,20 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "charts/chart_component.h"
 #include "common/message_box.h"
+#include "common/run_error.h"
 #include "common/twips.h"
+#include "print/print_dialogs.h"
+#include "print/worksheet_printing.h"
 #include "program/commands.h"
 #include "program/globals.h"
 #include "program/program_window.h"
@@ -23,7 +30,40 @@ namespace {
 constexpr int kDesignLeft = 135, kDesignTop = 1380;
 constexpr int kDesignWidth = 6885, kDesignHeight = 4485;
 
+// The caption of Edit Labels while the label editors are shown.
+const QString kShowChart = QStringLiteral("Show Chart");
+
 std::int32_t roundTwips(double v) { return static_cast<std::int32_t>(std::lround(v)); }
+
+// Whether a caption reads whole inside the room a button gives its text.
+bool captionFits(const QPushButton& button, const QString& caption) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = caption;
+    const QRect room =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    return button.fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) <= room.width();
+}
+
+// Gives the widgets one font, the largest from `points` down to 6 in which `fits` holds.
+void fitFont(std::initializer_list<QWidget*> widgets, double points,
+             const std::function<bool()>& fits) {
+    for (; points >= 6; points -= 0.5) {
+        for (QWidget* w : widgets) {
+            QFont f = w->font();
+            f.setPointSizeF(points);
+            w->setFont(f);
+        }
+        if (fits()) return;
+    }
+}
+
+// Whether a caption of the label editors ends before its text box begins.
+bool captionClearOf(const QLabel& label, const QLineEdit& box) {
+    return label.x() + label.contentsRect().left() +
+               label.fontMetrics().horizontalAdvance(label.text()) <=
+           box.x();
+}
 
 }  // namespace
 
@@ -66,9 +106,6 @@ frmTGraphDisplay::frmTGraphDisplay(QWidget* owner) : QWidget(owner, Qt::Window) 
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         place(b, 4560, t, 1335, 375);
-        QFont f = b->font();
-        f.setPointSizeF(8);
-        b->setFont(f);
         return b;
     };
 
@@ -94,6 +131,17 @@ frmTGraphDisplay::frmTGraphDisplay(QWidget* owner) : QWidget(owner, Qt::Window) 
     Command3 = button("Command3", QStringLiteral("Copy as &Metafile"), 1680);
     Command4 = button("Command4", QStringLiteral("Print"), 2280);
     Command1 = button("Command1", QStringLiteral("&Close"), 2880);
+    // Every caption reads whole: the buttons' (Edit Labels in both states) and the label
+    // editors'.
+    fitFont({Command1, Command2, Command3, Command4, Command5}, 8, [this] {
+        for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5})
+            if (!captionFits(*b, b->text())) return false;
+        return captionFits(*Command5, kShowChart);
+    });
+    fitFont({Label2, Label3, Label4}, Label2->font().pointSizeF(), [this] {
+        return captionClearOf(*Label2, *Text1) && captionClearOf(*Label3, *Text2) &&
+               captionClearOf(*Label4, *Text3);
+    });
 
     // Initial chart.
     TChart1->HeaderLines = {QStringLiteral("TeeChart")};
@@ -160,13 +208,21 @@ void frmTGraphDisplay::Command3_Click() {
 }
 
 void frmTGraphDisplay::Command4_Click() {
-    if (!TChart1->Print()) msgBox(QStringLiteral("No printer is available to print the chart."));
+    // The printer dialog of the worksheet's print commands, where a machine without a printer
+    // queue still prints into a PDF file; Cancel prints nothing.
+    QPrinter printer(QPrinter::HighResolution);
+    try {
+        if (!ShowPrintDialog(printer, this)) return;
+        if (!TChart1->Print(printer)) raiseError(err::PrinterError);
+    } catch (const RunError& e) {
+        if (e.number() != err::DialogCancelled) msgBox(PrintingTrapMessage(e));
+    }
 }
 
 void frmTGraphDisplay::Command5_Click() {
     // The chart and the label editor take turns, the button naming the other.
     if (!TChart1->isHidden()) {
-        Command5->setText(QStringLiteral("Show Chart"));
+        Command5->setText(kShowChart);
         TChart1->hide();
     } else {
         Command5->setText(QStringLiteral("Edit Labels"));

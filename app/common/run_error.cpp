@@ -39,6 +39,7 @@ constexpr Described kDescriptions[] = {
     {94, "Invalid use of Null"},
     {380, "Invalid property value"},
     {438, "Object doesn't support this property or method"},
+    {482, "Printer error"},
     {32755, "Cancel was selected."},
 };
 

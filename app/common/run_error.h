@@ -25,6 +25,7 @@ inline constexpr int PathNotFound = 76;
 inline constexpr int ObjectNotSet = 91;
 inline constexpr int InvalidPropertyValue = 380;
 inline constexpr int NotSupported = 438;
+inline constexpr int PrinterError = 482;
 inline constexpr int DialogCancelled = 32755;
 }  // namespace err
 

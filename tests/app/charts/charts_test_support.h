@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <cmath>
 #include <deque>
 #include <ostream>
 
@@ -68,6 +69,22 @@ class ChartTest : public ::testing::Test {
         }
     }
     EditTarget target() { return TargetOf(ws); }
+
+    // A population of `groups` five-year age groups (up to 19, 0 to 90+) from `row` down: the
+    // ages 0, 5, ... in column 1, males and females in 2 and 3, and a probability of dying that
+    // rises with age in 4.
+    void fillPopulation(int row, int groups) {
+        static const int males[] = {6120, 5830, 5510, 5240, 4980, 4650, 4300, 3920, 3510, 3080,
+                                    2640, 2200, 1770, 1360, 980,  640,  360,  190,  80};
+        static const int females[] = {5900, 5640, 5350, 5110, 4890, 4600, 4290, 3950, 3590, 3210,
+                                      2820, 2410, 2010, 1620, 1250, 900,  580,  390,  150};
+        for (int i = 0; i < groups && i < 19; ++i) {
+            ws.SS.SetText(row + i, 1, QString::number(5 * i));
+            ws.SS.SetText(row + i, 2, QString::number(males[i]));
+            ws.SS.SetText(row + i, 3, QString::number(females[i]));
+            ws.SS.SetText(row + i, 4, QString::number(0.0021 * std::exp(0.425 * i), 'g', 5));
+        }
+    }
 
     static TChart* chart() {
         frmTGraphDisplay* w = LoadedChartWindow();

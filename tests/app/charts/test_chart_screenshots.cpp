@@ -7,6 +7,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QTest>
+#include <cmath>
 
 #include "charts_test_support.h"
 #include "run/presto_regression_chart.h"
@@ -37,10 +38,12 @@ class ChartScreenshots : public test::ChartTest {
     }
     static QString folder() { return QStringLiteral(KALV_BIN_DIR "/../screenshots/"); }
 
-    static void save(const QString& name) {
+    // Saves the chart window, at 900 by 600 pixels or, with `designed`, at the size every chart
+    // command leaves it.
+    static void save(const QString& name, bool designed = false) {
         frmTGraphDisplay* w = LoadedChartWindow();
         ASSERT_NE(w, nullptr);
-        w->resize(900, 600);
+        if (!designed) w->resize(900, 600);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         QApplication::processEvents();
         w->TChart1->Refresh();
@@ -115,6 +118,24 @@ TEST_F(ChartScreenshots, EveryKind) {
         presto.Points.push_back({0.1 * i, 0.2 + 0.15 * i, QString::number(5 * i)});
     DrawPrestoRegressionChart(presto);
     save(QStringLiteral("regression"));
+}
+
+// At the designed size: a projection's population of 18 age groups by sex as a pyramid, a bar
+// chart of 19 categories, a log chart of a probability of dying and a scatter against age.
+TEST_F(ChartScreenshots, DesignedSize) {
+    fillPopulation(20, 19);
+    select(20, 2, 37, 3);
+    DrawPyramidChart(target());
+    save(QStringLiteral("designed_pyramid"), true);
+    select(20, 2, 38, 3);
+    DrawBarChart(target());
+    save(QStringLiteral("designed_bar_19"), true);
+    select(20, 4, 38, 4);
+    DrawLogChart(target());
+    save(QStringLiteral("designed_log"), true);
+    select(20, 1, 38, 3);
+    DrawXYScatterChart(target());
+    save(QStringLiteral("designed_scatter"), true);
 }
 
 }  // namespace

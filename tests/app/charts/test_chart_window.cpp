@@ -7,7 +7,10 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
+#include "../print/pdf_output.h"
 #include "charts_test_support.h"
 #include "run/cenct_regression_graph.h"
 #include "run/presto_regression_chart.h"
@@ -99,6 +102,33 @@ TEST(ChartWindowLayout, ResizeRuleWithItsBounds) {
     }
 }
 
+// At the designed size every button's caption, in both states of Edit Labels, and every
+// caption of the label editors fits the room its control gives it to draw in.
+TEST_F(ChartWindowTest, EveryCaptionReadsWholeAtTheDesignedSize) {
+    frmTGraphDisplay& w = ChartWindow();
+    ASSERT_EQ(w.size(), QSize(459, 299));
+    auto fits = [](QPushButton* b) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&'));
+        EXPECT_LE(needed, room.width()) << b->text().toStdString();
+    };
+    for (QPushButton* b : {w.Command1, w.Command2, w.Command3, w.Command4, w.Command5}) fits(b);
+    w.Command5_Click();
+    ASSERT_EQ(w.Command5->text(), QStringLiteral("Show Chart"));
+    fits(w.Command5);
+    // A caption of the label editors ends before its text box begins.
+    const std::pair<QLabel*, QLineEdit*> editors[] = {
+        {w.Label2, w.Text1}, {w.Label3, w.Text2}, {w.Label4, w.Text3}};
+    for (const auto& [label, box] : editors) {
+        const int end = label->x() + label->contentsRect().left() +
+                        label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_LE(end, box->x()) << label->text().toStdString();
+    }
+}
+
 TEST_F(ChartWindowTest, ClosingHidesAndUnloadingEnds) {
     frmTGraphDisplay& w = ChartWindow();
     EXPECT_EQ(w.windowTitle(), frmTGraphDisplay::kCaption);
@@ -137,6 +167,41 @@ TEST_F(ChartWindowTest, CopyAsMetafileShowsItsNoteFirst) {
     LoadedChartWindow()->Command2_Click();
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
     EXPECT_EQ(boxes.prompts().size(), 1u);
+}
+
+// Print offers the printer dialog of the worksheet's print commands, so that on a machine
+// without a printer queue the chart still goes to a PDF file: one page holding the chart, its
+// header, axis titles and bars. Cancel prints nothing and says nothing; a file that cannot be
+// written is reported.
+TEST_F(ChartWindowTest, PrintGoesThroughThePrinterDialogToPdf) {
+    test::PdfDialogs dialogs;
+    fill(2, 1, {{"520", "500"}, {"480", "470"}, {"450", "445"}, {"430", "425"}});
+    select(2, 1, 5, 2);
+    DrawBarChart(target());
+    frmTGraphDisplay& w = *LoadedChartWindow();
+    w.Command4_Click();
+    EXPECT_EQ(dialogs.printerDialogs, 1);
+    ASSERT_TRUE(dialogs.printed());
+    EXPECT_TRUE(boxes.prompts().empty());
+    EXPECT_EQ(test::pdfPages(dialogs.pdf), 1);
+    const QString text = test::pdfText(dialogs.pdf);
+    for (const char* shown : {"Bar Graph", "Sequence number of data points", "Y axis"})
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
+    const QImage page = test::pdfPageImage(dialogs.pdf, 1, dialogs.pdf + QStringLiteral("-1"));
+    EXPECT_TRUE(test::hasPixel(page, w.TChart1->Series(0).colour.rgb()));
+
+    dialogs.removePdf();
+    dialogs.cancel = true;
+    w.Command4_Click();
+    EXPECT_FALSE(dialogs.printed());
+    EXPECT_TRUE(boxes.prompts().empty());
+
+    dialogs.cancel = false;
+    dialogs.unwritable = true;
+    w.Command4_Click();
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_TRUE(boxes.prompts()[0].startsWith(
+        QStringLiteral("Error handler was activated while printing,")));
 }
 
 TEST_F(ChartWindowTest, RowColDialogButtonsSetTheOrientation) {
