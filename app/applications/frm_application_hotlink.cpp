@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -183,6 +184,12 @@ frmApplicationHotlink::frmApplicationHotlink(QWidget* owner) : QDialog(owner) {
     options_[1]->setChecked(true);
     showState();
     applyLayout();
+}
+
+void frmApplicationHotlink::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / 120;
+    if (notches != 0 && vertical_->isEnabled()) vertical_->setValue(vertical_->value() - notches);
+    event->accept();
 }
 
 void frmApplicationHotlink::showState() {

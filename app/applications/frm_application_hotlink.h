@@ -90,6 +90,9 @@ class frmApplicationHotlink : public QDialog {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The wheel anywhere over the window pages the slots as the scroll bar does, one member
+    // a notch.
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     struct SlotWidgets {

@@ -18,7 +18,7 @@ void applyStep(Worksheet& ws, const LayoutStep& step) {
         case LayoutStep::Kind::Text:
             for (int row = r.Row1; row <= r.Row2; ++row)
                 for (int col = r.Col1; col <= r.Col2; ++col)
-                    ws.SS.SetText(row, col, textOf(step.text));
+                    ws.SS.SetLabel(row, col, textOf(step.text));
             break;
         case LayoutStep::Kind::Input:
             MakeInput(ws, r.Row1, r.Col1, r.Row2, r.Col2);

@@ -77,7 +77,7 @@ void LayOutTIMSER(Worksheet& ws) {
     writeDataPointNotes(ws);
     ApplyLayout(ws, kSeriesCells);
     for (int a = 10; a <= 100; a += 5) {
-        ws.SS.SetText(4, 10 + a / 5, QString(12, u' ') + StrOf(a) + QStringLiteral(" "));
+        ws.SS.SetLabel(4, 10 + a / 5, QString(12, u' ') + StrOf(a) + QStringLiteral(" "));
     }
     for (int k = 1; k <= 100; ++k) {
         const int blanks = k <= 9 ? 12 : k <= 99 ? 10 : 8;

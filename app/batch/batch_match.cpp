@@ -25,8 +25,7 @@ constexpr int kTables = MatchRunResults::kTables;
 
 // The message of a code, indented as an output line; none for a code without one.
 QString errorLine(std::int32_t code, double CMP, std::int32_t family) {
-    const int e0Limit = MatchE0Limit(family == 0, family > 9);
-    const QString message = MessageOf(MatchMessages(CMP, e0Limit), code);
+    const QString message = MessageOf(MatchMessages(CMP, family == 0, family > 9), code);
     return message.isEmpty() ? message : IndentedMessage(message);
 }
 

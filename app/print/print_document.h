@@ -29,7 +29,7 @@ struct GridSnapshot;
 inline const QString kPrintDocumentName = QStringLiteral("KALVENO 4.3 worksheet");
 // The source line at the end of every printout.
 inline const QString kSourceCitation = QStringLiteral(
-    "Source: KALVENO for Windows, Version 4.3, software package for mortality "
+    "Source: KALVENO for Linux, Version 4.3, software package for mortality "
     "measurement, 2013.");
 
 // One thing drawn on a page. Coordinates are twips from the top-left corner of the page's

@@ -55,23 +55,23 @@ void MatchStores::Store() const {
 }
 
 void ReportMatchError(Worksheet& ws, std::int32_t IERROR, double CMP, bool userPattern,
-                      int e0Limit) {
+                      bool newFamily) {
     const CellRange patternRows = match::kUserModelBlock;
     std::vector<CellRange> levelView{{3, 0, 999, 999}};
     if (userPattern) levelView.push_back(patternRows);
-    const std::vector<RunMessage> messages = MatchMessages(CMP, e0Limit);
+    const std::vector<RunMessage> messages = MatchMessages(CMP, userPattern, newFamily);
     const RunErrorCase errors[] = {
         {1, levelView, MessageOf(messages, 1)},
         {2, {match::kSeriesView}, MessageOf(messages, 2)},
         {3, {match::kChoicesView}, MessageOf(messages, 3)},
-        {4, {patternRows}, MessageOf(messages, 4)},
+        {4, {newFamily ? match::kChoicesView : patternRows}, MessageOf(messages, 4)},
         {5, {match::kUserModelFrom50View}, MessageOf(messages, 5)},
         {6, {match::kAgeView}, MessageOf(messages, 6)},
         {7, {match::kDesiredTableView}, MessageOf(messages, 7)},
         {8, {match::kAgeView}, MessageOf(messages, 8)},
         {9, {{3, 0, 999, 999}}, MessageOf(messages, 9)},
         {10, {match::kIndicatorAndAgeView}, MessageOf(messages, 10)},
-        {11, {}, MessageOf(messages, 11)},
+        {11, {match::kAgeView}, MessageOf(messages, 11)},
     };
     ReportRunError(ws, errors, IERROR);
 }

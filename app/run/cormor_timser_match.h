@@ -44,10 +44,10 @@ class MatchStores {
 
 // After the calls: brings the input to fix into view and shows the message of a MATCH or MATCHX
 // error code (1 to 11; others show nothing). CMP is the value named by the message of code 1;
-// `userPattern` adds the pattern's rows to the view of code 1; `e0Limit` is the upper limit of
-// life expectancy named by the message of code 7.
+// `userPattern` adds the pattern's rows to the view of code 1; a New family's code 4 is the
+// model-table file's, shown with the family's choice.
 void ReportMatchError(Worksheet& ws, std::int32_t IERROR, double CMP, bool userPattern,
-                      int e0Limit);
+                      bool newFamily);
 
 // Replaces ProgramFolder & "output.res" by the five-line notice that new applications show in
 // place of the document-style report.

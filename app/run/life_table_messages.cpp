@@ -57,12 +57,6 @@ std::vector<RunMessage> LiftbMessages(int dataType) {
     };
 }
 
-std::vector<RunMessage> LiftbFitMessages() {
-    return {
-        {4, InputRangeMessage(1)},
-        {5, OldAgeFitMessage()},
-        {6, OldAgeMonotonyMessage()},
-    };
-}
+std::vector<RunMessage> LiftbFitMessages() { return LiftbMessages(1); }
 
 }  // namespace kalv::app

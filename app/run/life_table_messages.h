@@ -22,8 +22,7 @@ QString LxInputMessage();
 
 // LIFTB's codes 1 to 6 for input of the data type chosen (3 for l(x)).
 std::vector<RunMessage> LiftbMessages(int dataType);
-// The codes of a LIFTB call on a fitted q(x,n) series (4 to 6): the others cannot be the
-// fit's fault and show nothing.
+// The codes of a LIFTB call on a fitted q(x,n) series: those of LIFTB for q(x,n) input.
 std::vector<RunMessage> LiftbFitMessages();
 
 }  // namespace kalv::app

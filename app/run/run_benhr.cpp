@@ -10,6 +10,7 @@
 #include "run/run_dates.h"
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 #include "run/run_procedures.h"
 
 namespace kalv::app {
@@ -129,6 +130,16 @@ void RunBENHR(Worksheet& ws) {
          {kEnumerationDates},
          QStringLiteral(
              "Error: The year of the first enumeration cannot be greater than the second year.")},
+        {4, {kEnumerationDates}, LaterEnumerationMessage()},
+        {5, {kPopulations}, PositivePopulationMessage()},
+        {6,
+         {kPopulations},
+         QStringLiteral("Error: Deaths cannot be negative, and the deaths of the final open age "
+                        "group must be greater than zero.")},
+        {7,
+         {kPopulations},
+         QStringLiteral("Error: The numbers of persons implied by the growth rates and the deaths "
+                        "cannot be computed.  Please check the populations and deaths.")},
     };
     ReportRunError(ws, errors, IERROR);
 

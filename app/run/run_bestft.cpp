@@ -30,12 +30,25 @@ using namespace bestft;
 namespace {
 
 // The model value that observations of data type D are compared with: q(x,n) for D = 0,
-// m(x,n) for D = 1. Without a data type there is nothing to compare with, so the value is 0
-// and the first observation divides by it.
+// m(x,n) for D = 1.
 double comparedValue(const mltqma::Modtab3& MODTAB3, std::int32_t D, int sex, int family, int L,
                      int i) {
-    if (D == -1) return 0;
     return MODTAB3(D + 1, sex, family, L, i);
+}
+
+// A New family's level search needs a sex the model tables hold and a data type to compare
+// with; a missing one is named and brought into view, and the run ends there.
+bool newFamilyChoicesMade(Worksheet& ws, std::int32_t sex, std::int32_t dataType) {
+    const auto missing = [&ws](Cell cell, const QString& name) {
+        DisplayCell(ws, CellRange{cell.Row, 0, cell.Row, cell.Col + 1});
+        ShowRunMessage(QStringLiteral("Error: Invalid or blank entry chosen for \"") + name +
+                       QStringLiteral("\"."));
+        return false;
+    };
+    if (sex < 1 || sex > mltqma::Modtab3::kSexes) return missing(kSex, QStringLiteral("Sex"));
+    if (dataType != 0 && dataType != 1)
+        return missing(kDataType, QStringLiteral("Selected data type"));
+    return true;
 }
 
 // The heading row of the life table of fit c (1 to 3).
@@ -112,6 +125,7 @@ void RunBESTFT(Worksheet& ws) {
     // A New family: the level whose values lie closest to the observations becomes a
     // user-defined pattern; observed m(x,n) become q(x,n) with that level's a(x,n).
     if (F >= 10) {
+        if (!newFamilyChoicesMade(ws, NSEX, D)) return;
         mltqma::Modtab3 MODTAB3;
         mltqma::LoadModtab3(MODTAB3);
         const int f = F - 9;
@@ -204,6 +218,9 @@ void RunBESTFT(Worksheet& ws) {
     // The codes of a fit's LIFTB call, with the views of LIFTB's own; a fit goes in as q(x,n).
     const std::vector<RunMessage> fitMessages = LiftbFitMessages();
     const RunErrorCase fitErrors[] = {
+        {1, {kChoices}, MessageOf(fitMessages, 1)},
+        {2, {kChoices}, MessageOf(fitMessages, 2)},
+        {3, {kChoices}, MessageOf(fitMessages, 3)},
         {4, {life_table_input::kBlock}, MessageOf(fitMessages, 4)},
         {5, {liftb::kAgesFrom25}, MessageOf(fitMessages, 5)},
         {6, {liftb::kAgesFrom25}, MessageOf(fitMessages, 6)},

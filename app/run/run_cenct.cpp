@@ -11,6 +11,7 @@
 #include "run/run_dates.h"
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -282,6 +283,20 @@ void RunCENCT(Worksheet& ws) {
          {kModelValueToAge},
          QStringLiteral("Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not "
                         "m(x,n), q(x,n) or e(x).")},
+        {15, {kEnumerationDates}, LaterEnumerationMessage()},
+        {16, {kPopulations}, PositivePopulationMessage()},
+        {17,
+         {kPopulations},
+         QStringLiteral("Error: Intercensal deaths cannot be negative, and the deaths of the last "
+                        "two age groups together must be greater than zero.")},
+        {18,
+         {kPopulations},
+         QStringLiteral("Error: The regression gives no estimate of completeness for at least "
+                        "one range of ages.  Please check the populations and deaths.")},
+        {19,
+         {kResultsInView},
+         QStringLiteral("Warning: The points of the regression lie too close together to be "
+                        "plotted, so no regression graph is drawn.")},
     };
     ReportRunError(ws, errors, IERROR);
 

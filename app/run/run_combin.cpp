@@ -11,6 +11,7 @@
 #include "run/run_command.h"
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 
 namespace kalv::app {
 
@@ -43,7 +44,7 @@ void reportError(Worksheet& ws, std::int32_t IERROR, double E20, double SL5) {
          QStringLiteral("Error: The calculation of a model life table with e(20) or q(15,n)=") +
              Str(E20) + kOutsideRange},
         {6,
-         {},
+         {kInputs},
          QStringLiteral("Error: The calculation of a model life table with l(5)=") + Str(SL5) +
              kOutsideRange},
         {7,
@@ -65,6 +66,7 @@ void reportError(Worksheet& ws, std::int32_t IERROR, double E20, double SL5) {
          QStringLiteral(
              "Error: When entering the \"n\" value for q(15,n), the value of \"n\" must be "
              "between 5 and 85 and must be a multiple of 5.")},
+        {12, {kPatternRow}, ModelTableFileMessage()},
     };
     ReportRunError(ws, errors, IERROR);
 }

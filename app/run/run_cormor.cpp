@@ -95,7 +95,7 @@ void RunCORMOR(Worksheet& ws) {
         ws.SS.SetColFormat(col, QStringLiteral("0.00000"));
 
     // The message of the ninth call's code; the code-7 limit is that of the New families.
-    ReportMatchError(ws, IERROR, CMP, false, 100);
+    ReportMatchError(ws, IERROR, CMP, false, true);
 
     // The component released.
     calc.Release();

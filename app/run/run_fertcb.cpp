@@ -133,6 +133,9 @@ void RunFERTCB(Worksheet& ws) {
         {1, {kEnumerationDates}, MessageOf(messages, 1)},
         {2, {kEnumerationDates}, MessageOf(messages, 2)},
         {3, {kEverBorn}, MessageOf(messages, 3)},
+        {7, {kEverBorn}, MessageOf(messages, 7)},
+        {8, {kEverBorn}, MessageOf(messages, 8)},
+        {9, {kEverBorn}, MessageOf(messages, 9)},
     };
     ReportRunError(ws, errors, IERROR);
 

@@ -170,6 +170,9 @@ void RunFERTPF(Worksheet& ws) {
         {4, {kToTabulation1}, MessageOf(messages, 4)},
         {5, {kToTabulation2}, MessageOf(messages, 5)},
         {6, valuesView, MessageOf(messages, 6)},
+        {7, valuesView, MessageOf(messages, 7)},
+        {8, valuesView, MessageOf(messages, 8)},
+        {9, valuesView, MessageOf(messages, 9)},
     };
     ReportRunError(ws, errors, IERROR);
 

@@ -156,7 +156,7 @@ void RunMATCH(Worksheet& ws) {
     SetLifeTableFormats(ws, C);
 
     // The message, then the objects released.
-    ReportMatchError(ws, IERROR, CMP, F == 0, MatchE0Limit(F == 0, newFamily));
+    ReportMatchError(ws, IERROR, CMP, F == 0, newFamily);
     if (lib) lib->Release();
     if (calc) calc->Release();
 }

@@ -72,6 +72,12 @@ std::vector<RunMessage> FertilMessages() {
                            "for second enumeration is tabulated.")},
         {6, QStringLiteral("Error: All values for the age specific fertiltiy pattern must be "
                            "greater than zero and less than one.")},
+        {7, QStringLiteral("Error: The fertility estimation was asked for with a procedure code "
+                           "other than without (0) or with (1) a fertility pattern.")},
+        {8, QStringLiteral("Error: The fertility rate estimated for age 39 is greater than one.  "
+                           "Please check the values for children ever born.")},
+        {9, QStringLiteral("Error: No fertility rates can be estimated from these values for "
+                           "children ever born.  Please check them.")},
     };
 }
 
@@ -83,7 +89,27 @@ std::vector<RunMessage> IcmMessages() {
     };
 }
 
-std::vector<RunMessage> MatchMessages(double CMP, int e0Limit) {
+QString LaterEnumerationMessage() {
+    return QStringLiteral(
+        "Error: The second enumeration must be later than the first enumeration.  Please check "
+        "the months and years of both.");
+}
+
+QString PositivePopulationMessage() {
+    return QStringLiteral(
+        "Error: The population of every age group must be greater than zero at both "
+        "enumerations.");
+}
+
+QString ModelTableFileMessage() {
+    return QStringLiteral(
+        "Error: The model life tables of \"MLTQMA.csv\" cannot be used for the chosen family and "
+        "sex: the file must hold 2 to 100 levels of each family, with every q(x,n) strictly "
+        "between 0 and 1.  No table was calculated.");
+}
+
+std::vector<RunMessage> MatchMessages(double CMP, bool userPattern, bool newFamily) {
+    const int e0Limit = MatchE0Limit(userPattern, newFamily);
     QString value = Str(CMP);
     if (value.startsWith(u' ')) value.remove(0, 1);
     return {
@@ -98,9 +124,10 @@ std::vector<RunMessage> MatchMessages(double CMP, int e0Limit) {
         {3, QStringLiteral("Error: One or more of the following is missing or invalid. Please "
                            "check gender selection, model pattern or data type (i.e. life table "
                            "column name)")},
-        {4, EitherOrMessage(
-                QStringLiteral("Error: Input model q(x,n) value(s) outside the range of 0 and 1"),
-                QStringLiteral("values are missing."))},
+        {4, newFamily ? ModelTableFileMessage()
+                      : EitherOrMessage(QStringLiteral("Error: Input model q(x,n) value(s) outside "
+                                                       "the range of 0 and 1"),
+                                        QStringLiteral("values are missing."))},
         {5, QStringLiteral("Error: Input data must be consistent with an open age group within the "
                            "range of 65+ and 85+.  Remember that the open age group for q(x,n) "
                            "are not entered.")},

@@ -17,19 +17,28 @@ std::vector<RunMessage> BestftMessages();
 // CEBCS's codes 1 to 4.
 std::vector<RunMessage> CebcsMessages();
 
-// FERTIL's codes 1 to 6 (FERTCB and FERTPF; 4 to 6 concern the fertility pattern that only
-// FERTPF gives).
+// FERTIL's codes 1 to 9 (FERTCB and FERTPF; 4 to 6 concern the fertility pattern that only
+// FERTPF gives, 8 and 9 parities from which no rates can be estimated).
 std::vector<RunMessage> FertilMessages();
 
 // ICM's codes 1 (an error) and 2 (a warning).
 std::vector<RunMessage> IcmMessages();
 
 // The codes 1 to 11 of MATCH and of the matches of CORMOR and TIMSER. Code 1 names the value
-// matched (`CMP`), code 7 the highest life expectancy of the family (`e0Limit`).
-std::vector<RunMessage> MatchMessages(double CMP, int e0Limit);
+// matched (`CMP`), code 7 the highest life expectancy of the family (MatchE0Limit); code 4 is
+// the user-defined pattern's, or for a New family the model-table file's.
+std::vector<RunMessage> MatchMessages(double CMP, bool userPattern, bool newFamily);
 // The highest life expectancy of a matched table that code 7 names: 90 years for a user-defined
 // pattern, 100 for the New families, 80 for the others.
 int MatchE0Limit(bool userPattern, bool newFamily);
+
+// The refusals that the runs of two enumerations share: a second enumeration that is not
+// later than the first, and an age group without population at either enumeration.
+QString LaterEnumerationMessage();
+QString PositivePopulationMessage();
+
+// The model-calculation component's refusal of the New family's tables of "MLTQMA.csv".
+QString ModelTableFileMessage();
 
 // QFIVE's codes 1 to 6.
 std::vector<RunMessage> QfiveMessages();

@@ -16,6 +16,7 @@
 #include "run/run_dates.h"
 #include "run/run_error_table.h"
 #include "run/run_frame.h"
+#include "run/run_messages.h"
 #include "run/run_procedures.h"
 
 namespace kalv::app {
@@ -421,6 +422,12 @@ void RunPRESTO(Worksheet& ws) {
          {presto::kDesiredTableView},
          QStringLiteral("Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not "
                         "m(x,n), q(x,n) or e(x).")},
+        {12, {presto::kYearsView}, LaterEnumerationMessage()},
+        {13, {{presto::kPopulations.Row1, 0, 999, 999}}, PositivePopulationMessage()},
+        {14,
+         {presto::kChoicesView},
+         QStringLiteral("Error: The survivors of the chosen model life table must decrease with "
+                        "age.  Please check the model life table pattern and its values.")},
     };
     ReportRunError(ws, errors, IERROR);
     lib.Release();

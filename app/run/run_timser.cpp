@@ -176,7 +176,7 @@ void RunTIMSER(Worksheet& ws) {
     }
 
     // The message of the last call's code only.
-    ReportMatchError(ws, IERROR, CMP, F == 0, MatchE0Limit(F == 0, newFamily));
+    ReportMatchError(ws, IERROR, CMP, F == 0, newFamily);
 
     // The objects released.
     lib.reset();

@@ -1,16 +1,14 @@
 #include "shell/about_box.h"
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QVBoxLayout>
+#include <unistd.h>
 
 #include "common/message_box.h"
-#include "common/run_error.h"
-#include "kalv/platform/registry.h"
 #include "program/commands.h"
 #include "program/globals.h"
 #include "shell/main_window.h"
@@ -22,33 +20,28 @@ KALV_BIND_COMMAND(mnuHelpAbout, mnuHelpAbout_Click);
 
 namespace {
 
-// The registry's machine part.
-constexpr kalv::reg::Root kLocalMachine = kalv::reg::Root::ClassesRoot;
-
-ProgramStarter& starter() {
-    static ProgramStarter s;
-    return s;
+// The distribution's name as /etc/os-release gives it, else the system's product name.
+QString distributionName() {
+    const QString pretty = QSysInfo::prettyProductName();
+    return pretty.isEmpty() ? QSysInfo::productType() : pretty;
 }
 
-bool startProgram(const QString& program) {
-    if (starter()) return starter()(program);
-    return QProcess::startDetached(program, {});
+// The machine's memory in whole megabytes; 0 when the system does not tell.
+long long memoryMegabytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<long long>(pages) * pageSize / (1024 * 1024);
 }
 
 }  // namespace
 
-bool GetKeyValue(kalv::reg::Root root, const QString& keyName, const QString& valueName,
-                 QString& value) {
-    value.clear();
-    kalv::reg::Registry registry;
-    const auto text = registry.getValue(root, keyName.toStdString(), valueName.toStdString());
-    if (!text) return false;
-    // A value ends at its first NUL character.
-    value = QString::fromStdString(*text).section(QChar(u'\0'), 0, 0);
-    return true;
+QString SystemInformation() {
+    return QStringLiteral("Distribution: ") + distributionName() +
+           QStringLiteral("\nKernel release: ") + QSysInfo::kernelVersion() +
+           QStringLiteral("\nQt version: ") + QString::fromLatin1(qVersion()) +
+           QStringLiteral("\nMemory: ") + QString::number(memoryMegabytes()) +
+           QStringLiteral(" MB");
 }
-
-void SetProgramStarter(ProgramStarter s) { starter() = std::move(s); }
 
 frmAbout::frmAbout(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -88,30 +81,7 @@ frmAbout::frmAbout(QWidget* owner)
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 }
 
-void frmAbout::StartSysInfo() {
-    const QString unavailable = QStringLiteral(
-        "System Information Is Unavailable At This Time    (Note: Windows 95 does "
-        "not support system information)");
-    try {
-        QString path;
-        if (GetKeyValue(kLocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
-                        QStringLiteral("PATH"), path)) {
-            if (!startProgram(path)) throw RunError(err::FileNotFound);
-            return;
-        }
-        if (GetKeyValue(kLocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
-                        QStringLiteral("MSINFO"), path)) {
-            const QString program = path + QStringLiteral("/MSINFO32.EXE");
-            if (QFileInfo::exists(program)) {
-                if (!startProgram(program)) throw RunError(err::FileNotFound);
-                return;
-            }
-        }
-        msgBox(unavailable, Buttons::OK);
-    } catch (const std::exception&) {
-        msgBox(unavailable, Buttons::OK);
-    }
-}
+void frmAbout::StartSysInfo() { msgBox(SystemInformation(), Buttons::OK); }
 
 void mnuHelpAbout_Click() {
     frmAbout about(globals().MainForm);

@@ -1,16 +1,10 @@
-// Help > About: the about box, with a button that starts the system-information tool named in
-// the registry's machine part.
+// Help > About: the about box, with a button that tells what this system is.
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QPushButton;
-
-namespace kalv::reg {
-enum class Root;
-}
 
 namespace kalv::app {
 
@@ -28,19 +22,13 @@ class frmAbout : public QDialog {
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdSysInfo = nullptr;
 
-    // Starts the system-information tool, or says that there is none.
+    // Tells what this system is in a message box.
     void StartSysInfo();
 };
 
-// Reads a text value of the registry. False, and `value` empty, when the key or the value
-// cannot be read.
-bool GetKeyValue(kalv::reg::Root root, const QString& keyName, const QString& valueName,
-                 QString& value);
-
-// How programs are started: true when the program started. Tests replace it (nullptr
-// restores the detached process start).
-using ProgramStarter = std::function<bool(const QString& program)>;
-void SetProgramStarter(ProgramStarter starter);
+// What this system is, one fact a line: the distribution, the kernel release, the Qt version
+// and the memory.
+QString SystemInformation();
 
 // Help > "&About KALVENO".
 void mnuHelpAbout_Click();

@@ -39,8 +39,7 @@ class frmMain : public ProgramWindow {
     Q_OBJECT
 
   public:
-    static inline const QString kCaption =
-        QStringLiteral(" K A L V E N O    F O R    W I N D O W S ");
+    static inline const QString kCaption = QStringLiteral(" K A L V E N O    F O R    L I N U X ");
 
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;

@@ -529,7 +529,7 @@ void frmOptions::cmdOK_Click() {
         if (openingProgramFile &&
             (e.number() == err::FileNotFound || e.number() == err::PathNotFound))
             msgBox(
-                QStringLiteral("KALVENO4.exe was not found is the specified location.\nPlease "
+                QStringLiteral("KALVENO4 was not found is the specified location.\nPlease "
                                "indicate proper location before saving changes or press cancel "
                                "to restore previous settings"));
         else

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <algorithm>
 
@@ -14,6 +15,7 @@
 #include "shell/help_windows.h"
 #include "shell/main_window.h"
 #include "shell/pictures.h"
+#include "worksheet/frm_ss.h"
 
 namespace kalv::app {
 
@@ -239,6 +241,20 @@ void WelcomeTimerStep() {
     }
 }
 
+namespace {
+
+// Whether the main window holds a worksheet window.
+bool worksheetOpen() {
+    const Globals& g = globals();
+    if (!g.MainForm || !g.MainForm->mdiArea()) return false;
+    for (QMdiSubWindow* w : g.MainForm->mdiArea()->subWindowList()) {
+        if (qobject_cast<frmSS*>(w->widget())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void CloseWelcomeScreen() {
     if (!welcomeScreen()) return;
     unloadForm(Form::frmSplash2);
@@ -247,7 +263,8 @@ void CloseWelcomeScreen() {
     ++g.WelcomeCloseCount;
     if (g.WelcomeCloseCount != 1) return;
     showBackgroundPicture();
-    if (g.NoStartupHelp == 0) ShowGettingStartedWindow();
+    // A worksheet the user opened while the welcome screen was up is not covered.
+    if (g.NoStartupHelp == 0 && !worksheetOpen()) ShowGettingStartedWindow();
 }
 
 }  // namespace kalv::app

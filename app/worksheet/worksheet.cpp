@@ -5,6 +5,7 @@
 
 #include "program/globals.h"
 #include "worksheet/tab_order.h"
+#include "worksheet/undo_snapshot.h"
 
 namespace kalv::app {
 
@@ -253,6 +254,9 @@ void Worksheet::SS_KeyDown(int& KeyCode, int Shift) {
     }
 
     if (KeyCode == kKeyDelete) {
+        // The same snapshot as Edit > Clear, so Undo puts the block back rather than an
+        // older single-cell edit.
+        SaveUndoSnapshot(this);
         const Colour shaded = globals().ProtectedCellColor;
         for (int r = sel.Row1; r <= sel.Row2; ++r) {
             for (int c = sel.Col1; c <= sel.Col2; ++c) {

@@ -1,9 +1,11 @@
 #include "worksheet/worksheet_grid_view.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -23,14 +25,32 @@ namespace {
 constexpr int kResizeGrip = 3;  // pixels either side of an edge that start a resize
 
 // A combo editor that tells when its list closes, so a list dismissed without a choice ends
-// the edit. The choice itself (activated) arrives before the deferred check runs.
+// the edit. The choice itself (activated) arrives before the deferred check runs. Enter in the
+// open list takes only an item the user has seen highlighted: the list's own current item,
+// set when it takes the focus, is not a choice.
 class ComboEditor : public QComboBox {
   public:
-    using QComboBox::QComboBox;
+    explicit ComboEditor(QWidget* parent) : QComboBox(parent) { view()->installEventFilter(this); }
     std::function<void()> onListClosed;
     void hidePopup() override {
         QComboBox::hidePopup();
         if (onListClosed) QTimer::singleShot(0, this, onListClosed);
+    }
+    // Highlights the first item that begins with `typed`, as further letters typed into the
+    // open list refine it; nothing when no item does.
+    void searchList(const QString& typed) { view()->keyboardSearch(typed); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The list takes Enter as early as its shortcut check, so both events are looked at.
+        if (watched == view() &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                !view()->selectionModel()->hasSelection())
+                return true;
+        }
+        return QComboBox::eventFilter(watched, event);
     }
 };
 
@@ -308,6 +328,9 @@ void WorksheetGridView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     ws_.TypeText(code == kKeyBack ? QString() : text);
+    // A letter on a combo cell opens its list at the first item that begins with it.
+    if (auto* combo = dynamic_cast<ComboEditor*>(editor_.data()); combo && code != kKeyBack)
+        combo->searchList(text);
     if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) {
         line->setText(grid_.EditText());
         line->setCursorPosition(static_cast<int>(grid_.EditText().size()));

@@ -168,10 +168,12 @@ const QString& WorksheetModel::Text(int row, int col) const {
 }
 
 void WorksheetModel::storeText(int row, int col, const QString& text, bool isNumber, double value,
-                               bool keepCombo) {
+                               bool keepCombo, bool label) {
     Cell& cell = at(row, col);
     cell.isNumber = isNumber;
     cell.value = isNumber ? value : 0.0;
+    // The same text written again (Undo, a rebuild) keeps a label a label.
+    if (label || cell.text != text) cell.label = label;
     if (cell.text == text) return;
     cell.text = text;
     // Without an open list, the grid reports the changed cell's own choice: the item of the
@@ -195,6 +197,13 @@ void WorksheetModel::SetText(int row, int col, const QString& text) {
     double value = 0;
     const bool isNumber = parseWholeNumber(text, value);
     storeText(row, col, text, isNumber, value, false);
+}
+
+void WorksheetModel::SetLabel(int row, int col, const QString& text) {
+    checkCell(row, col);
+    double value = 0;
+    const bool isNumber = parseWholeNumber(text, value);
+    storeText(row, col, text, isNumber, value, false, true);
 }
 
 void WorksheetModel::SetText(int row1, int col1, int row2, int col2, const QString& text) {
@@ -229,7 +238,7 @@ QString WorksheetModel::DisplayText(int row, int col) const {
     checkCell(row, col);
     const Cell& cell = at(row, col);
     const QString& format = colFormat_[col];
-    if (!cell.isNumber || format.isEmpty()) return cell.text;
+    if (!cell.isNumber || cell.label || format.isEmpty()) return cell.text;
     return Format(cell.value, format);
 }
 

@@ -110,6 +110,10 @@ class WorksheetModel {
     // Writes a text; fires CellChanged when the text really changes.
     void SetText(int row, int col, const QString& text);
     void SetText(Cell cell, const QString& text) { SetText(cell.Row, cell.Col, text); }
+    // Writes a label: a text the grid shows as written, a heading that reads as a number
+    // included, whatever format its column takes later. Writing the cell again with SetText or
+    // SetNumber makes it an ordinary cell.
+    void SetLabel(int row, int col, const QString& text);
     // The same text into every cell of a rectangle.
     void SetText(int row1, int col1, int row2, int col2, const QString& text);
     // Writes a number: the cell's text is the number's general text form, and the view shows
@@ -266,6 +270,7 @@ class WorksheetModel {
         QString text;
         double value = 0;
         bool isNumber = false;
+        bool label = false;  // shown as written, never formatted
         Colour back = 0;
         Colour fore = 0;
         CellEdges edges;
@@ -279,7 +284,7 @@ class WorksheetModel {
     void checkRow(int row) const;
     void checkCol(int col) const;
     void storeText(int row, int col, const QString& text, bool isNumber, double value,
-                   bool keepCombo);
+                   bool keepCombo, bool label = false);
     void moveCurrent(int row, int col, bool collapseSelection);
     void clampCurrent();
     void changed() const;

@@ -168,19 +168,13 @@ void COMBINX(std::span<char> LABEL, std::int32_t& NSEX, std::int32_t& NREG, std:
             break;
     }
 
-    // Early ages: q(0,1) and q(1,4) as given, or from the family's table of the age-5 value.
-    double q0 = 0.0, q1 = 0.0;
-    if (NSLX == 1 && haveFirst) {
-        q0 = 1.0 - SL1 / 100000.0;
-        if (haveSecond) q1 = 1.0 - SL5 / SL1;
-    } else if (NSLX == 2 && haveFirst) {
-        q0 = SL1;
-        if (haveSecond) q1 = 1.0 - (1.0 - SL5) / (1.0 - SL1);
-    } else {
+    // The age-5 value, given alone or beside the age-1 value, must be that of a table of the
+    // family, as the adult value must: a combination is refused when a part of it is.
+    GroupValues child{};
+    if (haveSecond) {
         const Indicator childIndicator = NSLX == 1 ? Indicator{3, 5, 0} : Indicator{2, 0, 5};
         const std::string childName =
             indicatorText(childIndicator.column, childIndicator.age, childIndicator.width);
-        GroupValues child{};
         LifeTable childTable;
         switch (matchTable(tables, childIndicator, SL5, LABEL, child, childTable)) {
             case Found::Unusable:
@@ -190,8 +184,16 @@ void COMBINX(std::span<char> LABEL, std::int32_t& NSEX, std::int32_t& NREG, std:
             case Found::Table:
                 break;
         }
-        q0 = child[0];
-        q1 = child[1];
+    }
+
+    // Early ages: q(0,1) and q(1,4) as given, or from the family's table of the age-5 value.
+    double q0 = child[0], q1 = child[1];
+    if (NSLX == 1 && haveFirst) {
+        q0 = 1.0 - SL1 / 100000.0;
+        q1 = haveSecond ? 1.0 - SL5 / SL1 : 0.0;
+    } else if (NSLX == 2 && haveFirst) {
+        q0 = SL1;
+        q1 = haveSecond ? 1.0 - (1.0 - SL5) / (1.0 - SL1) : 0.0;
     }
 
     // The groups 5-10 to 15-20 between them.

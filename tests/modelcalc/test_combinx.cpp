@@ -174,25 +174,27 @@ const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCode, Refusals,
-    testing::Values(RefusalCase{"no sex", -1, 3, 1, 1, 0, 50, 90000, 85000, 1},
-                    RefusalCase{"no family", 1, -1, 1, 1, 0, 50, 90000, 85000, 2},
-                    RefusalCase{"family of the program's codes", 1, 12, 1, 1, 0, 50, 90000, 85000,
-                                2},
-                    RefusalCase{"l(1) above 99999", 1, 3, 1, 1, 0, 50, 99999.5, 0, 3},
-                    RefusalCase{"l(5) above 99999", 1, 3, 1, 1, 0, 50, 0, 100001, 3},
-                    RefusalCase{"l(1) not above l(5)", 1, 3, 1, 1, 0, 50, 90000, 89999.5, 3},
-                    RefusalCase{"l(1) not a number", 1, 3, 1, 1, 0, 50, kNan, 85000, 3},
-                    RefusalCase{"no survivors", 1, 3, 1, 1, 0, 50, 0, 0, 4},
-                    RefusalCase{"e(20) of no table", 1, 3, 1, 1, 0, 95, 90000, 85000, 5},
-                    RefusalCase{"e(20) not a number", 1, 3, 1, 1, 0, kNan, 90000, 85000, 5},
-                    RefusalCase{"l(5) of no table", 1, 3, 1, 1, 0, 50, 0, 20000, 6},
-                    RefusalCase{"no early-age choice", 1, 3, 0, 1, 0, 50, 90000, 85000, 7},
-                    RefusalCase{"no adult choice", 1, 3, 1, 3, 0, 50, 90000, 85000, 8},
-                    RefusalCase{"q(0,1) of 1", 1, 3, 2, 1, 0, 50, 1, 0, 9},
-                    RefusalCase{"q(0,1) above q(0,5)", 1, 3, 2, 1, 0, 50, 0.1, 0.08, 9},
-                    RefusalCase{"no probabilities", 1, 3, 2, 1, 0, 50, 0, 0, 10},
-                    RefusalCase{"n of 7", 1, 3, 1, 2, 7, 0.2, 90000, 85000, 11},
-                    RefusalCase{"n of 90", 1, 3, 1, 2, 90, 0.2, 90000, 85000, 11}));
+    testing::Values(
+        RefusalCase{"no sex", -1, 3, 1, 1, 0, 50, 90000, 85000, 1},
+        RefusalCase{"no family", 1, -1, 1, 1, 0, 50, 90000, 85000, 2},
+        RefusalCase{"family of the program's codes", 1, 12, 1, 1, 0, 50, 90000, 85000, 2},
+        RefusalCase{"l(1) above 99999", 1, 3, 1, 1, 0, 50, 99999.5, 0, 3},
+        RefusalCase{"l(5) above 99999", 1, 3, 1, 1, 0, 50, 0, 100001, 3},
+        RefusalCase{"l(1) not above l(5)", 1, 3, 1, 1, 0, 50, 90000, 89999.5, 3},
+        RefusalCase{"l(1) not a number", 1, 3, 1, 1, 0, 50, kNan, 85000, 3},
+        RefusalCase{"no survivors", 1, 3, 1, 1, 0, 50, 0, 0, 4},
+        RefusalCase{"e(20) of no table", 1, 3, 1, 1, 0, 95, 90000, 85000, 5},
+        RefusalCase{"e(20) not a number", 1, 3, 1, 1, 0, kNan, 90000, 85000, 5},
+        RefusalCase{"l(5) of no table", 1, 3, 1, 1, 0, 50, 0, 20000, 6},
+        RefusalCase{"l(5) of no table beside l(1)", 1, 3, 1, 1, 0, 50, 95000, 500, 6},
+        RefusalCase{"q(0,5) of no table beside q(0,1)", 1, 3, 2, 1, 0, 50, 0.05, 0.9, 6},
+        RefusalCase{"no early-age choice", 1, 3, 0, 1, 0, 50, 90000, 85000, 7},
+        RefusalCase{"no adult choice", 1, 3, 1, 3, 0, 50, 90000, 85000, 8},
+        RefusalCase{"q(0,1) of 1", 1, 3, 2, 1, 0, 50, 1, 0, 9},
+        RefusalCase{"q(0,1) above q(0,5)", 1, 3, 2, 1, 0, 50, 0.1, 0.08, 9},
+        RefusalCase{"no probabilities", 1, 3, 2, 1, 0, 50, 0, 0, 10},
+        RefusalCase{"n of 7", 1, 3, 1, 2, 7, 0.2, 90000, 85000, 11},
+        RefusalCase{"n of 90", 1, 3, 1, 2, 90, 0.2, 90000, 85000, 11}));
 
 TEST(Combinx, UnusableTablesAreRefusedWithTheirOwnCode) {
     Combinx call;

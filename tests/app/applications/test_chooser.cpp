@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <functional>
 
 #include "applications/catalogue.h"
@@ -178,6 +181,33 @@ TEST_F(ChooserWindows, TheTwoScrollBarsMoveTogether) {
     EXPECT_EQ(chooser.txtSelect(1)->toPlainText(), ApplicationDescription(9));
     EXPECT_TRUE(chooser.cmdSelect(2)->isVisible());
     EXPECT_FALSE(chooser.cmdSelect(3)->isVisible());
+}
+
+// Notches of the mouse wheel (120 eighths of a degree each), down for a negative `notches`,
+// over `w` at its centre, delivered as the window system delivers them: to the widget under
+// the pointer first, then to its parents while none takes them.
+void turnWheel(QWidget* w, int notches) {
+    const QPointF at = QPointF(w->rect().center());
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(w, &wheel);
+}
+
+TEST_F(ChooserWindows, TheWheelOverTheSlotsScrollsThem) {
+    frmApplicationHotlink chooser;
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    // Down over a description, down over a title, up over the window itself.
+    turnWheel(chooser.txtSelect(2), -1);
+    EXPECT_EQ(chooser.VScrollApp2()->value(), 2);
+    EXPECT_EQ(chooser.lblSelect(1)->text(), "BESTFT");
+    turnWheel(chooser.txtName(1), -2);
+    EXPECT_EQ(chooser.VScrollApp2()->value(), 4);
+    EXPECT_EQ(chooser.VScrollApp()->value(), 4);
+    turnWheel(&chooser, 1);
+    EXPECT_EQ(chooser.VScrollApp2()->value(), 3);
+    EXPECT_EQ(chooser.lblSelect(1)->text(), "CEBCS");
 }
 
 TEST_F(ChooserWindows, ALowWindowGrowsBack) {

@@ -125,7 +125,7 @@ TEST_F(WorksheetPrinting, PrintWorksheetPrintsThePrintAreaAndLeavesTheWorksheet)
     EXPECT_TRUE(text.contains("Comments: a comment of mine"));
     EXPECT_TRUE(text.contains("LASTCELL"));
     EXPECT_TRUE(text.contains("0.12346")) << "in the column's format";
-    EXPECT_TRUE(text.contains("Source: KALVENO for Windows, Version 4.3"));
+    EXPECT_TRUE(text.contains("Source: KALVENO for Linux, Version 4.3"));
     for (const char* outside : {"ROWZERO", "ROWBELOW", "COLRIGHT"})
         EXPECT_FALSE(text.contains(outside)) << outside;
     EXPECT_EQ(pdfInfo(dialogs.pdf, QStringLiteral("Title")), "KALVENO 4.3 worksheet");

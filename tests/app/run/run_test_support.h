@@ -58,6 +58,21 @@ class RunEnvironment {
     InTempDir folder_;
 };
 
+// What the runs of two enumerations say when the library finds the second one not later than
+// the first, or an age group without population.
+inline const QString kLaterEnumeration = QStringLiteral(
+    "Error: The second enumeration must be later than the first enumeration.  Please check the "
+    "months and years of both.");
+inline const QString kPositivePopulation = QStringLiteral(
+    "Error: The population of every age group must be greater than zero at both enumerations.");
+
+// What a run says when the model-calculation component refuses the New family's tables of the
+// model-table file.
+inline const QString kModelTableFile = QStringLiteral(
+    "Error: The model life tables of \"MLTQMA.csv\" cannot be used for the chosen family and "
+    "sex: the file must hold 2 to 100 levels of each family, with every q(x,n) strictly between 0 "
+    "and 1.  No table was calculated.");
+
 // A worksheet of an application (code 9 ICM, 10 LIFTB, 16 UNABR ...) without a window, laid out
 // by its template.
 inline std::unique_ptr<app::Worksheet> TemplateWorksheet(int code) {

@@ -242,7 +242,15 @@ TEST_F(BenhrRun, EachErrorCodeWritesZerosThenScrollsToItsInputAndShowsItsMessage
         {3, benhr::kEnumerationDates.Row1,
          QStringLiteral("Error: The year of the first enumeration cannot be greater than the "
                         "second year.")},
-        {4, -1, QString()},
+        {4, benhr::kEnumerationDates.Row1, test::kLaterEnumeration},
+        {5, benhr::kPopulations.Row1, test::kPositivePopulation},
+        {6, benhr::kPopulations.Row1,
+         QStringLiteral("Error: Deaths cannot be negative, and the deaths of the final open age "
+                        "group must be greater than zero.")},
+        {7, benhr::kPopulations.Row1,
+         QStringLiteral("Error: The numbers of persons implied by the growth rates and the deaths "
+                        "cannot be computed.  Please check the populations and deaths.")},
+        {8, -1, QString()},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.code);

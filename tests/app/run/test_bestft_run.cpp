@@ -11,6 +11,7 @@
 #include "fake_component.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
+#include "view_at_message.h"
 
 namespace kalv::app {
 namespace {
@@ -330,6 +331,37 @@ TEST_F(BestftRun, EachFitShowsItsOwnLiftbMessageAndTheNextFitGoesOn) {
     EXPECT_EQ(ws->SS.Text(16, 19), QStringLiteral("q(60,20)="));
 }
 
+TEST_F(BestftRun, ANewFamilyWithoutItsChoicesNamesTheMissingOne) {
+    struct Case {
+        const char* what;
+        int sex, dataType;
+        QString message;
+        Cell shown;
+    };
+    const Case cases[] = {
+        {"no sex", -1, 0, QStringLiteral("Error: Invalid or blank entry chosen for \"Sex\"."),
+         bestft::kSex},
+        {"no data type", 1, -1,
+         QStringLiteral("Error: Invalid or blank entry chosen for \"Selected data type\"."),
+         bestft::kDataType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws = test::TemplateWorksheet(2);
+        choose(c.sex, 12, c.dataType);
+        input(3, 0.004);
+        ws->SS.SetTopRow(60);
+        const auto before = test::AllTexts(*ws);
+        test::ViewAtMessage seen(*ws);
+        lib.log.events.clear();
+        run();
+        EXPECT_EQ(seen.prompts, std::vector<QString>{c.message});
+        EXPECT_TRUE(seen.cellInView(c.shown.Row, c.shown.Col));
+        EXPECT_EQ(test::AllTexts(*ws), before);
+        EXPECT_TRUE(lib.log.events.empty());
+    }
+}
+
 TEST_F(BestftRun, RunTimeErrorsLeaveTheWorksheetUnchanged) {
     const QString opening =
         QStringLiteral("Error handler was activated when clicking toolbar,\r\n");
@@ -340,11 +372,6 @@ TEST_F(BestftRun, RunTimeErrorsLeaveTheWorksheetUnchanged) {
         QString trap;
     };
     const Case cases[] = {
-        {"no sex", -1, 12, 0, 3,
-         opening + QStringLiteral("error number is 9 and error message is:\r\nSubscript out of "
-                                  "range")},
-        {"no data type", 1, 12, -1, 3,
-         opening + QStringLiteral("error number is 11 and error message is:\r\nDivision by zero")},
         {"no model-table file", 1, 12, 0, 0,
          opening + QStringLiteral("error number is 53 and error message is:\r\nFile not found")},
         {"block 1 only", 1, 12, 0, 1,

@@ -436,7 +436,18 @@ TEST_F(CenctRun, EachErrorCodeWritesTheEmptyTablesThenScrollsAndShowsItsMessage)
         {14, kModelValueToAge, false,
          QStringLiteral("Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not "
                         "m(x,n), q(x,n) or e(x).")},
-        {15, {-1, -1, -1, -1}, false, QString()},
+        {15, kEnumerationDates, false, test::kLaterEnumeration},
+        {16, kPopulations, true, test::kPositivePopulation},
+        {17, kPopulations, true,
+         QStringLiteral("Error: Intercensal deaths cannot be negative, and the deaths of the last "
+                        "two age groups together must be greater than zero.")},
+        {18, kPopulations, true,
+         QStringLiteral("Error: The regression gives no estimate of completeness for at least "
+                        "one range of ages.  Please check the populations and deaths.")},
+        {19, kResultsInView, true,
+         QStringLiteral("Warning: The points of the regression lie too close together to be "
+                        "plotted, so no regression graph is drawn.")},
+        {20, {-1, -1, -1, -1}, false, QString()},
     };
     ws->SS.SetText(kModelValue, QStringLiteral("0.35"));
     for (const Case& k : cases) {

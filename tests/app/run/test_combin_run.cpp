@@ -128,8 +128,8 @@ TEST_F(CombinRun, WritesTheLifeTableToAge100OnlyWithoutError) {
     for (int c : {15, 16})
         EXPECT_EQ(test::ColumnTexts(*ws, c, 7, 13), std::vector<QString>(7)) << "column " << c;
 
-    // A code outside 1 to 11 shows nothing and writes no table either.
-    code = 12;
+    // A code outside 1 to 12 shows nothing and writes no table either.
+    code = 13;
     env.boxes.shown.clear();
     run();
     EXPECT_TRUE(env.boxes.shown.empty());
@@ -159,7 +159,7 @@ TEST_F(CombinRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
          QStringLiteral("Error: The calculation of a model life table with e(20) or q(15,n)= "
                         "45.25") +
              ending},
-        {6, -1,
+        {6, combin::kInputs.Row1,
          QStringLiteral("Error: The calculation of a model life table with l(5)= .125") + ending},
         {7, combin::kInputs.Row1,
          QStringLiteral("Error: Missing or invalid selection was entered when choosing l(1) and "
@@ -175,6 +175,7 @@ TEST_F(CombinRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
         {11, combin::kInputs.Row1,
          QStringLiteral("Error: When entering the \"n\" value for q(15,n), the value of \"n\" "
                         "must be between 5 and 85 and must be a multiple of 5.")},
+        {12, combin::kPatternRow.Row1, test::kModelTableFile},
     };
     ws->ComboVariableSex = 1;
     ws->ComboVariableRegion = 6;

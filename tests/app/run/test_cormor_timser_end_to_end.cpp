@@ -35,6 +35,14 @@ const QString kNotice = QStringLiteral(
 // Worksheet column of age row r (ages 0, 1, 5, 10, ...).
 int ageColumn(int r) { return timser::kFirstValueColumn + r - 1; }
 
+// The age headings above the value columns as the grid shows them.
+std::vector<QString> ageHeadings(const Worksheet& ws) {
+    std::vector<QString> shown;
+    for (int col = ageColumn(1); col < timser::kFirstSummaryColumn; ++col)
+        shown.push_back(ws.SS.DisplayText(timser::kFirstSeriesRow - 1, col));
+    return shown;
+}
+
 struct CormorTimserEndToEnd : ::testing::Test {
     CormorTimserEndToEnd() {
         const std::string registry = env.programFolder().toStdString() + "registry";
@@ -81,7 +89,10 @@ TEST_F(CormorTimserEndToEnd, TimserMatchesEachPointInTheNewAndTheLibrarysFamilie
         ws->SS.SetText(5, 8, QStringLiteral("45"));
         ws->SS.SetText(7, 8, QStringLiteral("60"));
         ws->SS.SetText(8, 8, QStringLiteral("72.5"));
+        const std::vector<QString> headings = ageHeadings(*ws);
+        EXPECT_EQ(headings.front(), QStringLiteral("              0 "));
         RunWorksheetCommand(*ws);
+        EXPECT_EQ(ageHeadings(*ws), headings);
         EXPECT_TRUE(env.boxes.shown.empty());
         EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
         EXPECT_TRUE(ws->SS.Text(6, 9).isEmpty());
@@ -108,6 +119,7 @@ TEST_F(CormorTimserEndToEnd, TimserMatchesEachPointInTheNewAndTheLibrarysFamilie
         EXPECT_NEAR(ws->SS.Value(7, 9), 60, c.accuracy);
         EXPECT_NEAR(ws->SS.Value(8, 9), 72.5, c.accuracy);
         EXPECT_EQ(ws->SS.ColFormat(9), QStringLiteral("0.000"));
+        EXPECT_EQ(ageHeadings(*ws), headings);
     }
 }
 

@@ -250,7 +250,13 @@ TEST_F(FertpfRun, TheViewEndsOnTheEnumerationAtFault) {
          {{{kPattern2.Row1 + 2, kPattern2.Col1}, QStringLiteral("1")}},
          kValues2.Row1,
          pattern},
-        {"another code", 7, {}, -1, QString()},
+        {"parities that give a rate above one at age 39",
+         8,
+         {},
+         kValues2.Row1,
+         QStringLiteral("Error: The fertility rate estimated for age 39 is greater than one.  "
+                        "Please check the values for children ever born.")},
+        {"another code", 10, {}, -1, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -328,6 +328,7 @@ TEST_F(MatchRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
                         "gender selection, model pattern or data type (i.e. life table column "
                         "name)")},
         {4, 0, 17, outside},
+        {4, 12, 3, test::kModelTableFile},
         {5, 0, 29,
          QStringLiteral("Error: Input data must be consistent with an open age group within the "
                         "range of 65+ and 85+.  Remember that the open age group for q(x,n) are "
@@ -350,7 +351,7 @@ TEST_F(MatchRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
         {10, 6, 9,
          QStringLiteral("Error: When matching on age group 2, 3 or 4, only l(x) may be selected, "
                         "not m(x,n), q(x,n) or e(x).")},
-        {11, 12, 40,
+        {11, 12, 10,
          QStringLiteral("Error: The input age group interval for q(x,n) or m(x,n) is not valid "
                         "(i.e. starting at age x and ending at age x+n).  The end of the interval "
                         "must be a multiple of 5 and not over 100.")},
@@ -379,12 +380,8 @@ TEST_F(MatchRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
         }
         EXPECT_EQ(boxes.prompts, std::vector<QString>{c.message});
         ASSERT_EQ(boxes.tops.size(), 1u);
-        if (c.code == 11) {
-            EXPECT_EQ(boxes.tops[0], 40);  // nothing to bring into view
-        } else {
-            EXPECT_LE(boxes.tops[0], c.top);
-            EXPECT_LE(c.top, boxes.tops[0] + 5);
-        }
+        EXPECT_LE(boxes.tops[0], c.top);
+        EXPECT_LE(c.top, boxes.tops[0] + 5);
     }
 }
 

@@ -494,7 +494,12 @@ TEST_F(PrestoRun, EachErrorCodeScrollsToItsInputThenShowsItsMessageAndDrawsNoCha
         {11, 7, 1,
          QStringLiteral("Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not "
                         "m(x,n), q(x,n) or e(x).")},
-        {14, -1, -1, QString()},
+        {12, 17, 0, test::kLaterEnumeration},
+        {13, 9, 0, test::kPositivePopulation},
+        {14, 3, 0,
+         QStringLiteral("Error: The survivors of the chosen model life table must decrease with "
+                        "age.  Please check the model life table pattern and its values.")},
+        {15, -1, -1, QString()},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.code);

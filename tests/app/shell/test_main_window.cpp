@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, MenuTreeCaptionsShortcutsAndStates) {
     EXPECT_EQ(got.size(), expected.size());
     for (qsizetype i = 0; i < std::min(got.size(), expected.size()); ++i)
         ASSERT_EQ(got[i], expected[i]) << "line " << i;
-    EXPECT_EQ(main->windowTitle(), QStringLiteral(" K A L V E N O    F O R    W I N D O W S "));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral(" K A L V E N O    F O R    L I N U X "));
 }
 
 TEST_F(MainWindowTest, MenuItemsRunTheirOwnersCommands) {

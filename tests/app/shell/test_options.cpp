@@ -166,7 +166,7 @@ TEST_F(Options, FoldersGetTheirSlashBeforeTheyAreWritten) {
 TEST_F(Options, OkRefusals) {
     const QString noProgram = env.folder(QStringLiteral("elsewhere/"));
     const QString notFound = QStringLiteral(
-        "KALVENO4.exe was not found is the specified location.\nPlease indicate "
+        "KALVENO4 was not found is the specified location.\nPlease indicate "
         "proper location before saving changes or press cancel to restore previous "
         "settings");
     const struct {

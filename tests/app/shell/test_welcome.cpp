@@ -3,12 +3,14 @@
 
 #include <QPointer>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <sys/utsname.h>
 
 #include "common/message_box.h"
 #include "common/twips.h"
@@ -20,6 +22,7 @@
 #include "shell/startup.h"
 #include "shell/welcome.h"
 #include "shell_test_support.h"
+#include "worksheet/frm_ss.h"
 
 using namespace kalv::app;
 using kalv::test::ProgramEnvironment;
@@ -123,6 +126,18 @@ TEST_F(Welcome, StepsOnTheTimerAndClosingOnTickFifteen) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(Welcome, AWorksheetOpenedDuringTheWelcomeKeepsTheGettingStartedWindowAway) {
+    tick(2);
+    main->menuItem(QStringLiteral("mnuLIFTB"))->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(qobject_cast<frmSS*>(main->mdiArea()->activeSubWindow()->widget()), nullptr);
+    tick(13);  // the welcome screen closes on tick fifteen
+    EXPECT_EQ(welcomeScreen(), nullptr);
+    EXPECT_TRUE(backgroundShown());
+    EXPECT_FALSE(gettingStartedShown());
+    EXPECT_NE(qobject_cast<frmSS*>(main->mdiArea()->activeSubWindow()->widget()), nullptr);
+}
+
 TEST_F(Welcome, KeyAtOnceClosesAndLaterStepsShowNothing) {
     QTest::keyClick(splash, Qt::Key_Space);
     EXPECT_EQ(welcomeScreen(), nullptr);
@@ -194,14 +209,6 @@ TEST(WelcomeLayout, Positions) {
     EXPECT_EQ(narrow.Label3.left, -107);
 }
 
-namespace {
-
-const QString kUnavailable = QStringLiteral(
-    "System Information Is Unavailable At This Time    (Note: Windows 95 does not support system "
-    "information)");
-
-}  // namespace
-
 TEST(AboutBox, ShownModallyAndClosedByOk) {
     kalv::test::application();
     ProgramEnvironment env;
@@ -228,75 +235,50 @@ TEST(AboutBox, ShownModallyAndClosedByOk) {
     delete main;
 }
 
-TEST(AboutBox, SystemInfo) {
-    kalv::test::application();
-    const struct {
-        const char* name;
-        const char* path;      // MSINFO PATH value; nullptr none
-        const char* location;  // Shared Tools Location MSINFO value; nullptr none
-        bool toolFileExists;
-        bool starts;
-        QString started;  // "" nothing started
-        bool unavailable;
-    } cases[] = {
-        {"neither value", nullptr, nullptr, false, true, "", true},
-        {"the tool's path", "/opt/tools/msinfo", nullptr, false, true, "/opt/tools/msinfo", false},
-        {"the path that does not start", "/opt/tools/msinfo", nullptr, false, false,
-         "/opt/tools/msinfo", true},
-        {"the tools folder with the tool", nullptr, "TOOLS", true, true, "TOOLS/MSINFO32.EXE",
-         false},
-        {"the tools folder without the tool", nullptr, "TOOLS", false, true, "", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ProgramEnvironment env;
-        const QString tools = env.folder(QStringLiteral("tools"));
-        {
-            kalv::reg::Registry registry;
-            const auto machine = kalv::reg::Root::ClassesRoot;
-            if (c.path) {
-                registry.createKey(machine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
-                registry.setValue(machine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
-                                  c.path);
-            }
-            if (c.location) {
-                registry.createKey(machine, "SOFTWARE\\Microsoft\\Shared Tools Location");
-                registry.setValue(machine, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO",
-                                  tools.toStdString());
-            }
-        }
-        if (c.toolFileExists)
-            kalv::test::writeFile((tools + "/MSINFO32.EXE").toStdString(), "tool");
-        QStringList started;
-        SetProgramStarter([&](const QString& program) {
-            started << program;
-            return c.starts;
-        });
-        RecordedMessageBoxes boxes;
-        frmAbout about;
-        about.cmdSysInfo->click();
-        QString expected = c.started;
-        expected.replace(QStringLiteral("TOOLS"), tools);
-        EXPECT_EQ(started, expected.isEmpty() ? QStringList{} : QStringList{expected});
-        EXPECT_EQ(boxes.prompts(),
-                  c.unavailable ? std::vector<QString>{kUnavailable} : std::vector<QString>{});
-        SetProgramStarter(nullptr);
+namespace {
+
+// A line of /etc/os-release: the value of `key`, without its quotes.
+QString osReleaseValue(const QString& key) {
+    QFile f(QStringLiteral("/etc/os-release"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key.toLatin1() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1)).remove(u'"');
     }
+    return {};
 }
 
-TEST(AboutBox, KeyValues) {
+// MemTotal of /proc/meminfo in whole megabytes.
+long long memoryMegabytes() {
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("MemTotal:"))
+            return line.mid(9).trimmed().split(' ').front().toLongLong() / 1024;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(AboutBox, SystemInfoTellsWhatThisSystemIs) {
     kalv::test::application();
-    ProgramEnvironment env;
-    kalv::reg::Registry registry;
-    registry.createKey(kalv::reg::Root::ClassesRoot, "SOFTWARE\\Test");
-    registry.setValue(kalv::reg::Root::ClassesRoot, "SOFTWARE\\Test", "Text",
-                      std::string("before\0after", 12));
-    QString value = QStringLiteral("old");
-    EXPECT_TRUE(GetKeyValue(kalv::reg::Root::ClassesRoot, "SOFTWARE\\Test", "Text", value));
-    EXPECT_EQ(value, "before");
-    EXPECT_FALSE(GetKeyValue(kalv::reg::Root::ClassesRoot, "SOFTWARE\\Test", "None", value));
-    EXPECT_EQ(value, "");
-    value = QStringLiteral("old");
-    EXPECT_FALSE(GetKeyValue(kalv::reg::Root::ClassesRoot, "SOFTWARE\\Absent", "Text", value));
-    EXPECT_EQ(value, "");
+    RecordedMessageBoxes boxes;
+    frmAbout about;
+    about.cmdSysInfo->click();
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    const QString shown = boxes.prompts().front();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Windows")));
+    utsname machine{};
+    ASSERT_EQ(uname(&machine), 0);
+    const QString distribution = osReleaseValue(QStringLiteral("PRETTY_NAME"));
+    ASSERT_FALSE(distribution.isEmpty());
+    const long long megabytes = memoryMegabytes();
+    ASSERT_GT(megabytes, 0);
+    const QStringList lines = shown.split(u'\n');
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Distribution: ") + distribution,
+                                  QStringLiteral("Kernel release: ") + machine.release,
+                                  QStringLiteral("Qt version: ") + qVersion(),
+                                  QStringLiteral("Memory: ") + QString::number(megabytes) +
+                                      QStringLiteral(" MB")}));
 }

@@ -17,6 +17,7 @@
 
 #include "common/colour.h"
 #include "common/twips.h"
+#include "edit/undo.h"
 #include "worksheet/frm_ss.h"
 #include "program/globals.h"
 #include "shell/main_window.h"
@@ -180,6 +181,91 @@ TEST_F(WindowTest, AComboListClosedWithoutAChoiceChangesNothing) {
     QTest::qWait(10);
     EXPECT_FALSE(frm->SS.Editing());
     EXPECT_EQ(frm->SS.Text(3, 2), "Males");
+}
+
+// A Sex cell whose list is "Males", "Females", "Both sexes", selected and not yet edited.
+class TypedComboTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        frm->ComboCode = 10;
+        frm->SS.SetCellBackColor(3, 2, kInput);
+        SetComboListChooser([](const Worksheet&, int r, int c) {
+            return r == 3 && c == 2 ? QStringLiteral("#1;Males|#2;Females|#3;Both sexes")
+                                    : QString();
+        });
+        frm->SS.Select(3, 2);
+    }
+    QComboBox* combo() const { return qobject_cast<QComboBox*>(view()->editor()); }
+    // The item the open list shows highlighted, -1 for none.
+    int highlighted() const {
+        const QModelIndexList selected = combo()->view()->selectionModel()->selectedIndexes();
+        return selected.isEmpty() ? -1 : selected.front().row();
+    }
+};
+
+TEST_F(TypedComboTest, ALetterOpensTheListAtItsFirstItemAndEnterTakesIt) {
+    type(QStringLiteral("f"));
+    ASSERT_NE(combo(), nullptr);
+    ASSERT_TRUE(combo()->view()->isVisible());
+    EXPECT_EQ(highlighted(), 1);
+    key(Qt::Key_Return);
+    QTest::qWait(10);
+    EXPECT_EQ(frm->SS.Text(3, 2), "Females");
+    EXPECT_FALSE(frm->SS.Editing());
+}
+
+TEST_F(TypedComboTest, FurtherLettersRefineTheItem) {
+    type(QStringLiteral("b"));
+    ASSERT_NE(combo(), nullptr);
+    EXPECT_EQ(highlighted(), 2);
+    frm->SS.SetText(3, 2, QString());
+    key(Qt::Key_Escape);
+    QTest::qWait(10);
+    frm->SS.Select(3, 2);
+    type(QStringLiteral("ma"));
+    ASSERT_NE(combo(), nullptr);
+    EXPECT_EQ(highlighted(), 0);
+}
+
+TEST_F(TypedComboTest, EscapeLeavesTheCellAsItWas) {
+    frm->SS.SetText(3, 2, QStringLiteral("Both sexes"));
+    type(QStringLiteral("f"));
+    ASSERT_NE(combo(), nullptr);
+    key(Qt::Key_Escape);
+    QTest::qWait(10);
+    EXPECT_FALSE(frm->SS.Editing());
+    EXPECT_EQ(frm->SS.Text(3, 2), "Both sexes");
+}
+
+TEST_F(TypedComboTest, NoKeySetsAChoiceThatWasNeverHighlighted) {
+    // A letter no item begins with highlights nothing; Enter then takes nothing.
+    type(QStringLiteral("x"));
+    ASSERT_NE(combo(), nullptr);
+    EXPECT_EQ(highlighted(), -1);
+    key(Qt::Key_Return);
+    QTest::qWait(10);
+    EXPECT_EQ(frm->SS.Text(3, 2), "");
+    key(Qt::Key_Escape);
+    QTest::qWait(10);
+    EXPECT_EQ(frm->SS.Text(3, 2), "");
+    EXPECT_FALSE(frm->SS.Editing());
+}
+
+TEST_F(WindowTest, DeleteOnABlockIsUndoneAndNeverRevivesAnOlderEdit) {
+    // The Year typed earlier, then a block of three cells emptied by Delete.
+    frm->SS.Select(1, 1);
+    type(QStringLiteral("1990"));
+    key(Qt::Key_Return);
+    for (int r = 8; r <= 10; ++r) frm->SS.SetText(r, 1, QStringLiteral("18"));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, centre(8, 1));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(10, 1));
+    key(Qt::Key_Delete);
+    for (int r = 8; r <= 10; ++r) ASSERT_EQ(frm->SS.Text(r, 1), "") << r;
+    frm->SS.Select(5, 5);
+    mnuEditUndo_Click(TargetOf(*frm));
+    for (int r = 8; r <= 10; ++r) EXPECT_EQ(frm->SS.Text(r, 1), "18") << r;
+    EXPECT_EQ(frm->SS.Text(1, 1), "1990");
 }
 
 TEST_F(WindowTest, RightClickAsksForTheEditMenuWithoutMovingTheCell) {
