@@ -62,7 +62,7 @@ frmAbout::frmAbout(QWidget* owner)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
-    lblVersion = new QLabel(QStringLiteral("KALVENO for Windows, Version 4.3."), this);
+    lblVersion = new QLabel(QStringLiteral("KALVENO for Linux, Version 4.3."), this);
     QFont italic = lblVersion->font();
     italic.setItalic(true);
     lblVersion->setFont(italic);

@@ -9,7 +9,7 @@ class QPushButton;
 namespace kalv::app {
 
 inline const QString kAboutCaption =
-    QString(32, u' ') + QStringLiteral("K A L V E N O   F O R   W I N D O W S");
+    QString(32, u' ') + QStringLiteral("K A L V E N O   F O R   L I N U X");
 
 class frmAbout : public QDialog {
     Q_OBJECT

@@ -227,7 +227,7 @@ frmPrintManual::frmPrintManual(QWidget* owner)
 // --- data-entry help windows ---------------------------------------------------------------
 
 DataEntryHelpText dataEntryHelpText(const QString& name) {
-    const QString caption = QStringLiteral("KALVENO for Windows (Version 4.3)");
+    const QString caption = QStringLiteral("KALVENO for Linux (Version 4.3)");
     const QString title = QStringLiteral(
         "Title:  Up to 72 characters.  The title is printed in the heading of every page of the "
         "output.\r\n\r\n");
@@ -356,7 +356,7 @@ void ShowDataEntryHelpWindow(const QString& name) {
 
 std::vector<PrintParagraph> gettingStartedPrintout() {
     std::vector<PrintParagraph> out;
-    out.push_back({QStringLiteral("KALVENO FOR WINDOWS"), 14, false});
+    out.push_back({QStringLiteral("KALVENO FOR LINUX"), 14, false});
     for (int i = 0; i < 3; ++i) {
         out.push_back({{}, 12, false});
         out.push_back({{}, 12, false});
@@ -372,7 +372,7 @@ std::vector<PrintParagraph> gettingStartedPrintout() {
 
 std::vector<PrintParagraph> manualPrintout() {
     std::vector<PrintParagraph> out;
-    out.push_back({QStringLiteral("KALVENO FOR WINDOWS"), 14, false});
+    out.push_back({QStringLiteral("KALVENO FOR LINUX"), 14, false});
     out.push_back({{}, 12, false});
     out.push_back({QStringLiteral("Instruction for printing the KALVENO users manual"), 12, false});
     out.push_back({{}, 12, false});

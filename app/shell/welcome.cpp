@@ -122,8 +122,8 @@ frmSplash2::frmSplash2() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) 
 
     Label1 =
         textLabel(Frame1,
-                  QStringLiteral("W E L C O M E    T O    K A L V E N O    F O R    W I N D O W "
-                                 "S    (version 4.3)"),
+                  QStringLiteral("W E L C O M E    T O    K A L V E N O    F O R    L I N U X    "
+                                 "(version 4.3)"),
                   12, kText);
     Image1 = new QLabel(Frame1);
     Image1->setPixmap(logoPicture(96));
@@ -136,7 +136,7 @@ frmSplash2::frmSplash2() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) 
         f.setStretch(QFont::Condensed);
         Label7->setFont(f);
     }
-    Label9 = textLabel(Frame1, QStringLiteral("KALVENO for Windows, Version 4.3."), 8.25, kText);
+    Label9 = textLabel(Frame1, QStringLiteral("KALVENO for Linux, Version 4.3."), 8.25, kText);
     {
         QFont f = Label9->font();
         f.setItalic(true);

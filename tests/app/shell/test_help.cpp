@@ -147,13 +147,13 @@ TEST_F(Help, DataEntryHelpByActiveWindow) {
          {},
          Form::frmQfiveHelp,
          "Data required for QFIVE",
-         "KALVENO for Windows (Version 4.3)"},
+         "KALVENO for Linux (Version 4.3)"},
         {"CORMOR",
          "Selected application is CORMOR  (c.kvl)",
          {},
          Form::frmCormorHelp,
          "Data required for CORMOR",
-         "KALVENO for Windows (Version 4.3)"},
+         "KALVENO for Linux (Version 4.3)"},
         {"TIMSER",
          "Selected application is TIMSER  (t.kvl)",
          {},
@@ -304,7 +304,7 @@ TEST(HelpPrintouts, Paragraphs) {
     const auto& h = gettingStartedHeadings();
     const auto& t = gettingStartedParagraphs();
     const std::vector<P> started = gettingStartedPrintout();
-    std::vector<P> expected = {{"KALVENO FOR WINDOWS", 14, false}};
+    std::vector<P> expected = {{"KALVENO FOR LINUX", 14, false}};
     for (int i = 0; i < 3; ++i) {
         expected.insert(expected.end(), {{"", 12, false},
                                          {"", 12, false},
@@ -319,7 +319,7 @@ TEST(HelpPrintouts, Paragraphs) {
 
     const std::vector<P> manual = manualPrintout();
     std::vector<P> expectedManual = {
-        {"KALVENO FOR WINDOWS", 14, false},
+        {"KALVENO FOR LINUX", 14, false},
         {"", 12, false},
         {"Instruction for printing the KALVENO users manual", 12, false},
         {"", 12, false},

@@ -91,10 +91,10 @@ TEST_F(Welcome, StepsOnTheTimerAndClosingOnTickFifteen) {
     EXPECT_TRUE(splash->isMaximized());
     EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(splash->Label1->text(),
-              "W E L C O M E    T O    K A L V E N O    F O R    W I N D O W S    (version 4.3)");
+              "W E L C O M E    T O    K A L V E N O    F O R    L I N U X    (version 4.3)");
     EXPECT_EQ(splash->Label3->text(), "Software Package for Mortality Measurement");
     EXPECT_EQ(splash->Label7->text(), "g ' day");
-    EXPECT_EQ(splash->Label9->text(), "KALVENO for Windows, Version 4.3.");
+    EXPECT_EQ(splash->Label9->text(), "KALVENO for Linux, Version 4.3.");
     EXPECT_EQ(splash->Label8->text(), "Press any key to continue");
     EXPECT_TRUE(splash->Label9->font().italic());
     const struct {
@@ -219,10 +219,9 @@ TEST(AboutBox, ShownModallyAndClosedByOk) {
         auto* about = qobject_cast<frmAbout*>(QApplication::activeModalWidget());
         ASSERT_NE(about, nullptr);
         seen = true;
-        EXPECT_EQ(about->windowTitle(),
-                  QString(32, u' ') + "K A L V E N O   F O R   W I N D O W S");
+        EXPECT_EQ(about->windowTitle(), QString(32, u' ') + "K A L V E N O   F O R   L I N U X");
         EXPECT_EQ(about->parentWidget(), main);
-        EXPECT_EQ(about->lblVersion->text(), "KALVENO for Windows, Version 4.3.");
+        EXPECT_EQ(about->lblVersion->text(), "KALVENO for Linux, Version 4.3.");
         EXPECT_TRUE(about->lblVersion->font().italic());
         EXPECT_EQ(about->cmdSysInfo->text(), "&System Info...");
         EXPECT_TRUE(about->cmdOK->isDefault());
