@@ -212,7 +212,7 @@ std::vector<QString> WrappedLines(const QString& text, const QFont& font, int wi
 
 void PrintPages(QPrinter& printer, const std::vector<PrintPage>& pages, int first, int last) {
     QPainter painter;
-    if (!painter.begin(&printer)) throw RunError(482, QStringLiteral("Printer error"));
+    if (!painter.begin(&printer)) raiseError(err::PrinterError);
     const double scale = printer.resolution() / 1440.0;
     for (int k = first; k <= last; ++k) {
         if (k > first && !printer.newPage()) break;
@@ -222,8 +222,7 @@ void PrintPages(QPrinter& printer, const std::vector<PrintPage>& pages, int firs
         painter.restore();
     }
     painter.end();
-    if (printer.printerState() == QPrinter::Error)
-        throw RunError(482, QStringLiteral("Printer error"));
+    if (printer.printerState() == QPrinter::Error) raiseError(err::PrinterError);
 }
 
 void HoldMinimumMargins(QPrinter& printer) {
