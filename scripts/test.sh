@@ -4,9 +4,9 @@
 # that only -O3 shows), the whole suite once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and every fuzz harness for a short fixed time.
 #
-# On a 2-core machine (measured pinned to two cores) the stages take about: build 8 min, suite
-# 0.3 min, Release library and tools 0.4 min, sanitizer build and suite 12.5 min, fuzz build and
-# harnesses 2.3 min: some 24 minutes in all.
+# On 8 cores the whole run takes about 18 minutes; pinned to two cores the build took 14.5 min,
+# the suite 1.2 min and the Release library and tools 0.6 min, and the sanitizer stage is the
+# longest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Each stage's name and the minutes since the start, so that a slow stage shows in the log.
