@@ -44,8 +44,7 @@ const EvenTie kEvenTies[] = {
 
 TEST(RoundingTies, RoundedValuesTakeHalvesToEven) {
     for (const EvenTie& t : kEvenTies) {
-        EXPECT_EQ(roundHalfEven(t.value, t.decimals), t.rounded)
-            << t.value << " to " << t.decimals;
+        EXPECT_EQ(roundHalfEven(t.value, t.decimals), t.rounded) << t.value << " to " << t.decimals;
         EXPECT_EQ(std::string(roundedStrChars(t.value, t.decimals).view()), t.text)
             << t.value << " to " << t.decimals;
     }

@@ -21,9 +21,10 @@ class OpenFileLimit : public FilesTest {
     // A small ICM data file.
     QString dataFile(int n) {
         const QString file = path(QStringLiteral("icm%1.kvl").arg(n));
-        writeLines(file, dataFileHeader("ICM") + QStringList{QStringLiteral("Title=              t"),
-                                                             QStringLiteral("Q(x,n)=             "
-                                                                            ".1,.2,.3")});
+        writeLines(file,
+                   dataFileHeader("ICM") + QStringList{QStringLiteral("Title=              t"),
+                                                       QStringLiteral("Q(x,n)=             "
+                                                                      ".1,.2,.3")});
         return file;
     }
     // File Open with the file chosen in its dialog; the worksheet it opened, or null.
@@ -56,7 +57,8 @@ TEST_F(OpenFileLimit, FileOpenOpensTwentyFiveFilesAndRefusesTheNext) {
     EXPECT_EQ(boxes.prompts(), std::vector<QString>{kTooMany});
     EXPECT_EQ(listed(), 25);
     for (int n = 1; n <= 25; ++n)
-        EXPECT_EQ(globals().ActiveFileList[std::size_t(n)], path(QStringLiteral("icm%1.kvl").arg(n)));
+        EXPECT_EQ(globals().ActiveFileList[std::size_t(n)],
+                  path(QStringLiteral("icm%1.kvl").arg(n)));
 
     // A file already open still comes as an untitled copy, which takes no entry.
     boxes.shown.clear();

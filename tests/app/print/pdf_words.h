@@ -52,8 +52,8 @@ inline std::vector<PdfLine> pdfLines(const QString& pdf) {
         if (xml.name() == u"page") {
             ++page;
         } else if (xml.name() == u"word") {
-            PdfWord w{attribute("xMin"), attribute("yMin"), attribute("xMax"), attribute("yMax"),
-                      {}};
+            PdfWord w{
+                attribute("xMin"), attribute("yMin"), attribute("xMax"), attribute("yMax"), {}};
             w.text = xml.readElementText();
             auto line = std::find_if(lines.begin(), lines.end(), [&](const PdfLine& l) {
                 return l.page == page && std::fabs(l.words.front().yMax - w.yMax) < 0.5;
@@ -73,8 +73,7 @@ inline std::vector<PdfLine> pdfLines(const QString& pdf) {
 }
 
 // The lines whose words, joined by single blanks, begin with `start`.
-inline std::vector<PdfLine> linesStarting(const std::vector<PdfLine>& lines,
-                                          const QString& start) {
+inline std::vector<PdfLine> linesStarting(const std::vector<PdfLine>& lines, const QString& start) {
     std::vector<PdfLine> found;
     for (const PdfLine& l : lines)
         if (l.words1().startsWith(start)) found.push_back(l);

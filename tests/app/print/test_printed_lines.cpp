@@ -46,8 +46,7 @@ class PrintedLines : public ::testing::Test {
         for (const PdfLine& l : lines)
             if (!l.words.empty() && l.words.front().text == first) found.push_back(l);
         ASSERT_EQ(found.size(), count) << expected.toStdString();
-        for (const PdfLine& l : found)
-            EXPECT_EQ(sans().textOf(l), expected) << "page " << l.page;
+        for (const PdfLine& l : found) EXPECT_EQ(sans().textOf(l), expected) << "page " << l.page;
     }
 
     PdfDialogs dialogs;

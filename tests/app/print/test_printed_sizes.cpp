@@ -103,7 +103,8 @@ std::vector<PdfLine> printedReport(const QString& report, const PdfDialogs& dial
 
 TEST_F(PrintedSizes, DocumentOutputAtTenPointsWhenEveryLineFits) {
     const QString report = QStringLiteral(
-        "  LIFE TABLE FOR A STUDY\n\n   AGE      q(x,n)        l(x)\n     0     0.04500      100000\n"
+        "  LIFE TABLE FOR A STUDY\n\n   AGE      q(x,n)        l(x)\n     0     0.04500      "
+        "100000\n"
         "     1     0.01100       95500\n");
     const std::vector<PdfLine> lines = printedReport(report, dialogs);
     ASSERT_EQ(lines.size(), 4u);
@@ -115,7 +116,8 @@ TEST_F(PrintedSizes, DocumentOutputAtSixPointsWhenALineIsTooLongEvenThen) {
     // 400 characters do not fit any page at 6 points: that line wraps, the rest stay whole.
     QString longLine;
     for (int i = 0; i < 40; ++i) longLine += QStringLiteral("%1 ").arg(i, 9, 10, QChar(u'0'));
-    const QString report = QStringLiteral("  FIRST LINE\n") + longLine + QStringLiteral("\n LAST\n");
+    const QString report =
+        QStringLiteral("  FIRST LINE\n") + longLine + QStringLiteral("\n LAST\n");
     const std::vector<PdfLine> lines = printedReport(report, dialogs);
     ASSERT_GE(lines.size(), 4u) << "the long line wraps";
     for (const PdfLine& l : lines)

@@ -70,8 +70,9 @@ std::string modelTableLine(int b, int s, int f, int L) {
 
 TEST(ModelFilesEdgeToEdge, ModelTableValuesTakeOnlyFieldsFiveToTwentyFive) {
     test::RunEnvironment env;
-    std::string text = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26\r\n"
-                       "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26\r\n";
+    std::string text =
+        "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26\r\n"
+        "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26\r\n";
     for (int b = 1; b <= 3; ++b)
         for (int s = 1; s <= 2; ++s)
             for (int f = 1; f <= 9; ++f)
