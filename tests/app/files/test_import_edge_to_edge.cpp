@@ -1,7 +1,8 @@
 // The earlier-version layouts with every field filled edge to edge: each field holds a distinct
-// value as wide as the field and the columns between fields hold an "x", so a field read one
-// column too far left or right takes a character of its neighbour and cannot give the same
-// value. The columns and cells are typed from the layouts of the earlier-version files.
+// value as wide as the field and the columns between fields hold a 7, so a field read one
+// column too far left or right, or one column too wide, takes a character of its neighbour and
+// cannot give the same value (a letter there would end a number where it stood and leave it
+// as it was). The columns and cells are typed from the layouts of the earlier-version files.
 #include "common/numbers.h"
 #include "import_test_support.h"
 
@@ -209,14 +210,14 @@ std::vector<Layout> layouts() {
     return l;
 }
 
-// The file's lines: every character of a line that no field takes is an "x".
+// The file's lines: every character of a line that no field takes is a 7.
 QStringList fileOf(const Layout& layout) {
     QStringList lines(layout.lines);
     lines[0] = QStringLiteral("Title line");
     auto place = [&](int line, int col, const QString& value) {
         QString& l = lines[line - 1];
         const int end = col - 1 + int(value.size());
-        if (l.size() < end) l = l.leftJustified(end, u'x');
+        if (l.size() < end) l = l.leftJustified(end, u'7');
         l.replace(col - 1, value.size(), value);
     };
     for (const Field& f : layout.fields) place(f.line, f.col, f.value);
