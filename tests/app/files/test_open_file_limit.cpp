@@ -1,6 +1,7 @@
-// The limit of 25 named worksheets as a user meets it: files opened one after the other through
-// File Open's dialog, and untitled worksheets saved through Save As, counted until the program
-// refuses, with nothing of the list filled by hand.
+// The limits of 25 named worksheets and of 50 worksheets as a user meets them: files opened one
+// after the other through File Open's dialog, untitled worksheets saved through Save As and new
+// worksheets built by their templates, counted until the program refuses, with nothing of the
+// active file list or of the comment slots filled by hand.
 #include "files_test_support.h"
 
 namespace kalv::app::test {
@@ -11,6 +12,9 @@ const QString kTooMany = QStringLiteral(
 const QString kLimited = QStringLiteral(
     "The active file list is limited to 25 file names.  Please close unnecessary worksheets and "
     "try again.");
+const QString kFifty = QStringLiteral(
+    "Error: more than 50 worksheets are open. Did not assign comment box an index value\nThe new "
+    "worksheet was not opened.  Please close unnecessary worksheets and try again.");
 const QString kAlreadyOpen = QStringLiteral(
     "The selected file is already open.  A copy of the data will be retrieved from disk.  The "
     "new worksheet's file name will be the reserved name Untitled.KVL.  Therefore, to save the "
@@ -109,6 +113,21 @@ TEST_F(OpenFileLimit, SaveAsNamesUntitledWorksheetsUpToTheSameLimit) {
     boxes.shown.clear();
     EXPECT_EQ(openThroughDialog(dataFile(21)), nullptr);
     EXPECT_EQ(boxes.prompts(), std::vector<QString>{kTooMany});
+}
+
+TEST_F(OpenFileLimit, FiftyWorksheetsOpenAndTheNextIsRefusedWhicheverWayItComes) {
+    // Worksheets opened from files and new ones share the 50 comment slots.
+    ASSERT_EQ(openUntilRefused(20), 20);
+    int built = 0;
+    while (built < 40 && BuildWorksheet(ApplicationCode(QStringLiteral("ICM")))) ++built;
+    EXPECT_EQ(built, 30);
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{kFifty});
+
+    // File Open then refuses too, and leaves no entry behind for the file it did not open.
+    boxes.shown.clear();
+    EXPECT_EQ(openThroughDialog(dataFile(21)), nullptr);
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{kFifty});
+    EXPECT_EQ(listed(), 20);
 }
 
 }  // namespace
