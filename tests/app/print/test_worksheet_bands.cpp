@@ -66,6 +66,50 @@ TEST_F(GridBands, FirstColumnRepeatedOrTheGridScaledToOneBand) {
     }
 }
 
+// A grid wider than the page, printed into a PDF: 150 rows of row labels in column 0, figures
+// in every column of rows 0 to 9 and in the first band's columns all the way down, and in row
+// 1 a label that runs on from the first band's last column over the empty cells after it.
+TEST_F(GridBands, SpillingTextsPrintWholeAndNoPageHoldsOnlyRowLabels) {
+    PdfDialogs dialogs;
+    const int pageWidth = vp.PaintSize().width();
+    const int rows = 150, cols = 16;
+    const QString spilling = QStringLiteral("SPILLING TEXT THAT RUNS ON");
+    WorksheetModel grid;
+    grid.SetRows(rows);
+    grid.SetCols(cols);
+    for (int j = 0; j < cols; ++j) grid.SetColWidth(j, pageWidth / 5);  // 5 columns a band
+    for (int r = 0; r < rows; ++r) {
+        grid.SetText(r, 0, QStringLiteral("L%1").arg(r));
+        for (int j = 1; j < cols; ++j)
+            if (r < 10 || j < 5) grid.SetText(r, j, QStringLiteral("C%1R%2").arg(j).arg(r));
+    }
+    grid.SetText(1, 5, QString());
+    grid.SetText(1, 6, QString());
+    grid.SetText(1, 4, spilling);
+    ASSERT_GE(grid.GetMergedRange(1, 4).Col2, 5) << "the label runs on";
+    vp.StartDoc();
+    vp.RenderGrid(SnapshotOf(grid));
+    vp.EndDoc();
+    vp.PrintDoc(true, 1, vp.PageCount());
+    const QStringList pages = pdfText(dialogs.pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), vp.PageCount());
+
+    EXPECT_TRUE(pages.join(u' ').simplified().contains(spilling));
+    static const QRegularExpression figure(QStringLiteral("\\bC\\d+R\\d+\\b"));
+    for (int p = 0; p < pages.size(); ++p)
+        EXPECT_TRUE(pages[p].contains(figure)) << "page " << p + 1 << " holds only row labels\n"
+                                               << pages[p].toStdString();
+    // Nothing of the grid is lost, and no figure is printed twice.
+    const QString all = pages.join(u' ');
+    for (int r = 0; r < rows; ++r)
+        for (int j = 1; j < cols; ++j) {
+            const QString text = grid.Text(r, j);
+            if (text.isEmpty() || text == spilling) continue;
+            const QRegularExpression once(QStringLiteral("\\b%1\\b").arg(text));
+            EXPECT_EQ(all.count(once), 1) << text.toStdString();
+        }
+}
+
 // The ages of a LIFTB worksheet (column 0, "Age Group") stand on every page that holds any of
 // its table's columns: the print area, and the whole grid that prints in two bands.
 class LiftbOnPaper : public KalvenoSheetMachine {};
