@@ -116,11 +116,13 @@ TEST_F(KalvenoSheetPrint, AFileThatCannotBeMadeIsNamedWithTheReason) {
         QString file;
         const char* reason;
     } cases[] = {
-        {{sheet("liftb"), "--print-pdf", pdf("sub/ws.pdf")}, pdf("sub/ws.pdf"),
+        {{sheet("liftb"), "--print-pdf", pdf("sub/ws.pdf")},
+         pdf("sub/ws.pdf"),
          "No such file or directory"},
         {{sheet("liftb"), "--print-pdf", pdf("taken.pdf")}, pdf("taken.pdf"), "Is a directory"},
         {{sheet("liftb"), "--run", "--print-report-pdf", pdf("sub/report.pdf")},
-         pdf("sub/report.pdf"), "No such file or directory"},
+         pdf("sub/report.pdf"),
+         "No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

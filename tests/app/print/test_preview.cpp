@@ -99,12 +99,12 @@ TEST(PreviewLayout, KeptWhollyOnTheScreen) {
         QRect outer, placed;
     };
     const Case cases[] = {
-        {{100, 100, 600, 450}, {100, 100, 600, 450}},   // on the screen: stays
-        {{348, 589, 600, 450}, {348, 574, 600, 450}},   // 15 px below the bottom edge
-        {{-40, -10, 600, 450}, {0, 0, 600, 450}},       // above and left of it
-        {{900, 100, 600, 450}, {680, 100, 600, 450}},   // past the right edge
-        {{10, 10, 1400, 1100}, {0, 0, 1280, 1024}},     // larger than the screen
-        {{680, 574, 600, 450}, {680, 574, 600, 450}},   // in the bottom right corner
+        {{100, 100, 600, 450}, {100, 100, 600, 450}},  // on the screen: stays
+        {{348, 589, 600, 450}, {348, 574, 600, 450}},  // 15 px below the bottom edge
+        {{-40, -10, 600, 450}, {0, 0, 600, 450}},      // above and left of it
+        {{900, 100, 600, 450}, {680, 100, 600, 450}},  // past the right edge
+        {{10, 10, 1400, 1100}, {0, 0, 1280, 1024}},    // larger than the screen
+        {{680, 574, 600, 450}, {680, 574, 600, 450}},  // in the bottom right corner
     };
     for (const Case& c : cases) EXPECT_EQ(KeptOnScreen(c.outer, screen), c.placed) << c.outer.y();
     EXPECT_EQ(KeptOnScreen({0, 0, 100, 100}, {0, 30, 1280, 994}), QRect(0, 30, 100, 100));
