@@ -180,12 +180,15 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
     }
 }
 
-// A row's texts, each over the cells it covers within the band, numbers at the right.
+// A row's texts, each over the cells it covers within the band, numbers at the right. Where
+// the band repeats the row labels, a text of the label column that runs on over the cells
+// after it is a caption of the first band, not a row label, and is left out there.
 void addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
               double points) {
     for (int j : band.columns) {
         const GridSnapshotCell& cell = band.grid.cell(row, j);
         if (cell.text.isEmpty()) continue;
+        if (band.repeatsLabels && j == band.columns.front() && cell.spanEnd > j) continue;
         const int end = std::min(cell.spanEnd, band.runEnd(j));
         PrintItem text;
         text.rect = QRect(band.left(j) + kCellInset, top,

@@ -1,7 +1,7 @@
-// Wide worksheets on paper: every column band after the first repeats the grid's first column
-// (its row labels) at its left, and a grid that fits the page at 75% of its size or more
-// prints that much smaller in one band; a run LIFTB worksheet on A4 portrait shows its ages on
-// every page that holds table columns.
+// Wide worksheets on paper: every column band after the first repeats the grid's row labels
+// (column 0) at its left, a band ends before a caption that would run over its edge, no page
+// holds only repeated labels, and a grid that fits the page at 75% of its size or more prints
+// that much smaller in one band; run LIFTB and PROJCT worksheets on A4 portrait.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -95,6 +95,13 @@ TEST_F(GridBands, SpillingTextsPrintWholeAndNoPageHoldsOnlyRowLabels) {
     ASSERT_EQ(pages.size(), vp.PageCount());
 
     EXPECT_TRUE(pages.join(u' ').simplified().contains(spilling));
+    int spillingWords = 0;
+    for (const PdfWord& word : pdfWords(dialogs.pdf)) {
+        if (!spilling.split(u' ').contains(word.text)) continue;
+        ++spillingWords;
+        EXPECT_TRUE(wordShows(dialogs.pdf, word)) << word.text.toStdString() << " is cut off";
+    }
+    EXPECT_EQ(spillingWords, 5);
     static const QRegularExpression figure(QStringLiteral("\\bC\\d+R\\d+\\b"));
     for (int p = 0; p < pages.size(); ++p)
         EXPECT_TRUE(pages[p].contains(figure)) << "page " << p + 1 << " holds only row labels\n"
@@ -140,6 +147,32 @@ TEST_F(LiftbOnPaper, AgesOnEveryPageWithTableColumns) {
         }
         EXPECT_GE(pagesWithColumns, 1);
     }
+}
+
+// The print area of a run PROJCT worksheet on A4 portrait: the captions that run on over empty
+// cells at a band's edge ("SELECT YEAR TO DISPLAY:", "Percent Distribution") read whole.
+class ProjctOnPaper : public KalvenoSheetMachine {};
+
+TEST_F(ProjctOnPaper, CaptionsReadWholeAtBandEdges) {
+    const QString sheet =
+        QStringLiteral(KALV_SOURCE_DIR "/tests/app/applications/data/sheets/projct.kvl");
+    const QString pdf = root + QStringLiteral("projct.pdf");
+    const Result r = runTool({sheet, "--run", "--print-pdf", pdf}, env);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString text = pdfText(pdf).simplified();
+    const QStringList captions{"SELECT YEAR TO DISPLAY:", "Percent Distribution"};
+    for (const QString& caption : captions)
+        EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
+    int checked = 0;
+    for (const PdfWord& word : pdfWords(pdf)) {
+        if (!QStringList{"SELECT", "YEAR", "DISPLAY:", "Percent", "Distribution"}.contains(
+                word.text))
+            continue;
+        ++checked;
+        EXPECT_TRUE(wordShows(pdf, word))
+            << word.text.toStdString() << " on page " << word.page << " is cut off";
+    }
+    EXPECT_GE(checked, 5);
 }
 
 }  // namespace
