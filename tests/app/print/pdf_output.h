@@ -49,10 +49,10 @@ inline QString pdfInfo(const QString& pdf, const QString& field) {
 
 inline int pdfPages(const QString& pdf) { return pdfInfo(pdf, QStringLiteral("Pages")).toInt(); }
 
-// A page of a PDF as an image at 50 dots per inch.
-inline QImage pdfPageImage(const QString& pdf, int page, const QString& stem) {
+// A page of a PDF as an image at 50 (or `dpi`) dots per inch.
+inline QImage pdfPageImage(const QString& pdf, int page, const QString& stem, int dpi = 50) {
     popplerOutput(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
+                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
                    QString::number(page), QStringLiteral("-l"), QString::number(page),
                    QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
     return QImage(stem + QStringLiteral(".png"));
@@ -97,12 +97,7 @@ inline std::vector<PdfWord> pdfWords(const QString& pdf) {
 // darker than any shading or grid line) on the page drawn at 144 dots per inch. A word that
 // is clipped away keeps its place in the text but shows nothing there.
 inline bool wordShows(const QString& pdf, const PdfWord& word) {
-    const QString stem = pdf + QStringLiteral("-ink");
-    popplerOutput(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-f"),
-                   QString::number(word.page), QStringLiteral("-l"), QString::number(word.page),
-                   QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
-    const QImage image(stem + QStringLiteral(".png"));
+    const QImage image = pdfPageImage(pdf, word.page, pdf + QStringLiteral("-ink"), 144);
     const double scale = 144.0 / 72;
     const QRectF box = word.box;
     const QRect middle = QRectF(box.left() * scale, (box.top() + box.height() / 4) * scale,

@@ -137,6 +137,28 @@ TEST_F(WorksheetPrinting, PrintWorksheetPrintsThePrintAreaAndLeavesTheWorksheet)
     EXPECT_EQ(ws->SS.Col(), 0);
 }
 
+// The comment line stands clear of the grid's top line: at least 2 points between the bottom
+// of its letters (their descent) and the first thing drawn below it, read from the page at 144
+// dots per inch across the grid's width.
+TEST_F(WorksheetPrinting, TheCommentLineStandsClearOfTheGrid) {
+    auto ws = markedLiftb();
+    ws->FormCommentIndex = 0;  // "Comments:" alone: nothing else on its line
+    PrintWorksheetOf(*ws);
+    const std::vector<PdfWord> words = pdfWords(dialogs.pdf);
+    const auto comments = std::find_if(words.begin(), words.end(), [](const PdfWord& w) {
+        return w.text == QStringLiteral("Comments:");
+    });
+    ASSERT_NE(comments, words.end());
+    const QImage page = pdfPageImage(dialogs.pdf, 1, dialogs.pdf + QStringLiteral("-1"), 144);
+    const double scale = 144.0 / 72;
+    for (const double x : {comments->box.center().x(), 200.0, 400.0}) {
+        int y = static_cast<int>(comments->box.bottom() * scale) + 1;
+        while (y < page.height() && page.pixelColor(static_cast<int>(x * scale), y) == Qt::white)
+            ++y;
+        EXPECT_GE(y / scale - comments->box.bottom(), 2) << "at " << x << " points";
+    }
+}
+
 TEST_F(WorksheetPrinting, AnEmptyCommentPrintsTheWordAlone) {
     auto ws = markedLiftb();
     ws->FormCommentIndex = 4;
