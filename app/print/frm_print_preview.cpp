@@ -217,11 +217,10 @@ void frmPrintPreview::cmdPrintCurrentPage_Click() {
 }
 
 void frmPrintPreview::ShowInFront() {
-    const bool shown = isVisible();
-    if (!shown) placeOnScreen();
+    if (!isVisible()) placeOnScreen();
     show();
-    // Once more with the frame it got, where the platform tells it at once.
-    if (!shown) placeOnScreen();
+    // With the frame it has; a window the user left partly off the screen comes back onto it.
+    placeOnScreen();
     raise();
     activateWindow();
 }

@@ -61,8 +61,9 @@ class frmPrintPreview : public QWidget {
     // Print Page: a page range of the document, the previewed page offered.
     void cmdPrintCurrentPage_Click();
 
-    // Shows the window wholly on its screen (the first time centred over the main window), in
-    // front of the program's other windows and active.
+    // Shows the window wholly on its screen (the first time centred over the main window, later
+    // where the user left it, moved onto the screen as far as needed), in front of the
+    // program's other windows and active.
     void ShowInFront();
 
   protected:

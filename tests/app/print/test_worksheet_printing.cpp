@@ -398,12 +398,15 @@ TEST_F(WorksheetPrinting, PreviewOpensOnTheScreenAndComesToTheFront) {
         << preview.frameGeometry().x() << "," << preview.frameGeometry().y() << " "
         << preview.frameGeometry().width() << "x" << preview.frameGeometry().height();
 
+    // Left partly off the screen and behind another window while open.
+    preview.move(screen.right() - 100, screen.top() + 10);
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     PrintPreviewOf(*ws);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
+    EXPECT_TRUE(screen.contains(preview.frameGeometry())) << preview.frameGeometry().x();
 }
 
 TEST_F(WorksheetPrinting, EveryApplicationPrintsAndPreviewsItsPrintArea) {
