@@ -93,17 +93,19 @@ inline std::vector<PdfWord> pdfWords(const QString& pdf) {
     return words;
 }
 
-// Whether a word printed in the PDF can be seen: the middle of its box holds ink (a pixel
-// darker than any shading or grid line) on the page drawn at 144 dots per inch. A word that
-// is clipped away keeps its place in the text but shows nothing there.
+// Whether a word printed in the PDF can be seen to its end: the last quarter of its box, in
+// the middle half of its height, holds ink (a pixel darker than any shading or grid line) on
+// the page drawn at 144 dots per inch. A word that is clipped keeps its place in the text but
+// shows nothing past the clip.
 inline bool wordShows(const QString& pdf, const PdfWord& word) {
     const QImage image = pdfPageImage(pdf, word.page, pdf + QStringLiteral("-ink"), 144);
     const double scale = 144.0 / 72;
     const QRectF box = word.box;
-    const QRect middle = QRectF(box.left() * scale, (box.top() + box.height() / 4) * scale,
-                                box.width() * scale, box.height() / 2 * scale)
-                             .toAlignedRect()
-                             .intersected(image.rect());
+    const QRect middle =
+        QRectF((box.right() - box.width() / 4) * scale, (box.top() + box.height() / 4) * scale,
+               box.width() / 4 * scale, box.height() / 2 * scale)
+            .toAlignedRect()
+            .intersected(image.rect());
     for (int y = middle.top(); y <= middle.bottom(); ++y)
         for (int x = middle.left(); x <= middle.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
