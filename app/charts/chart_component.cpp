@@ -455,7 +455,23 @@ bool TChart::Print(QPrinter& printer) {
                        page.top() + int(page.height() * PrintMargins[1] / 100),
                        int(page.width() * (100 - PrintMargins[0] - PrintMargins[2]) / 100),
                        int(page.height() * (100 - PrintMargins[1] - PrintMargins[3]) / 100));
+    // Printed to fill the area within the margins, not in the window's shape: the chart is
+    // laid out for the area's shape, at least as wide and as high as on the screen so that
+    // every label keeps the room it has there, then drawn at the area's size; the window gets
+    // its own size back.
+    const QSize onScreen = size();
+    const double scale = std::min(double(target.width()) / std::max(1, onScreen.width()),
+                                  double(target.height()) / std::max(1, onScreen.height()));
+    auto shape = [this](QSize to) {
+        resize(to);
+        view_->resize(to);  // also while the chart is hidden behind the label editor
+    };
+    if (scale > 0 && target.width() > 0 && target.height() > 0)
+        shape(QSize(std::max(1, int(std::lround(target.width() / scale))),
+                    std::max(1, int(std::lround(target.height() / scale)))));
     Draw(painter, target);
+    shape(onScreen);
+    Refresh();
     painter.end();
     return printer.printerState() != QPrinter::Error;
 }

@@ -168,8 +168,8 @@ class TChart : public QWidget, public ChartSettings {
     void CopyToClipboardMetafile();
     // Draws the chart into a painter's rectangle (printing).
     void Draw(QPainter& painter, const QRect& target);
-    // Prints the chart on a page of the printer, within the print margins; false when the
-    // printer cannot be printed on or fails.
+    // Prints the chart on a page of the printer, filling the area within the print margins;
+    // false when the printer cannot be printed on or fails.
     bool Print(QPrinter& printer);
 
     // The Qt chart as drawn last (tests look at it).

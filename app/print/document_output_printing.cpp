@@ -1,5 +1,6 @@
 #include "print/document_output_printing.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -16,6 +17,7 @@
 #include "program/globals.h"
 #include "program/getting_started_window.h"
 #include "program/program_window.h"
+#include "worksheet/worksheet.h"
 
 namespace kalv::app {
 
@@ -26,6 +28,15 @@ const CommandBinder bindPageSetup(Command::mnuFilePageSetup, PageSetup);
 
 }  // namespace
 
+QString DocumentOutputName(const QTextEdit& output) {
+    const QString name = QStringLiteral("KALVENO 4.3 document output");
+    for (const QObject* o = output.parent(); o; o = o->parent()) {
+        if (const auto* ws = dynamic_cast<const Worksheet*>(o))
+            return name + QStringLiteral(" of ") + QFileInfo(ws->lblInputString.Get()).fileName();
+    }
+    return name;
+}
+
 void PrintDocumentOutputOf(QTextEdit& output, QWidget* parent) {
     try {
         // A printer of its own: the page set-up of the print document does not apply.
@@ -34,7 +45,7 @@ void PrintDocumentOutputOf(QTextEdit& output, QWidget* parent) {
         const QTextCursor selection = output.textCursor();
         printer.setPrintRange(selection.hasSelection() ? QPrinter::Selection : QPrinter::AllPages);
         if (!ShowPrintDialog(printer, parent)) return;
-        printer.setDocName(kPrintDocumentName);
+        printer.setDocName(DocumentOutputName(output));
         const bool selected =
             printer.printRange() == QPrinter::Selection && selection.hasSelection();
         PrintReport(selected ? selection.selection().toPlainText() : output.toPlainText(), printer);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,13 @@ PreviewLayout PreviewLayoutFor(double innerWidth, double innerHeight) {
     l.closeLeft = x + 1200;
     l.navBarLeft = x + 2400;
     return l;
+}
+
+QRect KeptOnScreen(const QRect& outer, const QRect& available) {
+    QRect r(outer.topLeft(), outer.size().boundedTo(available.size()));
+    r.moveLeft(std::clamp(r.left(), available.left(), available.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), available.top(), available.bottom() + 1 - r.height()));
+    return r;
 }
 
 // --- the preview pane ----------------------------------------------------------------------
@@ -206,6 +214,34 @@ void frmPrintPreview::cmdPrintCurrentPage_Click() {
             return GeneralTrapMessage(QStringLiteral("Error handler was activated while printing,"),
                                       e);
         });
+}
+
+void frmPrintPreview::ShowInFront() {
+    if (!isVisible()) placeOnScreen();
+    show();
+    // With the frame it has; a window the user left partly off the screen comes back onto it.
+    placeOnScreen();
+    raise();
+    activateWindow();
+}
+
+void frmPrintPreview::placeOnScreen() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    QWidget* owner = parentWidget();
+    const QScreen* screen = owner ? owner->screen() : this->screen();
+    if (!screen) return;
+    // The frame that the window manager puts around it: its own once it has been shown, else
+    // that of the main window, which it frames alike.
+    auto marginsOf = [](const QWidget& w) {
+        const QRect f = w.frameGeometry(), g = w.geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                        f.bottom() - g.bottom());
+    };
+    const QMargins frame = placed_ || !owner ? marginsOf(*this) : marginsOf(*owner);
+    QRect outer = geometry().marginsAdded(frame);
+    if (!placed_ && owner) outer.moveCenter(owner->frameGeometry().center());
+    placed_ = true;
+    setGeometry(KeptOnScreen(outer, screen->availableGeometry()).marginsRemoved(frame));
 }
 
 frmPrintPreview& PrintPreviewWindow() {

@@ -24,6 +24,10 @@ struct PreviewLayout {
 };
 PreviewLayout PreviewLayoutFor(double innerWidth, double innerHeight);
 
+// Where a window whose outer rectangle (frame included) is `outer` stands wholly within the
+// screen's available area: moved in, and made smaller only where it is larger than the area.
+QRect KeptOnScreen(const QRect& outer, const QRect& available);
+
 // The pages of the document as the zoom shows them, from the previewed page on.
 class PreviewPane : public QScrollArea {
     Q_OBJECT
@@ -57,9 +61,18 @@ class frmPrintPreview : public QWidget {
     // Print Page: a page range of the document, the previewed page offered.
     void cmdPrintCurrentPage_Click();
 
+    // Shows the window wholly on its screen (the first time centred over the main window, later
+    // where the user left it, moved onto the screen as far as needed), in front of the
+    // program's other windows and active.
+    void ShowInFront();
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void placeOnScreen();
+    bool placed_ = false;
 };
 
 // The preview window, loaded (hidden, owned by the main window) on first use.

@@ -41,9 +41,9 @@ QString PageRangeError(double totalPages, double firstPage, double lastPage) {
 frmSelectPages::frmSelectPages(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSelectPages"));
     setWindowTitle(QStringLiteral("Page Selection"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    const double tpp = globals().TwipsPerPixel;
-    resize(pixelsFromTwips(4680, tpp), pixelsFromTwips(3420, tpp));
+    // A fixed border: no minimise or maximise box, the design size kept.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     Label1 = new QLabel(QStringLiteral("Select page numbers to be printed"), this);
     Label1->setAlignment(Qt::AlignCenter);
@@ -79,6 +79,10 @@ frmSelectPages::frmSelectPages(QWidget* parent) : QDialog(parent) {
     grid->addWidget(ErrMessages, 4, 0, 1, 3);
     grid->addWidget(cmdOK, 1, 2);
     grid->addWidget(cmdCancel, 2, 2);
+
+    const double tpp = globals().TwipsPerPixel;
+    setFixedSize(
+        QSize(pixelsFromTwips(4680, tpp), pixelsFromTwips(3420, tpp)).expandedTo(sizeHint()));
 
     txtFirstPage->installEventFilter(this);
     txtLastPage->installEventFilter(this);

@@ -28,6 +28,8 @@ struct GridSnapshot {
     std::vector<int> colWidths;           // twips, one per shown column
     std::vector<GridSnapshotCell> cells;  // row by row
 
+    // The worksheet's column 0, its row labels (ages, years, names), is printed first.
+    bool HasRowLabels() const { return !cols.empty() && cols.front() == 0; }
     int rowCount() const { return static_cast<int>(rows.size()); }
     int colCount() const { return static_cast<int>(cols.size()); }
     const GridSnapshotCell& cell(int r, int c) const {

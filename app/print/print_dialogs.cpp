@@ -38,9 +38,9 @@ bool ShowPageSetupDialog(QPrinter& printer, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool HasDestination(const QPrinter& printer) {
-    if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
-    return !printer.printerName().isEmpty();
+bool PrintsToQueue(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty() &&
+           !printer.printerName().isEmpty();
 }
 
 }  // namespace kalv::app

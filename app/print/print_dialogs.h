@@ -22,8 +22,10 @@ void SetPageSetupDialog(PrintDialogFunction dialog);
 bool ShowPrintDialog(QPrinter& printer, QWidget* parent);
 bool ShowPageSetupDialog(QPrinter& printer, QWidget* parent);
 
-// The printer prints somewhere: a printer queue, or a PDF file that has a name. A printer that
-// Qt makes on a machine without printers is a PDF printer without a file, and prints nothing.
-bool HasDestination(const QPrinter& printer);
+// The printer sends its pages to a printer queue. A printer that prints into a file (a PDF, or
+// a queue's "print to file") does not: a file is named in the printer dialog each time, which
+// asks before it replaces one, so that no earlier printout is overwritten without a word. A
+// printer that Qt makes on a machine without printers is a PDF printer without a file.
+bool PrintsToQueue(const QPrinter& printer);
 
 }  // namespace kalv::app

@@ -22,30 +22,65 @@ constexpr int kTwipsPerPoint = 20;
 constexpr int kCellInset = 30;          // twips between a cell's edge and its text
 constexpr int kTwipsPerGridPixel = 15;  // the grid's border widths are screen pixels at 96 dpi
 const QColor kGridLine(192, 192, 192);
+// Between the lines above a grid and its top line, so that no letter touches the line.
+constexpr int kGapAboveGrid = 60;
 
-// The columns of each band: whole columns that fit the page width, each band at least one
-// column. Every band after the first starts with the grid's first column again (its row labels,
-// ages for instance), where that column leaves room for another.
-std::vector<std::vector<int>> columnBands(const std::vector<int>& widths, int pageWidth) {
-    std::vector<std::vector<int>> bands;
+// One column band: whole columns side by side, the grid's row labels first where the band
+// repeats them.
+struct ColumnBand {
+    std::vector<int> columns;
+    bool repeatsLabels = false;
+};
+
+// The last column that a text starting in each column runs over, in any row.
+std::vector<int> textReach(const GridSnapshot& grid) {
+    std::vector<int> reach(static_cast<std::size_t>(grid.colCount()));
+    for (int j = 0; j < grid.colCount(); ++j) {
+        reach[static_cast<std::size_t>(j)] = j;
+        for (int i = 0; i < grid.rowCount(); ++i) {
+            const GridSnapshotCell& cell = grid.cell(i, j);
+            if (!cell.text.isEmpty())
+                reach[static_cast<std::size_t>(j)] =
+                    std::max(reach[static_cast<std::size_t>(j)], cell.spanEnd);
+        }
+    }
+    return reach;
+}
+
+// The column bands of a grid on pages `pageWidth` wide: whole columns that fit the page width,
+// each band at least one column. Every band after the first starts with the row labels again
+// where the grid has them and they leave room for another column. A band ends before a column
+// whose text would run over its right edge, so that the text prints whole at the start of the
+// next band; only a text too long for any band is cut.
+std::vector<ColumnBand> columnBands(const GridSnapshot& grid, int pageWidth) {
+    const std::vector<int>& widths = grid.colWidths;
+    const std::vector<int> reach = textReach(grid);
+    std::vector<ColumnBand> bands;
     const int n = static_cast<int>(widths.size());
     auto width = [&](int j) { return static_cast<long long>(widths[static_cast<std::size_t>(j)]); };
     int start = 0;
     while (start < n) {
-        std::vector<int> band;
+        ColumnBand band;
         long long used = 0;
-        if (start > 0 && width(0) + width(start) <= pageWidth) {
-            band.push_back(0);
+        if (start > 0 && grid.HasRowLabels() && width(0) + width(start) <= pageWidth) {
+            band.columns.push_back(0);
+            band.repeatsLabels = true;
             used = width(0);
         }
-        band.push_back(start);
+        int end = start;
         used += width(start);
-        while (start + 1 < n && used + width(start + 1) <= pageWidth) {
-            used += width(++start);
-            band.push_back(start);
+        while (end + 1 < n && used + width(end + 1) <= pageWidth) used += width(++end);
+        if (end + 1 < n) {
+            for (int j = start + 1; j <= end; ++j) {
+                if (reach[static_cast<std::size_t>(j)] > end) {
+                    end = j - 1;
+                    break;
+                }
+            }
         }
+        for (int j = start; j <= end; ++j) band.columns.push_back(j);
         bands.push_back(std::move(band));
-        ++start;
+        start = end + 1;
     }
     return bands;
 }
@@ -83,13 +118,14 @@ PrintItem lineItem(QPoint from, QPoint to, const QColor& colour, int width) {
 // neighbouring columns, a repeated first column standing apart from the run after it.
 class GridBand {
   public:
-    GridBand(const GridSnapshot& grid, std::vector<int> columns)
+    GridBand(const GridSnapshot& grid, const ColumnBand& band)
         : grid(grid),
-          columns(std::move(columns)),
+          columns(band.columns),
+          repeatsLabels(band.repeatsLabels),
           place_(static_cast<std::size_t>(grid.colCount()), 0),
-          x_(this->columns.size() + 1) {
-        for (std::size_t k = 0; k < this->columns.size(); ++k) {
-            const int j = this->columns[k];
+          x_(columns.size() + 1) {
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const int j = columns[k];
             place_[static_cast<std::size_t>(j)] = k;
             x_[k + 1] = x_[k] + grid.colWidths[static_cast<std::size_t>(j)];
         }
@@ -103,9 +139,16 @@ class GridBand {
         while (k + 1 < columns.size() && columns[k + 1] == columns[k] + 1) ++k;
         return columns[k];
     }
+    // A row has a text in the band's own columns (not only in its repeated row labels).
+    bool ownText(int row) const {
+        for (std::size_t k = repeatsLabels ? 1 : 0; k < columns.size(); ++k)
+            if (!grid.cell(row, columns[k]).text.isEmpty()) return true;
+        return false;
+    }
 
     const GridSnapshot& grid;
     const std::vector<int> columns;
+    const bool repeatsLabels;
 
   private:
     std::size_t place(int col) const { return place_[static_cast<std::size_t>(col)]; }
@@ -137,12 +180,15 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
     }
 }
 
-// A row's texts, each over the cells it covers within the band, numbers at the right.
+// A row's texts, each over the cells it covers within the band, numbers at the right. Where
+// the band repeats the row labels, a text of the label column that runs on over the cells
+// after it is a caption of the first band, not a row label, and is left out there.
 void addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
               double points) {
     for (int j : band.columns) {
         const GridSnapshotCell& cell = band.grid.cell(row, j);
         if (cell.text.isEmpty()) continue;
+        if (band.repeatsLabels && j == band.columns.front() && cell.spanEnd > j) continue;
         const int end = std::min(cell.spanEnd, band.runEnd(j));
         PrintItem text;
         text.rect = QRect(band.left(j) + kCellInset, top,
@@ -311,11 +357,16 @@ void PrintDocument::newPage() {
     y_ = header_.isEmpty() ? 0 : 2 * lineHeight(headerFontSize_);
 }
 
+// `height` does not fit under what the page holds already.
+bool PrintDocument::needsNewPage(int height) {
+    const PrintPage& page = currentPage();
+    const int top = header_.isEmpty() ? 0 : 2 * lineHeight(headerFontSize_);
+    return y_ + height > paintSize_.height() && (y_ > top || !page.items.empty());
+}
+
 // Starts a new page when `height` does not fit under what the page holds already.
 void PrintDocument::ensureRoom(int height) {
-    PrintPage& page = currentPage();
-    const int top = header_.isEmpty() ? 0 : 2 * lineHeight(headerFontSize_);
-    if (y_ + height > paintSize_.height() && (y_ > top || !page.items.empty())) newPage();
+    if (needsNewPage(height)) newPage();
 }
 
 void PrintDocument::Paragraph(const QString& text) {
@@ -338,18 +389,34 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid) {
     if (grid.rowCount() == 0 || grid.colCount() == 0) return;
     const FittedGrid fit = fittedGrid(grid, paintSize_.width());
     const GridSnapshot& fitted = fit.grid;
-    const auto bands = columnBands(fitted.colWidths, paintSize_.width());
+    // A page that the grid starts is kept only when it holds something of the grid besides the
+    // repeated row labels: a page of labels beside empty cells tells the reader nothing.
+    bool keep = true;         // the current page is kept
+    int endOfPageBefore = 0;  // where the page before the current one ended
+    bool topLine = false;     // the current page has the frame's top line
+    auto startPage = [&] {
+        if (!keep) {
+            pages_.pop_back();
+            y_ = endOfPageBefore;
+        }
+        endOfPageBefore = y_;
+        newPage();
+        keep = false;
+        topLine = false;
+    };
+    if (!currentPage().items.empty()) y_ += kGapAboveGrid;
+    const std::vector<ColumnBand> bands = columnBands(fitted, paintSize_.width());
     for (std::size_t b = 0; b < bands.size(); ++b) {
-        if (b > 0) newPage();
+        if (b > 0) startPage();
         const GridBand band(fitted, bands[b]);
-        std::size_t pageOfTopLine = 0;  // the page whose frame has its top line
         for (int i = 0; i < grid.rowCount(); ++i) {
             const int h = fitted.rowHeights[static_cast<std::size_t>(i)];
             if (h <= 0) continue;
-            ensureRoom(h);
+            if (needsNewPage(h)) startPage();
+            keep = keep || band.ownText(i);
             std::vector<PrintItem>& items = currentPage().items;
-            if (pageOfTopLine != pages_.size()) {
-                pageOfTopLine = pages_.size();
+            if (!topLine) {
+                topLine = true;
                 items.push_back(lineItem({0, y_}, {band.width(), y_}, kGridLine, 0));
             }
             addCellsAndGridLines(items, band, i, y_, h);
@@ -357,6 +424,10 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid) {
             addBorders(items, band, i, y_, h);
             y_ += h;
         }
+    }
+    if (!keep) {
+        pages_.pop_back();
+        y_ = endOfPageBefore;
     }
 }
 
@@ -388,7 +459,7 @@ void PrintDocument::PrintDoc() {
 }
 
 void PrintDocument::PrintDoc(bool dialog, double first, double last, QWidget* parent) {
-    if ((dialog || !HasDestination(*printer_)) && !PrintDialog(0, parent)) return;
+    if ((dialog || !PrintsToQueue(*printer_)) && !PrintDialog(0, parent)) return;
     const auto [from, to] = PagesToPrint(first, last, PageCount());
     if (from > to) return;
     printer_->setDocName(DocName);

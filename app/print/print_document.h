@@ -7,9 +7,11 @@
 // line under it; paragraphs (body font size) run down the page, wrapped at its width; a grid
 // is cut into bands of whole columns as wide as the page and each band into pages of whole
 // rows. The bands go down, then across: every row of the first columns, then every row of the
-// next columns, each band starting on a new page and repeating the grid's first column (its row
-// labels) at its left. A grid that fits the page width at 75% of its size or more is printed
-// that much smaller in one band instead. A column wider than the page is clipped.
+// next columns, each band starting on a new page and repeating the grid's row labels at its
+// left where the grid has them. A band ends before a text that would run over its edge; a page
+// that would hold nothing of the grid but repeated labels is left out. A grid that fits the
+// page width at 75% of its size or more is printed that much smaller in one band instead. A
+// column wider than the page is clipped.
 #pragma once
 
 #include <QColor>
@@ -122,8 +124,9 @@ class PrintDocument : public QObject {
     // Prints every page.
     void PrintDoc();
     // Prints the pages first to last: page numbers are made whole (halves to even) and held
-    // within the document. With `dialog` the printer dialog comes first; without it, a printer
-    // that prints nowhere gets the dialog all the same. Cancel prints nothing.
+    // within the document. With `dialog` the printer dialog comes first; without it, only a
+    // printer queue is printed on at once: a print into a file (or nowhere) gets the dialog
+    // all the same. Cancel prints nothing.
     void PrintDoc(bool dialog, double first, double last, QWidget* parent = nullptr);
 
     // --- preview ---------------------------------------------------------------------------
@@ -144,6 +147,7 @@ class PrintDocument : public QObject {
   private:
     PrintPage& currentPage();
     void newPage();
+    bool needsNewPage(int height);
     void ensureRoom(int height);
     int lineHeight(double points) const;
 

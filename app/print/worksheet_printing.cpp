@@ -38,13 +38,14 @@ void printWholeDocument(PrintDocument& vp) {
 }
 
 // The steps that Print Worksheet and Print Selection share once the current cell is set:
-// the grid limited to the rectangle, the printer dialog, the document and its printing.
+// the grid of the rectangle, the printer dialog, the document and its printing. The grid is
+// copied before the dialog, so the worksheet behind the dialog does not change.
 void printRectangle(Worksheet& ws, const CellRange& rectangle) {
     PrintDocument& vp = VP();
     HidePrintPreview();
-    const LimitedGrid limited(ws.SS, rectangle);
+    const GridSnapshot grid = PrintedGrid(ws, rectangle);
     if (!vp.PrintDialog(0, globals().MainForm)) return;
-    BuildWorksheetDocument(vp, ws);
+    BuildWorksheetDocument(vp, ws, grid);
     printWholeDocument(vp);
 }
 
@@ -120,7 +121,20 @@ void StrippedBackColors::RestoreBackColor() {
 
 // --- the document ------------------------------------------------------------------------
 
-void BuildWorksheetDocument(PrintDocument& vp, Worksheet& ws) {
+GridSnapshot PrintedGrid(Worksheet& ws) {
+    if (globals().PrintWithoutShading == 1) {
+        const StrippedBackColors stripped(ws.SS);
+        return SnapshotOf(ws.SS);
+    }
+    return SnapshotOf(ws.SS);
+}
+
+GridSnapshot PrintedGrid(Worksheet& ws, const CellRange& rectangle) {
+    const LimitedGrid limited(ws.SS, rectangle);
+    return PrintedGrid(ws);
+}
+
+void BuildWorksheetDocument(PrintDocument& vp, const Worksheet& ws, const GridSnapshot& grid) {
     const Globals& g = globals();
     vp.StartDoc();
     vp.SetFontSize(8);
@@ -129,12 +143,7 @@ void BuildWorksheetDocument(PrintDocument& vp, Worksheet& ws) {
     vp.Paragraph(QStringLiteral("From file: ") + ws.lblInputString.Get());
     vp.Paragraph(QStringLiteral("Date: ") + ws.lblFileDate.Get());
     vp.Paragraph(QStringLiteral("Comments: ") + entry(g.CommentTexts, ws.FormCommentIndex));
-    if (g.PrintWithoutShading == 1) {
-        const StrippedBackColors stripped(ws.SS);
-        vp.RenderGrid(SnapshotOf(ws.SS));
-    } else {
-        vp.RenderGrid(SnapshotOf(ws.SS));
-    }
+    vp.RenderGrid(grid);
     vp.SetFontSize(8);
     vp.Paragraph(kSourceCitation);
     vp.EndDoc();
@@ -171,14 +180,10 @@ void previewSteps(Worksheet& ws) {
     ws.SS.SetCol(0);
     frmPrintPreview& preview = PrintPreviewWindow();
     preview.setWindowState(globals().MaximizeOutput == 1 ? Qt::WindowMaximized : Qt::WindowNoState);
-    preview.show();
+    preview.ShowInFront();
     preview.VP.SetZoom(100);
-    {
-        const LimitedGrid limited(ws.SS, PrintArea(ws));
-        BuildWorksheetDocument(preview.VP, ws);
-    }
-    preview.show();
-    preview.raise();
+    BuildWorksheetDocument(preview.VP, ws, PrintedGrid(ws, PrintArea(ws)));
+    preview.ShowInFront();
 }
 
 void selectedPagesSteps(Worksheet& ws) {
@@ -186,7 +191,7 @@ void selectedPagesSteps(Worksheet& ws) {
     ws.SS.SetCol(0);
     PrintDocument& vp = VP();
     HidePrintPreview();
-    BuildWorksheetDocument(vp, ws);
+    BuildWorksheetDocument(vp, ws, PrintedGrid(ws));
     if (vp.PageCount() <= 0) {
         msgBox(QStringLiteral("There are no pages available for printing"));
         return;

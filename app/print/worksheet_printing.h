@@ -17,8 +17,16 @@ namespace kalv::app {
 class PrintDocument;
 class Worksheet;
 
-// Lays the worksheet out as a new document; the grid as it stands, limited to no rectangle.
-void BuildWorksheetDocument(PrintDocument& vp, Worksheet& ws);
+struct GridSnapshot;
+
+// The worksheet's grid as it prints, copied at once: the whole grid as it stands, or the cells
+// of a rectangle (every row and column outside it hidden for the moment of the copy), without
+// shading while the option to print without shading is on. The worksheet is left as it was.
+GridSnapshot PrintedGrid(Worksheet& ws);
+GridSnapshot PrintedGrid(Worksheet& ws, const CellRange& rectangle);
+
+// Lays the worksheet out as a new document around a copy of its grid.
+void BuildWorksheetDocument(PrintDocument& vp, const Worksheet& ws, const GridSnapshot& grid);
 
 // The grid limited to a rectangle for one rendering: every row and column outside it hidden
 // and the rectangle's corner scrolled to the top left. The view comes back when it ends.

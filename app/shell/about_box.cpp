@@ -1,11 +1,14 @@
 #include "shell/about_box.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <unistd.h>
 
 #include "common/message_box.h"
@@ -78,7 +81,16 @@ frmAbout::frmAbout(QWidget* owner)
     layout->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(); });
-    setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
+    setFixedSize(sizeHint().expandedTo(QSize(std::max(420, CaptionRoom(kAboutCaption)), 0)));
+}
+
+int CaptionRoom(const QString& caption) {
+    // The window manager's title type is not known here: the program's own, bold, with room
+    // for the icon and three buttons beside it.
+    constexpr int kTitleBarButtons = 120;
+    QFont title = QApplication::font();
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(caption) + kTitleBarButtons;
 }
 
 void frmAbout::StartSysInfo() { msgBox(SystemInformation(), Buttons::OK); }

@@ -11,6 +11,9 @@ namespace kalv::app {
 inline const QString kAboutCaption =
     QString(32, u' ') + QStringLiteral("K A L V E N O   F O R   L I N U X");
 
+// The width a window needs for its caption to read whole in the title bar, in pixels.
+int CaptionRoom(const QString& caption);
+
 class frmAbout : public QDialog {
     Q_OBJECT
 

@@ -170,18 +170,25 @@ void frmSS::applyLayout() {
 }
 
 void frmSS::showDescription() {
-    // Centred; a description too long for the window reads from its start and ends in an
-    // ellipsis, instead of losing both ends.
+    // Centred; a description a little too long for the window is set in a smaller type so that
+    // it reads whole; one too long even then reads from its start and ends in an ellipsis,
+    // instead of losing both ends.
     const QString full = lblAppDesc.Get();
-    const QFontMetrics metrics = appDesc_->fontMetrics();
     const int room = appDesc_->width();
-    if (metrics.horizontalAdvance(full) <= room) {
-        appDesc_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        appDesc_->setText(full);
-    } else {
-        appDesc_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        appDesc_->setText(metrics.elidedText(full, Qt::ElideRight, room));
+    QFont font = AppDescriptionFont();
+    for (double points = kAppDescriptionPointSize; points >= kSmallestAppDescriptionPointSize;
+         points -= 0.5) {
+        font.setPointSizeF(points);
+        if (QFontMetrics(font).horizontalAdvance(full) <= room) {
+            appDesc_->setFont(font);
+            appDesc_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            appDesc_->setText(full);
+            return;
+        }
     }
+    appDesc_->setFont(AppDescriptionFont());
+    appDesc_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    appDesc_->setText(appDesc_->fontMetrics().elidedText(full, Qt::ElideRight, room));
 }
 
 QWidget* frmSS::frame() {

@@ -13,6 +13,8 @@ namespace kalv::app {
 inline constexpr double kWorksheetPointSize = 7.5;
 // The one-line description of the application under the file labels.
 inline constexpr double kAppDescriptionPointSize = 9.0;
+// The smallest type a description is set in to read whole on one line.
+inline constexpr double kSmallestAppDescriptionPointSize = 7.5;
 
 QFont WorksheetFont();
 QFont AppDescriptionFont();

@@ -232,7 +232,14 @@ bool printAsAsked(const Arguments& args, kalv::app::frmSS& ws, bool cleanSoFar) 
     // Printed as the user would: only a worksheet that opened and ran without a message.
     if (!cleanSoFar) return true;
     // A file left from before must not pass for the one asked for.
-    QFile::remove(pdfAskedFor(args));
+    const QString pdf = pdfAskedFor(args);
+    QFile::remove(pdf);
+    // The program's printer would say only "Printer error" about a file it cannot make.
+    if (const QString reason = kalv::sheet::WhyPdfCannotBeMade(pdf); !reason.isEmpty()) {
+        std::fprintf(stderr, "kalveno-sheet: cannot write %s: %s\n", qPrintable(pdf),
+                     qPrintable(reason));
+        return false;
+    }
     if (args.printReport) {
         kalv::sheet::PrintReportToPdf(ws, args.report);
     } else {

@@ -204,6 +204,37 @@ TEST_F(ChartWindowTest, PrintGoesThroughThePrinterDialogToPdf) {
         QStringLiteral("Error handler was activated while printing,")));
 }
 
+// A printed chart fills the area within its print margins (15% of the printable width at the
+// left and right, 18% of its height at the top and bottom), whatever the window's shape: on A4
+// portrait it is drawn about 0.64 of the page high, where the window's shape would leave it
+// about a third of the page.
+TEST_F(ChartWindowTest, PrintFillsTheAreaWithinTheMargins) {
+    test::PdfDialogs dialogs;
+    fill(2, 1, {{"520", "500"}, {"480", "470"}, {"450", "445"}, {"430", "425"}});
+    select(2, 1, 5, 2);
+    DrawBarChart(target());
+    frmTGraphDisplay& w = *LoadedChartWindow();
+    const QSize onScreen = w.TChart1->size();
+    w.Command4_Click();
+    ASSERT_TRUE(dialogs.printed());
+    EXPECT_EQ(w.TChart1->size(), onScreen);
+    const QImage page = test::pdfPageImage(dialogs.pdf, 1, dialogs.pdf + QStringLiteral("-1"));
+    QRect drawn;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if ((page.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) drawn |= QRect(x, y, 1, 1);
+    // The printable area lies within the page and at most 12 mm inside each edge.
+    const double pw = page.width(), ph = page.height();
+    const double inset = 12 / 25.4 * 50;
+    const double lowW = (pw - 2 * inset) * 0.70, lowH = (ph - 2 * inset) * 0.64;
+    EXPECT_GE(drawn.width(), lowW * 0.97) << drawn.width() << " of " << pw;
+    EXPECT_LE(drawn.width(), pw * 0.70 + 2);
+    EXPECT_GE(drawn.height(), lowH * 0.97) << drawn.height() << " of " << ph;
+    EXPECT_LE(drawn.height(), ph * 0.64 + 2);
+    EXPECT_GE(drawn.left(), pw * 0.15 - 2);
+    EXPECT_GE(drawn.top(), ph * 0.18 - 2);
+}
+
 TEST_F(ChartWindowTest, RowColDialogButtonsSetTheOrientation) {
     DialogRowCol dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Data series"));

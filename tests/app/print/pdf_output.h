@@ -8,9 +8,13 @@
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "print/print_dialogs.h"
 #include "temp_dir.h"
@@ -45,10 +49,10 @@ inline QString pdfInfo(const QString& pdf, const QString& field) {
 
 inline int pdfPages(const QString& pdf) { return pdfInfo(pdf, QStringLiteral("Pages")).toInt(); }
 
-// A page of a PDF as an image at 50 dots per inch.
-inline QImage pdfPageImage(const QString& pdf, int page, const QString& stem) {
+// A page of a PDF as an image at 50 (or `dpi`) dots per inch.
+inline QImage pdfPageImage(const QString& pdf, int page, const QString& stem, int dpi = 50) {
     popplerOutput(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
+                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
                    QString::number(page), QStringLiteral("-l"), QString::number(page),
                    QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
     return QImage(stem + QStringLiteral(".png"));
@@ -58,6 +62,55 @@ inline bool hasPixel(const QImage& image, QRgb colour) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+    return false;
+}
+
+// A word of a PDF as pdftotext -bbox finds it: its page (from 1) and its box in points.
+struct PdfWord {
+    int page = 0;
+    QString text;
+    QRectF box;
+};
+
+inline std::vector<PdfWord> pdfWords(const QString& pdf) {
+    const QString xml = popplerOutput(QStringLiteral("pdftotext"),
+                                      {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression item(
+        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> words;
+    int page = 0;
+    for (auto it = item.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({page, m.captured(5), QRectF(from, to)});
+    }
+    return words;
+}
+
+// Whether a word printed in the PDF can be seen to its end: the last quarter of its box, in
+// the middle half of its height, holds ink (a pixel darker than any shading or grid line) on
+// the page drawn at 144 dots per inch. A word that is clipped keeps its place in the text but
+// shows nothing past the clip.
+inline bool wordShows(const QString& pdf, const PdfWord& word) {
+    const QImage image = pdfPageImage(pdf, word.page, pdf + QStringLiteral("-ink"), 144);
+    const double scale = 144.0 / 72;
+    const QRectF box = word.box;
+    const QRect middle =
+        QRectF((box.right() - box.width() / 4) * scale, (box.top() + box.height() / 4) * scale,
+               box.width() / 4 * scale, box.height() / 2 * scale)
+            .toAlignedRect()
+            .intersected(image.rect());
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) < 128) return true;
+        }
     return false;
 }
 

@@ -107,5 +107,31 @@ TEST_F(KalvenoSheetPrint, RefusesWhatItCannotPrint) {
     }
 }
 
+// A PDF file that cannot be made (its folder missing, or a folder of that name) is named with
+// the system's reason, not as a printer error; a report prints the same way.
+TEST_F(KalvenoSheetPrint, AFileThatCannotBeMadeIsNamedWithTheReason) {
+    QDir(root).mkdir(QStringLiteral("taken.pdf"));
+    const struct {
+        QStringList args;
+        QString file;
+        const char* reason;
+    } cases[] = {
+        {{sheet("liftb"), "--print-pdf", pdf("sub/ws.pdf")},
+         pdf("sub/ws.pdf"),
+         "No such file or directory"},
+        {{sheet("liftb"), "--print-pdf", pdf("taken.pdf")}, pdf("taken.pdf"), "Is a directory"},
+        {{sheet("liftb"), "--run", "--print-report-pdf", pdf("sub/report.pdf")},
+         pdf("sub/report.pdf"),
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const auto r = tool(c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, QStringLiteral("kalveno-sheet: cannot write %1: %2\n")
+                             .arg(c.file, QLatin1String(c.reason)));
+    }
+}
+
 }  // namespace
 }  // namespace kalv::app

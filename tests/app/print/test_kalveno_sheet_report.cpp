@@ -56,6 +56,9 @@ TEST_F(KalvenoSheetReport, RelativePathsAreTakenFromTheStartingFolder) {
     EXPECT_FALSE(QFile::exists(programFolder + "out/report.pdf"));
     EXPECT_EQ(test::linesMissingFrom(report(), test::pdfText(work + "out/report.pdf")),
               QStringList());
+    // The print job is named as the worksheet's document output, not as a worksheet.
+    EXPECT_EQ(test::pdfInfo(work + "out/report.pdf", QStringLiteral("Title")),
+              "KALVENO 4.3 document output of liftb.kvl");
 }
 
 TEST_F(KalvenoSheetReport, APdfThatCannotBeWrittenIsAnError) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "common/message_box.h"
+#include "common/twips.h"
 #include "print/frm_select_pages.h"
 #include "print_test_support.h"
 
@@ -55,6 +56,22 @@ class PageSelection : public ::testing::Test {
     }
     RecordedMessageBoxes boxes;
 };
+
+// A fixed border: the window manager is told that the dialog has no minimise or maximise box
+// and keeps its size, at least its design size of 4680 x 3420 twips.
+TEST_F(PageSelection, HasNoMinimiseOrMaximiseBoxAndKeepsItsSize) {
+    ask([&](frmSelectPages& d) {
+        const Qt::WindowFlags flags = d.windowFlags();
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        const double tpp = globals().TwipsPerPixel;
+        EXPECT_GE(d.width(), pixelsFromTwips(4680, tpp));
+        EXPECT_GE(d.height(), pixelsFromTwips(3420, tpp));
+    });
+}
 
 TEST_F(PageSelection, OkRefusedWhileWrongThenCorrected) {
     const bool ok = ask([&](frmSelectPages& d) {

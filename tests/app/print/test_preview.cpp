@@ -93,6 +93,23 @@ TEST(PreviewLayout, ButtonsCentredAboveThePreviewButNeverLeftOf100) {
     }
 }
 
+TEST(PreviewLayout, KeptWhollyOnTheScreen) {
+    const QRect screen(0, 0, 1280, 1024);
+    struct Case {
+        QRect outer, placed;
+    };
+    const Case cases[] = {
+        {{100, 100, 600, 450}, {100, 100, 600, 450}},  // on the screen: stays
+        {{348, 589, 600, 450}, {348, 574, 600, 450}},  // 15 px below the bottom edge
+        {{-40, -10, 600, 450}, {0, 0, 600, 450}},      // above and left of it
+        {{900, 100, 600, 450}, {680, 100, 600, 450}},  // past the right edge
+        {{10, 10, 1400, 1100}, {0, 0, 1280, 1024}},    // larger than the screen
+        {{680, 574, 600, 450}, {680, 574, 600, 450}},  // in the bottom right corner
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeptOnScreen(c.outer, screen), c.placed) << c.outer.y();
+    EXPECT_EQ(KeptOnScreen({0, 0, 100, 100}, {0, 30, 1280, 994}), QRect(0, 30, 100, 100));
+}
+
 class PreviewWindow : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -187,6 +204,32 @@ TEST_F(PreviewWindow, PrintPageOffersThePreviewedPage) {
     EXPECT_EQ(pdfPages(dialogs.pdf), 1);
     EXPECT_TRUE(pdfText(dialogs.pdf).contains("Body of page 4"));
     EXPECT_EQ(pdfInfo(dialogs.pdf, QStringLiteral("Title")), "KALVENO 4.3 worksheet");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A page printed into a PDF file through the printer dialog, then Print Page of another page:
+// the dialog comes again (where a file is named, and replacing one is asked), so the first file
+// keeps its page.
+TEST_F(PreviewWindow, PrintPageIntoAFileGoesThroughThePrinterDialog) {
+    PdfDialogs dialogs;
+    const QString first = QString::fromStdString(dialogs.dir.file("first.pdf"));
+    dialogs.pdf = first;
+    preview->VP.DocName = kPrintDocumentName;
+    preview->VP.PrintDoc(true, 1, 1);
+    ASSERT_EQ(dialogs.printerDialogs, 1);
+
+    dialogs.pdf = QString::fromStdString(dialogs.dir.file("second.pdf"));
+    preview->VP.SetPreviewPage(2);
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<frmSelectPages*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->cmdOK->click();
+    });
+    preview->cmdPrintCurrentPage->click();
+    EXPECT_EQ(dialogs.printerDialogs, 2);
+    EXPECT_EQ(pdfPages(first), 1);
+    EXPECT_TRUE(pdfText(first).contains("Body of page 1"));
+    EXPECT_TRUE(pdfText(dialogs.pdf).contains("Body of page 2"));
     EXPECT_TRUE(boxes.shown.empty());
 }
 

@@ -148,19 +148,34 @@ TEST_F(PrintDocumentTest, PrintsAPageRangeIntoAPdf) {
     EXPECT_FALSE(pdfText(dialogs.pdf).contains("Body of page 1"));
 }
 
-TEST_F(PrintDocumentTest, APrinterThatPrintsNowhereAsksFirst) {
+// Only a printer queue is printed on without the dialog. Qt's printer without a file, and a
+// printer that prints into a file, ask first each time, so that a file printed earlier is
+// never replaced unasked.
+TEST_F(PrintDocumentTest, APrinterThatPrintsNowhereOrIntoAFileAsksFirst) {
     PdfDialogs dialogs;
-    pagedDocument(vp, 1);
+    pagedDocument(vp, 2);
     dialogs.cancel = true;
-    vp.PrintDoc(false, 1, 1);  // Qt's printer without a file: the dialog is asked
+    vp.PrintDoc(false, 1, 1);  // Qt's printer without a file
     EXPECT_EQ(dialogs.printerDialogs, 1);
     EXPECT_FALSE(dialogs.printed());
     dialogs.cancel = false;
     vp.PrintDoc(false, 1, 1);
     EXPECT_EQ(dialogs.printerDialogs, 2);
     EXPECT_EQ(pdfPages(dialogs.pdf), 1);
-    vp.PrintDoc(false, 1, 1);  // the printer now prints somewhere: no dialog
-    EXPECT_EQ(dialogs.printerDialogs, 2);
+
+    // The printer now holds that file: the dialog comes again, and Cancel leaves the file.
+    const QString first = dialogs.pdf;
+    dialogs.cancel = true;
+    vp.PrintDoc(false, 2, 2);
+    EXPECT_EQ(dialogs.printerDialogs, 3);
+    EXPECT_TRUE(pdfText(first).contains("Body of page 1"));
+    EXPECT_FALSE(pdfText(first).contains("Body of page 2"));
+    dialogs.cancel = false;
+    dialogs.pdf = QString::fromStdString(dialogs.dir.file("second.pdf"));
+    vp.PrintDoc(false, 2, 2);
+    EXPECT_EQ(dialogs.printerDialogs, 4);
+    EXPECT_TRUE(pdfText(first).contains("Body of page 1"));
+    EXPECT_TRUE(pdfText(dialogs.pdf).contains("Body of page 2"));
 }
 
 TEST_F(PrintDocumentTest, AFailingPrinterIsAnError) {

@@ -1,7 +1,7 @@
-// Wide worksheets on paper: every column band after the first repeats the grid's first column
-// (its row labels) at its left, and a grid that fits the page at 75% of its size or more
-// prints that much smaller in one band; a run LIFTB worksheet on A4 portrait shows its ages on
-// every page that holds table columns.
+// Wide worksheets on paper: every column band after the first repeats the grid's row labels
+// (column 0) at its left, a band ends before a caption that would run over its edge, no page
+// holds only repeated labels, and a grid that fits the page at 75% of its size or more prints
+// that much smaller in one band; run LIFTB and PROJCT worksheets on A4 portrait.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -66,6 +66,57 @@ TEST_F(GridBands, FirstColumnRepeatedOrTheGridScaledToOneBand) {
     }
 }
 
+// A grid wider than the page, printed into a PDF: 150 rows of row labels in column 0, figures
+// in every column of rows 0 to 9 and in the first band's columns all the way down, and in row
+// 1 a label that runs on from the first band's last column over the empty cells after it.
+TEST_F(GridBands, SpillingTextsPrintWholeAndNoPageHoldsOnlyRowLabels) {
+    PdfDialogs dialogs;
+    const int pageWidth = vp.PaintSize().width();
+    const int rows = 150, cols = 16;
+    const QString spilling = QStringLiteral("SPILLING TEXT THAT RUNS ON");
+    WorksheetModel grid;
+    grid.SetRows(rows);
+    grid.SetCols(cols);
+    for (int j = 0; j < cols; ++j) grid.SetColWidth(j, pageWidth / 5);  // 5 columns a band
+    for (int r = 0; r < rows; ++r) {
+        grid.SetText(r, 0, QStringLiteral("L%1").arg(r));
+        for (int j = 1; j < cols; ++j)
+            if (r < 10 || j < 5) grid.SetText(r, j, QStringLiteral("C%1R%2").arg(j).arg(r));
+    }
+    grid.SetText(1, 5, QString());
+    grid.SetText(1, 6, QString());
+    grid.SetText(1, 4, spilling);
+    ASSERT_GE(grid.GetMergedRange(1, 4).Col2, 5) << "the label runs on";
+    vp.StartDoc();
+    vp.RenderGrid(SnapshotOf(grid));
+    vp.EndDoc();
+    vp.PrintDoc(true, 1, vp.PageCount());
+    const QStringList pages = pdfText(dialogs.pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), vp.PageCount());
+
+    EXPECT_TRUE(pages.join(u' ').simplified().contains(spilling));
+    int spillingWords = 0;
+    for (const PdfWord& word : pdfWords(dialogs.pdf)) {
+        if (!spilling.split(u' ').contains(word.text)) continue;
+        ++spillingWords;
+        EXPECT_TRUE(wordShows(dialogs.pdf, word)) << word.text.toStdString() << " is cut off";
+    }
+    EXPECT_EQ(spillingWords, 5);
+    static const QRegularExpression figure(QStringLiteral("\\bC\\d+R\\d+\\b"));
+    for (int p = 0; p < pages.size(); ++p)
+        EXPECT_TRUE(pages[p].contains(figure)) << "page " << p + 1 << " holds only row labels\n"
+                                               << pages[p].toStdString();
+    // Nothing of the grid is lost, and no figure is printed twice.
+    const QString all = pages.join(u' ');
+    for (int r = 0; r < rows; ++r)
+        for (int j = 1; j < cols; ++j) {
+            const QString text = grid.Text(r, j);
+            if (text.isEmpty() || text == spilling) continue;
+            const QRegularExpression once(QStringLiteral("\\b%1\\b").arg(text));
+            EXPECT_EQ(all.count(once), 1) << text.toStdString();
+        }
+}
+
 // The ages of a LIFTB worksheet (column 0, "Age Group") stand on every page that holds any of
 // its table's columns: the print area, and the whole grid that prints in two bands.
 class LiftbOnPaper : public KalvenoSheetMachine {};
@@ -96,6 +147,32 @@ TEST_F(LiftbOnPaper, AgesOnEveryPageWithTableColumns) {
         }
         EXPECT_GE(pagesWithColumns, 1);
     }
+}
+
+// The print area of a run PROJCT worksheet on A4 portrait: the captions that run on over empty
+// cells at a band's edge ("SELECT YEAR TO DISPLAY:", "Percent Distribution") read whole.
+class ProjctOnPaper : public KalvenoSheetMachine {};
+
+TEST_F(ProjctOnPaper, CaptionsReadWholeAtBandEdges) {
+    const QString sheet =
+        QStringLiteral(KALV_SOURCE_DIR "/tests/app/applications/data/sheets/projct.kvl");
+    const QString pdf = root + QStringLiteral("projct.pdf");
+    const Result r = runTool({sheet, "--run", "--print-pdf", pdf}, env);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString text = pdfText(pdf).simplified();
+    const QStringList captions{"SELECT YEAR TO DISPLAY:", "Percent Distribution"};
+    for (const QString& caption : captions)
+        EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
+    int checked = 0;
+    for (const PdfWord& word : pdfWords(pdf)) {
+        if (!QStringList{"SELECT", "YEAR", "DISPLAY:", "Percent", "Distribution"}.contains(
+                word.text))
+            continue;
+        ++checked;
+        EXPECT_TRUE(wordShows(pdf, word))
+            << word.text.toStdString() << " on page " << word.page << " is cut off";
+    }
+    EXPECT_GE(checked, 5);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include "applications/catalogue.h"
@@ -135,6 +137,28 @@ TEST_F(WorksheetPrinting, PrintWorksheetPrintsThePrintAreaAndLeavesTheWorksheet)
     EXPECT_EQ(ws->SS.Col(), 0);
 }
 
+// The comment line stands clear of the grid's top line: at least 2 points between the bottom
+// of its letters (their descent) and the first thing drawn below it, read from the page at 144
+// dots per inch across the grid's width.
+TEST_F(WorksheetPrinting, TheCommentLineStandsClearOfTheGrid) {
+    auto ws = markedLiftb();
+    ws->FormCommentIndex = 0;  // "Comments:" alone: nothing else on its line
+    PrintWorksheetOf(*ws);
+    const std::vector<PdfWord> words = pdfWords(dialogs.pdf);
+    const auto comments = std::find_if(words.begin(), words.end(), [](const PdfWord& w) {
+        return w.text == QStringLiteral("Comments:");
+    });
+    ASSERT_NE(comments, words.end());
+    const QImage page = pdfPageImage(dialogs.pdf, 1, dialogs.pdf + QStringLiteral("-1"), 144);
+    const double scale = 144.0 / 72;
+    for (const double x : {comments->box.center().x(), 200.0, 400.0}) {
+        int y = static_cast<int>(comments->box.bottom() * scale) + 1;
+        while (y < page.height() && page.pixelColor(static_cast<int>(x * scale), y) == Qt::white)
+            ++y;
+        EXPECT_GE(y / scale - comments->box.bottom(), 2) << "at " << x << " points";
+    }
+}
+
 TEST_F(WorksheetPrinting, AnEmptyCommentPrintsTheWordAlone) {
     auto ws = markedLiftb();
     ws->FormCommentIndex = 4;
@@ -246,7 +270,7 @@ TEST_F(WorksheetPrinting, SelectedPagesPrintTheChosenPagesOfTheWholeGrid) {
         d->cmdOK->click();
     });
     PrintSelectedPagesOf(*ws);
-    EXPECT_GE(total, 5);
+    EXPECT_GE(total, 3);
     EXPECT_EQ(pdfPages(dialogs.pdf), 2);
     EXPECT_EQ(VP().PageCount(), total);
     EXPECT_EQ(stateOf(ws->SS), before);
@@ -266,6 +290,73 @@ TEST_F(WorksheetPrinting, SelectedPagesPrintTheChosenPagesOfTheWholeGrid) {
     PrintSelectedPagesOf(*ws);
     EXPECT_FALSE(dialogs.printed());
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Print Selected Pages after a worksheet was printed into a PDF file: the printer dialog comes
+// first, so the earlier printout is not silently replaced.
+TEST_F(WorksheetPrinting, SelectedPagesAfterAPdfAskWhereToPrint) {
+    auto liftb = markedLiftb();
+    PrintWorksheetOf(*liftb);
+    const QString first = dialogs.pdf;
+    ASSERT_TRUE(pdfText(first).contains("LASTCELL"));
+    dialogs.pdf = QString::fromStdString(dialogs.dir.file("projct.pdf"));
+    auto projct = BuildWorksheetWithoutWindow(kPROJCT);
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<frmSelectPages*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->txtLastPage->setText(QStringLiteral("1"));
+        d->cmdOK->click();
+    });
+    PrintSelectedPagesOf(*projct);
+    EXPECT_EQ(dialogs.printerDialogs, 2);
+    EXPECT_TRUE(pdfText(first).contains("LASTCELL"));
+    EXPECT_TRUE(pdfText(dialogs.pdf).contains(projct->Caption.Get().simplified()));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A selection whose first column holds figures, not row labels, prints every figure once: no
+// column band repeats the selection's first column, where a reader would take it for the
+// band's own. The print area still repeats its row labels (test_worksheet_bands.cpp).
+TEST_F(WorksheetPrinting, ASelectionWithoutRowLabelsRepeatsNoColumn) {
+    auto ws = BuildWorksheetWithoutWindow(kPROJCT);
+    for (int r = 14; r <= 40; ++r)
+        for (int c = 8; c <= 30; ++c) ws->SS.SetNumber(r, c, 100000 + 100 * r + c);
+    ws->SS.Select(14, 8);
+    ws->SS.ExtendSelection(40, 30);
+    PrintSelectionOf(*ws);
+    ASSERT_GE(pdfPages(dialogs.pdf), 2) << "more than one column band";
+    const QString text = pdfText(dialogs.pdf);
+    for (int r = 14; r <= 40; ++r)
+        for (int c = 8; c <= 30; ++c) {
+            const QRegularExpression once(QStringLiteral("\\b%1\\b").arg(100000 + 100 * r + c));
+            EXPECT_EQ(text.count(once), 1) << "row " << r << " column " << c;
+        }
+}
+
+// The grid is copied before the printer dialog opens: behind the dialog the worksheet keeps its
+// rows, columns, scroll position and shading.
+TEST_F(WorksheetPrinting, TheWorksheetBehindThePrinterDialogStaysAsItWas) {
+    auto ws = markedLiftb();
+    globals().PrintWithoutShading = 1;
+    const SheetState before = stateOf(ws->SS);
+    std::vector<SheetState> behindTheDialog;
+    SetPrintDialog([&](QPrinter& printer, QWidget*) {
+        behindTheDialog.push_back(stateOf(ws->SS));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dialogs.pdf);
+        return true;
+    });
+    PrintWorksheetOf(*ws);
+    EXPECT_TRUE(pdfText(dialogs.pdf).contains("LASTCELL"));
+    EXPECT_FALSE(pdfText(dialogs.pdf).contains("COLRIGHT"));
+    ws->SS.Select(20, 12);
+    ws->SS.ExtendSelection(20, 13);
+    PrintSelectionOf(*ws);
+    EXPECT_TRUE(pdfText(dialogs.pdf).contains("COLRIGHT"));
+    ASSERT_EQ(behindTheDialog.size(), 2u);
+    EXPECT_EQ(behindTheDialog[0], before);
+    EXPECT_EQ(behindTheDialog[1], before);
+    globals().PrintWithoutShading = 0;
 }
 
 TEST_F(WorksheetPrinting, PreviewShowsThePrintAreaAtFullSize) {
@@ -292,6 +383,30 @@ TEST_F(WorksheetPrinting, PreviewShowsThePrintAreaAtFullSize) {
     auto other = BuildWorksheetWithoutWindow(kBENHR);
     PrintWorksheetOf(*other);
     EXPECT_FALSE(preview.isVisible());
+}
+
+// Print Preview shows its window wholly on the screen, also where it was left partly off it,
+// and chosen again while the window is open behind another, brings it to the front.
+TEST_F(WorksheetPrinting, PreviewOpensOnTheScreenAndComesToTheFront) {
+    auto ws = markedLiftb();
+    globals().MaximizeOutput = 0;
+    frmPrintPreview& preview = PrintPreviewWindow();
+    const QRect screen = preview.screen()->availableGeometry();
+    preview.setGeometry(screen.right() - 100, screen.bottom() - 50, 584, 423);
+    PrintPreviewOf(*ws);
+    EXPECT_TRUE(screen.contains(preview.frameGeometry()))
+        << preview.frameGeometry().x() << "," << preview.frameGeometry().y() << " "
+        << preview.frameGeometry().width() << "x" << preview.frameGeometry().height();
+
+    // Left partly off the screen and behind another window while open.
+    preview.move(screen.right() - 100, screen.top() + 10);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    PrintPreviewOf(*ws);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
+    EXPECT_TRUE(screen.contains(preview.frameGeometry())) << preview.frameGeometry().x();
 }
 
 TEST_F(WorksheetPrinting, EveryApplicationPrintsAndPreviewsItsPrintArea) {

@@ -260,6 +260,17 @@ long long memoryMegabytes() {
 
 }  // namespace
 
+// The caption (32 blanks, then the spaced-out name) has room in the title bar, in a bold type,
+// beside the icon and three buttons of at least 25 pixels each: the window manager does not cut
+// it short.
+TEST(AboutBox, TheCaptionHasRoomInTheTitleBar) {
+    kalv::test::application();
+    frmAbout about;
+    QFont title = QApplication::font();
+    title.setBold(true);
+    EXPECT_GE(about.width(), QFontMetrics(title).horizontalAdvance(about.windowTitle()) + 100);
+}
+
 TEST(AboutBox, SystemInfoTellsWhatThisSystemIs) {
     kalv::test::application();
     RecordedMessageBoxes boxes;

@@ -22,6 +22,7 @@
 #include "program/globals.h"
 #include "shell/main_window.h"
 #include "worksheet/tab_order.h"
+#include "worksheet/worksheet_font.h"
 #include "worksheet/worksheet_grid_view.h"
 
 namespace kalv::app {
@@ -437,6 +438,32 @@ TEST_F(WindowTest, ALongDescriptionReadsFromItsStart) {
     frm->resize(8000, 600);  // wide enough for all of it
     QApplication::processEvents();
     EXPECT_EQ(shortOne->text(), longOne);
+}
+
+// A description a little too long for the window (QFIVE's in a maximised worksheet) reads whole
+// in a type no smaller than 7.5 points; a far longer one still ends in an ellipsis.
+TEST_F(WindowTest, ADescriptionALittleTooLongReadsWholeInASmallerType) {
+    const QString qfive = QStringLiteral(
+        "Estimates of infant mortality and under 5 mortality by applying the two versions of the "
+        "Brass method: the Trussell version based on the Coale-Dememy model life tables and the "
+        "Palloni-Heligman version based on the Orvanta model life tables.");
+    frm->lblAppDesc.Set(QStringLiteral("Construction of a life table."));
+    QLabel* label = labelWithText(*frm, QStringLiteral("Construction of a life table."));
+    ASSERT_NE(label, nullptr);
+    const int needed = QFontMetrics(AppDescriptionFont()).horizontalAdvance(qfive);
+    // The label is the window's width less 240 twips: 95% of what the text needs at 9 points.
+    frm->resize(needed * 95 / 100 + pixelsFromTwips(240, twipsPerPixelForDpi(frm->logicalDpiY())),
+                600);
+    QApplication::processEvents();
+    frm->lblAppDesc.Set(qfive);
+    EXPECT_EQ(label->text(), qfive);
+    EXPECT_LT(label->font().pointSizeF(), 9);
+    EXPECT_GE(label->font().pointSizeF(), 7.5);
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(qfive), label->width());
+
+    frm->lblAppDesc.Set(qfive + qfive);
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(label->font().pointSizeF(), 9);
 }
 
 // A box around two cells beside a range that asks for the same boundary: each boundary shows
