@@ -9,9 +9,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRectF>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -73,23 +73,24 @@ struct PdfWord {
 };
 
 inline std::vector<PdfWord> pdfWords(const QString& pdf) {
-    const QString xml = popplerOutput(QStringLiteral("pdftotext"),
-                                      {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression item(
-        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QXmlStreamReader xml(popplerOutput(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     std::vector<PdfWord> words;
     int page = 0;
-    for (auto it = item.globalMatch(xml); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto attribute = [&](const char* name) {
+            return xml.attributes().value(QLatin1String(name)).toDouble();
+        };
+        if (xml.name() == u"page") {
             ++page;
-            continue;
+        } else if (xml.name() == u"word") {
+            const QPointF from(attribute("xMin"), attribute("yMin"));
+            const QPointF to(attribute("xMax"), attribute("yMax"));
+            words.push_back({page, xml.readElementText(), QRectF(from, to)});
         }
-        const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
-        const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
-        words.push_back({page, m.captured(5), QRectF(from, to)});
     }
+    if (xml.hasError()) ADD_FAILURE() << "pdftotext output: " << xml.errorString().toStdString();
     return words;
 }
 

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -14,11 +13,6 @@
 #include "pdf_output.h"
 
 namespace kalv::app::test {
-
-struct PdfWord {
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // points from the page's top-left corner
-    QString text;
-};
 
 struct PdfLine {
     int page = 0;  // from 1
@@ -31,7 +25,7 @@ struct PdfLine {
     }
     double height() const {
         double h = 0;
-        for (const PdfWord& w : words) h = std::max(h, w.yMax - w.yMin);
+        for (const PdfWord& w : words) h = std::max(h, w.box.height());
         return h;
     }
 };
@@ -40,34 +34,21 @@ struct PdfLine {
 // end at the same height), left to right. Poppler's own grouping is not used, as it may cut a
 // line at a wide gap.
 inline std::vector<PdfLine> pdfLines(const QString& pdf) {
-    QXmlStreamReader xml(popplerOutput(QStringLiteral("pdftotext"),
-                                       {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     std::vector<PdfLine> lines;
-    int page = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        const auto attribute = [&](const char* name) {
-            return xml.attributes().value(QLatin1String(name)).toDouble();
-        };
-        if (xml.name() == u"page") {
-            ++page;
-        } else if (xml.name() == u"word") {
-            PdfWord w{
-                attribute("xMin"), attribute("yMin"), attribute("xMax"), attribute("yMax"), {}};
-            w.text = xml.readElementText();
-            auto line = std::find_if(lines.begin(), lines.end(), [&](const PdfLine& l) {
-                return l.page == page && std::fabs(l.words.front().yMax - w.yMax) < 0.5;
-            });
-            if (line == lines.end()) line = lines.insert(lines.end(), PdfLine{page, {}});
-            line->words.push_back(std::move(w));
-        }
+    for (PdfWord& w : pdfWords(pdf)) {
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const PdfLine& l) {
+            return l.page == w.page &&
+                   std::fabs(l.words.front().box.bottom() - w.box.bottom()) < 0.5;
+        });
+        if (line == lines.end()) line = lines.insert(lines.end(), PdfLine{w.page, {}});
+        line->words.push_back(std::move(w));
     }
-    if (xml.hasError()) ADD_FAILURE() << "pdftotext output: " << xml.errorString().toStdString();
     for (PdfLine& l : lines)
         std::sort(l.words.begin(), l.words.end(),
-                  [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
+                  [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
     std::stable_sort(lines.begin(), lines.end(), [](const PdfLine& a, const PdfLine& b) {
-        return a.page != b.page ? a.page < b.page : a.words.front().yMax < b.words.front().yMax;
+        return a.page != b.page ? a.page < b.page
+                                : a.words.front().box.bottom() < b.words.front().box.bottom();
     });
     return lines;
 }
@@ -102,7 +83,7 @@ struct PrintedType {
         QString text;
         for (std::size_t i = 0; i < line.words.size(); ++i) {
             if (i > 0) {
-                const double gap = line.words[i].xMin - line.words[i - 1].xMax;
+                const double gap = line.words[i].box.left() - line.words[i - 1].box.right();
                 text += QString(std::max(0, int(std::lround(gap / blankWidth))), u' ');
             }
             text += line.words[i].text;

@@ -118,10 +118,10 @@ TEST_F(PrintedLines, DocumentOutputLinesPrintAsTheyStand) {
 
     // Columns counted from the left edge of the printed text, where the last line begins.
     const PrintedType mono = PrintedType::of(QStringLiteral("Liberation Mono"));
-    const double left = lines.back().words.front().xMin;
+    const double left = lines.back().words.front().box.left();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double column = mono.blank * mono.sizeOf(lines[i]);
-        const int lead = int(std::lround((lines[i].words.front().xMin - left) / column));
+        const int lead = int(std::lround((lines[i].words.front().box.left() - left) / column));
         EXPECT_EQ(QString(lead, u' ') + mono.textOf(lines[i]), report[qsizetype(i)]) << i;
     }
 }

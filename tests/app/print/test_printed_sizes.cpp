@@ -137,7 +137,7 @@ TEST_F(PrintedSizes, DocumentOutputAtTheLargestSizeThatFitsItsLongestLine) {
     // The page's printable width: the paper less the same margin on either side.
     const QString pageSize = pdfInfo(dialogs.pdf, QStringLiteral("Page size"));
     const double paperWidth = pageSize.section(u' ', 0, 0).toDouble();
-    const double margin = lines[1].words.front().xMin;
+    const double margin = lines[1].words.front().box.left();
     const double width = paperWidth - 2 * margin;
     // 120 letters of an advance of 0.6 of the size each.
     const double advance = 120 * 0.6;
@@ -145,7 +145,7 @@ TEST_F(PrintedSizes, DocumentOutputAtTheLargestSizeThatFitsItsLongestLine) {
     ASSERT_GT(fitting, 6);
     ASSERT_LT(fitting, 10);
     EXPECT_NEAR(size, fitting, kSizeTolerance) << "page " << width << " points wide";
-    EXPECT_LE(lines[1].words.back().xMax, paperWidth - margin + 0.01);
+    EXPECT_LE(lines[1].words.back().box.right(), paperWidth - margin + 0.01);
 }
 
 }  // namespace
