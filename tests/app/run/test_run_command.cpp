@@ -95,6 +95,10 @@ void failingProcedure(Worksheet& ws) {
     ws.SS.SetText(3, 3, QStringLiteral("written before the failure"));
     raiseError(11);
 }
+void failingAfterItsReportProcedure(Worksheet& ws) {
+    recordingProcedure(ws);
+    raiseError(11);
+}
 void objectNotSetProcedure(Worksheet&) { raiseError(err::ObjectNotSet); }
 
 struct RunCommandTest : ::testing::Test {
@@ -322,6 +326,25 @@ TEST_F(RunCommandTest, RunTimeErrorsEndTheRunWithTheTrapsMessages) {
         EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("previous run's report"));
     }
     EXPECT_EQ(ws.SS.Text(3, 3), QStringLiteral("written before the failure"));
+}
+
+// A run that ends in the trap after its library call wrote a report: that report is the program
+// folder's "output.res" (each library call that writes a report replaces the file), while the
+// document output keeps what it showed.
+TEST_F(RunCommandTest, AReportWrittenBeforeARunTimeErrorIsKeptInTheProgramFolder) {
+    SwappedProcedure swap("BENHR", failingAfterItsReportProcedure);
+    env.writeReport("an earlier run's report\n");
+    RunWorksheetCommand(ws);
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral(
+                  "Error handler was activated when clicking toolbar,\r\nerror number is 11 and "
+                  "error message is:\r\nDivision by zero")});
+    EXPECT_EQ(env.report(), "THIS RUN'S REPORT\n");
+    EXPECT_EQ(test::readFile(env.programFolder().toStdString() + "output.csv"),
+              "THIS RUN'S TABLE\n");
+    EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("previous run's report"));
+    EXPECT_FALSE(std::filesystem::exists(seen.currentDirectory.toStdString()));
+    EXPECT_EQ(QDir::currentPath() + u'/', env.programFolder());
 }
 
 TEST_F(RunCommandTest, AProgramFolderThatIsGoneIsReportedByTheTrap) {
