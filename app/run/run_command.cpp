@@ -65,8 +65,10 @@ void enterProgramFolder(const QString& folder) {
 // and what became of the run or its report.
 QString reportFileMessage(const ReportWriteFailure& failure, const QString& verb,
                           const QString& outcome) {
-    return QStringLiteral("The report of this run could not be %1 \"%2\": %3.\n%4")
-        .arg(verb, failure.file, failure.reason(), outcome);
+    const QString detail =
+        failure.detail.isEmpty() ? QString() : failure.detail + QStringLiteral(".\n");
+    return QStringLiteral("The report of this run could not be %1 \"%2\": %3.\n%4%5")
+        .arg(verb, failure.file, failure.reason(), detail, outcome);
 }
 
 // The report files a run's calls wrote whole, as they left them in the run's folder.
@@ -101,7 +103,7 @@ void keepReportFiles(const RunReportFiles& files, std::optional<QString>& messag
         if (!bytes || message) continue;
         const QString inProgramFolder = globals().ProgramFolder + name;
         if (const int error = PutReportInPlace(inProgramFolder, *bytes)) {
-            message = reportFileMessage({inProgramFolder, error}, QStringLiteral("saved as"),
+            message = reportFileMessage({inProgramFolder, error, {}}, QStringLiteral("saved as"),
                                         QStringLiteral("The document output shows the report; "
                                                        "the file was left as it was."));
         }

@@ -264,7 +264,7 @@ void cutReportProcedure(Worksheet&) {
 
 // A report file the calls did not write whole is no report: one message names it and gives the
 // system's reason, the document output shows none, and the program folder's report file keeps
-// what it held. Without a folder of its own the run does not start.
+// what it held.
 TEST_F(RunCommandTest, AReportNotWrittenWholeIsSaidAndNotShown) {
     SwappedProcedure swap("BENHR", cutReportProcedure);
     env.writeReport("an earlier run's report\n");
@@ -278,7 +278,8 @@ TEST_F(RunCommandTest, AReportNotWrittenWholeIsSaidAndNotShown) {
     EXPECT_EQ(env.report(), "an earlier run's report\n");
     EXPECT_EQ(cutReportObject.references, 1u);
 
-    // A folder for temporary files that takes no new folder.
+    // A folder for temporary files that takes no new folder: the run's folder is made in the
+    // next folder for temporary files, and the run goes ahead.
     const QByteArray temporaryFolder = qgetenv("TMPDIR");
     const QString closed = env.programFolder() + QStringLiteral("closed");
     ASSERT_TRUE(QDir().mkdir(closed));
@@ -297,12 +298,9 @@ TEST_F(RunCommandTest, AReportNotWrittenWholeIsSaidAndNotShown) {
     else
         qputenv("TMPDIR", temporaryFolder);
     if (!ran) GTEST_SKIP() << "file modes do not hold for this process";
-    EXPECT_EQ(seen.calls, 0);
-    EXPECT_EQ(env.boxes.prompts(),
-              std::vector<QString>{QStringLiteral("The report of this run could not be written to "
-                                                  "\"%1/kalveno-run-XXXXXX\": Permission "
-                                                  "denied.\nThe run was not started.")
-                                       .arg(closed)});
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_TRUE(seen.currentDirectory.startsWith(QStringLiteral("/tmp/kalveno-run-")))
+        << seen.currentDirectory.toStdString();
 }
 
 TEST_F(RunCommandTest, RunTimeErrorsEndTheRunWithTheTrapsMessages) {
