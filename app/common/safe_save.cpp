@@ -314,6 +314,37 @@ bool giveAccessOf(int fd, const std::string& name, const std::string& target,
            copyAttributes(target, name, old.st_mode & 07777);
 }
 
+// A copy that another user's save made belongs to that user: the file's owner is let in through
+// an entry of the copy's access control list with what the owner's bits gave on the file (where
+// the file has no list of its own, which the copy then has already, and the file system keeps
+// lists).
+void letOwnerIn(int fd, const struct stat& old) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0 || made.st_uid == old.st_uid) return;
+    if (::fgetxattr(fd, kAccessList, nullptr, 0) >= 0) return;
+    const auto bits = [&old](int shift) { return std::uint16_t((old.st_mode >> shift) & 7); };
+    constexpr std::uint32_t noId = 0xFFFFFFFF;
+    const struct {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    } entries[] = {{0x01, bits(6), noId},
+                   {0x02, bits(6), std::uint32_t(old.st_uid)},
+                   {0x04, bits(3), noId},
+                   {0x10, std::uint16_t(bits(6) | bits(3)), noId},
+                   {0x20, bits(0), noId}};
+    std::string list;
+    const auto put = [&list](auto value) {
+        list.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    put(std::uint32_t(2));  // the version of the list's form
+    for (const auto& entry : entries) {
+        put(entry.tag);
+        put(entry.permissions);
+        put(entry.id);
+    }
+    ::fsetxattr(fd, kAccessList, list.data(), list.size(), 0);
+}
+
 // A new file beside the target for the atomic way, given the old file's mode, group and extended
 // attributes (`old` nullptr for a new file, which gets the mode the umask gives). An empty
 // descriptor, with nothing left behind, when the folder takes no new file or the group or an
@@ -349,6 +380,7 @@ OwnedFd wholeCopyIn(const std::string& folder, const std::string& stem, const st
     access.st_mode &= 0777;  // a copy is never run, nor run as its owner
     if (old.st_uid != ::geteuid()) (void)!::fchown(copy.get(), old.st_uid, uid_t(-1));
     giveAccessOf(copy.get(), writing, target, access);  // as far as the user may
+    letOwnerIn(copy.get(), access);
     if (copyAll(from, copy.get()) && ::fsync(copy.get()) == 0 &&
         ::rename(writing.c_str(), name.c_str()) == 0) {
         syncFolder(name);

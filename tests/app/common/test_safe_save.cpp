@@ -1,6 +1,7 @@
 // Saving a whole file: what the file is (link, mode, owner, hard links) survives, and the old
 // contents survive a failed write.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -420,6 +421,42 @@ TEST(SafeSave, SaveOfA255ByteNameKilledAtAnyMomentLeavesAWholeVersion) {
 TEST(SafeSave, SaveInAFolderTheUserCannotWriteKilledAtAnyMomentLeavesAWholeVersion) {
     // Root, who may write into any folder, saves as an ordinary user in a child.
     killSavesAtRandomMoments({"data.kvl", false, true, 1 << 20});
+}
+
+// A colleague's save of the owner's file, in a shared folder, is cut short: its copy of the old
+// contents can be read by the owner, as the file could, and by no one the file refuses.
+TEST(SafeSave, TheCopyOfAColleaguesSaveCanBeReadByWhoeverCouldReadTheFile) {
+    if (!kalv::test::runningAsRoot())
+        GTEST_SKIP() << "only root can play the owner and a colleague";
+    constexpr uid_t owner = 4321;
+    constexpr uid_t stranger = 4322;
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string file = dir.file("data.kvl");
+    writeFile(file, "old contents");
+    ASSERT_EQ(::chown(file.c_str(), owner, kalv::test::kNobody), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+    // The colleague (nobody, of the file's group) is killed after writing a part.
+    const int killed = runInChild([&] {
+        if (!kalv::test::becomeNobody()) return 250;
+        FileSave save(q(file));
+        save.append("new");
+        ::_exit(0);
+        return 1;
+    });
+    ASSERT_EQ(killed, 0);
+    ASSERT_EQ(readFile(file), "new");
+    const std::string copy = WholeCopyOfOldContents(q(file)).toStdString();
+    ASSERT_FALSE(copy.empty());
+    const auto readsAs = [&](uid_t user) {
+        return runInChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+                return 250;
+            return readFile(copy) == "old contents" ? 0 : 1;
+        });
+    };
+    EXPECT_EQ(readsAs(owner), 0) << "the owner cannot read the copy";
+    EXPECT_EQ(readsAs(stranger), 1) << "the copy lets in one the file refuses";
 }
 
 TEST(SafeSave, AccessControlListAndExtendedAttributesAreKept) {
