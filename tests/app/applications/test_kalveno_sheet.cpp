@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -263,6 +264,19 @@ TEST_F(KalvenoSheetFile, AFileSizeLimitIsAFailedWriteThatTheToolReports) {
     EXPECT_EQ(QDir(temporary).entryList({QStringLiteral("kalveno-*")},
                                         QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{});
+}
+
+// A $TMPDIR that names no folder: the run makes its folder under /tmp and runs as ever.
+TEST_F(KalvenoSheetFile, RunsWhenTmpdirNamesNoFolder) {
+    QProcessEnvironment nowhere = env;
+    nowhere.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("missing"));
+    const Result r = runTool(
+        {fixture(QStringLiteral("LIFTB")), QStringLiteral("--run"), QStringLiteral("--dump")},
+        nowhere);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_FALSE(parseDump(r.out).report.trimmed().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("missing")));
 }
 
 TEST_F(KalvenoSheetFile, LeavesTheRecentFileListAsItWas) {
