@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -86,9 +87,8 @@ QString ownTemporaryFolder() {
     return cache + QStringLiteral("/kalveno");
 }
 
-}  // namespace
-
-QStringList TemporaryFolders() {
+// The folders in which a run or batch may make its folder, in the order they are tried.
+QStringList temporaryFolders() {
     QStringList folders;
     const QString named = qEnvironmentVariable("TMPDIR");
     if (named.startsWith(u'/')) folders << QDir::cleanPath(named);
@@ -97,15 +97,19 @@ QStringList TemporaryFolders() {
     return folders;
 }
 
+}  // namespace
+
 PrivateReportFolder::PrivateReportFolder(const char* kind)
-    : PrivateReportFolder(kind, TemporaryFolders()) {}
+    : PrivateReportFolder(kind, temporaryFolders()) {}
 
 PrivateReportFolder::PrivateReportFolder(const char* kind, const QStringList& folders)
     : previous_(QDir::currentPath()) {
     ReportWriteFailure failure;
     QStringList tried;
     for (const QString& parent : folders) {
-        if (parent == ownTemporaryFolder()) QDir().mkpath(parent);
+        if (parent == ownTemporaryFolder() && !QFileInfo::exists(parent) &&
+            QDir().mkpath(QFileInfo(parent).path()))
+            ::mkdir(QFile::encodeName(parent).constData(), 0700);
         const QByteArray parentName = QFile::encodeName(parent);
         removeFoldersOfDeadProcesses(parentName);
         QByteArray name =

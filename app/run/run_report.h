@@ -36,17 +36,13 @@ struct ReportWriteFailure {
 // The report file the calls write now: "output.res" in the current folder.
 QString CurrentReportPath();
 
-// The folders in which a run or batch may make its folder, in the order they are tried: the
-// system's folder for temporary files that $TMPDIR names (when set to an absolute path), then
-// "/tmp", then a folder of the user's own, $XDG_CACHE_HOME/kalveno (else ~/.cache/kalveno).
-QStringList TemporaryFolders();
-
 // A new folder of this process's own, "kalveno-KIND-PID-XXXXXX" in the first of the folders for
-// temporary files that takes it, the current folder while the object lives. The previous
-// current folder comes back and the folder goes, with whatever it holds, when the object goes.
-// The process holds a lock on the folder while it lives; before it makes its own, it removes
-// the run and batch folders of the user's own in that folder whose process has died (a killed
-// program, a tool stopped by a limit).
+// temporary files that takes it (the folder $TMPDIR names when it is an absolute path, then
+// "/tmp", then a folder of the user's own, $XDG_CACHE_HOME/kalveno, else ~/.cache/kalveno), the
+// current folder while the object lives. The previous current folder comes back and the folder
+// goes, with whatever it holds, when the object goes. The process holds a lock on the folder while
+// it lives; before it makes its own, it removes the run and batch folders of the user's own in that
+// folder whose process has died (a killed program, a tool stopped by a limit).
 class PrivateReportFolder {
   public:
     // `kind` becomes part of the folder's name ("run", "batch"). Throws ReportWriteFailure
