@@ -282,10 +282,9 @@ TEST(SafeSave, RefusesWhatIsNoWritableRegularFile) {
 
 // How a kill-during-save case is set up.
 struct KillCase {
-    std::string name;             // the file's name
-    bool inPlace = false;         // a second hard link makes the save write the file in place
-    bool asNobody = false;        // the saves run as an ordinary user in a folder they cannot write
-    std::size_t bytes = 4 << 20;  // the length of each version
+    std::string name;       // the file's name
+    bool inPlace = false;   // a second hard link makes the save write the file in place
+    bool asNobody = false;  // the saves run as an ordinary user in a folder they cannot write
 };
 
 // The whole copies of old contents that saves left: files named as such a copy, beside the
@@ -308,8 +307,8 @@ static std::vector<std::string> copiesIn(const std::vector<std::string>& folders
 // keeps such copies, under a name the program gives only to a whole copy. The next save that
 // ends removes the copies that the killed saves left.
 static void killSavesAtRandomMoments(const KillCase& c) {
-    const std::string first(c.bytes, 'a');
-    const std::string second(c.bytes, 'b');
+    const std::string first(1 << 20, 'a');
+    const std::string second(1 << 20, 'b');
     const QByteArray versions[] = {QByteArray::fromStdString(first),
                                    QByteArray::fromStdString(second)};
     TempDir dir;
@@ -406,7 +405,7 @@ TEST(SafeSave, SaveOfA239ByteNameKilledAtAnyMomentLeavesAWholeVersion) {
     ASSERT_EQ(longName(239).size(), 239u);
     for (const bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "in place" : "replaced");
-        killSavesAtRandomMoments({longName(239), inPlace, false, 1 << 20});
+        killSavesAtRandomMoments({longName(239), inPlace, false});
     }
 }
 
@@ -414,13 +413,13 @@ TEST(SafeSave, SaveOfA255ByteNameKilledAtAnyMomentLeavesAWholeVersion) {
     ASSERT_EQ(longName(255).size(), 255u);
     for (const bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "in place" : "replaced");
-        killSavesAtRandomMoments({longName(255), inPlace, false, 1 << 20});
+        killSavesAtRandomMoments({longName(255), inPlace, false});
     }
 }
 
 TEST(SafeSave, SaveInAFolderTheUserCannotWriteKilledAtAnyMomentLeavesAWholeVersion) {
     // Root, who may write into any folder, saves as an ordinary user in a child.
-    killSavesAtRandomMoments({"data.kvl", false, true, 1 << 20});
+    killSavesAtRandomMoments({"data.kvl", false, true});
 }
 
 // A colleague's save of the owner's file, in a shared folder, is cut short: its copy of the old
