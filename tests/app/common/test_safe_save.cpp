@@ -401,21 +401,18 @@ TEST(SafeSave, InPlaceSaveKilledAtAnyMomentLeavesOldOrNewContentsOrTheOldOnesCop
     killSavesAtRandomMoments({"data.kvl", true, false});
 }
 
-TEST(SafeSave, SaveOfA239ByteNameKilledAtAnyMomentLeavesAWholeVersion) {
-    ASSERT_EQ(longName(239).size(), 239u);
-    for (const bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace ? "in place" : "replaced");
-        killSavesAtRandomMoments({longName(239), inPlace, false});
-    }
+// Each long name saved by replacing the file and by writing it in place, one test each so that
+// each stays short.
+class SafeSaveOfALongName : public ::testing::TestWithParam<std::tuple<std::size_t, bool>> {};
+
+TEST_P(SafeSaveOfALongName, KilledAtAnyMomentLeavesAWholeVersion) {
+    const auto [bytes, inPlace] = GetParam();
+    ASSERT_EQ(longName(bytes).size(), bytes);
+    killSavesAtRandomMoments({longName(bytes), inPlace, false});
 }
 
-TEST(SafeSave, SaveOfA255ByteNameKilledAtAnyMomentLeavesAWholeVersion) {
-    ASSERT_EQ(longName(255).size(), 255u);
-    for (const bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace ? "in place" : "replaced");
-        killSavesAtRandomMoments({longName(255), inPlace, false});
-    }
-}
+INSTANTIATE_TEST_SUITE_P(NamesOf239And255Bytes, SafeSaveOfALongName,
+                         ::testing::Combine(::testing::Values(239, 255), ::testing::Bool()));
 
 TEST(SafeSave, SaveInAFolderTheUserCannotWriteKilledAtAnyMomentLeavesAWholeVersion) {
     // Root, who may write into any folder, saves as an ordinary user in a child.
