@@ -84,7 +84,9 @@ BatchRunFolder::BatchRunFolder() {
     try {
         folder_.emplace("batch");
     } catch (const ReportWriteFailure& failure) {
-        throw BatchWriteError(failure.file, failure.error);
+        if (failure.detail.isEmpty()) throw BatchWriteError(failure.file, failure.error);
+        throw BatchWriteError(failure.file,
+                              failure.reason() + QStringLiteral(". ") + failure.detail);
     }
     TakeReportWriteFailure();  // an earlier run's, not this one's
 }

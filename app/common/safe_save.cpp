@@ -1,6 +1,7 @@
 #include "common/safe_save.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -10,9 +11,14 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/owned_fd.h"
@@ -81,28 +87,110 @@ bool copyAll(int from, int to) {
     }
 }
 
-// The mark between a file's name and the number of the process that made a file beside it: a
-// temporary file of the atomic way, and the in-place way's copy of the old contents.
+// The mark between the part of a name that stands for the saved file and the number of the
+// process that made the file: a temporary file (of the atomic way, or a copy being written), and
+// a whole copy of the old contents of a file written in place.
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr std::string_view kOldContentsMark = ".old";
 
-// A new file beside the target, named NAME + mark + PID-N and open for reading and writing;
-// -1 with errno set when the folder takes no new file. The mode is the umask's share of `mode`.
-int createBeside(const std::string& target, std::string_view mark, mode_t mode, std::string& name) {
+// The folder a path lies in and its last part.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string lastPart(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// A 64-bit FNV-1a hash of the text, in 16 hexadecimal digits.
+std::string hashText(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= std::uint8_t(c);
+        hash *= 1099511628211ull;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4) out[std::size_t(i)] = digits[hash & 15];
+    return out;
+}
+
+// The first bytes of a name, up to `bytes` and never in the middle of a UTF-8 character.
+std::string startOf(const std::string& name, std::size_t bytes) {
+    if (name.size() <= bytes) return name;
+    while (bytes > 0 && (std::uint8_t(name[bytes]) & 0xC0) == 0x80) --bytes;
+    return name.substr(0, bytes);
+}
+
+// The part of a helper file's name that stands for the saved file: its own name when that is
+// short, else the name's start and a hash of the whole name, so that the helper's name (this,
+// a mark and two numbers, at most 90 bytes) stays within the system's limit of 255 bytes
+// whatever the file's name.
+constexpr std::size_t kLongestNameKept = 64;
+constexpr std::size_t kStartOfLongName = 40;
+std::string stemBeside(const std::string& target) {
+    const std::string name = lastPart(target);
+    if (name.size() <= kLongestNameKept) return name;
+    return startOf(name, kStartOfLongName) + '~' + hashText(name);
+}
+
+// The same for a copy kept in the user's own folder of copies, where files of any folder meet:
+// the name's start and a hash of the file's whole path.
+std::string stemInCopiesFolder(const std::string& target) {
+    std::string folder = folderOf(target);
+    if (char* real = ::realpath(folder.c_str(), nullptr)) {
+        folder = real;
+        std::free(real);
+    }
+    return startOf(lastPart(target), kStartOfLongName) + '~' +
+           hashText(folder + '/' + lastPart(target));
+}
+
+// The user's own folder for copies of old contents that cannot lie beside their file:
+// $XDG_STATE_HOME/kalveno/old-contents, else ~/.local/state/kalveno/old-contents. Empty when
+// there is no home to put it in.
+std::string copiesFolder() {
+    std::string state;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
+        state = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') {
+            const passwd* user = ::getpwuid(::geteuid());
+            home = user ? user->pw_dir : nullptr;
+        }
+        if (!home || home[0] != '/') return {};
+        state = std::string(home) + "/.local/state";
+    }
+    return state + "/kalveno/old-contents";
+}
+
+// Makes the folder and the folders above it that are missing, each readable by the user alone.
+bool makeFolders(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    if (errno != ENOENT) return false;
+    const std::string above = folderOf(folder);
+    if (above != folder && !makeFolders(above)) return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// A new file in the folder named STEM + mark + PID-N, open for reading and writing; -1 with
+// errno set when the folder takes no new file. The mode is the umask's share of `mode`.
+int createIn(const std::string& folder, const std::string& stem, std::string_view mark, mode_t mode,
+             std::string& name) {
     static std::mt19937 generator{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + std::string(mark) + std::to_string(::getpid()) + '-' +
+        name = folder + '/' + stem + std::string(mark) + std::to_string(::getpid()) + '-' +
                std::to_string(generator());
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Makes a name made or removed in the folder last through a crash of the system.
@@ -111,11 +199,11 @@ void syncFolder(const std::string& path) {
     if (folder.get() >= 0) ::fsync(folder.get());
 }
 
-// The process number in a name NAME.tmpPID-N of a temporary file of the target; 0 for any
-// other name.
-pid_t temporaryOwner(std::string_view name, std::string_view base) {
-    if (!name.starts_with(base) || !name.substr(base.size()).starts_with(kTemporaryMark)) return 0;
-    const std::string_view rest = name.substr(base.size() + kTemporaryMark.size());
+// The process number in a name STEM + mark + PID-N of a helper file of the saved file; 0 for
+// any other name.
+pid_t helperOwner(std::string_view name, std::string_view stem, std::string_view mark) {
+    if (!name.starts_with(stem) || !name.substr(stem.size()).starts_with(mark)) return 0;
+    const std::string_view rest = name.substr(stem.size() + mark.size());
     const std::size_t dash = rest.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
     const auto digits = [](std::string_view s) {
@@ -125,26 +213,37 @@ pid_t temporaryOwner(std::string_view name, std::string_view base) {
     return pid_t(std::stol(std::string(rest.substr(0, dash))));
 }
 
-// Removes the temporary files that earlier saves of the target left when their process died
-// before the file was put in place: the user's own, of a process that no longer runs. A file
-// of a live process, or of another user, may be a save in progress and stays.
-void removeTemporariesOfDeadSaves(const std::string& target) {
-    const std::string folder = folderOf(target);
-    const std::string base = target.substr(target.rfind('/') + 1);
+// The helper files of the saved file in the folder that carry the mark: regular files (only the
+// user's own unless `anyOwner`), with the process number each names.
+std::vector<std::pair<std::string, pid_t>> helpersIn(const std::string& folder,
+                                                     const std::string& stem, std::string_view mark,
+                                                     bool anyOwner) {
+    std::vector<std::pair<std::string, pid_t>> found;
     DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    std::vector<std::string> dead;
+    if (!dir) return found;
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t owner = temporaryOwner(entry->d_name, base);
-        if (owner <= 0 || owner == ::getpid()) continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        const pid_t owner = helperOwner(entry->d_name, stem, mark);
+        if (owner <= 0) continue;
         const std::string path = folder + '/' + entry->d_name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-            dead.push_back(path);
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            (anyOwner || st.st_uid == ::geteuid()))
+            found.emplace_back(path, owner);
     }
     ::closedir(dir);
-    for (const std::string& path : dead) ::unlink(path.c_str());
+    return found;
+}
+
+// Removes the helper files with the mark that saves of the file left when their process died:
+// the user's own, of a process that no longer runs. A file of a live process, or of another
+// user, may belong to a save in progress and stays.
+void removeHelpersOfDeadSaves(const std::string& folder, const std::string& stem,
+                              std::string_view mark) {
+    if (folder.empty()) return;
+    for (const auto& [path, owner] : helpersIn(folder, stem, mark, false)) {
+        if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        ::unlink(path.c_str());
+    }
 }
 
 // The names of the file's extended attributes (its access control list among them); nullopt
@@ -178,10 +277,14 @@ std::optional<std::string> attributeValue(const std::string& path, const std::st
     return value;
 }
 
+// The access control list of a file, the extended attribute the system keeps it in.
+constexpr const char* kAccessList = "system.posix_acl_access";
+
 // Gives the new file the extended attributes of the old one, its access control list among
-// them (set after the mode, which would otherwise overwrite the list's mask); false when one
-// of them cannot be read or given.
-bool copyAttributes(const std::string& from, const std::string& to) {
+// them (set after the mode, which would otherwise overwrite the list's mask), and takes from it
+// a list the old file lacks (a new file inherits its folder's default list), so that it grants
+// no access the old file did not. False when an attribute cannot be read, given or taken.
+bool copyAttributes(const std::string& from, const std::string& to, mode_t mode) {
     const auto names = attributeNames(from);
     if (!names) return false;
     for (const std::string& name : *names) {
@@ -191,7 +294,55 @@ bool copyAttributes(const std::string& from, const std::string& to) {
         if (::setxattr(to.c_str(), name.c_str(), value->data(), value->size(), 0) != 0)
             return false;
     }
+    if (std::find(names->begin(), names->end(), kAccessList) == names->end() &&
+        attributeValue(to, kAccessList)) {
+        // Without its list the file's group bits are the group's own again, not the list's mask.
+        if (::removexattr(to.c_str(), kAccessList) != 0 || ::chmod(to.c_str(), mode) != 0)
+            return false;
+    }
     return true;
+}
+
+// Gives a new file the old file's group, mode and extended attributes; false when one of them
+// cannot be given.
+bool giveAccessOf(int fd, const std::string& name, const std::string& target,
+                  const struct stat& old) {
+    struct stat made {};
+    return ::fstat(fd, &made) == 0 &&
+           (made.st_gid == old.st_gid || ::fchown(fd, uid_t(-1), old.st_gid) == 0) &&
+           ::fchmod(fd, old.st_mode & 07777) == 0 &&
+           copyAttributes(target, name, old.st_mode & 07777);
+}
+
+// A copy that another user's save made belongs to that user: the file's owner is let in through
+// an entry of the copy's access control list with what the owner's bits gave on the file (where
+// the file has no list of its own, which the copy then has already, and the file system keeps
+// lists).
+void letOwnerIn(int fd, const struct stat& old) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0 || made.st_uid == old.st_uid) return;
+    if (::fgetxattr(fd, kAccessList, nullptr, 0) >= 0) return;
+    const auto bits = [&old](int shift) { return std::uint16_t((old.st_mode >> shift) & 7); };
+    constexpr std::uint32_t noId = 0xFFFFFFFF;
+    const struct {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    } entries[] = {{0x01, bits(6), noId},
+                   {0x02, bits(6), std::uint32_t(old.st_uid)},
+                   {0x04, bits(3), noId},
+                   {0x10, std::uint16_t(bits(6) | bits(3)), noId},
+                   {0x20, bits(0), noId}};
+    std::string list;
+    const auto put = [&list](auto value) {
+        list.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    put(std::uint32_t(2));  // the version of the list's form
+    for (const auto& entry : entries) {
+        put(entry.tag);
+        put(entry.permissions);
+        put(entry.id);
+    }
+    ::fsetxattr(fd, kAccessList, list.data(), list.size(), 0);
 }
 
 // A new file beside the target for the atomic way, given the old file's mode, group and extended
@@ -199,14 +350,9 @@ bool copyAttributes(const std::string& from, const std::string& to) {
 // descriptor, with nothing left behind, when the folder takes no new file or the group or an
 // attribute cannot be kept.
 OwnedFd temporaryBeside(const std::string& target, const struct stat* old, std::string& name) {
-    OwnedFd fd(createBeside(target, kTemporaryMark, old ? S_IRUSR | S_IWUSR : 0666, name));
-    if (fd.get() < 0 || !old) return fd;
-    struct stat made {};
-    const bool kept =
-        ::fstat(fd.get(), &made) == 0 &&
-        (made.st_gid == old->st_gid || ::fchown(fd.get(), uid_t(-1), old->st_gid) == 0) &&
-        ::fchmod(fd.get(), old->st_mode & 07777) == 0 && copyAttributes(target, name);
-    if (kept) return fd;
+    OwnedFd fd(createIn(folderOf(target), stemBeside(target), kTemporaryMark,
+                        old ? S_IRUSR | S_IWUSR : 0666, name));
+    if (fd.get() < 0 || !old || giveAccessOf(fd.get(), name, target, *old)) return fd;
     ::unlink(name.c_str());
     return OwnedFd();
 }
@@ -217,28 +363,56 @@ bool putBack(int fd, int oldContents) {
     return ::ftruncate(fd, 0) == 0 && copyAll(oldContents, fd) && ::fsync(fd) == 0;
 }
 
-// A copy of the old contents that outlives a crash: a file beside the target, written and
-// synced before the target is touched, so that a save killed at any moment leaves the old
-// file, the new one, or this copy. An empty descriptor when the folder takes no new file (a
-// folder the user cannot write to) or the copy cannot be written; nothing is then left behind.
-OwnedFd oldContentsBeside(const std::string& target, int from, std::string& name) {
-    OwnedFd copy(createBeside(target, kOldContentsMark, S_IRUSR | S_IWUSR, name));
+// A whole copy of the old contents in the folder, one that outlives a crash: written under a
+// temporary name, given as much of the file's access as the user may give (its owner, group,
+// mode and access control list, so that whoever could read the file can read the copy), synced,
+// and only then given its name STEM.oldPID-N, so that a file of that name is always whole. An
+// empty descriptor, with nothing left behind, when the folder takes no new file or the copy
+// cannot be written.
+OwnedFd wholeCopyIn(const std::string& folder, const std::string& stem, const std::string& target,
+                    int from, const struct stat& old, std::string& name) {
+    std::string writing;
+    OwnedFd copy(createIn(folder, stem, kTemporaryMark, S_IRUSR | S_IWUSR, writing));
     if (copy.get() < 0) return copy;
-    if (copyAll(from, copy.get()) && ::fsync(copy.get()) == 0) {
-        syncFolder(target);
+    name = writing;
+    name.replace(folder.size() + 1 + stem.size(), kTemporaryMark.size(), kOldContentsMark);
+    struct stat access = old;
+    access.st_mode &= 0777;  // a copy is never run, nor run as its owner
+    if (old.st_uid != ::geteuid()) (void)!::fchown(copy.get(), old.st_uid, uid_t(-1));
+    giveAccessOf(copy.get(), writing, target, access);  // as far as the user may
+    letOwnerIn(copy.get(), access);
+    if (copyAll(from, copy.get()) && ::fsync(copy.get()) == 0 &&
+        ::rename(writing.c_str(), name.c_str()) == 0) {
+        syncFolder(name);
         return copy;
     }
     const int error = errno;
-    ::unlink(name.c_str());
+    ::unlink(writing.c_str());
     errno = error;
     return OwnedFd();
+}
+
+// The copies of the saved file's old contents that saves left: beside it (a colleague's save's
+// too) and in the folder of copies.
+std::vector<std::string> copiesOf(const std::string& target) {
+    std::vector<std::string> copies;
+    for (const auto& [path, owner] :
+         helpersIn(folderOf(target), stemBeside(target), kOldContentsMark, true))
+        copies.push_back(path);
+    const std::string folder = copiesFolder();
+    if (!folder.empty()) {
+        for (const auto& [path, owner] :
+             helpersIn(folder, stemInCopiesFolder(target), kOldContentsMark, true))
+            copies.push_back(path);
+    }
+    return copies;
 }
 
 }  // namespace
 
 FileSave::FileSave(const QString& path)
     : target_(endOfLinks(QFile::encodeName(path).toStdString())) {
-    removeTemporariesOfDeadSaves(target_);
+    removeHelpersOfDeadSaves(folderOf(target_), stemBeside(target_), kTemporaryMark);
     struct stat st {};
     if (::stat(target_.c_str(), &st) != 0) {
         if (errno != ENOENT) raiseFor(errno, target_);
@@ -259,7 +433,7 @@ FileSave::FileSave(const QString& path)
     struct stat opened {};
     if (::fstat(fd_.get(), &opened) != 0) raiseFor(errno, target_);
     if (!S_ISREG(opened.st_mode)) raiseError(err::PathFileAccess);
-    keepOldContents();
+    keepOldContents(opened);
     if (::ftruncate(fd_.get(), 0) != 0) {
         const int error = errno;
         undoInPlace();
@@ -268,19 +442,30 @@ FileSave::FileSave(const QString& path)
     }
 }
 
-void FileSave::keepOldContents() {
-    oldContents_ = oldContentsBeside(target_, fd_.get(), oldCopy_);
+void FileSave::keepOldContents(const struct stat& old) {
+    // The file is not cut before a whole copy of it is on disk: beside it, else (a folder the
+    // user cannot write to, a full drive) in the user's own folder of copies; the save is
+    // refused when neither takes it.
+    const std::string beside = folderOf(target_);
+    oldContents_ = wholeCopyIn(beside, stemBeside(target_), target_, fd_.get(), old, oldCopy_);
     if (oldContents_.get() >= 0) return;
-    oldCopy_.clear();
-    // Where no file can be made beside it, the copy is kept in memory: it survives a failed
-    // write, though not a crash.
-    oldContents_ = OwnedFd(::memfd_create("old contents", MFD_CLOEXEC));
-    if (oldContents_.get() < 0 || !copyAll(fd_.get(), oldContents_.get())) raiseFor(errno, target_);
+    const std::string folder = copiesFolder();
+    if (!folder.empty() && makeFolders(folder)) {
+        oldContents_ =
+            wholeCopyIn(folder, stemInCopiesFolder(target_), target_, fd_.get(), old, oldCopy_);
+        if (oldContents_.get() >= 0) return;
+    }
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    throw RunError(err::PermissionDenied,
+                   QStringLiteral("No copy of the file's old contents could be kept before it "
+                                  "is written, neither in \"%1\" nor in \"%2\" (%3).  The "
+                                  "file was not changed.")
+                       .arg(pathText(beside), pathText(folder), reason));
 }
 
 void FileSave::undoInPlace() {
-    // A copy that could not be put back is the only whole copy left: it stays beside the file.
-    if (putBack(fd_.get(), oldContents_.get()) && !oldCopy_.empty()) ::unlink(oldCopy_.c_str());
+    // A copy that could not be put back is the only whole copy left: it stays.
+    if (putBack(fd_.get(), oldContents_.get())) ::unlink(oldCopy_.c_str());
 }
 
 FileSave::~FileSave() {
@@ -300,12 +485,16 @@ int FileSave::append(std::string_view bytes) {
 int FileSave::finish() {
     if (::fsync(fd_.get()) != 0) return errno;
     if (temporary_.empty()) {
-        finished_ = true;
-        if (!oldCopy_.empty()) ::unlink(oldCopy_.c_str());
-        return 0;
+        ::unlink(oldCopy_.c_str());
+    } else {
+        if (!fd_.close() || ::rename(temporary_.c_str(), target_.c_str()) != 0) return errno;
     }
-    if (!fd_.close() || ::rename(temporary_.c_str(), target_.c_str()) != 0) return errno;
     finished_ = true;
+    // The file is whole now: the copies that saves killed before their end left are not needed.
+    removeHelpersOfDeadSaves(folderOf(target_), stemBeside(target_), kOldContentsMark);
+    const std::string folder = copiesFolder();
+    removeHelpersOfDeadSaves(folder, stemInCopiesFolder(target_), kTemporaryMark);
+    removeHelpersOfDeadSaves(folder, stemInCopiesFolder(target_), kOldContentsMark);
     return 0;
 }
 
@@ -314,6 +503,29 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
     if (int error = save.append(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         raiseFor(error, save.target());
     if (int error = save.finish()) raiseFor(error, save.target());
+}
+
+QString WholeCopyOfOldContents(const QString& path) {
+    std::string target;
+    try {
+        target = endOfLinks(QFile::encodeName(path).toStdString());
+    } catch (const RunError&) {
+        return {};
+    }
+    std::string newest;
+    timespec newestTime{};
+    for (const std::string& copy : copiesOf(target)) {
+        struct stat st {};
+        if (::stat(copy.c_str(), &st) != 0) continue;
+        const bool newer =
+            newest.empty() || st.st_mtim.tv_sec > newestTime.tv_sec ||
+            (st.st_mtim.tv_sec == newestTime.tv_sec && st.st_mtim.tv_nsec > newestTime.tv_nsec);
+        if (newer) {
+            newest = copy;
+            newestTime = st.st_mtim;
+        }
+    }
+    return newest.empty() ? QString() : pathText(newest);
 }
 
 }  // namespace kalv::app

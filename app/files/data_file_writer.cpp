@@ -117,21 +117,25 @@ QString DecodeComment(const QString& value) {
     return out;
 }
 
-void NoticeOfPointsNotKept(const Worksheet& ws, const QString& application) {
-    if (application != QStringLiteral("TIMSER")) return;
+SavedWhole NoticeOfPointsNotKept(const Worksheet& ws, const QString& application) {
+    if (application != QStringLiteral("TIMSER")) return SavedWhole::Yes;
     const int kept = timser::kSeries.Row2 - timser::kSeries.Row1 + 1;
     const int points = ws.TimserDataPoints;
     bool dropped = false;
     for (int r = timser::kSeries.Row2 + 1; r < timser::kFirstSeriesRow + points && !dropped; ++r)
         for (int c = timser::kSeries.Col1; c <= timser::kSeries.Col2; ++c)
             dropped = dropped || !trimBlanks(ws.SS.Text(r, c)).isEmpty();
-    if (!dropped) return;
-    msgBox(QStringLiteral("Notice:  A KALVENO data file keeps the first %1 time points of a TIMSER "
-                          "worksheet.  This worksheet has %2: the labels and values of points %3 "
-                          "to %2 are not saved, and the file opens with %1 points.")
-               .arg(kept)
-               .arg(points)
-               .arg(kept + 1));
+    if (!dropped) return SavedWhole::Yes;
+    const Answer answer = msgBox(
+        QStringLiteral("Notice:  A KALVENO data file keeps the first %1 time points of a TIMSER "
+                       "worksheet.  This worksheet has %2: the labels and values of points %3 "
+                       "to %2 are not saved, and the file opens with %1 points.  Choose OK to "
+                       "save the first %1 points, or Cancel not to save.")
+            .arg(kept)
+            .arg(points)
+            .arg(kept + 1),
+        Buttons::OKCancel);
+    return answer == Answer::OK ? SavedWhole::FirstPointsOnly : SavedWhole::Cancelled;
 }
 
 bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, bool onClosing,
@@ -194,9 +198,11 @@ void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& appli
             result = -1;
             return;
         }
-        NoticeOfPointsNotKept(ws, application);
+        const SavedWhole saved = NoticeOfPointsNotKept(ws, application);
+        if (saved == SavedWhole::Cancelled) raiseError(err::DialogCancelled);
         WriteDataFileText(path, text);
-        ws.EditFlag = false;
+        // Points the file does not keep are still only in the worksheet: closing it asks.
+        ws.EditFlag = saved == SavedWhole::FirstPointsOnly;
         ws.FormCommentSave = entry(globals().CommentTexts, ws.FormCommentIndex);
     } catch (const RunError& e) {
         globals().GridCellsText.clear();

@@ -17,15 +17,21 @@ namespace kalv::app {
 bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, bool onClosing,
                             QString& text);
 
+// What a worksheet's file keeps of it.
+enum class SavedWhole { Yes, FirstPointsOnly, Cancelled };
+
 // Says, before a TIMSER worksheet is written, how many of its time points the file keeps, when
 // it holds labels or values beyond them (a data file's series lines hold the first 100 points,
-// as every reader of the files takes them). Nothing for other worksheets.
-void NoticeOfPointsNotKept(const Worksheet& ws, const QString& application);
+// as every reader of the files takes them), and lets the user cancel the save. Nothing is said
+// for other worksheets, which are kept whole.
+SavedWhole NoticeOfPointsNotKept(const Worksheet& ws, const QString& application);
 
 // File Save's and Save As's writer: writes the worksheet to `path` and sets `result` to 0 when
-// written (the worksheet is then unchanged: EditFlag false, FormCommentSave its comment), -1
-// for an application name that is none of the twenty, otherwise the number of the error that
-// stopped it, each failure after its own message. A failure leaves the file as it was.
+// written (the worksheet is then unchanged: EditFlag false, FormCommentSave its comment; a
+// TIMSER worksheet whose later points the file does not keep still counts as changed), -1 for
+// an application name that is none of the twenty, 32755 when the user cancelled the save at the
+// notice of points not kept (nothing written), otherwise the number of the error that stopped
+// it, each failure after its own message. A failure leaves the file as it was.
 void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& application,
                         int& result);
 

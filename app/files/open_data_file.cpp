@@ -11,6 +11,7 @@
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
+#include "common/safe_save.h"
 #include "files/data_file_keys.h"
 #include "files/data_file_writer.h"
 #include "files/line_parsers.h"
@@ -37,6 +38,7 @@ OldFormatImport& oldFormatImport() {
 // What a File Open in progress has claimed: the path it put on the active file list and the
 // worksheet it is filling.
 struct OpenInProgress {
+    QString chosenPath;  // the file chosen to be opened
     QString listedPath;
     QPointer<frmSS> worksheet;
 };
@@ -186,6 +188,20 @@ void readKeyLine(Worksheet& ws, const KeyLine& line, int minor, KeyLineRead& rea
     }
 }
 
+// For a file File Open could not read: where a whole copy of its old contents lies that a save
+// which did not end left (a killed save leaves the file cut), and how to take it back; empty
+// when there is none.
+QString noteOfWholeCopy(const QString& file) {
+    if (file.isEmpty()) return {};
+    const QString copy = WholeCopyOfOldContents(file);
+    if (copy.isEmpty()) return {};
+    return QStringLiteral(
+               "\n\nA whole copy of this file as it was before a save that did not end is kept "
+               "as \"%1\".  To take it back, move that file over \"%2\" (in a file manager, or "
+               "with mv in a terminal) and open the file again.")
+        .arg(copy, file);
+}
+
 // File Open's error report.
 void reportOpenError(const RunError& e) {
     CloseDataInput();
@@ -213,7 +229,8 @@ void reportOpenError(const RunError& e) {
             return;
         default:
             msgBox(trapMessage(QStringLiteral("Error handler was activated when opening new file,"),
-                               e));
+                               e) +
+                   noteOfWholeCopy(inProgress().chosenPath));
     }
 }
 
@@ -239,6 +256,7 @@ void openDataFile() {
     }
     g.RecentFileToOpen = 0;
     g.CurrentInputFile = request.fileName;
+    inProgress().chosenPath = request.fileName;
 
     QString accessed, dateText;
     GetFileDates(g.CurrentInputFile, accessed, dateText);

@@ -267,6 +267,9 @@ bool QueryUnloadWorksheet(Worksheet& ws) {
                 msgBox(alreadyOpen(path));
                 return keepOpen();
             }
+            // A save cancelled at the notice of points not kept writes nothing and keeps the
+            // window open.
+            if (NoticeOfPointsNotKept(ws, application) == SavedWhole::Cancelled) return keepOpen();
             CloseDataInput();
             UpdateRecentFiles(path);
             QString text;
@@ -274,7 +277,6 @@ bool QueryUnloadWorksheet(Worksheet& ws) {
                 msgBox(kApplicationNameNotValid);
                 return keepOpen();
             }
-            NoticeOfPointsNotKept(ws, application);
             WriteDataFileText(path, text);
         }
         g.PendingWindowState = ws.WindowState.Get();

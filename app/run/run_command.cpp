@@ -65,8 +65,10 @@ void enterProgramFolder(const QString& folder) {
 // and what became of the run or its report.
 QString reportFileMessage(const ReportWriteFailure& failure, const QString& verb,
                           const QString& outcome) {
-    return QStringLiteral("The report of this run could not be %1 \"%2\": %3.\n%4")
-        .arg(verb, failure.file, failure.reason(), outcome);
+    const QString detail =
+        failure.detail.isEmpty() ? QString() : failure.detail + QStringLiteral(".\n");
+    return QStringLiteral("The report of this run could not be %1 \"%2\": %3.\n%4%5")
+        .arg(verb, failure.file, failure.reason(), detail, outcome);
 }
 
 // The report files a run's calls wrote whole, as they left them in the run's folder.
@@ -92,22 +94,41 @@ RunReportFiles takeRunReportFiles(const PrivateReportFolder& folder,
     return {take(kReportFileName), take(kTableFileName)};
 }
 
-// The run's report in its document output, or nothing when the run wrote none; the files are
-// then put in the program folder for the user, and the first that cannot be is said.
-void showReport(Worksheet& ws, const RunReportFiles& files, std::optional<QString> message) {
-    ws.DocStyleOutput.Text.Set(files.report ? fromFileText(*files.report) : QString());
+// Puts the report files the run's calls wrote whole in the program folder for the user; the
+// first that cannot be put there sets `message`, unless it says something already.
+void keepReportFiles(const RunReportFiles& files, std::optional<QString>& message) {
     const std::pair<const QString&, const std::optional<QByteArray>&> kept[] = {
         {kReportFileName, files.report}, {kTableFileName, files.table}};
     for (const auto& [name, bytes] : kept) {
         if (!bytes || message) continue;
         const QString inProgramFolder = globals().ProgramFolder + name;
         if (const int error = PutReportInPlace(inProgramFolder, *bytes)) {
-            message = reportFileMessage({inProgramFolder, error}, QStringLiteral("saved as"),
+            message = reportFileMessage({inProgramFolder, error, {}}, QStringLiteral("saved as"),
                                         QStringLiteral("The document output shows the report; "
                                                        "the file was left as it was."));
         }
     }
+}
+
+// The run's report in its document output, or nothing when the run wrote none; the files are
+// then put in the program folder, and the first that cannot be is said.
+void showReport(Worksheet& ws, const RunReportFiles& files, std::optional<QString> message) {
+    ws.DocStyleOutput.Text.Set(files.report ? fromFileText(*files.report) : QString());
+    keepReportFiles(files, message);
     if (message) msgBox(*message);
+}
+
+// A run ended by a run-time error: the report its library calls wrote is still the program
+// folder's "output.res" (every call that writes a report replaces that file), though the
+// document output is left as it was and the trap's message is the one said.
+void keepReportOfFailedRun(const PrivateReportFolder& folder) {
+    try {
+        std::optional<QString> message;
+        const RunReportFiles files = takeRunReportFiles(folder, message);
+        keepReportFiles(files, message);
+    } catch (...) {
+        // The run's own error is the one reported.
+    }
 }
 
 // The command once a worksheet is active: the run chosen by the caption, its calls writing
@@ -124,7 +145,12 @@ void runWorksheet(Worksheet& ws) {
     std::optional<QString> message;
     try {
         const PrivateReportFolder folder("run");
-        if (const RunProcedure procedure = RunProcedureFor(g.RunChoice)) procedure(ws);
+        try {
+            if (const RunProcedure procedure = RunProcedureFor(g.RunChoice)) procedure(ws);
+        } catch (...) {
+            keepReportOfFailedRun(folder);
+            throw;
+        }
         files = takeRunReportFiles(folder, message);
     } catch (const ReportWriteFailure& failure) {
         // Without a folder of its own a run could only write into a report another may read.

@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -292,6 +293,9 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As in the program: a write beyond the file-size limit fails like a write to a full drive
+    // and is reported, instead of ending the tool with its run's folder left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     qInstallMessageHandler(quietQt);
     // Nothing is ever shown: the worksheet windows of an opened file live offscreen.
     qputenv("QT_QPA_PLATFORM", "offscreen");

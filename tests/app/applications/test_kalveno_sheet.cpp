@@ -1,9 +1,11 @@
 // kalveno-sheet: a new worksheet printed as JSON without a display, a worksheet data file opened
 // and run as the program does, and the tool's refusals.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -231,6 +233,50 @@ TEST_F(KalvenoSheetFile, WhatTheProgramWouldShowGoesToStandardErrorWithStatusOne
         EXPECT_EQ(!r.out.isEmpty(), c.dumped) << r.out.left(200).toStdString();
         if (c.dumped) parseDump(r.out);
     }
+}
+
+// Under a file-size limit smaller than the run's report the tool is not ended by the system's
+// signal: the failed write is reported as the program reports it, and the run's folder goes.
+TEST_F(KalvenoSheetFile, AFileSizeLimitIsAFailedWriteThatTheToolReports) {
+    const QString temporary = root + QStringLiteral("tmp");
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    QProcessEnvironment limited = test::withoutDisplay(env);
+    limited.insert(QStringLiteral("TMPDIR"), temporary);
+    QProcess p;
+    p.setProcessEnvironment(limited);
+    p.setChildProcessModifier([] {
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(QStringLiteral(KALV_BIN_DIR "/kalveno-sheet"),
+            {fixture(QStringLiteral("LIFTB")), QStringLiteral("--run"), QStringLiteral("--dump")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by signal " << p.exitCode();
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(QStringLiteral("The report of this run could not be written to \"") +
+                               temporary + QStringLiteral("/kalveno-run-")))
+        << err.toStdString();
+    EXPECT_TRUE(
+        err.endsWith(QStringLiteral("/output.res\": File too large.\nThe document output "
+                                    "shows no report.\n")))
+        << err.toStdString();
+    EXPECT_EQ(QDir(temporary).entryList({QStringLiteral("kalveno-*")},
+                                        QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{});
+}
+
+// A $TMPDIR that names no folder: the run makes its folder under /tmp and runs as ever.
+TEST_F(KalvenoSheetFile, RunsWhenTmpdirNamesNoFolder) {
+    QProcessEnvironment nowhere = env;
+    nowhere.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("missing"));
+    const Result r = runTool(
+        {fixture(QStringLiteral("LIFTB")), QStringLiteral("--run"), QStringLiteral("--dump")},
+        nowhere);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_FALSE(parseDump(r.out).report.trimmed().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("missing")));
 }
 
 TEST_F(KalvenoSheetFile, LeavesTheRecentFileListAsItWas) {

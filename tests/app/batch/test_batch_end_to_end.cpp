@@ -3,13 +3,17 @@
 // separate and merged CSV files; the values are checked against what the life table must
 // reproduce of its own input.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "batch/batch_output.h"
@@ -399,6 +403,46 @@ TEST_F(BatchEndToEnd, MergedOutputNamedLikeTheLibrarysTableFileKeepsTheBatchRows
     // A single table: the last value and the increment read "Single table".
     EXPECT_TRUE(lines[1].contains(QStringLiteral(",Single table,Single table,\"n.a.\",n.a.,")));
     EXPECT_EQ(lines[20], kIcmHeader);
+}
+
+// Merged batches killed at random moments leave their folders for the library's report files;
+// the next batch removes them all.
+TEST_F(BatchEndToEnd, BatchesKilledAtRandomMomentsLeaveNoFolderAfterTheNextBatch) {
+    ASSERT_TRUE(registered);
+    std::string sets;
+    for (int i = 0; i < 300; ++i) sets += icmDataSet("Set " + std::to_string(i), ".045,.011,.0034");
+    env.write(QStringLiteral("a.kvl"), sets);
+    const test::TempDir temporary;
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temporary.path().string()));
+    const auto folders = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary.path()))
+            count += entry.path().filename().string().starts_with("kalveno-");
+        return count;
+    };
+    std::mt19937 random(43);
+    for (int kill = 0; kill < 20; ++kill) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(20);
+            for (;;) runMerged({QStringLiteral("a.kvl")}, QStringLiteral("merged.csv"));
+        }
+        ::usleep(useconds_t(random() % 40000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    RecordProperty("folders the killed batches left", folders());
+    runMerged({QStringLiteral("a.kvl")}, QStringLiteral("merged.csv"));
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
+    EXPECT_EQ(env.lines(QStringLiteral("merged.csv")).size(), 301);
+    EXPECT_EQ(folders(), 0);
 }
 
 TEST_F(BatchEndToEnd, NewFamiliesAndQfiveThroughTheModelCalculationComponent) {

@@ -1,6 +1,7 @@
 // Saving a whole file: what the file is (link, mode, owner, hard links) survives, and the old
 // contents survive a failed write.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <tuple>
+#include <vector>
 
 #include "child_process.h"
 #include "common/run_error.h"
@@ -182,25 +184,39 @@ TEST(SafeSave, AnotherUsersFileKeepsItsOwner) {
 }
 
 TEST(SafeSave, WritableFileInAFolderTheUserCannotWriteTo) {
-    TempDir dir;
-    const std::string file = dir.file("data.kvl");
-    writeFile(file, "old");
-    // Root may write into any folder: the save then runs as an ordinary user, who owns the
-    // file but not the folder.
-    const bool asNobody = kalv::test::runningAsRoot();
-    if (asNobody) {
-        ASSERT_EQ(::chown(file.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+    // The copy of the old contents goes to the user's own state folder; where no copy can be
+    // kept on disk (a state folder the user cannot make) the file is not touched.
+    for (const bool stateFolderUsable : {true, false}) {
+        SCOPED_TRACE(stateFolderUsable ? "state folder" : "no state folder");
+        TempDir dir;
+        TempDir state;
+        const std::string file = dir.file("data.kvl");
+        writeFile(file, "old");
+        // Root may write into any folder: the save then runs as an ordinary user, who owns the
+        // file but not the folder.
+        const bool asNobody = kalv::test::runningAsRoot();
+        if (asNobody && stateFolderUsable) {
+            ASSERT_EQ(::chown(state.path().c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+        }
+        if (asNobody) {
+            ASSERT_EQ(::chown(file.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+        }
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+        ASSERT_EQ(::chmod(state.path().c_str(), stateFolderUsable ? 0700 : 0555), 0);
+        const int result = runInChild([&] {
+            if (asNobody && !kalv::test::becomeNobody()) return 250;
+            ::setenv("XDG_STATE_HOME", state.file("state").c_str(), 1);
+            writeWholeFile(q(file), "new");
+            return 0;
+        });
+        ::chmod(dir.path().c_str(), 0755);
+        EXPECT_EQ(readFile(file), stateFolderUsable ? "new" : "old");
+        EXPECT_EQ(result, stateFolderUsable ? 0 : 70);  // no copy could be kept
+        EXPECT_EQ(namesIn(dir), QStringList{QStringLiteral("data.kvl")});
+        if (stateFolderUsable) {
+            EXPECT_TRUE(std::filesystem::is_empty(state.file("state/kalveno/old-contents")));
+        }
     }
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-    const int result = runInChild([&] {
-        if (asNobody && !kalv::test::becomeNobody()) return 250;
-        writeWholeFile(q(file), "new");
-        return 0;
-    });
-    ::chmod(dir.path().c_str(), 0755);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(readFile(file), "new");
-    EXPECT_EQ(namesIn(dir), QStringList{QStringLiteral("data.kvl")});
 }
 
 TEST(SafeSave, FailedWriteLeavesTheOldContents) {
@@ -264,19 +280,55 @@ TEST(SafeSave, RefusesWhatIsNoWritableRegularFile) {
     EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
 }
 
-TEST(SafeSave, InPlaceSaveKilledAtAnyMomentLeavesOldOrNewContentsOrTheOldOnesCopy) {
-    // A hard-linked file is written in place. A child saves two versions in turn until it is
-    // killed, at a different moment each time: afterwards the file holds one version whole, or
-    // a copy of one lies beside it.
-    const std::string first(4 << 20, 'a');
-    const std::string second(4 << 20, 'b');
+// How a kill-during-save case is set up.
+struct KillCase {
+    std::string name;       // the file's name
+    bool inPlace = false;   // a second hard link makes the save write the file in place
+    bool asNobody = false;  // the saves run as an ordinary user in a folder they cannot write
+};
+
+// The whole copies of old contents that saves left: files named as such a copy, beside the
+// file or in the folder of copies the user's own state folder holds.
+static std::vector<std::string> copiesIn(const std::vector<std::string>& folders) {
+    std::vector<std::string> copies;
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || name.find(".old") == std::string::npos) continue;
+            copies.push_back(entry.path().string());
+        }
+    }
+    return copies;
+}
+
+// A child saves two versions of the file in turn until it is killed, at a different moment each
+// time: afterwards the file holds one version whole, or a copy of one lies where the program
+// keeps such copies, under a name the program gives only to a whole copy. The next save that
+// ends removes the copies that the killed saves left.
+static void killSavesAtRandomMoments(const KillCase& c) {
+    const std::string first(1 << 20, 'a');
+    const std::string second(1 << 20, 'b');
     const QByteArray versions[] = {QByteArray::fromStdString(first),
                                    QByteArray::fromStdString(second)};
     TempDir dir;
-    const std::string file = dir.file("data.kvl");
+    TempDir state;
+    const std::string file = dir.file(c.name);
     const std::string link = dir.file("link.kvl");
     writeFile(file, first);
-    ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+    if (c.inPlace) {
+        ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+    }
+    const bool dropToNobody = c.asNobody && kalv::test::runningAsRoot();
+    if (dropToNobody) {
+        ASSERT_EQ(::chown(file.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+        ASSERT_EQ(::chown(state.path().c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+    }
+    if (c.asNobody) {
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    }
+    const QByteArray previousState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state.path().string()));
     std::mt19937 random(38);
     int brokenFiles = 0;
     for (int attempt = 0; attempt < 40; ++attempt) {
@@ -285,6 +337,7 @@ TEST(SafeSave, InPlaceSaveKilledAtAnyMomentLeavesOldOrNewContentsOrTheOldOnesCop
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::alarm(20);
+            if (dropToNobody && !kalv::test::becomeNobody()) ::_exit(250);
             try {
                 for (int i = 0;; ++i) writeWholeFile(q(file), versions[(i + 1) % 2]);
             } catch (...) {
@@ -295,26 +348,111 @@ TEST(SafeSave, InPlaceSaveKilledAtAnyMomentLeavesOldOrNewContentsOrTheOldOnesCop
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saves stopped by themselves";
 
         const std::string now = readFile(file);
-        EXPECT_EQ(readFile(link), now);
-        std::optional<std::string> copy;
-        for (const QString& name : namesIn(dir)) {
-            if (name == QStringLiteral("data.kvl") || name == QStringLiteral("link.kvl")) continue;
-            EXPECT_TRUE(name.startsWith(QStringLiteral("data.kvl.old"))) << name.toStdString();
-            copy = readFile(dir.file(name.toStdString()));
-            std::filesystem::remove(dir.file(name.toStdString()));
+        if (c.inPlace) {
+            EXPECT_EQ(readFile(link), now);
         }
         const auto whole = [&](const std::string& s) { return s == first || s == second; };
+        const std::vector<std::string> copies =
+            copiesIn({dir.path().string(), state.path().string()});
+        for (const std::string& copy : copies) EXPECT_TRUE(whole(readFile(copy))) << copy;
         if (!whole(now)) {
             ++brokenFiles;
-            ASSERT_TRUE(copy && whole(*copy)) << "neither the file nor a copy is whole";
-            writeFile(file, *copy);  // as the user would put it back
+            ASSERT_FALSE(copies.empty()) << "neither the file nor a copy is whole";
+            const std::string named = WholeCopyOfOldContents(q(file)).toStdString();
+            ASSERT_TRUE(whole(readFile(named))) << named;
+            writeFile(file, readFile(named));  // as the user would put it back
         }
     }
     // The copy is what saves the worksheet only when the kill came while the file was written.
-    RecordProperty("files put back from their copy", brokenFiles);
+    ::testing::Test::RecordProperty("files put back from their copy", brokenFiles);
+
+    // A save that ends removes what the killed ones left.
+    const int last = runInChild([&] {
+        if (dropToNobody && !kalv::test::becomeNobody()) return 250;
+        writeWholeFile(q(file), versions[0]);
+        return 0;
+    });
+    EXPECT_EQ(last, 0);
+    ::chmod(dir.path().c_str(), 0755);
+    QStringList expected{q(c.name)};
+    if (c.inPlace) expected << QStringLiteral("link.kvl");
+    expected.sort();
+    EXPECT_EQ(namesIn(dir), expected);
+    EXPECT_EQ(copiesIn({state.path().string()}), std::vector<std::string>{});
+    if (previousState.isNull())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", previousState);
+}
+
+// A name of 239 bytes (80 characters of three bytes) and one of 255, the longest the system
+// takes: the names of the files a save makes beside them must not grow with them.
+static std::string longName(std::size_t bytes) {
+    std::string name;
+    while (name.size() + 3 + 4 <= bytes) name += "\xe6\x97\xa5";  // 日
+    name += ".kvl";
+    return name + std::string(bytes - name.size(), 'x');
+}
+
+TEST(SafeSave, InPlaceSaveKilledAtAnyMomentLeavesOldOrNewContentsOrTheOldOnesCopy) {
+    killSavesAtRandomMoments({"data.kvl", true, false});
+}
+
+// Each long name saved by replacing the file and by writing it in place, one test each so that
+// each stays short.
+class SafeSaveOfALongName : public ::testing::TestWithParam<std::tuple<std::size_t, bool>> {};
+
+TEST_P(SafeSaveOfALongName, KilledAtAnyMomentLeavesAWholeVersion) {
+    const auto [bytes, inPlace] = GetParam();
+    ASSERT_EQ(longName(bytes).size(), bytes);
+    killSavesAtRandomMoments({longName(bytes), inPlace, false});
+}
+
+INSTANTIATE_TEST_SUITE_P(NamesOf239And255Bytes, SafeSaveOfALongName,
+                         ::testing::Combine(::testing::Values(239, 255), ::testing::Bool()));
+
+TEST(SafeSave, SaveInAFolderTheUserCannotWriteKilledAtAnyMomentLeavesAWholeVersion) {
+    // Root, who may write into any folder, saves as an ordinary user in a child.
+    killSavesAtRandomMoments({"data.kvl", false, true});
+}
+
+// A colleague's save of the owner's file, in a shared folder, is cut short: its copy of the old
+// contents can be read by the owner, as the file could, and by no one the file refuses.
+TEST(SafeSave, TheCopyOfAColleaguesSaveCanBeReadByWhoeverCouldReadTheFile) {
+    if (!kalv::test::runningAsRoot())
+        GTEST_SKIP() << "only root can play the owner and a colleague";
+    constexpr uid_t owner = 4321;
+    constexpr uid_t stranger = 4322;
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string file = dir.file("data.kvl");
+    writeFile(file, "old contents");
+    ASSERT_EQ(::chown(file.c_str(), owner, kalv::test::kNobody), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+    // The colleague (nobody, of the file's group) is killed after writing a part.
+    const int killed = runInChild([&] {
+        if (!kalv::test::becomeNobody()) return 250;
+        FileSave save(q(file));
+        save.append("new");
+        ::_exit(0);
+        return 1;
+    });
+    ASSERT_EQ(killed, 0);
+    ASSERT_EQ(readFile(file), "new");
+    const std::string copy = WholeCopyOfOldContents(q(file)).toStdString();
+    ASSERT_FALSE(copy.empty());
+    const auto readsAs = [&](uid_t user) {
+        return runInChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+                return 250;
+            return readFile(copy) == "old contents" ? 0 : 1;
+        });
+    };
+    EXPECT_EQ(readsAs(owner), 0) << "the owner cannot read the copy";
+    EXPECT_EQ(readsAs(stranger), 1) << "the copy lets in one the file refuses";
 }
 
 TEST(SafeSave, AccessControlListAndExtendedAttributesAreKept) {
@@ -347,6 +485,43 @@ TEST(SafeSave, AccessControlListAndExtendedAttributesAreKept) {
     EXPECT_EQ(namesIn(dir), QStringList{QStringLiteral("data.kvl")});
 }
 
+TEST(SafeSave, AFileWithoutAnAccessControlListGainsNoneFromItsFolder) {
+    // The folder's default list refuses user nobody; the file, which has no list of its own,
+    // lets everyone read it. After the save nobody may still read it, and the file has no list.
+    constexpr std::uint32_t undefinedId = 0xFFFFFFFF;
+    const std::string refuseNobody = accessControlList({{0x01, 7, undefinedId},
+                                                        {0x02, 0, kalv::test::kNobody},
+                                                        {0x04, 5, undefinedId},
+                                                        {0x10, 7, undefinedId},
+                                                        {0x20, 5, undefinedId}});
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string file = dir.file("data.kvl");
+    writeFile(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    if (::setxattr(dir.path().c_str(), "system.posix_acl_default", refuseNobody.data(),
+                   refuseNobody.size(), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no access control lists: " << std::strerror(errno);
+    ASSERT_FALSE(attributeOf(file, "system.posix_acl_access"));
+    for (const bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "in place" : "replaced");
+        if (hardLinked) {
+            ASSERT_EQ(::link(file.c_str(), dir.file("other.kvl").c_str()), 0);
+        }
+        writeWholeFile(q(file), "new");
+        EXPECT_EQ(readFile(file), "new");
+        EXPECT_EQ(attributeOf(file, "system.posix_acl_access"), std::nullopt);
+        EXPECT_EQ(modeOf(file), 0644);
+        if (kalv::test::runningAsRoot()) {
+            const int read = runInChild([&] {
+                if (!kalv::test::becomeNobody()) return 250;
+                return readFile(file) == "new" ? 0 : 1;
+            });
+            EXPECT_EQ(read, 0) << "user nobody may no longer read the file";
+        }
+    }
+}
+
 TEST(SafeSave, TemporariesThatDeadSavesOfTheFileLeftAreRemoved) {
     TempDir dir;
     const std::string file = dir.file("data.kvl");
@@ -363,7 +538,8 @@ TEST(SafeSave, TemporariesThatDeadSavesOfTheFileLeftAreRemoved) {
         {"other.kvl.tmp" + dead + "-1234", true},  // another file's
         {"data.kvl.tmp" + dead + "-12x4", true},   // not the form of a temporary file
         {"data.kvl.tmp" + dead, true},
-        {"data.kvl.old" + dead + "-1234", true},  // old contents kept by an in-place save
+        {"data.kvl.old" + dead + "-1234", false},  // old contents kept by a save that died
+        {"data.kvl.old" + live + "-1234", true},   // a save of this process
     };
     QStringList expected{QStringLiteral("data.kvl")};
     for (const auto& c : cases) {

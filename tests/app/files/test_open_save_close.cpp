@@ -13,6 +13,7 @@
 #include "applications/stable_layout.h"
 #include "applications/unabr_layout.h"
 #include "common/numbers.h"
+#include "common/safe_save.h"
 #include "files/line_parsers.h"
 #include "files_test_support.h"
 
@@ -144,6 +145,51 @@ TEST_F(Open, WhatNoDataFileCanBeEndsInTheErrorReport) {
         });
         EXPECT_EQ(result, 0);
     }
+}
+
+// A save killed while it wrote the file in place leaves the file cut and a whole copy of its old
+// contents beside it: File Open's error report names the copy and how to take it back.
+TEST_F(Open, AFileCutByAKilledSaveNamesTheWholeCopyOfItsOldContents) {
+    const QString file = path(QStringLiteral("s.kvl"));
+    writeLines(file, stableDataFile());
+    const QByteArray whole = readWholeFile(file);
+    // A second hard link makes the save write the file in place.
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                     QFile::encodeName(path(QStringLiteral("link.kvl"))).constData()),
+              0);
+    const int killed = kalv::test::runInChild([&] {
+        FileSave save(file);
+        save.append(std::string_view(whole.constData(), 100));
+        ::_exit(0);  // as a kill would: the save neither ends nor is undone
+        return 1;
+    });
+    ASSERT_EQ(killed, 0);
+    QStringList copies;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(window->env.root().toStdString())) {
+        const QString name = QString::fromStdString(entry.path().filename().string());
+        if (name.startsWith(QStringLiteral("s.kvl.old"))) copies << path(name);
+    }
+    ASSERT_EQ(copies.size(), 1) << "the killed save left no copy";
+    ASSERT_EQ(readWholeFile(copies[0]), whole);
+
+    open(file);
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    const QString message = boxes.prompts()[0];
+    EXPECT_TRUE(message.startsWith(kGeneral + QStringLiteral("error number is 62")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(
+        QStringLiteral("\n\nA whole copy of this file as it was before a save that did not end is "
+                       "kept as \"%1\".  To take it back, move that file over \"%2\" (in a file "
+                       "manager, or with mv in a terminal) and open the file again.")
+            .arg(copies[0], file)))
+        << message.toStdString();
+
+    // Taken back as the message says, the file opens.
+    std::filesystem::rename(copies[0].toStdString(), file.toStdString());
+    boxes.shown.clear();
+    EXPECT_NE(open(file), nullptr);
+    EXPECT_TRUE(boxes.prompts().empty());
 }
 
 TEST_F(Open, AWorksheetFromAFailedOpenIsNeverSavedOverTheFile) {

@@ -6,6 +6,7 @@
 
 #include "applications/timser_layout.h"
 #include "common/numbers.h"
+#include "common/run_error.h"
 #include "files_test_support.h"
 
 namespace kalv::app::test {
@@ -179,7 +180,8 @@ TEST_F(FilesTest, TimserPointsBeyondWhatTheFileKeepsAreNamedBeforeTheSave) {
     const QString notice = QStringLiteral(
         "Notice:  A KALVENO data file keeps the first 100 time points of a TIMSER worksheet.  "
         "This worksheet has 10000: the labels and values of points 101 to 10000 are not saved, "
-        "and the file opens with 100 points.");
+        "and the file opens with 100 points.  Choose OK to save the first 100 points, or Cancel "
+        "not to save.");
     for (const bool beyond : {true, false}) {
         SCOPED_TRACE(beyond ? "values beyond" : "nothing beyond");
         frmSS* ws = nullptr;
@@ -204,6 +206,8 @@ TEST_F(FilesTest, TimserPointsBeyondWhatTheFileKeepsAreNamedBeforeTheSave) {
         }
         installMessageBoxes(&boxes);
         ASSERT_EQ(result, 0);
+        // The points the file does not keep are still only in the worksheet.
+        EXPECT_EQ(ws->EditFlag, beyond);
 
         frmSS* back = open(file);
         ASSERT_NE(back, nullptr);
@@ -212,6 +216,53 @@ TEST_F(FilesTest, TimserPointsBeyondWhatTheFileKeepsAreNamedBeforeTheSave) {
                   QStringLiteral("1950"));
         EXPECT_TRUE(boxes.shown.empty());
     }
+}
+
+// The notice of points not kept lets the user cancel the save: nothing is written and the
+// worksheet stays changed. After a save that kept only the first points, closing the worksheet
+// still asks whether to save it.
+TEST_F(FilesTest, TimserSaveCancelledAtTheNoticeWritesNothingAndCloseStillAsks) {
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("TIMSER"), ws));
+    ws->SS.Select(timser::kDataPoints.Row, timser::kDataPoints.Col);
+    ASSERT_TRUE(ws->SS.EditCell());
+    ws->SS.ChooseComboItem(ws->SS.ComboCount() - 1);
+    ASSERT_EQ(ws->TimserDataPoints, 10000);
+    ws->SS.SetText(timser::kFirstSeriesRow, timser::kValueColumn, QStringLiteral(".05"));
+    ws->SS.SetText(timser::kFirstSeriesRow + 9999, timser::kValueColumn, QStringLiteral(".01"));
+    ws->EditFlag = true;
+
+    const QString file = path(QStringLiteral("t.kvl"));
+    int result = 0;
+    boxes.answers = {Answer::Cancel};
+    WriteWorksheetFile(*ws, file, QStringLiteral("TIMSER"), result);
+    EXPECT_EQ(result, err::DialogCancelled);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(ws->EditFlag);
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_TRUE(boxes.prompts()[0].startsWith(QStringLiteral("Notice:  A KALVENO data file")));
+    EXPECT_EQ(boxes.shown[0].buttons, Buttons::OKCancel);
+
+    // The close of an unsaved worksheet: Yes, then Cancel at the notice keeps it open, unwritten.
+    SetWorksheetFileName(*ws, file);
+    AddToActiveFileList(file);
+    boxes.shown.clear();
+    boxes.answers = {Answer::Yes, Answer::Cancel};
+    EXPECT_TRUE(QueryUnloadWorksheet(*ws));
+    EXPECT_EQ(boxes.prompts().size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    // Saved with its first 100 points: closing asks again.
+    boxes.shown.clear();
+    boxes.answers = {Answer::OK};
+    WriteWorksheetFile(*ws, file, QStringLiteral("TIMSER"), result);
+    ASSERT_EQ(result, 0);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    boxes.shown.clear();
+    boxes.answers = {Answer::Cancel};
+    EXPECT_TRUE(QueryUnloadWorksheet(*ws));
+    EXPECT_EQ(boxes.prompts(),
+              std::vector<QString>{QStringLiteral("Do you want to save changes to ") + file});
 }
 
 INSTANTIATE_TEST_SUITE_P(Applications, RoundTrip,

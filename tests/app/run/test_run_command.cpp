@@ -95,6 +95,10 @@ void failingProcedure(Worksheet& ws) {
     ws.SS.SetText(3, 3, QStringLiteral("written before the failure"));
     raiseError(11);
 }
+void failingAfterItsReportProcedure(Worksheet& ws) {
+    recordingProcedure(ws);
+    raiseError(11);
+}
 void objectNotSetProcedure(Worksheet&) { raiseError(err::ObjectNotSet); }
 
 struct RunCommandTest : ::testing::Test {
@@ -260,7 +264,7 @@ void cutReportProcedure(Worksheet&) {
 
 // A report file the calls did not write whole is no report: one message names it and gives the
 // system's reason, the document output shows none, and the program folder's report file keeps
-// what it held. Without a folder of its own the run does not start.
+// what it held.
 TEST_F(RunCommandTest, AReportNotWrittenWholeIsSaidAndNotShown) {
     SwappedProcedure swap("BENHR", cutReportProcedure);
     env.writeReport("an earlier run's report\n");
@@ -274,7 +278,8 @@ TEST_F(RunCommandTest, AReportNotWrittenWholeIsSaidAndNotShown) {
     EXPECT_EQ(env.report(), "an earlier run's report\n");
     EXPECT_EQ(cutReportObject.references, 1u);
 
-    // A folder for temporary files that takes no new folder.
+    // A folder for temporary files that takes no new folder: the run's folder is made in the
+    // next folder for temporary files, and the run goes ahead.
     const QByteArray temporaryFolder = qgetenv("TMPDIR");
     const QString closed = env.programFolder() + QStringLiteral("closed");
     ASSERT_TRUE(QDir().mkdir(closed));
@@ -293,12 +298,9 @@ TEST_F(RunCommandTest, AReportNotWrittenWholeIsSaidAndNotShown) {
     else
         qputenv("TMPDIR", temporaryFolder);
     if (!ran) GTEST_SKIP() << "file modes do not hold for this process";
-    EXPECT_EQ(seen.calls, 0);
-    EXPECT_EQ(env.boxes.prompts(),
-              std::vector<QString>{QStringLiteral("The report of this run could not be written to "
-                                                  "\"%1/kalveno-run-XXXXXX\": Permission "
-                                                  "denied.\nThe run was not started.")
-                                       .arg(closed)});
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_TRUE(seen.currentDirectory.startsWith(QStringLiteral("/tmp/kalveno-run-")))
+        << seen.currentDirectory.toStdString();
 }
 
 TEST_F(RunCommandTest, RunTimeErrorsEndTheRunWithTheTrapsMessages) {
@@ -322,6 +324,25 @@ TEST_F(RunCommandTest, RunTimeErrorsEndTheRunWithTheTrapsMessages) {
         EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("previous run's report"));
     }
     EXPECT_EQ(ws.SS.Text(3, 3), QStringLiteral("written before the failure"));
+}
+
+// A run that ends in the trap after its library call wrote a report: that report is the program
+// folder's "output.res" (each library call that writes a report replaces the file), while the
+// document output keeps what it showed.
+TEST_F(RunCommandTest, AReportWrittenBeforeARunTimeErrorIsKeptInTheProgramFolder) {
+    SwappedProcedure swap("BENHR", failingAfterItsReportProcedure);
+    env.writeReport("an earlier run's report\n");
+    RunWorksheetCommand(ws);
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral(
+                  "Error handler was activated when clicking toolbar,\r\nerror number is 11 and "
+                  "error message is:\r\nDivision by zero")});
+    EXPECT_EQ(env.report(), "THIS RUN'S REPORT\n");
+    EXPECT_EQ(test::readFile(env.programFolder().toStdString() + "output.csv"),
+              "THIS RUN'S TABLE\n");
+    EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("previous run's report"));
+    EXPECT_FALSE(std::filesystem::exists(seen.currentDirectory.toStdString()));
+    EXPECT_EQ(QDir::currentPath() + u'/', env.programFolder());
 }
 
 TEST_F(RunCommandTest, AProgramFolderThatIsGoneIsReportedByTheTrap) {

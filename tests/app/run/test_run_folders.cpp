@@ -1,0 +1,217 @@
+// The folders that runs and batches make for their calls' report files: where they are made when
+// the folder for temporary files does not serve, and the removal of those that dead processes
+// left.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../common/child_process.h"
+#include "common/owned_fd.h"
+#include "file_permissions.h"
+#include "run/run_command.h"
+#include "run/run_report.h"
+#include "run_test_support.h"
+#include "worksheet/worksheet.h"
+
+namespace kalv::app {
+namespace {
+
+using test::RunEnvironment;
+using test::TempDir;
+
+// Sets $TMPDIR for the scope (unset for nullptr).
+class Tmpdir {
+  public:
+    explicit Tmpdir(const char* value) : previous_(qgetenv("TMPDIR")) {
+        if (value)
+            qputenv("TMPDIR", value);
+        else
+            qunsetenv("TMPDIR");
+    }
+    ~Tmpdir() {
+        if (previous_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previous_);
+    }
+
+  private:
+    QByteArray previous_;
+};
+
+// The names in a folder that begin "kalveno-".
+std::vector<std::string> runFoldersIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("kalveno-")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A process number that no process has now: that of a child that has ended.
+pid_t deadProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+// A $TMPDIR that names no usable folder falls back to /tmp: never to "/" or the current folder;
+// as root and as an ordinary user.
+TEST(RunFolders, AnUnusableTemporaryFolderFallsBackToTmp) {
+    TempDir dir;
+    const std::string file = dir.file("a-file");
+    test::writeFile(file, "x");
+    const std::string missing = dir.file("missing");
+    const char* values[] = {missing.c_str(), file.c_str(), "relative/folder", "", nullptr};
+    const bool asNobody = test::runningAsRoot();
+    for (const char* value : values) {
+        SCOPED_TRACE(value ? value : "(not set)");
+        const Tmpdir tmpdir(value);
+        for (const bool nobody : {false, true}) {
+            if (nobody && !asNobody) continue;
+            SCOPED_TRACE(nobody ? "as nobody" : "as this user");
+            const int made = test::runInChild([&] {
+                if (nobody && !test::becomeNobody()) return 250;
+                const PrivateReportFolder folder("run");
+                if (!folder.path().startsWith(QStringLiteral("/tmp/kalveno-run-"))) return 1;
+                return QDir::currentPath() == folder.path() ? 0 : 2;
+            });
+            EXPECT_EQ(made, 0);
+        }
+    }
+    for (const std::string& name : runFoldersIn("/"))
+        ADD_FAILURE() << "a folder was made at \"/\": " << name;
+}
+
+// Where no folder takes the run's folder, the failure names the last folder tried and says what
+// $TMPDIR is and why each folder was refused.
+TEST(RunFolders, WhenNoFolderServesTheFailureNamesTheFoldersAndTmpdir) {
+    TempDir dir;
+    const QString first = QString::fromStdString(dir.file("first"));
+    const QString second = QString::fromStdString(dir.file("second"));
+    ASSERT_TRUE(QDir().mkdir(second));
+    ASSERT_EQ(::chmod(second.toLocal8Bit().constData(), 0555), 0);
+    const Tmpdir tmpdir(first.toLocal8Bit().constData());
+    const test::FilePermissionsEnforced enforced;
+    if (!enforced.holds()) GTEST_SKIP() << "file modes do not hold for this process";
+    try {
+        const PrivateReportFolder folder("run", {first, second});
+        ADD_FAILURE() << "a folder was made: " << folder.path().toStdString();
+    } catch (const ReportWriteFailure& failure) {
+        EXPECT_EQ(failure.file, second + QStringLiteral("/kalveno-run-%1-XXXXXX").arg(::getpid()));
+        EXPECT_EQ(failure.reason(), QStringLiteral("Permission denied"));
+        EXPECT_EQ(failure.detail,
+                  QStringLiteral("No folder for temporary files took the run's folder (TMPDIR is "
+                                 "\"%1\"): \"%1\" (No such file or directory), \"%2\" "
+                                 "(Permission denied)")
+                      .arg(first, second));
+    }
+}
+
+// A run or a batch removes the folders of runs and batches of the user's own whose process is
+// gone; the folders of live processes, of other users, and anything else stay.
+TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string dead = std::to_string(deadProcess());
+    const std::string live = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool stays;
+        bool folder = true;
+    };
+    std::vector<Case> cases = {
+        {"kalveno-run-" + dead + "-a1B2c3", false},
+        {"kalveno-batch-" + dead + "-a1B2c3", false},
+        {"kalveno-run-" + live + "-a1B2c3", true},         // a run still going
+        {"kalveno-run-" + dead + "-lockd1", true},         // locked by a live process
+        {"kalveno-run-a1B2c3", true},                      // no process named
+        {"kalveno-print-" + dead + "-a1B2c3", true},       // not a run's
+        {"kalveno-run-" + dead + "-a1B2c3x", true},        // not the form of a run's folder
+        {"kalveno-run-" + dead + "-filed1", true, false},  // a file
+    };
+    if (test::runningAsRoot()) cases.push_back({"kalveno-run-" + dead + "-nobody", true});
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.name);
+        if (c.folder) {
+            std::filesystem::create_directory(path);
+            test::writeFile(path + "/output.res", "left");
+        } else {
+            test::writeFile(path, "left");
+        }
+        if (c.stays) expected.push_back(c.name);
+    }
+    if (test::runningAsRoot()) {
+        ASSERT_EQ(::chown(dir.file("kalveno-run-" + dead + "-nobody").c_str(), test::kNobody,
+                          test::kNobody),
+                  0);
+    }
+    // The lock of a live process that shares the folder from elsewhere.
+    const OwnedFd held(
+        ::open(dir.file("kalveno-run-" + dead + "-lockd1").c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+    const int made = test::runInChild([&] {
+        const PrivateReportFolder folder("batch", {QString::fromStdString(dir.path().string())});
+        return 0;
+    });
+    EXPECT_EQ(made, 0);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(runFoldersIn(dir.path().string()), expected);
+}
+
+void reportingProcedure(Worksheet&) {
+    QFile report(QStringLiteral("output.res"));
+    report.open(QIODevice::WriteOnly);
+    report.write(QByteArray(1 << 20, 'r'));
+}
+
+// Runs killed at random moments leave their folders; the next run removes them all.
+TEST(RunFolders, RunsKilledAtRandomMomentsLeaveNoFolderAfterTheNextRun) {
+    RunEnvironment env;
+    Worksheet ws;
+    ws.SS.SetRows(10);
+    ws.SS.SetCols(5);
+    ws.Caption.Set(QStringLiteral("Selected application is BENHR  (Untitled1)"));
+    const RunProcedure previous = SetRunProcedure(QStringLiteral("BENHR"), reportingProcedure);
+    TempDir temporary;
+    const Tmpdir tmpdir(temporary.path().c_str());
+    std::mt19937 random(42);
+    for (int kill = 0; kill < 30; ++kill) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(20);
+            for (;;) RunWorksheetCommand(ws);
+        }
+        ::usleep(useconds_t(random() % 20000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    const std::size_t left = runFoldersIn(temporary.path().string()).size();
+    RecordProperty("folders the killed runs left", int(left));
+    env.boxes.shown.clear();
+    RunWorksheetCommand(ws);
+    SetRunProcedure(QStringLiteral("BENHR"), previous);
+    EXPECT_TRUE(env.boxes.shown.empty());
+    EXPECT_EQ(runFoldersIn(temporary.path().string()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace kalv::app
