@@ -32,10 +32,12 @@ cmake --build "$root/build-release" -j"$(nproc)" --target Kalvlib4 KalvModelCalc
 
 stage "sanitizer build and suite"
 # LeakSanitizer leaves out only what third-party libraries keep until the process ends (the
-# list in tests/); the build's test discovery runs the test programs too.
+# list in tests/); the build's test discovery runs the test programs too. Unoptimised, with only
+# the line tables (-g1) that a sanitizer's stack trace reads for its files and lines: full debug
+# information costs a fifth more compiling and makes the links larger.
 export LSAN_OPTIONS=suppressions=$root/tests/lsan-suppressions.txt
 KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug "$root/scripts/build.sh" \
-    -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF
+    -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 (cd "$root/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" --output-on-failure --timeout 600)
 unset LSAN_OPTIONS
 
