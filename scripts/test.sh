@@ -5,7 +5,7 @@
 # UndefinedBehaviorSanitizer, and every fuzz harness for a short fixed time.
 #
 # Pinned to two cores (taskset -c 0,1) from a fresh clone with no compiler cache, on a machine
-# whose other cores were busy, it took 42.7 minutes (minutes): format check 0.1, build 18.2,
+# whose other cores were busy, it took 42.7 minutes: format check 0.1, build 18.2,
 # suite 1.1, Release library and tools 0.8, sanitizer build and suite 19.9, fuzz 2.7; before the
 # test programs were one per folder, 39.2 minutes on a quiet machine and 62.5 beside other work
 # (quiet: build 14.6, suite 0.5, Release 0.7, sanitizer 20.5, fuzz 2.8).
