@@ -4,9 +4,11 @@
 # that only -O3 shows), the whole suite once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and every fuzz harness for a short fixed time.
 #
-# On 8 cores the whole run takes about 18 minutes; pinned to two cores the build took 14.5 min,
-# the suite 1.2 min and the Release library and tools 0.6 min, and the sanitizer stage is the
-# longest.
+# Pinned to two cores (taskset -c 0,1) from a fresh clone with no compiler cache, on a machine
+# whose other cores were busy, it took 42.7 minutes: format check 0.1, build 18.2,
+# suite 1.1, Release library and tools 0.8, sanitizer build and suite 19.9, fuzz 2.7; before the
+# test programs were one per folder, 39.2 minutes on a quiet machine and 62.5 beside other work
+# (quiet: build 14.6, suite 0.5, Release 0.7, sanitizer 20.5, fuzz 2.8).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Each stage's name and the minutes since the start, so that a slow stage shows in the log.
@@ -32,10 +34,12 @@ cmake --build "$root/build-release" -j"$(nproc)" --target Kalvlib4 KalvModelCalc
 
 stage "sanitizer build and suite"
 # LeakSanitizer leaves out only what third-party libraries keep until the process ends (the
-# list in tests/); the build's test discovery runs the test programs too.
+# list in tests/); the build's test discovery runs the test programs too. Unoptimised, with only
+# the line tables (-g1) that a sanitizer's stack trace reads for its files and lines: full debug
+# information costs a fifth more compiling and makes the links larger.
 export LSAN_OPTIONS=suppressions=$root/tests/lsan-suppressions.txt
 KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug "$root/scripts/build.sh" \
-    -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF
+    -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 (cd "$root/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" --output-on-failure --timeout 600)
 unset LSAN_OPTIONS
 

@@ -153,9 +153,9 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
 
-class Refusals : public testing::TestWithParam<RefusalCase> {};
+class CombinxRefusals : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(Refusals, LeaveTheTableAsPassed) {
+TEST_P(CombinxRefusals, LeaveTheTableAsPassed) {
     const RefusalCase c = GetParam();
     Combinx call;
     call.nsex = c.nsex;
@@ -173,7 +173,7 @@ TEST_P(Refusals, LeaveTheTableAsPassed) {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryCode, Refusals,
+    EveryCode, CombinxRefusals,
     testing::Values(
         RefusalCase{"no sex", -1, 3, 1, 1, 0, 50, 90000, 85000, 1},
         RefusalCase{"no family", 1, -1, 1, 1, 0, 50, 90000, 85000, 2},

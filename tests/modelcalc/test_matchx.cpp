@@ -194,9 +194,9 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
 
-class Refusals : public testing::TestWithParam<RefusalCase> {};
+class MatchxRefusals : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(Refusals, AreReportedByTheirCodeWithNoTable) {
+TEST_P(MatchxRefusals, AreReportedByTheirCodeWithNoTable) {
     const RefusalCase c = GetParam();
     Matchx call;
     call.nsex = c.nsex;
@@ -216,7 +216,7 @@ TEST_P(Refusals, AreReportedByTheirCodeWithNoTable) {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryCode, Refusals,
+    EveryCode, MatchxRefusals,
     testing::Values(RefusalCase{"no sex", -1, 6, 4, 0, 0, 60, 3},
                     RefusalCase{"family of the library's codes", 2, 10, 4, 0, 0, 60, 3},
                     RefusalCase{"no column", 2, 6, -1, 0, 0, 60, 3},

@@ -216,9 +216,9 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
 
-class Refusals : public testing::TestWithParam<RefusalCase> {};
+class QfivexRefusals : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(Refusals, ComputeNothing) {
+TEST_P(QfivexRefusals, ComputeNothing) {
     const RefusalCase c = GetParam();
     const Population p = constructed(6, 2, 41, 1.05);
     Qfivex call;
@@ -233,7 +233,7 @@ TEST_P(Refusals, ComputeNothing) {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryInputCode, Refusals,
+    EveryInputCode, QfivexRefusals,
     testing::Values(RefusalCase{"no children born", [](Qfivex& q) { q.ceb[3] = 0; }, 1},
                     RefusalCase{"no child surviving", [](Qfivex& q) { q.cs[0] = 0; }, 1},
                     RefusalCase{"more surviving than born",

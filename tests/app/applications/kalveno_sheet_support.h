@@ -20,15 +20,15 @@ struct Result {
 };
 
 // No display at all: the tool must not need one.
-QProcessEnvironment withoutDisplay(QProcessEnvironment env) {
+inline QProcessEnvironment withoutDisplay(QProcessEnvironment env) {
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     return env;
 }
 
-Result runTool(const QStringList& args,
-               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+inline Result runTool(const QStringList& args,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
     p.setProcessEnvironment(withoutDisplay(env));
     p.start(QStringLiteral(KALV_BIN_DIR "/kalveno-sheet"), args);

@@ -26,8 +26,8 @@ using test::Type;
 
 const std::string kBin = KALV_BIN_DIR;
 
-struct EndToEnd : ::testing::Test {
-    EndToEnd() {
+struct IndirectEndToEnd : ::testing::Test {
+    IndirectEndToEnd() {
         const std::string registry = env.programFolder().toStdString() + "registry";
         ::setenv("KALVENO_REGISTRY", registry.c_str(), 1);
         for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"}) {
@@ -51,7 +51,7 @@ std::vector<QStringList> groupRows(const QString& report) {
     return rows;
 }
 
-TEST_F(EndToEnd, FertcbWorksheetShowsTheLibrarysRatesAndReport) {
+TEST_F(IndirectEndToEnd, FertcbWorksheetShowsTheLibrarysRatesAndReport) {
     ASSERT_TRUE(registered);
     frmSS* ws = BuildWorksheet(7);
     ws->resize(1200, 800);
@@ -101,7 +101,7 @@ TEST_F(EndToEnd, FertcbWorksheetShowsTheLibrarysRatesAndReport) {
     ws->close();
 }
 
-TEST_F(EndToEnd, FertcbBadInputEndsInTheLibrarysMessage) {
+TEST_F(IndirectEndToEnd, FertcbBadInputEndsInTheLibrarysMessage) {
     ASSERT_TRUE(registered);
     struct Case {
         const char* what;
@@ -147,7 +147,7 @@ TEST_F(EndToEnd, FertcbBadInputEndsInTheLibrarysMessage) {
     }
 }
 
-TEST_F(EndToEnd, QfiveBadInputEndsInTheComponentsMessage) {
+TEST_F(IndirectEndToEnd, QfiveBadInputEndsInTheComponentsMessage) {
     ASSERT_TRUE(registered);
     struct Case {
         const char* what;
@@ -232,7 +232,7 @@ frmSS* typedQfiveWorksheet() {
     return ws;
 }
 
-TEST_F(EndToEnd, QfiveWithADamagedTableFileSaysSo) {
+TEST_F(IndirectEndToEnd, QfiveWithADamagedTableFileSaysSo) {
     ASSERT_TRUE(registered);
     // The second level of the first family block falls below the first in e(0).
     std::string tables = test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt");
@@ -257,7 +257,7 @@ TEST_F(EndToEnd, QfiveWithADamagedTableFileSaysSo) {
     ws->close();
 }
 
-TEST_F(EndToEnd, QfiveWorksheetShowsTheComponentsEstimates) {
+TEST_F(IndirectEndToEnd, QfiveWorksheetShowsTheComponentsEstimates) {
     ASSERT_TRUE(registered);
     frmSS* ws = typedQfiveWorksheet();
     RunWorksheetCommand(*ws);

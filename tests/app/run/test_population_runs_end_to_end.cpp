@@ -33,8 +33,8 @@ std::string golden(const char* name) {
     return test::readFile(std::string(KALV_SOURCE_DIR) + "/tests/library/methods/data/" + name);
 }
 
-struct PopulationEndToEnd : ::testing::Test {
-    PopulationEndToEnd() {
+struct PopulationRunsEndToEnd : ::testing::Test {
+    PopulationRunsEndToEnd() {
         const std::string registry = env.programFolder().toStdString() + "registry";
         ::setenv("KALVENO_REGISTRY", registry.c_str(), 1);
         const std::string command = kBin + "/kalv-regsvr " + kBin + "/Kalvlib4.so >/dev/null";
@@ -95,7 +95,7 @@ int lineStartingWith(const QStringList& report, const QString& start, int from =
 
 // --- BENHR ------------------------------------------------------------------------------------
 
-TEST_F(PopulationEndToEnd, BenhrWorksheetShowsTheLibrarysReport) {
+TEST_F(PopulationRunsEndToEnd, BenhrWorksheetShowsTheLibrarysReport) {
     ASSERT_TRUE(registered);
     auto ws = test::TemplateWorksheet(1);
     ws->SS.SetText(benhr::kTitle, QStringLiteral("BENHR TEST DATA"));
@@ -166,7 +166,7 @@ constexpr std::array<double, 21> kFemaleQ = {0.03500, 0.00900, 0.00219, 0.00231,
                                              0.02708, 0.04262, 0.06745, 0.10660, 0.16701, 0.25697,
                                              0.38342, 0.54528, 0.72338};
 
-TEST_F(PopulationEndToEnd, StableWorksheetShowsTheLibrarysReport) {
+TEST_F(PopulationRunsEndToEnd, StableWorksheetShowsTheLibrarysReport) {
     ASSERT_TRUE(registered);
     auto ws = test::TemplateWorksheet(15);
     ws->SS.SetText(1, 1, QStringLiteral("STABLE TEST"));
@@ -235,7 +235,7 @@ constexpr std::array<double, 18> kCensus2 = {218478, 196271, 165454, 140772, 125
                                              87865,  78834,  63103,  57124,  44070,  38532,
                                              29446,  24232,  16736,  11749,  6904,   5297};
 
-TEST_F(PopulationEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
+TEST_F(PopulationRunsEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
     ASSERT_TRUE(registered);
     auto ws = test::TemplateWorksheet(13);
     ws->SS.SetText(1, 1, QStringLiteral("INVENTED FEMALES, 1960 AND 1970"));
@@ -333,7 +333,7 @@ TEST_F(PopulationEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
     EXPECT_EQ(ws->SS.Text(7, 56), QStringLiteral("        85+"));
 }
 
-TEST_F(PopulationEndToEnd, PrestoLibraryErrorReachesTheUserAfterTheResults) {
+TEST_F(PopulationRunsEndToEnd, PrestoLibraryErrorReachesTheUserAfterTheResults) {
     ASSERT_TRUE(registered);
     auto ws = test::TemplateWorksheet(13);
     ws->SS.SetText(1, 1, QStringLiteral("No survivorship"));
@@ -365,7 +365,7 @@ TEST_F(PopulationEndToEnd, PrestoLibraryErrorReachesTheUserAfterTheResults) {
 
 // Bad input of every kind reaches the user as the message of its code, whatever the library
 // then finds; nothing else is shown and the run ends normally.
-TEST_F(PopulationEndToEnd, BadInputGetsTheMessageOfItsCode) {
+TEST_F(PopulationRunsEndToEnd, BadInputGetsTheMessageOfItsCode) {
     ASSERT_TRUE(registered);
     struct Case {
         const char* what;
