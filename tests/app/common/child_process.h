@@ -55,6 +55,15 @@ inline int runInChild(const std::function<int()>& body, const ChildLimits& limit
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A process number that no process has now: that of a child that has ended.
+inline pid_t deadProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
 // Whether the test runs as root, who may take another user's identity in a child.
 inline bool runningAsRoot() { return ::geteuid() == 0; }
 

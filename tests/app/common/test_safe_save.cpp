@@ -26,6 +26,7 @@
 
 using namespace kalv::app;
 using kalv::test::ChildLimits;
+using kalv::test::deadProcess;
 using kalv::test::errorOf;
 using kalv::test::readFile;
 using kalv::test::runInChild;
@@ -74,15 +75,6 @@ std::string accessControlList(
         put(id);
     }
     return bytes;
-}
-
-// A process number that no process has now: that of a child that has ended.
-pid_t deadProcess() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return pid;
 }
 
 // Sets the umask for the scope.

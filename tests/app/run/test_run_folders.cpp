@@ -60,15 +60,6 @@ std::vector<std::string> runFoldersIn(const std::string& folder) {
     return names;
 }
 
-// A process number that no process has now: that of a child that has ended.
-pid_t deadProcess() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return pid;
-}
-
 // A $TMPDIR that names no usable folder falls back to /tmp: never to "/" or the current folder;
 // as root and as an ordinary user.
 TEST(RunFolders, AnUnusableTemporaryFolderFallsBackToTmp) {
@@ -127,7 +118,7 @@ TEST(RunFolders, WhenNoFolderServesTheFailureNamesTheFoldersAndTmpdir) {
 TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    const std::string dead = std::to_string(deadProcess());
+    const std::string dead = std::to_string(test::deadProcess());
     const std::string live = std::to_string(::getppid());
     struct Case {
         std::string name;
