@@ -92,4 +92,15 @@ struct PrintedType {
     }
 };
 
+// The types the program prints in: the worksheet and printouts in a proportional one, the
+// document output in a fixed-pitch one.
+inline const PrintedType& sans() {
+    static const PrintedType type = PrintedType::of(QStringLiteral("Liberation Sans"));
+    return type;
+}
+inline const PrintedType& mono() {
+    static const PrintedType type = PrintedType::of(QStringLiteral("Liberation Mono"));
+    return type;
+}
+
 }  // namespace kalv::app::test

@@ -24,11 +24,6 @@ using namespace test;
 const QString kSourceLine = QStringLiteral(
     "Source: KALVENO for Linux, Version 4.3, software package for mortality measurement, 2013.");
 
-const PrintedType& sans() {
-    static const PrintedType type = PrintedType::of(QStringLiteral("Liberation Sans"));
-    return type;
-}
-
 class PrintedLines : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -23,15 +23,6 @@ using namespace test;
 // a point, while the nearest wrong sizes (7.5 or 9 points for 8) are half a point off.
 constexpr double kSizeTolerance = 0.15;
 
-const PrintedType& sans() {
-    static const PrintedType type = PrintedType::of(QStringLiteral("Liberation Sans"));
-    return type;
-}
-const PrintedType& mono() {
-    static const PrintedType type = PrintedType::of(QStringLiteral("Liberation Mono"));
-    return type;
-}
-
 class PrintedSizes : public ::testing::Test {
   protected:
     void SetUp() override {
