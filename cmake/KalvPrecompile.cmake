@@ -1,13 +1,15 @@
-# kalv_precompile_headers(TARGET HEADER...): the third-party and standard HEADERs that most of
-# TARGET's files include, parsed once for the target instead of once per file, in unoptimised
-# (Debug) builds only: with a precompiled header GCC 12 no longer treats the standard library
-# as a system header for the warnings of its optimiser, and -O2 then fails on the false
-# -Warray-bounds positives of std::string's inlined copies.
-function(kalv_precompile_headers target)
-    set(headers ${ARGN})
-    # A header's closing ">" would close the condition.
-    list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>")
-    list(TRANSFORM headers PREPEND "$<$<CONFIG:Debug>:")
-    list(TRANSFORM headers APPEND ">")
-    target_precompile_headers(${target} PRIVATE ${headers})
+# kalv_shared_precompiled_headers(TARGET GROUP HEADER...): the third-party and standard HEADERs
+# that most of TARGET's files include, parsed once for all the targets of GROUP instead of once
+# per file. The first target of a group precompiles them and the later ones reuse its header, so
+# every target of a group must have the same compile definitions and options (their include
+# folders may differ); a compiler refuses a header precompiled under other macros, and -Werror
+# makes that refusal fail the build rather than go unnoticed.
+function(kalv_shared_precompiled_headers target group)
+    get_property(first GLOBAL PROPERTY KALV_PRECOMPILED_${group})
+    if(first)
+        target_precompile_headers(${target} REUSE_FROM ${first})
+    else()
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+        set_property(GLOBAL PROPERTY KALV_PRECOMPILED_${group} ${target})
+    endif()
 endfunction()

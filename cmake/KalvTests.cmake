@@ -2,8 +2,12 @@
 # per folder, FOLDER_tests ("/" as "_"), linked once: a program per file cost as much linking
 # and test discovery as compiling. A test file's own helpers are therefore static or in an
 # anonymous namespace, and a gtest suite name is used by one file only.
-# The third-party and standard headers most test files include are precompiled once per program
-# (kalv_precompile_headers): parsing them was a third of compiling a test file.
+# A test program's own code is compiled unoptimised in every build: what it tests comes
+# optimised from the library and program targets, and -O0 halves the compiling of a test file.
+# The third-party and standard headers that test files include are precompiled once for all the
+# test programs with Qt and once for those without (kalv_shared_precompiled_headers), so the
+# test programs' compile definitions are the same; the folder's data folder comes from a
+# generated header, "test_data_dir.h", instead of the command line.
 # Each gtest case still runs in its own process (gtest_discover_tests), which keeps the library's
 # process-wide working storage fresh for every case; a case's name is "FOLDER/Suite.Case".
 function(kalv_add_test_folder folder)
@@ -11,16 +15,23 @@ function(kalv_add_test_folder folder)
     string(REPLACE "/" "_" target "${folder}_tests")
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARGN} kalv_test_support GTest::gtest GTest::gtest_main)
+    set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_include)
+    file(CONFIGURE OUTPUT ${generated}/test_data_dir.h CONTENT
+        "// The test folder's data folder: golden files and input files.\n#pragma once\n#define KALV_TEST_DATA_DIR \"${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data\"\n")
+    target_include_directories(${target} PRIVATE ${generated})
     target_compile_definitions(${target} PRIVATE
-        KALV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
         KALV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
         KALV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    kalv_precompile_headers(${target} <gtest/gtest.h> <algorithm> <array> <cmath>
-        <filesystem> <functional> <limits> <map> <optional> <set> <sstream> <string> <vector>)
+    target_compile_options(${target} PRIVATE -O0)
+    set(headers <gtest/gtest.h> <algorithm> <array> <cmath> <filesystem> <functional> <limits>
+        <map> <optional> <set> <sstream> <string> <vector>)
     if("Qt6::Test" IN_LIST ARGN)
-        kalv_precompile_headers(${target} <QApplication> <QDir> <QFile> <QImage>
-            <QLabel> <QLineEdit> <QMdiArea> <QMdiSubWindow> <QPointer> <QPushButton>
-            <QRegularExpression> <QString> <QStringList> <QTest> <QTextEdit> <QTimer>)
+        kalv_shared_precompiled_headers(${target} qt_tests ${headers} <QApplication> <QDir>
+            <QFile> <QImage> <QLabel> <QLineEdit> <QMdiArea> <QMdiSubWindow> <QPointer>
+            <QPushButton> <QRegularExpression> <QString> <QStringList> <QTest> <QTextEdit>
+            <QTimer>)
+    else()
+        kalv_shared_precompiled_headers(${target} tests ${headers})
     endif()
     # End-to-end tests load the built libraries and register them with the command.
     foreach(runtime Kalvlib4 KalvModelCalc kalv-regsvr)

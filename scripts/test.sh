@@ -33,14 +33,23 @@ cmake --build "$root/build-release" -j"$(nproc)" --target Kalvlib4 KalvModelCalc
     kalvlib-call kalv-modeltables corresponding-e0
 
 stage "sanitizer build and suite"
+# Built with clang, whose instrumented code compiles in half the time of gcc's, unoptimised and
+# with only the line tables (-g1) that a sanitizer's stack trace reads for its files and lines.
 # LeakSanitizer leaves out only what third-party libraries keep until the process ends (the
-# list in tests/); the build's test discovery runs the test programs too. Unoptimised, with only
-# the line tables (-g1) that a sanitizer's stack trace reads for its files and lines: full debug
-# information costs a fifth more compiling and makes the links larger.
-export LSAN_OPTIONS=suppressions=$root/tests/lsan-suppressions.txt
-KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug "$root/scripts/build.sh" \
-    -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g1"
-(cd "$root/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" --output-on-failure --timeout 600)
+# list in tests/), which it knows by their libraries' names; symbolizing every such stack cost
+# more than most cases take, so a failed case is run once more with its reports symbolized.
+# The build's test discovery runs the test programs too.
+suppress=suppressions=$root/tests/lsan-suppressions.txt
+export LSAN_OPTIONS=$suppress:symbolize=0
+CC=clang CXX=clang++ KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug \
+    "$root/scripts/build.sh" -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g1"
+(cd "$root/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" \
+    --output-on-failure --timeout 600) || {
+    (cd "$root/build-sanitize" && LSAN_OPTIONS=$suppress QT_QPA_PLATFORM=offscreen \
+        ctest --rerun-failed --output-on-failure --timeout 600) || true
+    exit 1
+}
 unset LSAN_OPTIONS
 
 stage "fuzz"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "temp_dir.h"
+#include "test_data_dir.h"
 
 namespace kalv::test {
 
@@ -25,9 +26,7 @@ inline void expectGolden(const std::string& dataDir, const std::string& name,
 
 }  // namespace kalv::test
 
-#ifdef KALV_TEST_DATA_DIR
 #define KALV_EXPECT_GOLDEN(name, actual) \
     ::kalv::test::expectGolden(KALV_TEST_DATA_DIR, name, actual)
 // The text of a golden file of this test folder.
 #define KALV_GOLDEN(name) ::kalv::test::readFile(::kalv::test::goldenPath(KALV_TEST_DATA_DIR, name))
-#endif

@@ -17,6 +17,7 @@
 #include "applications_test_support.h"
 #include "kalveno_sheet_support.h"
 #include "temp_dir.h"
+#include "test_data_dir.h"
 
 namespace kalv::app {
 namespace {

@@ -14,6 +14,16 @@
 
 #include "common/run_error.h"
 
+// AddressSanitizer maps far more address space than any bound for its own use. gcc says it is
+// on with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define KALV_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALV_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace kalv::test {
 
 // The child's settings.
@@ -31,7 +41,7 @@ inline int runInChild(const std::function<int()>& body, const ChildLimits& limit
     if (pid < 0) return -2;
     if (pid == 0) {
         ::alarm(limits.seconds);
-#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer maps far more than any bound for its own use
+#ifndef KALV_TEST_ADDRESS_SANITIZER
         const rlimit memory{limits.addressSpace, limits.addressSpace};
         ::setrlimit(RLIMIT_AS, &memory);
 #endif

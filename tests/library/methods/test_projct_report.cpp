@@ -10,6 +10,7 @@
 #include "projct_inputs.h"
 #include "report_lines.h"
 #include "temp_dir.h"
+#include "test_data_dir.h"
 
 namespace {
 
