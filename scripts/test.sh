@@ -4,11 +4,7 @@
 # that only -O3 shows), the whole suite once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and every fuzz harness for a short fixed time.
 #
-# Pinned to two cores (taskset -c 0,1) from a fresh clone with no compiler cache, on a machine
-# whose other cores were busy, it took 42.7 minutes: format check 0.1, build 18.2,
-# suite 1.1, Release library and tools 0.8, sanitizer build and suite 19.9, fuzz 2.7; before the
-# test programs were one per folder, 39.2 minutes on a quiet machine and 62.5 beside other work
-# (quiet: build 14.6, suite 0.5, Release 0.7, sanitizer 20.5, fuzz 2.8).
+# README.md gives the minutes of each stage on two cores.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Each stage's name and the minutes since the start, so that a slow stage shows in the log.
@@ -32,7 +28,7 @@ cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$root/build-release" -j"$(nproc)" --target Kalvlib4 KalvModelCalc kalv-regsvr \
     kalvlib-call kalv-modeltables corresponding-e0
 
-stage "sanitizer build and suite"
+stage "sanitizer build"
 # Built with clang, whose instrumented code compiles in half the time of gcc's, unoptimised and
 # with only the line tables (-g1) that a sanitizer's stack trace reads for its files and lines.
 # LeakSanitizer leaves out only what third-party libraries keep until the process ends (the
@@ -44,6 +40,7 @@ export LSAN_OPTIONS=$suppress:symbolize=0
 CC=clang CXX=clang++ KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug \
     "$root/scripts/build.sh" -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS_DEBUG="-g1"
+stage "sanitizer suite"
 (cd "$root/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" \
     --output-on-failure --timeout 600) || {
     (cd "$root/build-sanitize" && LSAN_OPTIONS=$suppress QT_QPA_PLATFORM=offscreen \
