@@ -26,6 +26,13 @@
 
 namespace kalv::app::test {
 
+// The refusals of a worksheet beyond the program's limits, as the user reads them.
+inline const QString kTooMany = QStringLiteral(
+    "Too many files are already open.  Please close unnecessary worksheets and try again.");
+inline const QString kLimited = QStringLiteral(
+    "The active file list is limited to 25 file names.  Please close unnecessary worksheets and "
+    "try again.");
+
 inline bool offscreen() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     return true;

@@ -5,11 +5,6 @@
 namespace kalv::app::test {
 namespace {
 
-const QString kTooMany = QStringLiteral(
-    "Too many files are already open.  Please close unnecessary worksheets and try again.");
-const QString kLimited = QStringLiteral(
-    "The active file list is limited to 25 file names.  Please close unnecessary worksheets and "
-    "try again.");
 const QString kOldNotFound = QStringLiteral("Error:  Old file name not found on active file list");
 const QString kNoNames =
     QStringLiteral("Error:  Closing a worksheet, but no files names are on active file list");

@@ -7,11 +7,6 @@
 namespace kalv::app::test {
 namespace {
 
-const QString kTooMany = QStringLiteral(
-    "Too many files are already open.  Please close unnecessary worksheets and try again.");
-const QString kLimited = QStringLiteral(
-    "The active file list is limited to 25 file names.  Please close unnecessary worksheets and "
-    "try again.");
 const QString kFifty = QStringLiteral(
     "Error: more than 50 worksheets are open. Did not assign comment box an index value\nThe new "
     "worksheet was not opened.  Please close unnecessary worksheets and try again.");

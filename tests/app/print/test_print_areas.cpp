@@ -46,15 +46,8 @@ std::set<QString> printedTexts(const PrintDocument& vp) {
     return texts;
 }
 
-class PrintAreas : public ::testing::Test {
+class PrintAreas : public PrintingProgram {
   protected:
-    void SetUp() override {
-        application();
-        startProgram();
-        BuildPrintAreaTable();
-    }
-    void TearDown() override { delete loadedForm(Form::frmPrintPreview); }
-
     PdfDialogs dialogs;
     RecordedMessageBoxes boxes;
 };

@@ -24,15 +24,8 @@ using namespace test;
 const QString kSourceLine = QStringLiteral(
     "Source: KALVENO for Linux, Version 4.3, software package for mortality measurement, 2013.");
 
-class PrintedLines : public ::testing::Test {
+class PrintedLines : public PrintingProgram {
   protected:
-    void SetUp() override {
-        application();
-        startProgram();
-        BuildPrintAreaTable();
-    }
-    void TearDown() override { delete loadedForm(Form::frmPrintPreview); }
-
     // The printed lines whose first word is that of `expected`, each compared whole.
     static void expectLines(const std::vector<PdfLine>& lines, const QString& expected,
                             std::size_t count = 1) {

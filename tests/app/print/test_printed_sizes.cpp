@@ -23,15 +23,12 @@ using namespace test;
 // a point, while the nearest wrong sizes (7.5 or 9 points for 8) are half a point off.
 constexpr double kSizeTolerance = 0.15;
 
-class PrintedSizes : public ::testing::Test {
+class PrintedSizes : public PrintingProgram {
   protected:
     void SetUp() override {
-        application();
-        startProgram();
-        BuildPrintAreaTable();
+        PrintingProgram::SetUp();
         globals().CommentTexts[3] = QStringLiteral("a comment of mine");
     }
-    void TearDown() override { delete loadedForm(Form::frmPrintPreview); }
 
     // The one line that begins so, with its size checked.
     void expectSize(const std::vector<PdfLine>& lines, const QString& start, double points,

@@ -46,15 +46,12 @@ SheetState stateOf(const WorksheetModel& grid) {
     return s;
 }
 
-class WorksheetPrinting : public ::testing::Test {
+class WorksheetPrinting : public PrintingProgram {
   protected:
     void SetUp() override {
-        application();
-        startProgram();
-        BuildPrintAreaTable();
+        PrintingProgram::SetUp();
         globals().CommentTexts[3] = QStringLiteral("a comment of mine");
     }
-    void TearDown() override { delete loadedForm(Form::frmPrintPreview); }
 
     // A LIFTB worksheet with marker texts in and around its print area (rows 1 to 36,
     // columns 0 to 12), scrolled away from its corner.
