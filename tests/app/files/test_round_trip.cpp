@@ -173,6 +173,14 @@ class MessagesBeforeTheFile : public MessageBoxes {
     QString file_;
 };
 
+// Sets a TIMSER worksheet's number of data points to the last choice of its box, 10000.
+void chooseTenThousandPoints(frmSS& ws) {
+    ws.SS.Select(timser::kDataPoints.Row, timser::kDataPoints.Col);
+    ASSERT_TRUE(ws.SS.EditCell());
+    ws.SS.ChooseComboItem(ws.SS.ComboCount() - 1);
+    ASSERT_EQ(ws.TimserDataPoints, 10000);
+}
+
 TEST_F(FilesTest, TimserPointsBeyondWhatTheFileKeepsAreNamedBeforeTheSave) {
     // A data file keeps the series of the first 100 time points. A worksheet of 10,000 points
     // with a value beyond them hears so before the file is written; one whose further points are
@@ -186,10 +194,7 @@ TEST_F(FilesTest, TimserPointsBeyondWhatTheFileKeepsAreNamedBeforeTheSave) {
         SCOPED_TRACE(beyond ? "values beyond" : "nothing beyond");
         frmSS* ws = nullptr;
         ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("TIMSER"), ws));
-        ws->SS.Select(timser::kDataPoints.Row, timser::kDataPoints.Col);
-        ASSERT_TRUE(ws->SS.EditCell());
-        ws->SS.ChooseComboItem(ws->SS.ComboCount() - 1);
-        ASSERT_EQ(ws->TimserDataPoints, 10000);
+        ASSERT_NO_FATAL_FAILURE(chooseTenThousandPoints(*ws));
         ws->SS.SetText(timser::kFirstSeriesRow, timser::kLabelColumn, QStringLiteral("1950"));
         ws->SS.SetText(timser::kFirstSeriesRow, timser::kValueColumn, QStringLiteral(".05"));
         const int lastRow = timser::kFirstSeriesRow + 9999;
@@ -224,10 +229,7 @@ TEST_F(FilesTest, TimserPointsBeyondWhatTheFileKeepsAreNamedBeforeTheSave) {
 TEST_F(FilesTest, TimserSaveCancelledAtTheNoticeWritesNothingAndCloseStillAsks) {
     frmSS* ws = nullptr;
     ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("TIMSER"), ws));
-    ws->SS.Select(timser::kDataPoints.Row, timser::kDataPoints.Col);
-    ASSERT_TRUE(ws->SS.EditCell());
-    ws->SS.ChooseComboItem(ws->SS.ComboCount() - 1);
-    ASSERT_EQ(ws->TimserDataPoints, 10000);
+    ASSERT_NO_FATAL_FAILURE(chooseTenThousandPoints(*ws));
     ws->SS.SetText(timser::kFirstSeriesRow, timser::kValueColumn, QStringLiteral(".05"));
     ws->SS.SetText(timser::kFirstSeriesRow + 9999, timser::kValueColumn, QStringLiteral(".01"));
     ws->EditFlag = true;
