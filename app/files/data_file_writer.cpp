@@ -77,6 +77,51 @@ QString keyLineValue(const Worksheet& ws, const KeyLine& line) {
     return {};
 }
 
+// Shows a notice before a save with OK and Cancel: true when the user chose to save.
+bool saveAfterNotice(const QString& notice) {
+    return msgBox(notice, Buttons::OKCancel) == Answer::OK;
+}
+
+// A TIMSER worksheet's time points whose label or value is not empty: how many, and how many
+// of them come after the points a data file keeps.
+struct PointsHoldingData {
+    int all = 0;
+    int beyondKept = 0;
+};
+
+PointsHoldingData timserPointsHoldingData(const Worksheet& ws) {
+    PointsHoldingData held;
+    for (int k = 1; k <= ws.TimserDataPoints; ++k) {
+        const int row = timser::kFirstSeriesRow + k - 1;
+        const bool holdsData = !trimBlanks(ws.SS.Text(row, timser::kLabelColumn)).isEmpty() ||
+                               !trimBlanks(ws.SS.Text(row, timser::kValueColumn)).isEmpty();
+        if (!holdsData) continue;
+        ++held.all;
+        if (row > timser::kSeries.Row2) ++held.beyondKept;
+    }
+    return held;
+}
+
+// The notice of a TIMSER worksheet whose time points beyond the ones its file keeps hold data;
+// nothing is said for other worksheets, which are kept whole.
+SavedWhole noticeOfPointsNotKept(const Worksheet& ws, const QString& application) {
+    if (application != QStringLiteral("TIMSER")) return SavedWhole::Yes;
+    const PointsHoldingData held = timserPointsHoldingData(ws);
+    if (held.beyondKept == 0) return SavedWhole::Yes;
+    const int kept = timser::kSeries.Row2 - timser::kSeries.Row1 + 1;
+    const QString notice =
+        QStringLiteral(
+            "Notice:  A KALVENO data file keeps the first %1 time points of a TIMSER "
+            "worksheet.  This worksheet has %2 time points that hold data, %3 of them "
+            "after point %1: their labels and values are not saved, and the file "
+            "opens with %1 points.  Choose OK to save the first %1 points, or Cancel "
+            "not to save.")
+            .arg(kept)
+            .arg(held.all)
+            .arg(held.beyondKept);
+    return saveAfterNotice(notice) ? SavedWhole::FirstPointsOnly : SavedWhole::Cancelled;
+}
+
 }  // namespace
 
 QString EncodeComment(const QString& comment) {
@@ -117,25 +162,12 @@ QString DecodeComment(const QString& value) {
     return out;
 }
 
-SavedWhole NoticeOfPointsNotKept(const Worksheet& ws, const QString& application) {
-    if (application != QStringLiteral("TIMSER")) return SavedWhole::Yes;
-    const int kept = timser::kSeries.Row2 - timser::kSeries.Row1 + 1;
-    const int points = ws.TimserDataPoints;
-    bool dropped = false;
-    for (int r = timser::kSeries.Row2 + 1; r < timser::kFirstSeriesRow + points && !dropped; ++r)
-        for (int c = timser::kSeries.Col1; c <= timser::kSeries.Col2; ++c)
-            dropped = dropped || !trimBlanks(ws.SS.Text(r, c)).isEmpty();
-    if (!dropped) return SavedWhole::Yes;
-    const Answer answer = msgBox(
-        QStringLiteral("Notice:  A KALVENO data file keeps the first %1 time points of a TIMSER "
-                       "worksheet.  This worksheet has %2: the labels and values of points %3 "
-                       "to %2 are not saved, and the file opens with %1 points.  Choose OK to "
-                       "save the first %1 points, or Cancel not to save.")
-            .arg(kept)
-            .arg(points)
-            .arg(kept + 1),
-        Buttons::OKCancel);
-    return answer == Answer::OK ? SavedWhole::FirstPointsOnly : SavedWhole::Cancelled;
+SavedWhole NoticesBeforeTheSave(const Worksheet& ws, const QString& application,
+                                const QString& text) {
+    const SavedWhole points = noticeOfPointsNotKept(ws, application);
+    if (points == SavedWhole::Cancelled) return points;
+    if (!fitsFileText(text) && !saveAfterNotice(kCharactersNotKept)) return SavedWhole::Cancelled;
+    return points;
 }
 
 bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, bool onClosing,
@@ -185,7 +217,6 @@ void WriteDataFileText(const QString& path, const QString& text) {
                                         .arg(kDataFileLimit >> 20));
     }
     writeWholeFile(path, bytes);
-    if (!fitsFileText(text)) msgBox(kCharactersNotKept);
 }
 
 void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& application,
@@ -198,7 +229,7 @@ void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& appli
             result = -1;
             return;
         }
-        const SavedWhole saved = NoticeOfPointsNotKept(ws, application);
+        const SavedWhole saved = NoticesBeforeTheSave(ws, application, text);
         if (saved == SavedWhole::Cancelled) raiseError(err::DialogCancelled);
         WriteDataFileText(path, text);
         // Points the file does not keep are still only in the worksheet: closing it asks.

@@ -20,24 +20,26 @@ bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, boo
 // What a worksheet's file keeps of it.
 enum class SavedWhole { Yes, FirstPointsOnly, Cancelled };
 
-// Says, before a TIMSER worksheet is written, how many of its time points the file keeps, when
-// it holds labels or values beyond them (a data file's series lines hold the first 100 points,
-// as every reader of the files takes them), and lets the user cancel the save. Nothing is said
-// for other worksheets, which are kept whole.
-SavedWhole NoticeOfPointsNotKept(const Worksheet& ws, const QString& application);
+// The notices shown before a worksheet's file text is written, each with OK to save and Cancel
+// not to save: a TIMSER worksheet's time points beyond the ones the file keeps (a data file's
+// series lines hold the first 100 points, as every reader of the files takes them), then
+// characters of the text that Windows-1252 lacks and the file holds as "?". Cancelled when the
+// user cancelled at either; FirstPointsOnly when the file keeps only the first points.
+SavedWhole NoticesBeforeTheSave(const Worksheet& ws, const QString& application,
+                                const QString& text);
 
 // File Save's and Save As's writer: writes the worksheet to `path` and sets `result` to 0 when
 // written (the worksheet is then unchanged: EditFlag false, FormCommentSave its comment; a
 // TIMSER worksheet whose later points the file does not keep still counts as changed), -1 for
-// an application name that is none of the twenty, 32755 when the user cancelled the save at the
-// notice of points not kept (nothing written), otherwise the number of the error that stopped
+// an application name that is none of the twenty, 32755 when the user cancelled the save at a
+// notice before it (nothing written), otherwise the number of the error that stopped
 // it, each failure after its own message. A failure leaves the file as it was.
 void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& application,
                         int& result);
 
 // Writes the text to the path in Windows-1252 (raising the errors of writeWholeFile, 75 for a
 // read-only file, and 7 for a text longer than File Open reads, kDataFileLimit). A character
-// the code page lacks is written as "?", and once the file is written one notice says so.
+// the code page lacks is written as "?": NoticesBeforeTheSave tells the user so beforehand.
 void WriteDataFileText(const QString& path, const QString& text);
 
 // The messages the writers show.
@@ -52,7 +54,7 @@ inline const QString kApplicationNameNotValid =
 inline const QString kCharactersNotKept = QStringLiteral(
     "Notice:  The worksheet's title, comment or cells hold characters that a KALVENO data file "
     "cannot keep: it holds only the Western European characters of Windows-1252.  Each of them "
-    "was saved as \"?\".");
+    "is saved as \"?\".  Choose OK to save with \"?\" in their place, or Cancel not to save.");
 
 // The comment as line 4 holds it: a comment may have several lines, so its line breaks are
 // written as "\n" and its backslashes as "\\"; DecodeComment turns it back.

@@ -208,6 +208,8 @@ void SaveAndCloseAllWorksheets() {
         } else {
             int result = 0;
             WriteWorksheetFile(*ws, path, application, result);
+            // Cancel at a notice before the save keeps this worksheet, and the rest, open.
+            if (result == err::DialogCancelled) return;
         }
         // A worksheet whose write failed asks on closing; one the user keeps open ends the loop,
         // which would otherwise come back to it for ever (as would a closed window still active).
@@ -267,16 +269,16 @@ bool QueryUnloadWorksheet(Worksheet& ws) {
                 msgBox(alreadyOpen(path));
                 return keepOpen();
             }
-            // A save cancelled at the notice of points not kept writes nothing and keeps the
-            // window open.
-            if (NoticeOfPointsNotKept(ws, application) == SavedWhole::Cancelled) return keepOpen();
-            CloseDataInput();
-            UpdateRecentFiles(path);
             QString text;
             if (!BuildWorksheetFileText(ws, application, true, text)) {
                 msgBox(kApplicationNameNotValid);
                 return keepOpen();
             }
+            // A save cancelled at a notice before it writes nothing and keeps the window open.
+            if (NoticesBeforeTheSave(ws, application, text) == SavedWhole::Cancelled)
+                return keepOpen();
+            CloseDataInput();
+            UpdateRecentFiles(path);
             WriteDataFileText(path, text);
         }
         g.PendingWindowState = ws.WindowState.Get();

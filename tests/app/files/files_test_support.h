@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "../shell/window_fixture.h"
 #include "applications/catalogue.h"
@@ -57,6 +60,22 @@ inline QStringList stableDataFile() {
                        QStringLiteral("Output open age grp=0"),
                        QStringLiteral("Data=               .1,0,abc,.3")};
 }
+
+// Records the boxes as RecordedMessageBoxes does, and with each the bytes the file held while it
+// was shown (none when there was no file), so a test sees whether a notice came before the save.
+// Installs itself over the boxes in use for its lifetime.
+class BoxesBesideAFile : public RecordedMessageBoxes {
+  public:
+    explicit BoxesBesideAFile(QString file) : file_(std::move(file)) {}
+    Answer show(const MessageBoxRequest& request) override {
+        fileThen.push_back(QFileInfo::exists(file_) ? readWholeFile(file_) : QByteArray());
+        return RecordedMessageBoxes::show(request);
+    }
+    std::vector<QByteArray> fileThen;
+
+  private:
+    QString file_;
+};
 
 class FilesTest : public ::testing::Test {
   protected:

@@ -3,11 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
+#include <array>
+#include <string>
 #include <filesystem>
 #include <iostream>
 
 #include "../common/child_process.h"
+#include "applications/benhr_layout.h"
 #include "applications/combin_layout.h"
 #include "applications/presto_layout.h"
 #include "applications/stable_layout.h"
@@ -435,6 +440,92 @@ TEST_F(Save, CharactersADataFileCannotKeepAreReportedOnce) {
         EXPECT_EQ(boxes.prompts(), expected);
     }
 }
+
+// The ways of saving a changed worksheet that has a file.
+enum class SaveWay { Save, SaveAs, Closing, SaveAndCloseAll };
+
+class CharactersNotKept : public FilesTest, public ::testing::WithParamInterface<SaveWay> {
+  public:
+    // Saves the worksheet to its file the way under test, `answering` giving `atNotice` at the
+    // notice; true when the worksheet is still open.
+    bool save(frmSS& ws, const QString& file, RecordedMessageBoxes& answering, Answer atNotice) {
+        switch (GetParam()) {
+            case SaveWay::Save:
+                answering.answers = {Answer::Yes, atNotice};
+                SaveWorksheet();
+                return true;
+            case SaveWay::SaveAs:
+                dialogs.choose({file});
+                answering.answers = {atNotice};
+                SaveWorksheetAs();
+                return true;
+            case SaveWay::Closing:
+                answering.answers = {Answer::Yes, atNotice};
+                return QueryUnloadWorksheet(ws);
+            case SaveWay::SaveAndCloseAll:
+                answering.answers = {atNotice};
+                SaveAndCloseAllWorksheets();
+                QCoreApplication::processEvents();
+                return ActiveWorksheet() == &ws;
+        }
+        return true;
+    }
+};
+
+// A BENHR title in Cyrillic, which Windows-1252 lacks, is named before anything is written, with
+// OK and Cancel, by every way of saving: Cancel writes nothing and keeps the worksheet changed
+// and open; OK writes each of its letters as "?".
+TEST_P(CharactersNotKept, AreNamedBeforeAnythingIsWritten) {
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("BENHR"), ws));
+    ws->SS.SetText(benhr::kTitle, QStringLiteral("Census"));
+    const QString file = path(QStringLiteral("benhr.kvl"));
+    dialogs.choose({file});
+    SaveWorksheetAs();
+    ASSERT_TRUE(boxes.prompts().empty());
+    const QByteArray before = readWholeFile(file);
+    ws->SS.SetText(benhr::kTitle,
+                   QStringLiteral("\u041f\u0435\u0440\u0435\u043f\u0438\u0441\u044c"));
+    ASSERT_TRUE(ws->EditFlag);
+
+    for (const Answer atNotice : {Answer::Cancel, Answer::OK}) {
+        const bool ok = atNotice == Answer::OK;
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        BoxesBesideAFile notices(file);
+        const bool open = save(*ws, file, notices, atNotice);
+        // One notice, the last box, shown while the file still held what it held before.
+        const std::vector<QString> prompts = notices.prompts();
+        ASSERT_FALSE(prompts.empty());
+        EXPECT_EQ(prompts.back(), kCharactersNotKept);
+        EXPECT_EQ(std::count(prompts.begin(), prompts.end(), kCharactersNotKept), 1);
+        EXPECT_EQ(notices.shown.back().buttons, Buttons::OKCancel);
+        EXPECT_EQ(notices.fileThen.back(), before);
+        if (!ok) {
+            EXPECT_EQ(readWholeFile(file), before);
+            EXPECT_TRUE(open);
+            EXPECT_TRUE(ws->EditFlag);
+            EXPECT_TRUE(globals().CommentSlotUsed[std::size_t(ws->FormCommentIndex)]);
+            EXPECT_EQ(globals().ActiveFileList[1], file);
+            continue;
+        }
+        EXPECT_EQ(fileLines(file)[5], QStringLiteral("Title=              ????????"));
+        const bool staysOpen = GetParam() == SaveWay::Save || GetParam() == SaveWay::SaveAs;
+        EXPECT_EQ(open, staysOpen);
+        if (staysOpen) {
+            EXPECT_FALSE(ws->EditFlag);
+        }
+    }
+}
+
+std::string saveWayName(const ::testing::TestParamInfo<SaveWay>& info) {
+    constexpr std::array<const char*, 4> names = {"Save", "SaveAs", "Closing", "SaveAndCloseAll"};
+    return names[std::size_t(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, CharactersNotKept,
+                         ::testing::Values(SaveWay::Save, SaveWay::SaveAs, SaveWay::Closing,
+                                           SaveWay::SaveAndCloseAll),
+                         saveWayName);
 
 TEST_F(Save, AWorksheetTooLongToOpenAgainIsNotSaved) {
     frmSS* ws = nullptr;

@@ -157,22 +157,6 @@ TEST_P(RoundTrip, EveryInputComesBack) {
 }
 
 // Records each message with whether the file existed when it was shown.
-class MessagesBeforeTheFile : public MessageBoxes {
-  public:
-    explicit MessagesBeforeTheFile(QString file) : file_(std::move(file)) {
-        installMessageBoxes(this);
-    }
-    ~MessagesBeforeTheFile() override { installMessageBoxes(nullptr); }
-    Answer show(const MessageBoxRequest& request) override {
-        shown.emplace_back(request.prompt, QFileInfo::exists(file_));
-        return Answer::OK;
-    }
-    std::vector<std::pair<QString, bool>> shown;
-
-  private:
-    QString file_;
-};
-
 // Sets a TIMSER worksheet's number of data points to the last choice of its box, 10000.
 void chooseTenThousandPoints(frmSS& ws) {
     ws.SS.Select(timser::kDataPoints.Row, timser::kDataPoints.Col);
@@ -181,38 +165,65 @@ void chooseTenThousandPoints(frmSS& ws) {
     ASSERT_EQ(ws.TimserDataPoints, 10000);
 }
 
+// The notice of a TIMSER worksheet whose time points beyond the first 100 hold data.
+QString pointsNotice(int holdingData, int beyond) {
+    return QStringLiteral(
+               "Notice:  A KALVENO data file keeps the first 100 time points of a TIMSER "
+               "worksheet.  This worksheet has %1 time points that hold data, %2 of them after "
+               "point 100: their labels and values are not saved, and the file opens with 100 "
+               "points.  Choose OK to save the first 100 points, or Cancel not to save.")
+        .arg(holdingData)
+        .arg(beyond);
+}
+
 TEST_F(FilesTest, TimserPointsBeyondWhatTheFileKeepsAreNamedBeforeTheSave) {
     // A data file keeps the series of the first 100 time points. A worksheet of 10,000 points
-    // with a value beyond them hears so before the file is written; one whose further points are
-    // empty loses nothing and is saved without a word.
-    const QString notice = QStringLiteral(
-        "Notice:  A KALVENO data file keeps the first 100 time points of a TIMSER worksheet.  "
-        "This worksheet has 10000: the labels and values of points 101 to 10000 are not saved, "
-        "and the file opens with 100 points.  Choose OK to save the first 100 points, or Cancel "
-        "not to save.");
-    for (const bool beyond : {true, false}) {
-        SCOPED_TRACE(beyond ? "values beyond" : "nothing beyond");
+    // with a label or value beyond them hears, before the file is written, how many of its points
+    // hold data (not how many it could hold) and how many of those are lost; one whose further
+    // points are empty loses nothing and is saved without a word.
+    const struct {
+        const char* what;
+        int firstPoints;                // points 1 to this hold a label and a value
+        std::vector<int> labelsBeyond;  // further points holding only a label
+        std::vector<int> valuesBeyond;  // further points holding only a value
+        QString notice;                 // none when empty
+    } cases[] = {
+        {"120 points", 120, {}, {}, pointsNotice(120, 20)},
+        {"the first and the last", 1, {}, {10000}, pointsNotice(2, 1)},
+        {"labels alone beyond", 100, {101, 5000}, {}, pointsNotice(102, 2)},
+        {"nothing beyond", 100, {}, {}, QString()},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         frmSS* ws = nullptr;
         ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("TIMSER"), ws));
         ASSERT_NO_FATAL_FAILURE(chooseTenThousandPoints(*ws));
-        ws->SS.SetText(timser::kFirstSeriesRow, timser::kLabelColumn, QStringLiteral("1950"));
-        ws->SS.SetText(timser::kFirstSeriesRow, timser::kValueColumn, QStringLiteral(".05"));
-        const int lastRow = timser::kFirstSeriesRow + 9999;
-        if (beyond) ws->SS.SetText(lastRow, timser::kValueColumn, QStringLiteral(".01"));
+        const auto rowOf = [](int point) { return timser::kFirstSeriesRow + point - 1; };
+        for (int k = 1; k <= c.firstPoints; ++k) {
+            ws->SS.SetText(rowOf(k), timser::kLabelColumn, QString::number(1949 + k));
+            ws->SS.SetText(rowOf(k), timser::kValueColumn, QStringLiteral(".05"));
+        }
+        for (int k : c.labelsBeyond)
+            ws->SS.SetText(rowOf(k), timser::kLabelColumn, QString::number(1949 + k));
+        for (int k : c.valuesBeyond)
+            ws->SS.SetText(rowOf(k), timser::kValueColumn, QStringLiteral(".01"));
 
-        const QString file = path(beyond ? QStringLiteral("beyond.kvl") : QStringLiteral("a.kvl"));
+        const QString file = path(QStringLiteral("t%1.kvl").arg(++n));
         int result = 99;
         {
-            MessagesBeforeTheFile messages(file);
+            BoxesBesideAFile notices(file);
             WriteWorksheetFile(*ws, file, QStringLiteral("TIMSER"), result);
-            std::vector<std::pair<QString, bool>> expected;
-            if (beyond) expected.emplace_back(notice, false);
-            EXPECT_EQ(messages.shown, expected);
+            const bool beyond = !c.notice.isEmpty();
+            EXPECT_EQ(notices.prompts(),
+                      beyond ? std::vector<QString>{c.notice} : std::vector<QString>{});
+            // Shown while no file was there yet.
+            EXPECT_EQ(notices.fileThen,
+                      beyond ? std::vector<QByteArray>{QByteArray()} : std::vector<QByteArray>{});
+            ASSERT_EQ(result, 0);
+            // The points the file does not keep are still only in the worksheet.
+            EXPECT_EQ(ws->EditFlag, beyond);
         }
-        installMessageBoxes(&boxes);
-        ASSERT_EQ(result, 0);
-        // The points the file does not keep are still only in the worksheet.
-        EXPECT_EQ(ws->EditFlag, beyond);
 
         frmSS* back = open(file);
         ASSERT_NE(back, nullptr);
