@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/message_box.h"
+#include "common/modal_dialog_recall.h"
 #include "kalv/platform/create_instance.h"
 #include "kalv/platform/registry.h"
 #include "modelcalc/imodelcalc.h"
@@ -198,6 +199,7 @@ frmMain* LoadProgram() {
 }
 
 frmMain* Main() {
+    InstallModalDialogRecall();
     frmMain* main = LoadProgram();
     main->showMaximized();
     // The welcome screen, without waiting for it.
