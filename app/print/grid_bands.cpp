@@ -1,6 +1,8 @@
 #include "print/grid_bands.h"
 
+#include <QFontMetricsF>
 #include <algorithm>
+#include <tuple>
 
 #include "common/colour.h"
 
@@ -26,34 +28,94 @@ std::vector<int> textReach(const GridSnapshot& grid) {
     return reach;
 }
 
-}  // namespace
+long long widthOf(const GridSnapshot& grid, int col) {
+    return grid.colWidths[static_cast<std::size_t>(col)];
+}
 
-std::vector<ColumnBand> columnBands(const GridSnapshot& grid, int pageWidth) {
-    const std::vector<int>& widths = grid.colWidths;
-    const std::vector<int> reach = textReach(grid);
-    std::vector<ColumnBand> bands;
-    const int n = static_cast<int>(widths.size());
-    auto width = [&](int j) { return static_cast<long long>(widths[static_cast<std::size_t>(j)]); };
-    int start = 0;
-    while (start < n) {
-        ColumnBand band;
-        long long used = 0;
-        if (start > 0 && grid.HasRowLabels() && width(0) + width(start) <= pageWidth) {
-            band.columns.push_back(0);
-            band.repeatsLabels = true;
-            used = width(0);
-        }
-        int end = start;
-        used += width(start);
-        while (end + 1 < n && used + width(end + 1) <= pageWidth) used += width(++end);
-        if (end + 1 < n) {
-            for (int j = start + 1; j <= end; ++j) {
-                if (reach[static_cast<std::size_t>(j)] > end) {
-                    end = j - 1;
-                    break;
-                }
+// A band that starts at column `start` repeats column 0 where the grid's row labels reach that
+// far and leave room for the column.
+bool repeatsRowLabels(const GridSnapshot& grid, int start, int pageWidth) {
+    return start > 0 && grid.HasRowLabels() && start <= grid.RowLabelReach() &&
+           widthOf(grid, 0) + widthOf(grid, start) <= pageWidth;
+}
+
+// The last column of as many whole columns from `start` as fit the page width beside the
+// repeated row labels; at least column `start`.
+int fittingEnd(const GridSnapshot& grid, int start, int pageWidth) {
+    long long used =
+        (repeatsRowLabels(grid, start, pageWidth) ? widthOf(grid, 0) : 0) + widthOf(grid, start);
+    int end = start;
+    while (end + 1 < grid.colCount() && used + widthOf(grid, end + 1) <= pageWidth)
+        used += widthOf(grid, ++end);
+    return end;
+}
+
+// A cut before column `col` parts a table's figures from the column of their labels.
+bool partsTable(const GridSnapshot& grid, int col) {
+    return std::ranges::any_of(grid.labelledBlocks, [col](const LabelledBlock& b) {
+        return b.labelCol < col && col <= b.lastCol;
+    });
+}
+
+// The band from `start` to `end` ends before the label column of a table that it would part
+// from some of its figures, where a band starting at that column holds more of them. Column 0
+// is left out: its labels come again in the band after.
+int keepTablesWithLabels(const GridSnapshot& grid, int start, int end, int pageWidth) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const LabelledBlock& b : grid.labelledBlocks) {
+            if (b.labelCol == 0 || b.labelCol <= start || b.labelCol > end || b.lastCol <= end)
+                continue;
+            if (fittingEnd(grid, b.labelCol, pageWidth) > end) {
+                end = b.labelCol - 1;
+                moved = true;
             }
         }
+    }
+    return end;
+}
+
+// The band from `start` to `end` ends before a column whose text would run over its right edge,
+// so that the text prints whole at the start of the next band, unless that cut parts a table
+// from its labels: such a text goes on in the next band.
+int keepTextsWhole(const GridSnapshot& grid, const std::vector<int>& reach, int start, int end) {
+    if (end + 1 >= grid.colCount()) return end;
+    for (int j = start + 1; j <= end; ++j)
+        if (reach[static_cast<std::size_t>(j)] > end && !partsTable(grid, j)) return j - 1;
+    return end;
+}
+
+}  // namespace
+
+int textCovering(const GridSnapshot& grid, int row, int col) {
+    for (int j = col - 1; j >= 0; --j) {
+        const GridSnapshotCell& cell = grid.cell(row, j);
+        if (!cell.text.isEmpty()) return cell.spanEnd >= col ? j : -1;
+    }
+    return -1;
+}
+
+std::pair<QString, QString> splitAtWidth(const QString& text, const QFont& font, int width) {
+    const QFontMetricsF metrics(font);
+    qsizetype cut = 0;  // the end of the last whole word that fits
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const bool wordEnds = text[k] != u' ' && (k + 1 == text.size() || text[k + 1] == u' ');
+        if (!wordEnds) continue;
+        if (metrics.horizontalAdvance(text.left(k + 1)) > width) break;
+        cut = k + 1;
+    }
+    return {text.left(cut), text.mid(cut).trimmed()};
+}
+
+std::vector<ColumnBand> columnBands(const GridSnapshot& grid, int pageWidth) {
+    const std::vector<int> reach = textReach(grid);
+    std::vector<ColumnBand> bands;
+    for (int start = 0; start < grid.colCount();) {
+        ColumnBand band;
+        band.repeatsLabels = repeatsRowLabels(grid, start, pageWidth);
+        int end = keepTablesWithLabels(grid, start, fittingEnd(grid, start, pageWidth), pageWidth);
+        end = keepTextsWhole(grid, reach, start, end);
+        if (band.repeatsLabels) band.columns.push_back(0);
         for (int j = start; j <= end; ++j) band.columns.push_back(j);
         bands.push_back(std::move(band));
         start = end + 1;
@@ -84,10 +146,15 @@ PrintItem lineItem(QPoint from, QPoint to, const QColor& colour, int width) {
 }
 
 void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, int row, int top,
-                          int height) {
+                          int height, bool carriesText) {
     const int bottom = top + height;
     items.push_back(lineItem({0, top}, {0, bottom}, kGridLine, 0));
     int coveredTo = -1;  // a text runs over the columns up to here
+    if (carriesText) {
+        const int first = band.firstOwn();
+        coveredTo = std::min(band.grid.cell(row, textCovering(band.grid, row, first)).spanEnd,
+                             band.runEnd(first));
+    }
     for (int j : band.columns) {
         const GridSnapshotCell& cell = band.grid.cell(row, j);
         if (cell.back != 0) {
@@ -105,22 +172,38 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
     }
 }
 
-void addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
-              double points) {
-    for (int j : band.columns) {
-        const GridSnapshotCell& cell = band.grid.cell(row, j);
-        if (cell.text.isEmpty()) continue;
-        if (band.repeatsLabels && j == band.columns.front() && cell.spanEnd > j) continue;
-        const int end = std::min(cell.spanEnd, band.runEnd(j));
+QString addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
+                 double points, const QString& carried) {
+    QString goesOn;
+    auto place = [&](int j, int spanEnd, const QString& whole, const GridSnapshotCell& cell) {
+        const int end = std::min(spanEnd, band.runEnd(j));
+        const int width = band.right(end) - band.left(j) - 2 * kCellInset;
+        QString shown = whole;
+        // A text that runs past the band's last column goes on in the next band.
+        if (spanEnd > end && end == band.columns.back() && !cell.alignRight)
+            std::tie(shown, goesOn) = splitAtWidth(whole, PrintFont(points, false), width);
         PrintItem text;
-        text.rect = QRect(band.left(j) + kCellInset, top,
-                          band.right(end) - band.left(j) - 2 * kCellInset, height);
-        text.text = cell.text;
+        text.rect = QRect(band.left(j) + kCellInset, top, width, height);
+        text.text = shown;
         text.points = points;
         text.align = cell.alignRight ? Qt::AlignRight : Qt::AlignLeft;
         text.colour = cell.fore == 0 ? QColor(Qt::black) : toQColor(cell.fore);
         items.push_back(std::move(text));
+    };
+    if (!carried.isEmpty()) {
+        const int first = band.firstOwn();
+        const GridSnapshotCell& origin = band.grid.cell(row, textCovering(band.grid, row, first));
+        place(first, origin.spanEnd, carried, origin);
     }
+    for (int j : band.columns) {
+        const GridSnapshotCell& cell = band.grid.cell(row, j);
+        if (cell.text.isEmpty()) continue;
+        if (band.repeatsLabels && j == band.columns.front() &&
+            (cell.spanEnd > j || !band.labelsRow(row)))
+            continue;
+        place(j, cell.spanEnd, cell.text, cell);
+    }
+    return goesOn;
 }
 
 void addBorders(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height) {

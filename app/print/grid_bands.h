@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QString>
+#include <utility>
 #include <vector>
 
 #include "print/grid_snapshot.h"
@@ -23,10 +25,12 @@ struct ColumnBand {
 };
 
 // The column bands of a grid on pages `pageWidth` wide: whole columns that fit the page width,
-// each band at least one column. Every band after the first starts with the row labels again
-// where the grid has them and they leave room for another column. A band ends before a column
-// whose text would run over its right edge, so that the text prints whole at the start of the
-// next band; only a text too long for any band is cut.
+// each band at least one column. A band after the first starts with column 0 again where the
+// grid's row labels reach its first column and leave room for another column. A band ends
+// before the label column of a table that it would part from its figures, where the next band
+// then holds more of them. A band ends before a column whose text would run over its right
+// edge, so that the text prints whole at the start of the next band, unless that parts a table
+// from its labels: then the text goes on in the next band.
 std::vector<ColumnBand> columnBands(const GridSnapshot& grid, int pageWidth);
 
 // The grid as it prints on pages `pageWidth` wide, and the size of its texts: where its whole
@@ -66,6 +70,14 @@ class GridBand {
         while (k + 1 < columns.size() && columns[k + 1] == columns[k] + 1) ++k;
         return columns[k];
     }
+    // The first of the band's own columns, after its repeated row labels.
+    int firstOwn() const { return columns[repeatsLabels ? 1 : 0]; }
+    // The repeated row labels label this row of one of the band's own columns.
+    bool labelsRow(int row) const {
+        for (std::size_t k = 1; repeatsLabels && k < columns.size(); ++k)
+            if (grid.RowLabelled(row, columns[k])) return true;
+        return false;
+    }
     // A row has a text in the band's own columns (not only in its repeated row labels).
     bool ownText(int row) const {
         for (std::size_t k = repeatsLabels ? 1 : 0; k < columns.size(); ++k)
@@ -83,16 +95,27 @@ class GridBand {
     std::vector<int> x_;
 };
 
-// A row's cell fills and light grid lines: the left edge of the band, every cell's bottom, and
-// a right edge wherever no text runs on into the next cell.
-void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, int row, int top,
-                          int height);
+// The column whose text runs on over column `col` of a row; -1 where none does.
+int textCovering(const GridSnapshot& grid, int row, int col);
 
-// A row's texts, each over the cells it covers within the band, numbers at the right. Where
-// the band repeats the row labels, a text of the label column that runs on over the cells
-// after it is a caption of the first band, not a row label, and is left out there.
-void addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
-              double points);
+// A text cut after its last whole word that fits `width` twips, and the rest without the blanks
+// between them; the first part is empty where not even the first word fits.
+std::pair<QString, QString> splitAtWidth(const QString& text, const QFont& font, int width);
+
+// A row's cell fills and light grid lines: the left edge of the band, every cell's bottom, and
+// a right edge wherever no text runs on into the next cell, also where `carriesText`, a text of
+// an earlier band goes on over the band's first columns.
+void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, int row, int top,
+                          int height, bool carriesText);
+
+// A row's texts, each over the cells it covers within the band, numbers at the right; first
+// `carried`, what an earlier band left of a text that runs on into this one. A text that runs
+// past the band's last column prints the words that fit, and the rest is returned for the next
+// band. Where the band repeats the row labels, only the labels of rows that the band's own
+// columns share are printed; a text of the label column that runs on over the cells after it is
+// a caption of the first band, not a row label, and is left out there.
+QString addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
+                 double points, const QString& carried);
 
 // The borders that the worksheet draws on a row's cells, in their widths and colours.
 void addBorders(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height);

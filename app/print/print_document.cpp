@@ -187,27 +187,34 @@ void PrintDocument::Paragraph(const QString& text) {
     }
 }
 
-void PrintDocument::RenderGrid(const GridSnapshot& grid) {
+void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
     if (grid.rowCount() == 0 || grid.colCount() == 0) return;
     const FittedGrid fit = fittedGrid(grid, paintSize_.width());
     const GridSnapshot& fitted = fit.grid;
+    std::vector<PlacedRow> rowsOnPage, rowsOnPageBefore;
     // A page that the grid starts is kept only when it holds something of the grid besides the
     // repeated row labels: a page of labels beside empty cells tells the reader nothing.
     bool keep = true;         // the current page is kept
     int endOfPageBefore = 0;  // where the page before the current one ended
     bool topLine = false;     // the current page has the frame's top line
+    auto dropUnkeptPage = [&] {
+        if (keep) return;
+        pages_.pop_back();
+        y_ = endOfPageBefore;
+        rowsOnPage = std::move(rowsOnPageBefore);
+    };
     auto startPage = [&] {
-        if (!keep) {
-            pages_.pop_back();
-            y_ = endOfPageBefore;
-        }
+        dropUnkeptPage();
         endOfPageBefore = y_;
+        rowsOnPageBefore = std::exchange(rowsOnPage, {});
         newPage();
         keep = false;
         topLine = false;
     };
     if (!currentPage().items.empty()) y_ += kGapAboveGrid;
     const std::vector<ColumnBand> bands = columnBands(fitted, paintSize_.width());
+    // What a text that runs past a band's edge leaves for the next band, per row.
+    std::vector<QString> carried(static_cast<std::size_t>(grid.rowCount()));
     for (std::size_t b = 0; b < bands.size(); ++b) {
         if (b > 0) startPage();
         const GridBand band(fitted, bands[b]);
@@ -215,22 +222,54 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid) {
             const int h = fitted.rowHeights[static_cast<std::size_t>(i)];
             if (h <= 0) continue;
             if (needsNewPage(h)) startPage();
-            keep = keep || band.ownText(i);
+            QString& goesOn = carried[static_cast<std::size_t>(i)];
+            const bool holdsText = band.ownText(i) || !goesOn.isEmpty();
+            keep = keep || holdsText;
             std::vector<PrintItem>& items = currentPage().items;
             if (!topLine) {
                 topLine = true;
                 items.push_back(lineItem({0, y_}, {band.width(), y_}, kGridLine, 0));
             }
-            addCellsAndGridLines(items, band, i, y_, h);
-            addTexts(items, band, i, y_, h, fit.points);
+            rowsOnPage.push_back({items.size(), y_, holdsText, band.width()});
+            addCellsAndGridLines(items, band, i, y_, h, !goesOn.isEmpty());
+            goesOn = addTexts(items, band, i, y_, h, fit.points, goesOn);
             addBorders(items, band, i, y_, h);
             y_ += h;
         }
     }
-    if (!keep) {
-        pages_.pop_back();
-        y_ = endOfPageBefore;
+    dropUnkeptPage();
+    keepLinesAfterGrid(rowsOnPage, linesAfter);
+}
+
+// Makes room for `lines` lines of the body font under the grid's last row, so that they never
+// stand alone on a page: rows without a text at the end of the grid's last page are left out,
+// and where that is not enough, the last row goes over to a new page with them.
+void PrintDocument::keepLinesAfterGrid(std::vector<PlacedRow>& rows, int lines) {
+    const int room = lines * lineHeight(fontSize_);
+    if (lines <= 0 || rows.empty() || y_ + room <= paintSize_.height()) return;
+    std::vector<PrintItem>& items = currentPage().items;
+    auto takeLastRow = [&] {
+        const PlacedRow row = rows.back();
+        rows.pop_back();
+        std::vector<PrintItem> taken(items.begin() + static_cast<std::ptrdiff_t>(row.firstItem),
+                                     items.end());
+        items.resize(row.firstItem);
+        y_ = row.top;
+        return std::pair(row, std::move(taken));
+    };
+    while (rows.size() > 1 && !rows.back().holdsText && y_ + room > paintSize_.height())
+        takeLastRow();
+    if (y_ + room <= paintSize_.height()) return;
+    const int bottom = y_;
+    auto [row, taken] = takeLastRow();
+    newPage();
+    const int dy = y_ - row.top;
+    currentPage().items.push_back(lineItem({0, y_}, {row.bandWidth, y_}, kGridLine, 0));
+    for (PrintItem& item : taken) {
+        item.rect.translate(0, dy);
+        currentPage().items.push_back(std::move(item));
     }
+    y_ += bottom - row.top;
 }
 
 void PrintDocument::EndDoc() {
