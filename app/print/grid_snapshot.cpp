@@ -50,6 +50,7 @@ std::vector<LabelledBlock> shownBlocks(const GridSnapshot& s, std::span<const Ce
 }  // namespace
 
 int GridSnapshot::RowLabelReach() const {
+    if (everyRowLabelled) return colCount() - 1;
     int reach = 0;
     for (const LabelledBlock& b : labelledBlocks)
         if (b.labelCol == 0) reach = std::max(reach, b.lastCol);
@@ -57,6 +58,7 @@ int GridSnapshot::RowLabelReach() const {
 }
 
 bool GridSnapshot::RowLabelled(int row, int col) const {
+    if (everyRowLabelled) return col > 0;
     return std::ranges::any_of(labelledBlocks, [&](const LabelledBlock& b) {
         return b.labelCol == 0 && row >= b.firstRow && row <= b.lastRow && col > 0 &&
                col <= b.lastCol;
@@ -93,6 +95,7 @@ GridSnapshot SnapshotOf(const WorksheetModel& grid, std::span<const CellRange> l
         }
     }
     s.labelledBlocks = shownBlocks(s, labelledBlocks);
+    s.everyRowLabelled = labelledBlocks.empty();
     return s;
 }
 

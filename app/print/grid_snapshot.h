@@ -36,6 +36,8 @@ struct GridSnapshot {
     std::vector<int> colWidths;           // twips, one per shown column
     std::vector<GridSnapshotCell> cells;  // row by row
     std::vector<LabelledBlock> labelledBlocks;
+    // The worksheet's tables are not known: column 0 is taken to label every row.
+    bool everyRowLabelled = false;
 
     // The worksheet's column 0, printed first, holds the labels (ages, years, names) of some
     // rows of the columns after it.
@@ -53,7 +55,8 @@ struct GridSnapshot {
 
 // The grid's rows and columns that are not hidden, as they stand now, and the tables among them
 // whose first column labels their rows (grid rows and columns; a table whose labels are hidden
-// has none). The selection and the current cell are not part of it.
+// has none; where none is given, column 0 is taken to label every row). The selection and the
+// current cell are not part of it.
 GridSnapshot SnapshotOf(const WorksheetModel& grid, std::span<const CellRange> labelledBlocks = {});
 
 }  // namespace kalv::app

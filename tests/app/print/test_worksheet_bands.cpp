@@ -45,8 +45,7 @@ TEST_F(GridBands, FirstColumnRepeatedOrTheGridScaledToOneBand) {
             for (int j = 0; j < cols; ++j)
                 grid.SetText(r, j, QStringLiteral("%1,%2").arg(r).arg(j));
         vp.StartDoc();
-        const CellRange labelled[] = {{0, 0, 2, cols - 1}};
-        vp.RenderGrid(SnapshotOf(grid, labelled));
+        vp.RenderGrid(SnapshotOf(grid));
         vp.EndDoc();
 
         std::set<QString> seen;
@@ -89,21 +88,13 @@ TEST_F(GridBands, SpillingTextsPrintWholeAndNoPageHoldsOnlyRowLabels) {
     grid.SetText(1, 4, spilling);
     ASSERT_GE(grid.GetMergedRange(1, 4).Col2, 5) << "the label runs on";
     vp.StartDoc();
-    const CellRange labelled[] = {{0, 0, rows - 1, cols - 1}};
-    vp.RenderGrid(SnapshotOf(grid, labelled));
+    vp.RenderGrid(SnapshotOf(grid));
     vp.EndDoc();
     vp.PrintDoc(true, 1, vp.PageCount());
     const QStringList pages = pdfText(dialogs.pdf).split(u'\f', Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), vp.PageCount());
 
-    // Column 0 labels every column: the label does not part them from it, and goes on in the
-    // next band, its words in order.
-    const QString all = pages.join(u' ');
-    qsizetype at = 0;
-    for (const QString& word : spilling.split(u' ')) {
-        at = all.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word)), at);
-        EXPECT_GE(at, 0) << word.toStdString();
-    }
+    EXPECT_TRUE(pages.join(u' ').simplified().contains(spilling));
     int spillingWords = 0;
     for (const PdfWord& word : pdfWords(dialogs.pdf)) {
         if (!spilling.split(u' ').contains(word.text)) continue;
@@ -116,6 +107,7 @@ TEST_F(GridBands, SpillingTextsPrintWholeAndNoPageHoldsOnlyRowLabels) {
         EXPECT_TRUE(pages[p].contains(figure)) << "page " << p + 1 << " holds only row labels\n"
                                                << pages[p].toStdString();
     // Nothing of the grid is lost, and no figure is printed twice.
+    const QString all = pages.join(u' ');
     for (int r = 0; r < rows; ++r)
         for (int j = 1; j < cols; ++j) {
             const QString text = grid.Text(r, j);
