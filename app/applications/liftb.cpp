@@ -7,6 +7,7 @@
 #include "applications/liftb_layout.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/tab_order.h"
 
 namespace kalv::app {
@@ -64,5 +65,6 @@ constexpr ApplicationComboCell kLIFTBComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(LIFTB, 10, kLIFTBComboCells);
 
 KALV_APPLICATION_TEMPLATE(LIFTB, 10, LayOutLIFTB, RebuildLIFTB);
+KALV_APPLICATION_LABELLED_BLOCKS(LIFTB, 10, liftb::kLabelledBlocks);
 
 }  // namespace kalv::app

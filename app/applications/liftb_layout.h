@@ -24,4 +24,12 @@ inline constexpr CellRange kAgesFrom40{18, 0, 29, 1};
 inline constexpr Cell kTableHeading{8, 3};
 inline constexpr CellRange kResults{9, 3, 36, 12};
 
+// The tables whose first column labels their rows: the age groups of column 0 label the data and
+// the life table beside them (the life table's own ages are the same), and the summary table has
+// its labels in its first column.
+inline constexpr CellRange kLabelledBlocks[] = {
+    {8, 0, 30, kResults.Col2},
+    {8, 14, 14, 15},
+};
+
 }  // namespace kalv::app::liftb

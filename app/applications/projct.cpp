@@ -14,6 +14,7 @@
 #include "applications/projection_results.h"
 #include "applications/template_frame.h"
 #include "worksheet/combo_lists.h"
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/tab_order.h"
 #include "common/message_box.h"
 
@@ -315,5 +316,6 @@ constexpr ApplicationComboCell kPROJCTComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(PROJCT, 14, kPROJCTComboCells);
 
 KALV_APPLICATION_TEMPLATE(PROJCT, 14, LayOutPROJCT, RebuildPROJCT);
+KALV_APPLICATION_LABELLED_BLOCKS(PROJCT, 14, projct::kLabelledBlocks);
 
 }  // namespace kalv::app

@@ -61,6 +61,21 @@ inline constexpr int kFemaleMigrationColumn = 16;
 // into view from there.
 inline constexpr int kYearDisplayColumn = 18;
 
+// The tables whose first column labels their rows, as a run fills them: the user-defined model
+// (column 0), the base population, fertility and migration patterns (column 6), the assumed
+// levels (the periods), and the year display's single-year table, five-year table and vital
+// statistics, each with its own age or label column.
+inline constexpr CellRange kLabelledBlocks[] = {
+    {19, 0, 39, kUserModel.Col2},
+    {4, kAgeGroupColumn, 24, kBasePopulation.Col2 + 1},
+    {28, kAgeGroupColumn, 38, kFertilityPatterns.Col2},
+    {42, kAgeGroupColumn, 61, kMigrationPattern.Col2},
+    {4, kPeriodLabelColumn, kLastPeriodRow, kFemaleMigrationColumn},
+    {7, kYearDisplayColumn, 108, kYearDisplayColumn + 3},
+    {8, 23, 32, 29},
+    {8, 31, 13, 37},
+};
+
 // The year selector and its caption to the left.
 inline constexpr Cell kYearSelector{3, 20};
 inline constexpr Cell kYearSelectorCaption{3, 18};

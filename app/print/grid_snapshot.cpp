@@ -24,9 +24,48 @@ int spanEndOf(const GridSnapshot& s, const CellRange& range, int c) {
     return end;
 }
 
+// The first and last snapshot index of the shown grid numbers from `first` to `last`; first >
+// last when none is shown.
+std::pair<int, int> shownSpan(const std::vector<int>& shown, int first, int last) {
+    const auto from = std::ranges::lower_bound(shown, first);
+    const auto to = std::ranges::upper_bound(shown, last);
+    return {static_cast<int>(from - shown.begin()), static_cast<int>(to - shown.begin()) - 1};
+}
+
+// The labelled tables in the snapshot's rows and columns: those whose label column and some
+// row and figure column are shown.
+std::vector<LabelledBlock> shownBlocks(const GridSnapshot& s, std::span<const CellRange> blocks) {
+    std::vector<LabelledBlock> shown;
+    for (const CellRange& b : blocks) {
+        const auto [firstRow, lastRow] = shownSpan(s.rows, b.Row1, b.Row2);
+        const auto [labelCol, lastCol] = shownSpan(s.cols, b.Col1, b.Col2);
+        if (firstRow > lastRow || lastCol <= labelCol ||
+            s.cols[static_cast<std::size_t>(labelCol)] != b.Col1)
+            continue;
+        shown.push_back({firstRow, lastRow, labelCol, lastCol});
+    }
+    return shown;
+}
+
 }  // namespace
 
-GridSnapshot SnapshotOf(const WorksheetModel& grid) {
+int GridSnapshot::RowLabelReach() const {
+    if (everyRowLabelled) return colCount() - 1;
+    int reach = 0;
+    for (const LabelledBlock& b : labelledBlocks)
+        if (b.labelCol == 0) reach = std::max(reach, b.lastCol);
+    return reach;
+}
+
+bool GridSnapshot::RowLabelled(int row, int col) const {
+    if (everyRowLabelled) return col > 0;
+    return std::ranges::any_of(labelledBlocks, [&](const LabelledBlock& b) {
+        return b.labelCol == 0 && row >= b.firstRow && row <= b.lastRow && col > 0 &&
+               col <= b.lastCol;
+    });
+}
+
+GridSnapshot SnapshotOf(const WorksheetModel& grid, std::span<const CellRange> labelledBlocks) {
     GridSnapshot s;
     s.rows = shownIndices(grid.Rows(), [&](int r) { return grid.RowHidden(r); });
     s.cols = shownIndices(grid.Cols(), [&](int c) { return grid.ColHidden(c); });
@@ -55,6 +94,8 @@ GridSnapshot SnapshotOf(const WorksheetModel& grid) {
             coveredTo = cell.spanEnd;
         }
     }
+    s.labelledBlocks = shownBlocks(s, labelledBlocks);
+    s.everyRowLabelled = labelledBlocks.empty();
     return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "worksheet/worksheet_model.h"
@@ -21,15 +22,30 @@ struct GridSnapshotCell {
     int spanEnd = 0;          // the last column (snapshot index) that this cell's text covers
 };
 
+// A table whose first column labels its rows, in the snapshot's rows and columns.
+struct LabelledBlock {
+    int firstRow = 0, lastRow = 0;
+    int labelCol = 0;  // the column of its labels
+    int lastCol = 0;   // its last column of figures
+};
+
 struct GridSnapshot {
     std::vector<int> rows;                // grid row numbers shown, top to bottom
     std::vector<int> cols;                // grid column numbers shown, left to right
     std::vector<int> rowHeights;          // twips, one per shown row
     std::vector<int> colWidths;           // twips, one per shown column
     std::vector<GridSnapshotCell> cells;  // row by row
+    std::vector<LabelledBlock> labelledBlocks;
+    // The worksheet's tables are not known: column 0 is taken to label every row.
+    bool everyRowLabelled = false;
 
-    // The worksheet's column 0, its row labels (ages, years, names), is printed first.
-    bool HasRowLabels() const { return !cols.empty() && cols.front() == 0; }
+    // The worksheet's column 0, printed first, holds the labels (ages, years, names) of some
+    // rows of the columns after it.
+    bool HasRowLabels() const { return !cols.empty() && cols.front() == 0 && RowLabelReach() > 0; }
+    // The last column whose rows column 0 labels somewhere; 0 where it labels none.
+    int RowLabelReach() const;
+    // Column 0's text in a row is the label of the figure in column `col` of that row.
+    bool RowLabelled(int row, int col) const;
     int rowCount() const { return static_cast<int>(rows.size()); }
     int colCount() const { return static_cast<int>(cols.size()); }
     const GridSnapshotCell& cell(int r, int c) const {
@@ -37,8 +53,10 @@ struct GridSnapshot {
     }
 };
 
-// The grid's rows and columns that are not hidden, as they stand now. The selection and the
+// The grid's rows and columns that are not hidden, as they stand now, and the tables among them
+// whose first column labels their rows (grid rows and columns; a table whose labels are hidden
+// has none; where none is given, column 0 is taken to label every row). The selection and the
 // current cell are not part of it.
-GridSnapshot SnapshotOf(const WorksheetModel& grid);
+GridSnapshot SnapshotOf(const WorksheetModel& grid, std::span<const CellRange> labelledBlocks = {});
 
 }  // namespace kalv::app

@@ -7,9 +7,11 @@
 // line under it; paragraphs (body font size) run down the page, wrapped at its width; a grid
 // is cut into bands of whole columns as wide as the page and each band into pages of whole
 // rows. The bands go down, then across: every row of the first columns, then every row of the
-// next columns, each band starting on a new page and repeating the grid's row labels at its
-// left where the grid has them. A band ends before a text that would run over its edge; a page
-// that would hold nothing of the grid but repeated labels is left out. A grid that fits the
+// next columns, each band starting on a new page and repeating column 0 at its left beside the
+// rows whose labels it holds. A table stays on the page of its own labels where the page is wide
+// enough; a text that would run over a band's edge starts the next band, or goes on there where
+// that would part a table from its labels; a page that would hold nothing of the grid but
+// repeated labels is left out. A grid that fits the
 // page width at 75% of its size or more is printed that much smaller in one band instead. A
 // column wider than the page is clipped.
 #pragma once
@@ -109,7 +111,8 @@ class PrintDocument : public QObject {
     void SetHeader(const QString& header) { header_ = header; }
     // A paragraph in the current font, wrapped at the page width; an empty text is a blank line.
     void Paragraph(const QString& text);
-    void RenderGrid(const GridSnapshot& grid);
+    // The grid, with room kept under its last row for `linesAfter` lines of the body font.
+    void RenderGrid(const GridSnapshot& grid, int linesAfter = 0);
     // Ends the document: the page count is fixed and the preview told.
     void EndDoc();
 
@@ -145,6 +148,15 @@ class PrintDocument : public QObject {
     void changed();
 
   private:
+    // A grid row on a page: where its items start, its top, whether it holds a text, and the
+    // width of its band.
+    struct PlacedRow {
+        std::size_t firstItem;
+        int top;
+        bool holdsText;
+        int bandWidth;
+    };
+    void keepLinesAfterGrid(std::vector<PlacedRow>& rows, int lines);
     PrintPage& currentPage();
     void newPage();
     bool needsNewPage(int height);

@@ -10,6 +10,7 @@
 #include "program/commands.h"
 #include "program/globals.h"
 #include "program/program_window.h"
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {
@@ -124,9 +125,9 @@ void StrippedBackColors::RestoreBackColor() {
 GridSnapshot PrintedGrid(Worksheet& ws) {
     if (globals().PrintWithoutShading == 1) {
         const StrippedBackColors stripped(ws.SS);
-        return SnapshotOf(ws.SS);
+        return SnapshotOf(ws.SS, LabelledBlocks(ws.TabIndex));
     }
-    return SnapshotOf(ws.SS);
+    return SnapshotOf(ws.SS, LabelledBlocks(ws.TabIndex));
 }
 
 GridSnapshot PrintedGrid(Worksheet& ws, const CellRange& rectangle) {
@@ -143,7 +144,8 @@ void BuildWorksheetDocument(PrintDocument& vp, const Worksheet& ws, const GridSn
     vp.Paragraph(QStringLiteral("From file: ") + ws.lblInputString.Get());
     vp.Paragraph(QStringLiteral("Date: ") + ws.lblFileDate.Get());
     vp.Paragraph(QStringLiteral("Comments: ") + entry(g.CommentTexts, ws.FormCommentIndex));
-    vp.RenderGrid(grid);
+    // The source line under the grid's last rows, never alone on a page.
+    vp.RenderGrid(grid, 1);
     vp.SetFontSize(8);
     vp.Paragraph(kSourceCitation);
     vp.EndDoc();

@@ -117,6 +117,41 @@ TEST_F(GridBands, SpillingTextsPrintWholeAndNoPageHoldsOnlyRowLabels) {
         }
 }
 
+// A line printed after a grid never stands alone on a page: rows without a text at the end of
+// the grid's last page make room for it, else the last row goes over with it.
+TEST_F(GridBands, TheLineAfterAGridNeverStandsAlone) {
+    const int pageHeight = vp.PaintSize().height();
+    const int rows = 20;
+    const struct {
+        int lastRowWithText;
+        int pages;
+    } cases[] = {{rows - 1, 2}, {rows - 6, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastRowWithText);
+        WorksheetModel grid;
+        grid.SetRows(rows);
+        grid.SetCols(2);
+        for (int r = 0; r < rows; ++r) {
+            grid.SetRowHeight(r, pageHeight / rows);  // the rows fill the page
+            if (r <= c.lastRowWithText) grid.SetText(r, 1, QStringLiteral("R%1").arg(r));
+        }
+        vp.StartDoc();
+        vp.RenderGrid(SnapshotOf(grid), 1);
+        vp.Paragraph(QStringLiteral("SOURCE"));
+        vp.EndDoc();
+        ASSERT_EQ(vp.PageCount(), c.pages);
+        std::vector<QString> lastPage;
+        for (const PrintItem& item : vp.Pages().back().items)
+            if (item.kind == PrintItem::Text) lastPage.push_back(item.text);
+        ASSERT_FALSE(lastPage.empty());
+        EXPECT_EQ(lastPage.back(), QStringLiteral("SOURCE"));
+        EXPECT_GE(lastPage.size(), 2u) << "the source line alone";
+        EXPECT_EQ(std::count(lastPage.begin(), lastPage.end(),
+                             QStringLiteral("R%1").arg(c.lastRowWithText)),
+                  1);
+    }
+}
+
 // The ages of a LIFTB worksheet (column 0, "Age Group") stand on every page that holds any of
 // its table's columns: the print area, and the whole grid that prints in two bands.
 class LiftbOnPaper : public KalvenoSheetMachine {};
@@ -173,6 +208,63 @@ TEST_F(ProjctOnPaper, CaptionsReadWholeAtBandEdges) {
             << word.text.toStdString() << " on page " << word.page << " is cut off";
     }
     EXPECT_GE(checked, 5);
+}
+
+// LIFTB's whole grid on A4: two pages; the life table's ages beside its values, the data's and
+// the life table's on the first page, column 0's again beside the rest on the second, and the
+// notes under the table print every word whole.
+TEST_F(LiftbOnPaper, TheWholeGridOnTwoPagesWithItsAges) {
+    const QString sheet =
+        QStringLiteral(KALV_SOURCE_DIR "/tests/app/applications/data/sheets/liftb.kvl");
+    const QString pdf = root + QStringLiteral("liftb-whole.pdf");
+    const Result r = runTool({sheet, "--run", "--print-pdf", pdf, "--pages", "1-2"}, env);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(pdfPages(pdf), 2);
+    const QStringList pages = pdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    const QRegularExpression ageHeading(QStringLiteral("\\bAge\\s+m\\(x,n\\)"));
+    EXPECT_TRUE(pages[0].contains(ageHeading)) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Age Group\\s+T\\(x\\)"))))
+        << pages[1].toStdString();
+    const QString note = QStringLiteral(
+        "First entry of S(x,n) is for survivorship of 5 cohorts of birth to age "
+        "group 0-4 = L(0,5) / 500000");
+    int noteWords = 0;
+    for (const PdfWord& word : pdfWords(pdf)) {
+        if (!note.split(u' ').contains(word.text)) continue;
+        ++noteWords;
+        EXPECT_TRUE(wordShows(pdf, word)) << word.text.toStdString() << " is cut off";
+    }
+    EXPECT_GE(noteWords, note.split(u' ').size());
+}
+
+// PROJCT's print area on A4: the five-year table stands beside its own ages and no other labels
+// (column 0's age groups label the user-defined model only), and the source line stands under the
+// grid's last rows.
+TEST_F(ProjctOnPaper, TablesBesideTheirOwnLabelsAndTheSourceLineNotAlone) {
+    const QString sheet =
+        QStringLiteral(KALV_SOURCE_DIR "/tests/app/applications/data/sheets/projct.kvl");
+    const QString pdf = root + QStringLiteral("projct-tables.pdf");
+    const Result r = runTool({sheet, "--run", "--print-pdf", pdf}, env);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList pages = pdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    int fiveYearPages = 0;
+    for (const QString& page : pages) {
+        if (!page.contains("Percent Distribution")) continue;
+        ++fiveYearPages;
+        EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\bAge\\s+Males"))))
+            << page.toStdString();
+        EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*10\\s+510000"))))
+            << page.toStdString();
+        EXPECT_FALSE(page.contains("Age Group")) << page.toStdString();
+        EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("\\b1 - +5\\b"))));
+    }
+    EXPECT_EQ(fiveYearPages, 1);
+    for (const QString& page : pages) {
+        if (page.contains("Source:")) {
+            EXPECT_GE(page.simplified().split(u' ').size(), 40) << page.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// How a grid is laid out on pages: the column bands it is cut into, its size where it is printed
+// smaller to fit one band, and the drawing items of one row of one band.
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "print/grid_snapshot.h"
+#include "print/print_document.h"
+#include "worksheet/worksheet_font.h"
+
+namespace kalv::app {
+
+// The light lines between a grid's cells.
+inline const QColor kGridLine(192, 192, 192);
+
+// One column band: whole columns side by side, the grid's row labels first where the band
+// repeats them.
+struct ColumnBand {
+    std::vector<int> columns;
+    bool repeatsLabels = false;
+};
+
+// The column bands of a grid on pages `pageWidth` wide: whole columns that fit the page width,
+// each band at least one column. A band after the first starts with column 0 again where the
+// grid's row labels reach its first column and leave room for another column. A band ends
+// before the label column of a table that it would part from its figures, where the next band
+// then holds more of them. A band ends before a column whose text would run over its right
+// edge, so that the text prints whole at the start of the next band, unless that parts a table
+// from its labels: then the text goes on in the next band.
+std::vector<ColumnBand> columnBands(const GridSnapshot& grid, int pageWidth);
+
+// The grid as it prints on pages `pageWidth` wide, and the size of its texts: where its whole
+// width fits at 75% of its size or more, scaled down to fit in one band, else at its own size.
+struct FittedGrid {
+    GridSnapshot grid;
+    double points = kWorksheetPointSize;
+};
+
+FittedGrid fittedGrid(const GridSnapshot& grid, int pageWidth);
+
+// A line from one point to another, `width` twips wide (0 the thinnest line).
+PrintItem lineItem(QPoint from, QPoint to, const QColor& colour, int width);
+
+// Columns of a grid side by side as one band of a page, from the page's left edge: runs of
+// neighbouring columns, a repeated first column standing apart from the run after it.
+class GridBand {
+  public:
+    GridBand(const GridSnapshot& grid, const ColumnBand& band)
+        : grid(grid),
+          columns(band.columns),
+          repeatsLabels(band.repeatsLabels),
+          place_(static_cast<std::size_t>(grid.colCount()), 0),
+          x_(columns.size() + 1) {
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const int j = columns[k];
+            place_[static_cast<std::size_t>(j)] = k;
+            x_[k + 1] = x_[k] + grid.colWidths[static_cast<std::size_t>(j)];
+        }
+    }
+    int left(int col) const { return x_[place(col)]; }
+    int right(int col) const { return x_[place(col) + 1]; }
+    int width() const { return x_.back(); }
+    // The last column of the run of neighbouring columns that holds `col`.
+    int runEnd(int col) const {
+        std::size_t k = place(col);
+        while (k + 1 < columns.size() && columns[k + 1] == columns[k] + 1) ++k;
+        return columns[k];
+    }
+    // The first of the band's own columns, after its repeated row labels.
+    int firstOwn() const { return columns[repeatsLabels ? 1 : 0]; }
+    // The repeated row labels label this row of one of the band's own columns.
+    bool labelsRow(int row) const {
+        for (std::size_t k = 1; repeatsLabels && k < columns.size(); ++k)
+            if (grid.RowLabelled(row, columns[k])) return true;
+        return false;
+    }
+    // A row has a text in the band's own columns (not only in its repeated row labels).
+    bool ownText(int row) const {
+        for (std::size_t k = repeatsLabels ? 1 : 0; k < columns.size(); ++k)
+            if (!grid.cell(row, columns[k]).text.isEmpty()) return true;
+        return false;
+    }
+
+    const GridSnapshot& grid;
+    const std::vector<int> columns;
+    const bool repeatsLabels;
+
+  private:
+    std::size_t place(int col) const { return place_[static_cast<std::size_t>(col)]; }
+    std::vector<std::size_t> place_;
+    std::vector<int> x_;
+};
+
+// The column whose text runs on over column `col` of a row; -1 where none does.
+int textCovering(const GridSnapshot& grid, int row, int col);
+
+// A text cut after its last whole word that fits `width` twips, and the rest without the blanks
+// between them; the first part is empty where not even the first word fits.
+std::pair<QString, QString> splitAtWidth(const QString& text, const QFont& font, int width);
+
+// A row's cell fills and light grid lines: the left edge of the band, every cell's bottom, and
+// a right edge wherever no text runs on into the next cell, also where `carriesText`, a text of
+// an earlier band goes on over the band's first columns.
+void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, int row, int top,
+                          int height, bool carriesText);
+
+// A row's texts, each over the cells it covers within the band, numbers at the right; first
+// `carried`, what an earlier band left of a text that runs on into this one. A text that runs
+// past the band's last column prints the words that fit, and the rest is returned for the next
+// band. Where the band repeats the row labels, only the labels of rows that the band's own
+// columns share are printed; a text of the label column that runs on over the cells after it is
+// a caption of the first band, not a row label, and is left out there.
+QString addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
+                 double points, const QString& carried);
+
+// The borders that the worksheet draws on a row's cells, in their widths and colours.
+void addBorders(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height);
+
+}  // namespace kalv::app

@@ -1,0 +1,181 @@
+// Column bands at their edges, on small hand-made grids: a caption of the repeated label column,
+// texts that end at a band's edge or pass it by one cell, column 0 beside the rows it labels
+// only, and a table kept on the page of its own labels.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <set>
+
+#include "../applications/applications_test_support.h"
+#include "print/grid_bands.h"
+#include "print/grid_snapshot.h"
+
+namespace kalv::app {
+namespace {
+
+constexpr int kColWidth = 1000;
+constexpr int kPageWidth = 5 * kColWidth;  // five columns a band
+
+// A grid of empty cells, every column kColWidth wide.
+GridSnapshot emptyGrid(int rows, int cols) {
+    GridSnapshot g;
+    for (int r = 0; r < rows; ++r) g.rows.push_back(r);
+    for (int c = 0; c < cols; ++c) g.cols.push_back(c);
+    g.rowHeights.assign(static_cast<std::size_t>(rows), 240);
+    g.colWidths.assign(static_cast<std::size_t>(cols), kColWidth);
+    g.cells.resize(static_cast<std::size_t>(rows * cols));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) g.cells[static_cast<std::size_t>(r * cols + c)].spanEnd = c;
+    return g;
+}
+
+// A text in a cell that runs on over the empty cells up to `spanEnd`.
+void put(GridSnapshot& g, int row, int col, const QString& text, int spanEnd) {
+    GridSnapshotCell& cell = g.cells[static_cast<std::size_t>(row * g.colCount() + col)];
+    cell.text = text;
+    cell.spanEnd = spanEnd;
+}
+
+struct Printed {
+    std::size_t band;
+    int row;
+    QString text;
+};
+
+// Every text as the bands print it, band by band, with what a band leaves to the next.
+std::vector<Printed> printed(const GridSnapshot& g, const std::vector<ColumnBand>& bands) {
+    std::vector<Printed> out;
+    std::vector<QString> carried(static_cast<std::size_t>(g.rowCount()));
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const GridBand band(g, bands[b]);
+        for (int i = 0; i < g.rowCount(); ++i) {
+            std::vector<PrintItem> items;
+            QString& goesOn = carried[static_cast<std::size_t>(i)];
+            goesOn = addTexts(items, band, i, 0, 240, 8, goesOn);
+            for (const PrintItem& item : items)
+                if (!item.text.isEmpty()) out.push_back({b, i, item.text});
+        }
+    }
+    return out;
+}
+
+std::vector<int> columnsOf(const ColumnBand& band) { return band.columns; }
+
+class GridBandEdges : public ::testing::Test {
+  protected:
+    QApplication& app = test::application();  // fonts measure the texts
+};
+
+// Row 0 holds the text under test. Where column 0 labels the rows (0 to 3), every band after the
+// first that holds columns they label repeats it, and a cut inside those columns would part them
+// from their labels.
+TEST_F(GridBandEdges, ATextPrintsOnTheBandWhereItBelongsAndNowhereElse) {
+    const QString caption = QStringLiteral("Cap");
+    using Bands = std::vector<std::vector<int>>;
+    const struct {
+        const char* what;
+        int labelReach;  // the last column whose rows column 0 labels; 0 none
+        int col, spanEnd;
+        Bands bands;
+        std::size_t band;  // where the whole text prints
+    } cases[] = {
+        {"a caption of the label column one cell past it", 9, 0, 1,
+         Bands{{0, 1, 2, 3, 4}, {0, 5, 6, 7, 8}, {0, 9}}, 0},
+        {"a text that ends exactly at the band's edge", 0, 2, 4,
+         Bands{{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}}, 0},
+        {"a text that passes the band's edge by one cell", 0, 2, 5,
+         Bands{{0, 1}, {2, 3, 4, 5, 6}, {7, 8, 9}}, 1},
+        {"a text on the band's last column that passes it by one cell", 0, 4, 5,
+         Bands{{0, 1, 2, 3}, {4, 5, 6, 7, 8}, {9}}, 1},
+        {"a text that passes the band's edge by one cell inside the labelled rows' columns", 9, 2,
+         5, Bands{{0, 1, 2, 3, 4}, {0, 5, 6, 7, 8}, {0, 9}}, 0},
+        {"a text on the last labelled column that passes the band's edge by one cell", 4, 4, 5,
+         Bands{{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridSnapshot g = emptyGrid(4, 10);
+        if (c.labelReach > 0) g.labelledBlocks = {{0, 3, 0, c.labelReach}};
+        for (int r = 1; r <= 3; ++r) put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
+        put(g, 0, c.col, caption, c.spanEnd);
+        const std::vector<ColumnBand> bands = columnBands(g, kPageWidth);
+        ASSERT_EQ(bands.size(), c.bands.size());
+        for (std::size_t b = 0; b < bands.size(); ++b)
+            EXPECT_EQ(columnsOf(bands[b]), c.bands[b]) << "band " << b;
+        int seen = 0;
+        for (const Printed& p : printed(g, bands)) {
+            if (p.row != 0) continue;
+            ++seen;
+            EXPECT_EQ(p.band, c.band);
+            EXPECT_EQ(p.text, caption);
+        }
+        EXPECT_EQ(seen, 1);
+    }
+}
+
+// A note that would run over the band's edge from inside a table does not part the table from
+// its labels: the band keeps its width, and the note's words go on in the next band, each word
+// whole and once; also where the note passes the edge by one cell only.
+TEST_F(GridBandEdges, ANoteInsideATableGoesOnInTheNextBand) {
+    const struct { int spanEnd, words; } cases[] = {{9, 24}, {5, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spanEnd);
+        GridSnapshot g = emptyGrid(4, 10);
+        g.labelledBlocks = {{1, 3, 0, 9}};
+        for (int r = 1; r <= 3; ++r) put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
+        QStringList words;
+        for (int k = 0; k < c.words; ++k) words << QStringLiteral("w%1").arg(k);
+        put(g, 3, 2, words.join(u' '), c.spanEnd);
+        const std::vector<ColumnBand> bands = columnBands(g, kPageWidth);
+        ASSERT_EQ(bands.size(), 3u);
+        EXPECT_EQ(columnsOf(bands[0]), (std::vector<int>{0, 1, 2, 3, 4}));
+        QStringList printedWords;
+        std::set<std::size_t> bandsOfNote;
+        for (const Printed& p : printed(g, bands)) {
+            if (p.row != 3 || p.text.startsWith(u'L')) continue;
+            bandsOfNote.insert(p.band);
+            printedWords += p.text.split(u' ', Qt::SkipEmptyParts);
+        }
+        EXPECT_EQ(printedWords, words);
+        EXPECT_GE(bandsOfNote.size(), 2u);
+    }
+}
+
+// Column 0 comes again only in bands that hold columns it labels, and there only beside the rows
+// it labels; a table whose own label column would end a band moves whole to the next one.
+TEST_F(GridBandEdges, LabelsStandBesideTheirOwnRowsAndTablesBesideTheirLabels) {
+    using Bands = std::vector<std::vector<int>>;
+    using Labels = std::set<std::pair<std::size_t, int>>;  // band, row
+    const struct {
+        int reach;  // the last column whose rows 1 and 2 column 0 labels
+        Bands bands;
+        Labels labels;
+    } cases[] = {
+        {6, Bands{{0, 1, 2, 3, 4}, {0, 5, 6, 7}, {8, 9, 10, 11, 12}},
+         Labels{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 1}, {1, 2}}},
+        // The labels end at the first band's last column: no band after repeats them.
+        {4, Bands{{0, 1, 2, 3, 4}, {5, 6, 7}, {8, 9, 10, 11, 12}},
+         Labels{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reach);
+        GridSnapshot g = emptyGrid(6, 13);
+        // A table labelled in column 8 spans columns 8 to 11 in rows 3 to 5.
+        g.labelledBlocks = {{1, 2, 0, c.reach}, {3, 5, 8, 11}};
+        for (int r = 1; r <= 5; ++r) put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
+        for (int col = 1; col < 13; ++col)
+            for (int r = 1; r <= 5; ++r)
+                put(g, r, col, QStringLiteral("F%1_%2").arg(r).arg(col), col);
+        const std::vector<ColumnBand> bands = columnBands(g, kPageWidth);
+        ASSERT_EQ(bands.size(), c.bands.size());
+        for (std::size_t b = 0; b < bands.size(); ++b)
+            EXPECT_EQ(columnsOf(bands[b]), c.bands[b]) << "band " << b;
+        Labels labels;
+        for (const Printed& p : printed(g, bands))
+            if (p.text.startsWith(u'L')) labels.insert({p.band, p.row});
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
+}  // namespace
+}  // namespace kalv::app
