@@ -31,24 +31,8 @@ namespace {
 using test::readFile;
 using test::RunEnvironment;
 using test::TempDir;
+using test::Tmpdir;
 using test::writeFile;
-
-// Sets $TMPDIR for the scope.
-class Tmpdir {
-  public:
-    explicit Tmpdir(const std::string& value) : previous_(qgetenv("TMPDIR")) {
-        qputenv("TMPDIR", QByteArray::fromStdString(value));
-    }
-    ~Tmpdir() {
-        if (previous_.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", previous_);
-    }
-
-  private:
-    QByteArray previous_;
-};
 
 // The folder for temporary files, and who swaps in it.
 struct Parent {
@@ -121,7 +105,7 @@ TEST(RunFolderSwaps, ADeadProcesssFolderSwappedDuringTheCleanUpRemovesNothingOut
             for (;;) ::renameat2(AT_FDCWD, dead.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
         });
         ASSERT_TRUE(attacker.started());
-        const Tmpdir tmpdir(parent.path().string());
+        const Tmpdir tmpdir(parent.path().c_str());
         for (int run = 0; run < 60 && linked.intact(); ++run) {
             // The dead folder again, with a report in it, where the last run removed it.
             if (::mkdir(dead.c_str(), 0700) == 0) writeFile(dead + "/output.res", "left");
@@ -180,7 +164,7 @@ TEST(RunFolderSwaps, TheRunsOwnFolderSwappedWhileItRunsShowsItsOwnReportAndRemov
             gToAttacker = toAttacker[1];
             gFromAttacker = fromAttacker[0];
             env.writeReport("");
-            const Tmpdir tmpdir(parent.path().string());
+            const Tmpdir tmpdir(parent.path().c_str());
             RunWorksheetCommand(ws);
         }
         for (const int fd : {toAttacker[0], toAttacker[1], fromAttacker[0], fromAttacker[1]})

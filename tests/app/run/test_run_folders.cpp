@@ -28,26 +28,7 @@ namespace {
 
 using test::RunEnvironment;
 using test::TempDir;
-
-// Sets $TMPDIR for the scope (unset for nullptr).
-class Tmpdir {
-  public:
-    explicit Tmpdir(const char* value) : previous_(qgetenv("TMPDIR")) {
-        if (value)
-            qputenv("TMPDIR", value);
-        else
-            qunsetenv("TMPDIR");
-    }
-    ~Tmpdir() {
-        if (previous_.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", previous_);
-    }
-
-  private:
-    QByteArray previous_;
-};
+using test::Tmpdir;
 
 // The names in a folder that begin "kalveno-".
 std::vector<std::string> runFoldersIn(const std::string& folder) {
