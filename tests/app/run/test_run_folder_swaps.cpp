@@ -108,7 +108,15 @@ TEST(RunFolderSwaps, ADeadProcesssFolderSwappedDuringTheCleanUpRemovesNothingOut
         const Tmpdir tmpdir(parent.path().c_str());
         for (int run = 0; run < 60 && linked.intact(); ++run) {
             // The dead folder again, with a report in it, where the last run removed it.
-            if (::mkdir(dead.c_str(), 0700) == 0) writeFile(dead + "/output.res", "left");
+            // Written through the folder made: its name may already lead to the linked folder.
+            const int made = ::mkdir(dead.c_str(), 0700) == 0
+                                 ? ::open(dead.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW)
+                                 : -1;
+            if (made >= 0) {
+                const int report = ::openat(made, "output.res", O_WRONLY | O_CREAT, 0600);
+                if (report >= 0) (void)!::write(report, "left", 4), ::close(report);
+                ::close(made);
+            }
             const PrivateReportFolder folder("run");
         }
         EXPECT_TRUE(linked.intact());
