@@ -1,10 +1,11 @@
 #include "batch/batch_run_folder.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -64,18 +65,20 @@ bool holdsOtherFile(const QString& path) {
     return id && std::find(putByBatch().begin(), putByBatch().end(), *id) == putByBatch().end();
 }
 
-// Moves a file: a rename, or a copy where the two folders lie on different drives.
-void moveFile(const QString& from, const QString& to) {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+// Moves the file `name` out of the batch's folder to `to`: a rename, or a copy where the two
+// folders lie on different drives. The file is reached through the folder's descriptor.
+void moveFile(const ProcessFolder& folder, const QString& name, const QString& to) {
+    if (::renameat(folder.descriptor(), QFile::encodeName(name).constData(), AT_FDCWD,
+                   QFile::encodeName(to).constData()) == 0) {
         return;
     }
     if (errno != EXDEV) throw BatchWriteError(to, errno);
     try {
-        writeWholeFile(to, readWholeFile(from));
+        writeWholeFile(to, folder.read(name).value_or(QByteArray()));
     } catch (const RunError& e) {
         throw BatchWriteError(to, e.description());
     }
-    QFile::remove(from);
+    folder.remove(name);
 }
 
 }  // namespace
@@ -96,23 +99,22 @@ BatchRunFolder::~BatchRunFolder() = default;
 void BatchRunFolder::deliverReports(const QString& folder, const QString& output) {
     if (const std::optional<ReportWriteFailure> failure = TakeReportWriteFailure()) {
         // What the calls left is not what they wrote: an empty or cut file is no report.
-        for (const QString& name : {kReportFileName, kTableFileName})
-            QFile::remove(folder_->file(name));
+        for (const QString& name : {kReportFileName, kTableFileName}) folder_->files().remove(name);
         throw BatchWriteError(failure->file, failure->error);
     }
+    const ProcessFolder& made = folder_->files();
     for (const QString& name : {kReportFileName, kTableFileName}) {
-        const QString made = folder_->file(name);
-        if (!QFileInfo::exists(made)) continue;
+        if (!made.holds(name)) continue;
         QString place = folder;
         if (!place.endsWith(u'/')) place += u'/';
         place += name;
         if (place == output || sameFile(place, output)) {
-            QFile::remove(made);
+            made.remove(name);
         } else if (holdsOtherFile(place)) {
-            QFile::remove(made);
+            made.remove(name);
             if (!kept_.contains(place)) kept_ << place;
         } else {
-            moveFile(made, place);
+            moveFile(made, name, place);
             rememberPut(place);
         }
     }

@@ -53,11 +53,12 @@ bool isUtf8(QByteArrayView bytes) {
     return !decoder.hasError();
 }
 
-}  // namespace
-
-OwnedFd openForReading(const QString& path, qint64 maxBytes) {
+// Opens the file at `path`, relative to the folder open at `folder`, as openForReading does;
+// `flags` are added to the opening's.
+OwnedFd openForReadingAt(int folder, const QString& path, int flags, qint64 maxBytes) {
     // Without O_NONBLOCK the opening of a FIFO would wait for a writer.
-    OwnedFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    OwnedFd fd(::openat(folder, QFile::encodeName(path).constData(),
+                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags));
     if (fd.get() < 0) raiseFileError(errno, path);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) raiseFileError(errno, path);
@@ -66,8 +67,8 @@ OwnedFd openForReading(const QString& path, qint64 maxBytes) {
     return fd;
 }
 
-QByteArray readWholeFile(const QString& path, qint64 maxBytes) {
-    const OwnedFd fd = openForReading(path, maxBytes);
+// The rest of the opened file's bytes.
+QByteArray readToEnd(const OwnedFd& fd, const QString& path, qint64 maxBytes) {
     QByteArray bytes;
     char chunk[kChunk];
     // The length is tested again as the bytes come: the file may grow while it is read.
@@ -76,6 +77,20 @@ QByteArray readWholeFile(const QString& path, qint64 maxBytes) {
         bytes.append(chunk, n);
     }
     return bytes;
+}
+
+}  // namespace
+
+OwnedFd openForReading(const QString& path, qint64 maxBytes) {
+    return openForReadingAt(AT_FDCWD, path, 0, maxBytes);
+}
+
+QByteArray readWholeFile(const QString& path, qint64 maxBytes) {
+    return readToEnd(openForReading(path, maxBytes), path, maxBytes);
+}
+
+QByteArray readWholeFileIn(int folder, const QString& name, qint64 maxBytes) {
+    return readToEnd(openForReadingAt(folder, name, O_NOFOLLOW, maxBytes), name, maxBytes);
 }
 
 void checkReadable(const QString& path) {

@@ -28,6 +28,8 @@ inline constexpr qint64 kSettingsFileLimit = qint64(256) << 10;
 OwnedFd openForReading(const QString& path, qint64 maxBytes);
 // The file's bytes, opened as openForReading does.
 QByteArray readWholeFile(const QString& path, qint64 maxBytes = kLargestTextFile);
+// The same of the file `name` in the folder open at `folder`, never opened through a link.
+QByteArray readWholeFileIn(int folder, const QString& name, qint64 maxBytes = kLargestTextFile);
 // Raises like openForReading unless the file can be opened for reading; no length bound.
 void checkReadable(const QString& path);
 

@@ -6,14 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/environment_folders.h"
 #include "common/run_error.h"
 #include "common/text_file.h"
 
 namespace kalv::app {
 
 namespace {
-
-QString environment(const char* name) { return qEnvironmentVariable(name); }
 
 // The program folder that the last findProgramFolder call chose in place of the executable's
 // own (the override or the per-user folder); empty when it chose the executable's folder.
@@ -40,21 +39,21 @@ QString executableFolder() {
 QString findProgramFolder(const QString& exeFolder) {
     QString& chosen = chosenUserProgramFolder();
     chosen.clear();
-    const QString overridden = environment("KALVENO_PROGRAM_FOLDER");
+    const QString overridden = EnvironmentFolder("KALVENO_PROGRAM_FOLDER");
     if (!overridden.isEmpty()) return chosen = withTrailingSlash(overridden);
     if (::access(QFile::encodeName(exeFolder).constData(), W_OK) == 0)
         return withTrailingSlash(exeFolder);
-    QString base = environment("XDG_DATA_HOME");
-    if (base.isEmpty()) base = environment("HOME") + QStringLiteral("/.local/share");
+    QString base = EnvironmentFolder("XDG_DATA_HOME");
+    if (base.isEmpty()) base = EnvironmentFolder("HOME") + QStringLiteral("/.local/share");
     const QString folder = withTrailingSlash(base) + QStringLiteral("kalveno/");
     QDir().mkpath(folder);
     return chosen = folder;
 }
 
 QString findSystemFolder() {
-    QString base = environment("XDG_CONFIG_HOME");
+    QString base = EnvironmentFolder("XDG_CONFIG_HOME");
     if (base.isEmpty()) {
-        const QString home = environment("HOME");
+        const QString home = EnvironmentFolder("HOME");
         if (home.isEmpty()) return QStringLiteral("/");
         base = home + QStringLiteral("/.config");
     }

@@ -5,7 +5,8 @@
 // otherwise $XDG_DATA_HOME/kalveno/ (default ~/.local/share/kalveno/), created at start-up and
 // given copies of the shipped data files it lacks. $KALVENO_PROGRAM_FOLDER overrides both.
 // SystemFolder holds "FileLoc.txt": $XDG_CONFIG_HOME/kalveno/ (default ~/.config/kalveno/).
-// DataFolder starts as the current folder. Every folder text ends in "/".
+// DataFolder starts as the current folder. Every folder text ends in "/". A folder variable
+// counts only when it is an absolute path; any other value is taken as unset.
 #pragma once
 
 #include <QString>

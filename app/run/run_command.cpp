@@ -1,7 +1,6 @@
 #include "run/run_command.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 #include <array>
 #include <cerrno>
@@ -86,12 +85,8 @@ RunReportFiles takeRunReportFiles(const PrivateReportFolder& folder,
                                     QStringLiteral("The document output shows no report."));
         return {};
     }
-    const auto take = [&folder](const QString& name) -> std::optional<QByteArray> {
-        const QString file = folder.file(name);
-        if (!QFileInfo::exists(file)) return std::nullopt;
-        return readWholeFile(file);
-    };
-    return {take(kReportFileName), take(kTableFileName)};
+    // Read through the folder the run made: its name may have been swapped for another since.
+    return {folder.files().read(kReportFileName), folder.files().read(kTableFileName)};
 }
 
 // Puts the report files the run's calls wrote whole in the program folder for the user; the

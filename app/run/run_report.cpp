@@ -1,9 +1,6 @@
 #include "run/run_report.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,14 +9,10 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "kalvlib4/report_status.h"
+#include "run/temporary_folders.h"
 
 namespace kalv::app {
 
@@ -32,116 +25,21 @@ std::optional<ReportWriteFailure>& waiting() {
 
 }  // namespace
 
-QString ReportWriteFailure::reason() const { return QString::fromLocal8Bit(std::strerror(error)); }
-
-QString CurrentReportPath() { return QDir::current().filePath(kReportFileName); }
-
-namespace {
-
-constexpr std::string_view kFolderPrefix = "kalveno-";
-
-// The process number in the name of a run's or a batch's folder, "kalveno-run-PID-XXXXXX" or
-// "kalveno-batch-PID-XXXXXX"; 0 for any other name.
-pid_t folderOwner(std::string_view name) {
-    if (!name.starts_with(kFolderPrefix)) return 0;
-    name.remove_prefix(kFolderPrefix.size());
-    for (const std::string_view kind : {"run-", "batch-"}) {
-        if (!name.starts_with(kind)) continue;
-        name.remove_prefix(kind.size());
-        const std::size_t dash = name.find('-');
-        if (dash == 0 || dash > 9 || dash == std::string_view::npos || name.size() != dash + 7 ||
-            name.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos)
-            return 0;
-        return pid_t(std::stol(std::string(name.substr(0, dash))));
-    }
-    return 0;
-}
-
-// Removes the run and batch folders in `parent` that a process of the user's own left when it
-// died: the folder's process no longer runs and no process holds its lock. Another user's
-// folder, and a folder of a live process (in this system or another sharing the folder), stay.
-void removeFoldersOfDeadProcesses(const QByteArray& parent) {
-    DIR* dir = ::opendir(parent.constData());
-    if (!dir) return;
-    std::vector<QByteArray> dead;
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t owner = folderOwner(entry->d_name);
-        if (owner <= 0 || owner == ::getpid()) continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
-        const QByteArray path = parent + '/' + entry->d_name;
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        const OwnedFd folder(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folder.get() >= 0 && ::flock(folder.get(), LOCK_EX | LOCK_NB) == 0)
-            dead.push_back(path);
-    }
-    ::closedir(dir);
-    for (const QByteArray& path : dead) QDir(QFile::decodeName(path)).removeRecursively();
-}
-
-// The user's own folder for temporary files, made (readable by the user alone) when missing.
-QString ownTemporaryFolder() {
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (!cache.startsWith(u'/')) cache = QDir::homePath() + QStringLiteral("/.cache");
-    return cache + QStringLiteral("/kalveno");
-}
-
-// The folders in which a run or batch may make its folder, in the order they are tried.
-QStringList temporaryFolders() {
-    QStringList folders;
-    const QString named = qEnvironmentVariable("TMPDIR");
-    if (named.startsWith(u'/')) folders << QDir::cleanPath(named);
-    if (!folders.contains(QStringLiteral("/tmp"))) folders << QStringLiteral("/tmp");
-    folders << ownTemporaryFolder();
-    return folders;
-}
-
-}  // namespace
+QString CurrentReportPath() { return kReportFileName; }
 
 PrivateReportFolder::PrivateReportFolder(const char* kind)
-    : PrivateReportFolder(kind, temporaryFolders()) {}
+    : PrivateReportFolder(kind, TemporaryFolderOrder()) {}
 
 PrivateReportFolder::PrivateReportFolder(const char* kind, const QStringList& folders)
-    : previous_(QDir::currentPath()) {
-    ReportWriteFailure failure;
-    QStringList tried;
-    for (const QString& parent : folders) {
-        if (parent == ownTemporaryFolder() && !QFileInfo::exists(parent) &&
-            QDir().mkpath(QFileInfo(parent).path()))
-            ::mkdir(QFile::encodeName(parent).constData(), 0700);
-        const QByteArray parentName = QFile::encodeName(parent);
-        removeFoldersOfDeadProcesses(parentName);
-        QByteArray name =
-            parentName + "/kalveno-" + kind + '-' + QByteArray::number(::getpid()) + "-XXXXXX";
-        failure.file = QFile::decodeName(name);
-        if (::mkdtemp(name.data()) == nullptr) {
-            failure.error = errno;
-            tried << QStringLiteral("\"%1\" (%2)").arg(parent, failure.reason());
-            continue;
-        }
-        folder_ = QFile::decodeName(name);
-        lock_ = OwnedFd(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (lock_.get() >= 0 && ::flock(lock_.get(), LOCK_EX) == 0 &&
-            ::chdir(name.constData()) == 0)
-            return;
-        failure = {folder_, errno, {}};
-        ::rmdir(name.constData());
-        throw failure;
-    }
-    const QString tmpdir = qEnvironmentVariable("TMPDIR");
-    failure.detail =
-        QStringLiteral("No folder for temporary files took the %1's folder (TMPDIR is %2): %3")
-            .arg(QLatin1String(kind),
-                 qEnvironmentVariableIsSet("TMPDIR") ? u'"' + tmpdir + u'"'
-                                                     : QStringLiteral("not set"),
-                 tried.join(QStringLiteral(", ")));
-    throw failure;
+    : previous_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)), folder_(kind, folders) {
+    if (::fchdir(folder_.descriptor()) != 0) throw ReportWriteFailure{path(), errno, {}};
 }
 
 PrivateReportFolder::~PrivateReportFolder() {
-    QDir::setCurrent(previous_);
-    QDir(folder_).removeRecursively();
+    // Without a current folder before (it was removed meanwhile) the process stays in this
+    // one's parent rather than in a folder that is about to go.
+    if (previous_.get() < 0 || ::fchdir(previous_.get()) != 0)
+        QDir::setCurrent(QFileInfo(path()).path());
 }
 
 int PutReportInPlace(const QString& path, const QByteArray& bytes) {

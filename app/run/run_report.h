@@ -16,6 +16,8 @@
 #include <utility>
 
 #include "common/owned_fd.h"
+#include "run/process_folder.h"
+#include "run/report_write_failure.h"
 #include "kalv/platform/com.h"
 
 namespace kalv::app {
@@ -24,30 +26,19 @@ namespace kalv::app {
 inline const QString kReportFileName = QStringLiteral("output.res");
 inline const QString kTableFileName = QStringLiteral("output.csv");
 
-// A file that was not written whole.
-struct ReportWriteFailure {
-    QString file;    // the full path of the file
-    int error = 0;   // the system's error number
-    QString detail;  // what else the message should say, a sentence without its full stop
-    // The system's text for the error ("No space left on device").
-    QString reason() const;
-};
-
-// The report file the calls write now: "output.res" in the current folder.
+// The report file the calls write now: "output.res" in the current folder, reached through the
+// current folder itself (a relative path), not through its name.
 QString CurrentReportPath();
 
-// A new folder of this process's own, "kalveno-KIND-PID-XXXXXX" in the first of the folders for
-// temporary files that takes it (the folder $TMPDIR names when it is an absolute path, then
-// "/tmp", then a folder of the user's own, $XDG_CACHE_HOME/kalveno, else ~/.cache/kalveno), the
-// current folder while the object lives. The previous current folder comes back and the folder
-// goes, with whatever it holds, when the object goes. The process holds a lock on the folder while
-// it lives; before it makes its own, it removes the run and batch folders of the user's own in that
-// folder whose process has died (a killed program, a tool stopped by a limit).
+// A new folder of this process's own (a ProcessFolder, "kalveno-KIND-PID-XXXXXX") in the first of
+// the folders for temporary files that serves (TemporaryFolderOrder), the current folder while
+// the object lives. The previous current folder comes back and the folder goes, with whatever it
+// holds, when the object goes.
 class PrivateReportFolder {
   public:
     // `kind` becomes part of the folder's name ("run", "batch"). Throws ReportWriteFailure
-    // (naming the last folder tried, and in its detail every folder tried with the system's
-    // reason) when no folder can be made or entered.
+    // (naming the last folder tried, and in its detail every folder tried with the reason it
+    // did not serve) when no folder can be made or entered.
     explicit PrivateReportFolder(const char* kind);
     // The same in the first of `folders` that takes it.
     PrivateReportFolder(const char* kind, const QStringList& folders);
@@ -55,14 +46,13 @@ class PrivateReportFolder {
     PrivateReportFolder(const PrivateReportFolder&) = delete;
     PrivateReportFolder& operator=(const PrivateReportFolder&) = delete;
 
-    const QString& path() const { return folder_; }
-    // A file in the folder.
-    QString file(const QString& name) const { return folder_ + u'/' + name; }
+    const QString& path() const { return folder_.path(); }
+    // The folder, for what the program reads from it and moves out of it.
+    const ProcessFolder& files() const { return folder_; }
 
   private:
-    QString previous_;
-    QString folder_;
-    OwnedFd lock_;  // the folder, held locked while the process lives
+    OwnedFd previous_;  // the current folder before, which comes back
+    ProcessFolder folder_;
 };
 
 // Puts a finished report into the file at `path` as one whole file: a new file beside it, given

@@ -4,11 +4,14 @@
 #include <csignal>
 
 #include "shell/startup.h"
+#include "shell/temporary_environment.h"
 
 int main(int argc, char** argv) {
     // A write beyond the file-size limit fails like a write to a full drive, and is reported by
     // whatever wrote, instead of ending the program with the user's work.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before the toolkit starts: it makes its runtime folder from what this sets.
+    const kalv::app::TemporaryEnvironment temporaryFolders;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALVENO4"));
     kalv::app::Main();

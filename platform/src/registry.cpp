@@ -16,6 +16,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "kalv/platform/environment_folder.h"
+
 namespace kalv::reg {
 
 using com::E_FAIL;
@@ -373,13 +375,11 @@ std::optional<std::string> renameAside(const std::string& path, std::error_code&
 
 std::string defaultRegistryPath() {
     if (const char* p = std::getenv("KALVENO_REGISTRY"); p && *p) return p;
-    std::string base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-        base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        base = std::string(h) + "/.config";
-    else
-        base = ".";
+    std::string base = env::AbsoluteFolder("XDG_CONFIG_HOME");
+    if (base.empty()) {
+        const std::string home = env::HomeFolder();
+        base = home.empty() ? std::string(".") : home + "/.config";
+    }
     return base + "/kalveno/registry";
 }
 

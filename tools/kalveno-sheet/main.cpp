@@ -42,6 +42,7 @@
 #include "print_to_pdf.h"
 #include "program_session.h"
 #include "program/globals.h"
+#include "shell/temporary_environment.h"
 #include "worksheet/frm_ss.h"
 
 namespace {
@@ -299,6 +300,8 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(quietQt);
     // Nothing is ever shown: the worksheet windows of an opened file live offscreen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Before the toolkit starts, as in the program.
+    const kalv::app::TemporaryEnvironment temporaryFolders;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALVENO4"));
     Arguments args;

@@ -58,6 +58,28 @@ class RunEnvironment {
     InTempDir folder_;
 };
 
+// Sets $TMPDIR for the scope (unset for nullptr).
+class Tmpdir {
+  public:
+    explicit Tmpdir(const char* value) : previous_(qgetenv("TMPDIR")) {
+        if (value)
+            qputenv("TMPDIR", value);
+        else
+            qunsetenv("TMPDIR");
+    }
+    ~Tmpdir() {
+        if (previous_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previous_);
+    }
+    Tmpdir(const Tmpdir&) = delete;
+    Tmpdir& operator=(const Tmpdir&) = delete;
+
+  private:
+    QByteArray previous_;
+};
+
 // What the runs of two enumerations say when the library finds the second one not later than
 // the first, or an age group without population.
 inline const QString kLaterEnumeration = QStringLiteral(

@@ -28,26 +28,7 @@ namespace {
 
 using test::RunEnvironment;
 using test::TempDir;
-
-// Sets $TMPDIR for the scope (unset for nullptr).
-class Tmpdir {
-  public:
-    explicit Tmpdir(const char* value) : previous_(qgetenv("TMPDIR")) {
-        if (value)
-            qputenv("TMPDIR", value);
-        else
-            qunsetenv("TMPDIR");
-    }
-    ~Tmpdir() {
-        if (previous_.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", previous_);
-    }
-
-  private:
-    QByteArray previous_;
-};
+using test::Tmpdir;
 
 // The names in a folder that begin "kalveno-".
 std::vector<std::string> runFoldersIn(const std::string& folder) {
@@ -110,6 +91,52 @@ TEST(RunFolders, WhenNoFolderServesTheFailureNamesTheFoldersAndTmpdir) {
                                  "\"%1\"): \"%1\" (No such file or directory), \"%2\" "
                                  "(Permission denied)")
                       .arg(first, second));
+    }
+}
+
+// A folder in which someone else may rename what the run makes (others may write in it without
+// the sticky bit, or it is another user's) is passed over, and the failure says why.
+TEST(RunFolders, AFolderInWhichOthersMaySwapWhatIsMadeIsPassedOver) {
+    const QString writable = QStringLiteral("others may write in it and it lacks the sticky bit");
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool othersFolder;
+        QString passedOverBecause;  // empty where the folder serves
+    };
+    std::vector<Case> cases = {
+        {"others may write, no sticky bit", 0777, false, writable},
+        {"the group may write, no sticky bit", 0770, false, writable},
+        {"others may write, sticky bit", 01777, false, {}},
+        {"the group may write, sticky bit", 01770, false, {}},
+        {"the user's alone", 0700, false, {}},
+        {"others may read", 0755, false, {}},
+    };
+    if (test::runningAsRoot())
+        cases.push_back(
+            {"another user's", 0755, true, QStringLiteral("it belongs to another user")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString folder = QString::fromStdString(dir.path().string());
+        ASSERT_EQ(::chmod(dir.path().c_str(), c.mode), 0);
+        if (c.othersFolder) {
+            ASSERT_EQ(::chown(dir.path().c_str(), test::kNobody, test::kNobody), 0);
+        }
+        try {
+            const PrivateReportFolder made("run", {folder});
+            EXPECT_TRUE(c.passedOverBecause.isEmpty()) << made.path().toStdString();
+            EXPECT_TRUE(made.path().startsWith(folder + QStringLiteral("/kalveno-run-")));
+        } catch (const ReportWriteFailure& failure) {
+            EXPECT_EQ(failure.detail,
+                      QStringLiteral("No folder for temporary files took the run's folder (TMPDIR "
+                                     "is %1): \"%2\" (%3)")
+                          .arg(qEnvironmentVariableIsSet("TMPDIR")
+                                   ? u'"' + qEnvironmentVariable("TMPDIR") + u'"'
+                                   : QStringLiteral("not set"),
+                               folder, c.passedOverBecause));
+        }
+        EXPECT_EQ(runFoldersIn(dir.path().string()), std::vector<std::string>{});
     }
 }
 

@@ -21,7 +21,7 @@ namespace kalv::reg {
 enum class Root { ClassesRoot, CurrentUser };
 
 // Where the registry lives: $KALVENO_REGISTRY, else $XDG_CONFIG_HOME/kalveno/registry,
-// else ~/.config/kalveno/registry.
+// else ~/.config/kalveno/registry (each of the two folders only when it is an absolute path).
 std::string defaultRegistryPath();
 
 // Key paths use "\\" between names, as in "CLSID\\{...}\\InprocServer32"; names compare

@@ -1,0 +1,17 @@
+// A report file, or a folder for report files, that could not be written.
+#pragma once
+
+#include <QString>
+#include <cstring>
+
+namespace kalv::app {
+
+struct ReportWriteFailure {
+    QString file;    // the full path of the file
+    int error = 0;   // the system's error number
+    QString detail;  // what else the message should say, a sentence without its full stop
+    // The system's text for the error ("No space left on device").
+    QString reason() const { return QString::fromLocal8Bit(std::strerror(error)); }
+};
+
+}  // namespace kalv::app

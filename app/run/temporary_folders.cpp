@@ -1,0 +1,87 @@
+#include "run/temporary_folders.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+#include "common/environment_folders.h"
+
+namespace kalv::app {
+
+namespace {
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Makes the user's own folder for temporary files when it is missing: the folders above it as
+// any of the user's folders, the folder itself for the user alone.
+void makeOwnTemporaryFolder(const QString& folder) {
+    if (QFileInfo::exists(folder) || !QDir().mkpath(QFileInfo(folder).path())) return;
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+}
+
+// Why no one but the process (and root) may rename what is made in the folder; empty when that
+// holds. Others who may write in a folder without the sticky bit may rename any name in it, and
+// so may the folder's owner.
+QString whoElseMaySwap(const struct stat& folder) {
+    if (folder.st_uid != ::geteuid() && folder.st_uid != 0)
+        return QStringLiteral("it belongs to another user");
+    if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (folder.st_mode & S_ISVTX) == 0)
+        return QStringLiteral("others may write in it and it lacks the sticky bit");
+    return {};
+}
+
+}  // namespace
+
+QString OwnTemporaryFolder() {
+    QString cache = EnvironmentFolder("XDG_CACHE_HOME");
+    if (cache.isEmpty()) {
+        const QString home = HomeFolder();
+        if (home.isEmpty()) return {};
+        cache = home + QStringLiteral("/.cache");
+    }
+    return QDir::cleanPath(cache + QStringLiteral("/kalveno"));
+}
+
+QStringList TemporaryFolderOrder() {
+    QStringList folders;
+    if (const QString named = EnvironmentFolder("TMPDIR"); !named.isEmpty())
+        folders << QDir::cleanPath(named);
+    if (!folders.contains(QStringLiteral("/tmp"))) folders << QStringLiteral("/tmp");
+    if (const QString own = OwnTemporaryFolder(); !own.isEmpty() && !folders.contains(own))
+        folders << own;
+    return folders;
+}
+
+OwnedFd OpenTemporaryFolder(const QString& folder, QString& why) {
+    if (folder == OwnTemporaryFolder()) makeOwnTemporaryFolder(folder);
+    OwnedFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        const int error = errno;
+        why = systemReason(error);
+        errno = error;
+        return OwnedFd();
+    }
+    why = whoElseMaySwap(st);
+    if (why.isEmpty()) return fd;
+    errno = EPERM;
+    return OwnedFd();
+}
+
+QString FirstServingTemporaryFolder() {
+    for (const QString& folder : TemporaryFolderOrder()) {
+        QString why;
+        const OwnedFd fd = OpenTemporaryFolder(folder, why);
+        if (fd.get() >= 0 && ::faccessat(fd.get(), ".", W_OK | X_OK, AT_EACCESS) == 0)
+            return folder;
+    }
+    return {};
+}
+
+}  // namespace kalv::app
