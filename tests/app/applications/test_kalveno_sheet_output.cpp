@@ -30,7 +30,7 @@ TEST(KalvenoSheetOutput, ADumpThatCannotBeWrittenIsExitOneWithTheReason) {
          [&](QProcess& p) {
              p.setStandardOutputFile(limitedFile);
              p.setChildProcessModifier([] {
-                 const rlimit limit{2048, 2048};
+                 const rlimit limit{1024, 1024};
                  ::setrlimit(RLIMIT_FSIZE, &limit);
              });
          },

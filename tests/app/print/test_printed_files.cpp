@@ -118,7 +118,8 @@ TEST_F(PrintedFiles, EveryDialogProposesAPdfBesideTheDataFileNamedForWhatIsPrint
         dialogs.proposed.clear();
         path.print(*ws);
         const QString folder = path.inDataFolder ? globals().DataFolder : folderOf(dataFiles);
-        EXPECT_EQ(dialogs.proposed, QDir(folder).filePath(QString::fromUtf8(path.proposed)));
+        EXPECT_EQ(dialogs.proposed.toStdString(),
+                  QDir(folder).filePath(QString::fromUtf8(path.proposed)).toStdString());
         EXPECT_TRUE(dialogs.printed());
         EXPECT_TRUE(boxes.shown.empty());
         dialogs.removePdf();
@@ -141,7 +142,7 @@ TEST_F(PrintedFiles, AnUntitledWorksheetProposesTheDataFolderElseTheHomeFolder) 
         SCOPED_TRACE(c.dataFolder.toStdString());
         globals().DataFolder = c.dataFolder;
         PrintWorksheetOf(*ws);
-        EXPECT_EQ(dialogs.proposed, c.proposed);
+        EXPECT_EQ(dialogs.proposed.toStdString(), c.proposed.toStdString());
     }
 }
 
@@ -161,7 +162,7 @@ TEST_F(PrintedFiles, QtsPrinterDialogShowsTheProposedFile) {
     QPrinter printer;
     const QString proposed = QDir(folderOf(dataFiles)).filePath(QStringLiteral("benhr.pdf"));
     EXPECT_FALSE(ShowPrintDialog(printer, nullptr, proposed));
-    EXPECT_EQ(shown, proposed);
+    EXPECT_EQ(shown.toStdString(), proposed.toStdString());
 }
 
 // A write that fails part-way (here at a file-size limit, as on a full drive) leaves the
