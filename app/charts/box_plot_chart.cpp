@@ -42,7 +42,7 @@ void DrawBoxPlotChart(const EditTarget& target) {
             if (v) chart.Add(i, *v, QString(), kAutomaticColour);
         }
     }
-    ShowChartWindow(w);
+    ShowChartWindow(w, s.ws);
 }
 
 KALV_BIND_COMMAND(ShowBoxPlotChart, [] { DrawBoxPlotChart(StartEditCommand()); });

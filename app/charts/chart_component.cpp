@@ -8,6 +8,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QMimeData>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QPrinter>
@@ -30,6 +31,7 @@
 
 #include "common/numbers.h"
 #include "common/run_error.h"
+#include "print/printer_output.h"
 
 namespace kalv::app {
 
@@ -447,10 +449,14 @@ void TChart::Draw(QPainter& painter, const QRect& target) {
     view_->render(&painter, QRectF(target), view_->viewport()->rect());
 }
 
-bool TChart::Print(QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+void TChart::Print(QPrinter& printer) {
+    PaintOnPrinter(printer, [this](QPainter& painter, QPagedPaintDevice& device) {
+        drawOnPage(painter, device);
+    });
+}
+
+void TChart::drawOnPage(QPainter& painter, QPagedPaintDevice& device) {
+    const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
     const QRect target(page.left() + int(page.width() * PrintMargins[0] / 100),
                        page.top() + int(page.height() * PrintMargins[1] / 100),
                        int(page.width() * (100 - PrintMargins[0] - PrintMargins[2]) / 100),
@@ -472,8 +478,6 @@ bool TChart::Print(QPrinter& printer) {
     Draw(painter, target);
     shape(onScreen);
     Refresh();
-    painter.end();
-    return printer.printerState() != QPrinter::Error;
 }
 
 void TChart::rebuild(const ChartLook& look) {

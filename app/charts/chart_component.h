@@ -15,6 +15,7 @@
 
 class QPixmap;
 class QPainter;
+class QPagedPaintDevice;
 class QPrinter;
 
 QT_BEGIN_NAMESPACE
@@ -168,9 +169,9 @@ class TChart : public QWidget, public ChartSettings {
     void CopyToClipboardMetafile();
     // Draws the chart into a painter's rectangle (printing).
     void Draw(QPainter& painter, const QRect& target);
-    // Prints the chart on a page of the printer, filling the area within the print margins;
-    // false when the printer cannot be printed on or fails.
-    bool Print(QPrinter& printer);
+    // Prints the chart on a page of the printer, or into the file it prints into, filling the
+    // area within the print margins; a failure is a RunError (PaintOnPrinter).
+    void Print(QPrinter& printer);
 
     // The Qt chart as drawn last (tests look at it).
     QChart* qtChart() const;
@@ -182,6 +183,8 @@ class TChart : public QWidget, public ChartSettings {
   private:
     void changed();
     void rebuild(const ChartLook& look);
+    // Draws the chart on a page of a printer or PDF file, filling the area within the margins.
+    void drawOnPage(QPainter& painter, QPagedPaintDevice& device);
 
     QChartView* view_ = nullptr;
     // What the chart on the screen was drawn from; nothing before the first drawing.

@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "common/twips.h"
+#include "print/pdf_proposal.h"
 #include "program/commands.h"
 #include "program/globals.h"
 #include "program/program_window.h"
@@ -132,7 +133,10 @@ void ApplyLegendRule(TChart& chart, int seriesCount) {
     chartState().ChartHeaderPrefix = legend ? QString(17, u' ') : QString();
 }
 
-void ShowChartWindow(frmTGraphDisplay& window) { window.ShowModeless(); }
+void ShowChartWindow(frmTGraphDisplay& window, const Worksheet* charted) {
+    window.PdfFile = ProposedPdf(charted, QStringLiteral("chart"));
+    window.ShowModeless();
+}
 
 namespace {
 
@@ -184,7 +188,7 @@ void drawSequenceChart(const EditTarget& target, bool bar) {
         }
     }
     // The window, shown without waiting.
-    ShowChartWindow(w);
+    ShowChartWindow(w, s.ws);
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ QString SeriesTitle(int k);
 // blanks, else the legend is hidden and the prefix empty.
 void ApplyLegendRule(TChart& chart, int seriesCount);
 
-// Shows the chart window, modeless, owned by the main window.
-void ShowChartWindow(frmTGraphDisplay& window);
+// Shows the chart window, modeless, owned by the main window, with the chart of a worksheet
+// (nullptr for none), whose data file names the PDF that Print proposes.
+void ShowChartWindow(frmTGraphDisplay& window, const Worksheet* charted);
 
 // The drawing of each chart kind, on a given target. Each drawing file binds its own to the
 // command of its kind (see program/chart_kinds.h).

@@ -212,8 +212,8 @@ void frmTGraphDisplay::Command4_Click() {
     // queue still prints into a PDF file; Cancel prints nothing.
     QPrinter printer(QPrinter::HighResolution);
     try {
-        if (!ShowPrintDialog(printer, this)) return;
-        if (!TChart1->Print(printer)) raiseError(err::PrinterError);
+        if (!ShowPrintDialog(printer, this, PdfFile)) return;
+        TChart1->Print(printer);
     } catch (const RunError& e) {
         if (e.number() != err::DialogCancelled) msgBox(PrintingTrapMessage(e));
     }

@@ -67,6 +67,9 @@ class frmTGraphDisplay : public QWidget {
     void SetPlace(std::int32_t leftTwips, std::int32_t topTwips);
     // Shows the window modeless, in front.
     void ShowModeless();
+    // The file that Print proposes in the printer dialog: a PDF named after the worksheet the
+    // chart was drawn from (pdf_proposal.h).
+    QString PdfFile;
 
     void Command1_Click();
     void Command2_Click();

@@ -68,7 +68,7 @@ void DrawLogChart(const EditTarget& target) {
             chart.AddXY(i, j, y, QString(), kAutomaticColour);
         }
     }
-    ShowChartWindow(w);
+    ShowChartWindow(w, s.ws);
 }
 
 KALV_BIND_COMMAND(ShowLogChart, [] { DrawLogChart(StartEditCommand()); });

@@ -86,7 +86,7 @@ void DrawPyramidChart(const EditTarget& target) {
             chart.AddXY(i, length, n, QString(), kAutomaticColour);
         }
     }
-    ShowChartWindow(w);
+    ShowChartWindow(w, s.ws);
 }
 
 KALV_BIND_COMMAND(ShowPyramidChart, [] { DrawPyramidChart(StartEditCommand()); });

@@ -70,7 +70,7 @@ void draw(const RegressionChart& c) {
     s.marksTransparent = true;
     for (const RegressionChart::Point& p : c.Points)
         chart.AddXY(i, p.X, p.Y, p.Label, kAutomaticColour);
-    ShowChartWindow(w);
+    ShowChartWindow(w, ActiveEditTarget().worksheet);
 }
 
 struct InstallHooks {

@@ -44,7 +44,7 @@ void DrawXYChart(const EditTarget& target) {
             chart.AddXY(i, roundHalfEven(*x, 5), roundHalfEven(*y, 5), QString(), kAutomaticColour);
         }
     }
-    ShowChartWindow(w);
+    ShowChartWindow(w, s.ws);
 }
 
 KALV_BIND_COMMAND(ShowXYChart, [] { DrawXYChart(StartEditCommand()); });

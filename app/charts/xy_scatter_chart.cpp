@@ -66,7 +66,7 @@ void DrawXYScatterChart(const EditTarget& target) {
             chart.AddXY(i, roundHalfEven(*x, 5), roundHalfEven(*y, 5), QString(), kAutomaticColour);
         }
     }
-    ShowChartWindow(w);
+    ShowChartWindow(w, s.ws);
 }
 
 KALV_BIND_COMMAND(ShowXYScatterChart, [] { DrawXYScatterChart(StartEditCommand()); });

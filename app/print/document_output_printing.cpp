@@ -9,6 +9,7 @@
 #include "common/message_box.h"
 #include "edit/edit_command.h"
 #include "print/frm_print_preview.h"
+#include "print/pdf_proposal.h"
 #include "print/print_dialogs.h"
 #include "print/print_document.h"
 #include "print/report_printing.h"
@@ -26,14 +27,20 @@ namespace {
 const CommandBinder bindOutput(Command::PrintDocumentOutput, PrintDocumentOutput);
 const CommandBinder bindPageSetup(Command::mnuFilePageSetup, PageSetup);
 
+// The worksheet whose pane the document output is; nullptr for a pane of no worksheet.
+const Worksheet* worksheetOf(const QTextEdit& output) {
+    for (const QObject* o = output.parent(); o; o = o->parent()) {
+        if (const auto* ws = dynamic_cast<const Worksheet*>(o)) return ws;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QString DocumentOutputName(const QTextEdit& output) {
     const QString name = QStringLiteral("KALVENO 4.3 document output");
-    for (const QObject* o = output.parent(); o; o = o->parent()) {
-        if (const auto* ws = dynamic_cast<const Worksheet*>(o))
-            return name + QStringLiteral(" of ") + QFileInfo(ws->lblInputString.Get()).fileName();
-    }
+    if (const Worksheet* ws = worksheetOf(output))
+        return name + QStringLiteral(" of ") + QFileInfo(ws->lblInputString.Get()).fileName();
     return name;
 }
 
@@ -44,7 +51,9 @@ void PrintDocumentOutputOf(QTextEdit& output, QWidget* parent) {
         HoldMinimumMargins(printer);
         const QTextCursor selection = output.textCursor();
         printer.setPrintRange(selection.hasSelection() ? QPrinter::Selection : QPrinter::AllPages);
-        if (!ShowPrintDialog(printer, parent)) return;
+        if (!ShowPrintDialog(printer, parent,
+                             ProposedPdf(worksheetOf(output), QStringLiteral("report"))))
+            return;
         printer.setDocName(DocumentOutputName(output));
         const bool selected =
             printer.printRange() == QPrinter::Selection && selection.hasSelection();

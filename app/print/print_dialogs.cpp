@@ -1,5 +1,6 @@
 #include "print/print_dialogs.h"
 
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,17 +19,28 @@ PrintDialogFunction& pageSetupDialog() {
     return dialog;
 }
 
+PrinterDestinationFunction& destination() {
+    static PrinterDestinationFunction function;
+    return function;
+}
+
 }  // namespace
 
 void SetPrintDialog(PrintDialogFunction dialog) { printDialog() = std::move(dialog); }
 
 void SetPageSetupDialog(PrintDialogFunction dialog) { pageSetupDialog() = std::move(dialog); }
 
-bool ShowPrintDialog(QPrinter& printer, QWidget* parent) {
+bool ShowPrintDialog(QPrinter& printer, QWidget* parent, const QString& proposedPdf) {
+    // Never the file of the printout before, nor Qt's own proposal in the current folder.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !proposedPdf.isEmpty())
+        printer.setOutputFileName(proposedPdf);
     if (printDialog()) return printDialog()(printer, parent);
     QPrintDialog dialog(&printer, parent);
     // The selection choice is offered only where the caller enabled it on the printer.
     if (printer.printRange() == QPrinter::Selection) dialog.setOption(QPrintDialog::PrintSelection);
+    // The file box of "Print to File (PDF)", for a user who turns from a queue to a file.
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (file && !proposedPdf.isEmpty()) file->setText(proposedPdf);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -38,9 +50,19 @@ bool ShowPageSetupDialog(QPrinter& printer, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+void SetPrinterDestination(PrinterDestinationFunction function) {
+    destination() = std::move(function);
+}
+
+PrinterDestination DestinationOf(const QPrinter& printer) {
+    if (destination()) return destination()(printer);
+    const bool queue = printer.outputFormat() == QPrinter::NativeFormat;
+    return {queue ? printer.printerName() : QString(), printer.outputFileName()};
+}
+
 bool PrintsToQueue(const QPrinter& printer) {
-    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty() &&
-           !printer.printerName().isEmpty();
+    const PrinterDestination d = DestinationOf(printer);
+    return !d.queue.isEmpty() && d.file.isEmpty();
 }
 
 }  // namespace kalv::app

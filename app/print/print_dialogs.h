@@ -4,6 +4,7 @@
 // printer dialog still offers printing to a PDF file.
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class QPrinter;
@@ -19,8 +20,23 @@ using PrintDialogFunction = std::function<bool(QPrinter& printer, QWidget* paren
 void SetPrintDialog(PrintDialogFunction dialog);
 void SetPageSetupDialog(PrintDialogFunction dialog);
 
-bool ShowPrintDialog(QPrinter& printer, QWidget* parent);
+// The printer dialog, proposing `proposedPdf` (see pdf_proposal.h) as the file to print into:
+// a printer that prints into a PDF file is given it before the dialog, and Qt's dialog shows it
+// in its file box also while a printer queue is chosen.
+bool ShowPrintDialog(QPrinter& printer, QWidget* parent, const QString& proposedPdf);
 bool ShowPageSetupDialog(QPrinter& printer, QWidget* parent);
+
+// Where a printer sends its pages: the printer queue it names (empty for none) and the file it
+// prints into (empty for none). A CUPS queue may also be given a file.
+struct PrinterDestination {
+    QString queue;
+    QString file;
+};
+// Replaces how a printer's destination is read; tests present a printer queue where no CUPS
+// runs. nullptr reads the printer's own settings again.
+using PrinterDestinationFunction = std::function<PrinterDestination(const QPrinter& printer)>;
+void SetPrinterDestination(PrinterDestinationFunction destination);
+PrinterDestination DestinationOf(const QPrinter& printer);
 
 // The printer sends its pages to a printer queue. A printer that prints into a file (a PDF, or
 // a queue's "print to file") does not: a file is named in the printer dialog each time, which

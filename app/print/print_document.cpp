@@ -11,7 +11,9 @@
 #include "common/run_error.h"
 #include "print/grid_bands.h"
 #include "print/grid_snapshot.h"
+#include "print/pdf_proposal.h"
 #include "print/print_dialogs.h"
+#include "print/printer_output.h"
 #include "worksheet/worksheet_font.h"
 
 namespace kalv::app {
@@ -59,18 +61,16 @@ std::vector<QString> WrappedLines(const QString& text, const QFont& font, int wi
 }
 
 void PrintPages(QPrinter& printer, const std::vector<PrintPage>& pages, int first, int last) {
-    QPainter painter;
-    if (!painter.begin(&printer)) raiseError(err::PrinterError);
-    const double scale = printer.resolution() / 1440.0;
-    for (int k = first; k <= last; ++k) {
-        if (k > first && !printer.newPage()) break;
-        painter.save();
-        painter.scale(scale, scale);
-        PaintPage(painter, pages[static_cast<std::size_t>(k) - 1]);
-        painter.restore();
-    }
-    painter.end();
-    if (printer.printerState() == QPrinter::Error) raiseError(err::PrinterError);
+    PaintOnPrinter(printer, [&](QPainter& painter, QPagedPaintDevice& device) {
+        const double scale = device.logicalDpiX() / 1440.0;
+        for (int k = first; k <= last; ++k) {
+            if (k > first && !device.newPage()) break;
+            painter.save();
+            painter.scale(scale, scale);
+            PaintPage(painter, pages[static_cast<std::size_t>(k) - 1]);
+            painter.restore();
+        }
+    });
 }
 
 void HoldMinimumMargins(QPrinter& printer) {
@@ -288,8 +288,9 @@ void PrintDocument::EndDoc() {
     emit changed();
 }
 
-bool PrintDocument::PrintDialog(int kind, QWidget* parent) {
-    return kind == 1 ? ShowPageSetupDialog(*printer_, parent) : ShowPrintDialog(*printer_, parent);
+bool PrintDocument::PrintDialog(int kind, QWidget* parent, const QString& proposedPdf) {
+    return kind == 1 ? ShowPageSetupDialog(*printer_, parent)
+                     : ShowPrintDialog(*printer_, parent, proposedPdf);
 }
 
 void PrintDocument::PrintDoc() {
@@ -300,8 +301,10 @@ void PrintDocument::PrintDoc() {
 }
 
 void PrintDocument::PrintDoc(bool dialog, double first, double last, QWidget* parent) {
-    if ((dialog || !PrintsToQueue(*printer_)) && !PrintDialog(0, parent)) return;
     const auto [from, to] = PagesToPrint(first, last, PageCount());
+    if ((dialog || !PrintsToQueue(*printer_)) &&
+        !PrintDialog(0, parent, ProposedPdfOfPages(PdfFile, from, to)))
+        return;
     if (from > to) return;
     printer_->setDocName(DocName);
     PrintPages(*printer_, pages_, from, to);

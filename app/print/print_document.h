@@ -68,8 +68,8 @@ QFont PrintFont(double points, bool bold, bool fixedPitch = false);
 // an empty text is one empty line.
 std::vector<QString> WrappedLines(const QString& text, const QFont& font, int width);
 
-// Prints the pages first to last (counted from 1) on a printer; a printer that cannot start or
-// fails is RunError 482 "Printer error".
+// Prints the pages first to last (counted from 1) on a printer, or into the file it prints
+// into, whole or not at all (PaintOnPrinter); a failure is a RunError.
 void PrintPages(QPrinter& printer, const std::vector<PrintPage>& pages, int first, int last);
 
 // The margins of a printer whose page layout nobody has chosen: at least 10 mm on every side,
@@ -120,16 +120,19 @@ class PrintDocument : public QObject {
     int PageCount() const { return building_ ? 0 : static_cast<int>(pages_.size()); }
     const std::vector<PrintPage>& Pages() const { return pages_; }
     QString DocName;
+    // The file that the printer dialog proposes for the whole document (pdf_proposal.h); a
+    // range of its pages is proposed with the range in the name.
+    QString PdfFile;
 
-    // The dialogs on the program's printer: 0 the printer dialog, 1 the page set-up dialog.
-    // True when confirmed.
-    bool PrintDialog(int kind, QWidget* parent = nullptr);
+    // The dialogs on the program's printer: 0 the printer dialog, proposing `proposedPdf`, 1 the
+    // page set-up dialog. True when confirmed.
+    bool PrintDialog(int kind, QWidget* parent = nullptr, const QString& proposedPdf = {});
     // Prints every page.
     void PrintDoc();
     // Prints the pages first to last: page numbers are made whole (halves to even) and held
     // within the document. With `dialog` the printer dialog comes first; without it, only a
     // printer queue is printed on at once: a print into a file (or nowhere) gets the dialog
-    // all the same. Cancel prints nothing.
+    // all the same, proposing PdfFile with the range. Cancel prints nothing.
     void PrintDoc(bool dialog, double first, double last, QWidget* parent = nullptr);
 
     // --- preview ---------------------------------------------------------------------------

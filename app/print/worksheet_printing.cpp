@@ -5,6 +5,7 @@
 #include "print/frm_print_preview.h"
 #include "print/frm_select_pages.h"
 #include "print/grid_snapshot.h"
+#include "print/pdf_proposal.h"
 #include "print/print_area.h"
 #include "print/print_document.h"
 #include "program/commands.h"
@@ -39,13 +40,14 @@ void printWholeDocument(PrintDocument& vp) {
 }
 
 // The steps that Print Worksheet and Print Selection share once the current cell is set:
-// the grid of the rectangle, the printer dialog, the document and its printing. The grid is
-// copied before the dialog, so the worksheet behind the dialog does not change.
-void printRectangle(Worksheet& ws, const CellRange& rectangle) {
+// the grid of the rectangle, the printer dialog proposing `proposedPdf`, the document and its
+// printing. The grid is copied before the dialog, so the worksheet behind the dialog does not
+// change.
+void printRectangle(Worksheet& ws, const CellRange& rectangle, const QString& proposedPdf) {
     PrintDocument& vp = VP();
     HidePrintPreview();
     const GridSnapshot grid = PrintedGrid(ws, rectangle);
-    if (!vp.PrintDialog(0, globals().MainForm)) return;
+    if (!vp.PrintDialog(0, globals().MainForm, proposedPdf)) return;
     BuildWorksheetDocument(vp, ws, grid);
     printWholeDocument(vp);
 }
@@ -138,6 +140,7 @@ GridSnapshot PrintedGrid(Worksheet& ws, const CellRange& rectangle) {
 void BuildWorksheetDocument(PrintDocument& vp, const Worksheet& ws, const GridSnapshot& grid) {
     const Globals& g = globals();
     vp.StartDoc();
+    vp.PdfFile = ProposedPdf(&ws);
     vp.SetFontSize(8);
     vp.SetHeaderFontSize(12);
     vp.SetHeader(ws.Caption.Get());
@@ -161,12 +164,14 @@ void PrintWorksheetOf(Worksheet& ws) {
     underPrintingTrap([&] {
         ws.SS.SetRow(0);
         ws.SS.SetCol(0);
-        printRectangle(ws, PrintArea(ws));
+        printRectangle(ws, PrintArea(ws), ProposedPdf(&ws));
     });
 }
 
 void PrintSelectionOf(Worksheet& ws) {
-    underPrintingTrap([&] { printRectangle(ws, ws.SS.Selection()); });
+    underPrintingTrap([&] {
+        printRectangle(ws, ws.SS.Selection(), ProposedPdf(&ws, QStringLiteral("selection")));
+    });
 }
 
 void PrintSelectedPagesOf(Worksheet& ws) {

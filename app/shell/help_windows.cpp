@@ -16,6 +16,7 @@
 #include "common/run_error.h"
 #include "common/twips.h"
 #include "print/frm_print_preview.h"
+#include "print/pdf_proposal.h"
 #include "program/commands.h"
 #include "program/globals.h"
 #include "shell/main_window.h"
@@ -121,8 +122,9 @@ frmStartupHelp::frmStartupHelp(QWidget* parent) : QWidget(parent) {
     }
     cmdPrintButton = new QPushButton(QStringLiteral("Print"), this);
     cmdPrintButton->setObjectName(QStringLiteral("cmdPrintButton"));
-    connect(cmdPrintButton, &QPushButton::clicked, this,
-            [this] { PrintParagraphs(gettingStartedPrintout(), this); });
+    connect(cmdPrintButton, &QPushButton::clicked, this, [this] {
+        PrintParagraphs(gettingStartedPrintout(), QStringLiteral("getting started"), this);
+    });
 }
 
 frmStartupHelp::~frmStartupHelp() { globals().StartupHelpOpen = false; }
@@ -218,8 +220,9 @@ frmPrintManual::frmPrintManual(QWidget* owner)
     buttons->addWidget(cmdPrintManual);
     buttons->addWidget(OKButton);
     layout->addLayout(buttons);
-    connect(cmdPrintManual, &QPushButton::clicked, this,
-            [this] { PrintParagraphs(manualPrintout(), this); });
+    connect(cmdPrintManual, &QPushButton::clicked, this, [this] {
+        PrintParagraphs(manualPrintout(), QStringLiteral("manual instructions"), this);
+    });
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     resize(560, 300);
 }
@@ -389,12 +392,15 @@ std::vector<PrintParagraph> manualPrintout() {
     return out;
 }
 
-void PrintParagraphs(const std::vector<PrintParagraph>& paragraphs, QWidget* parent) {
+void PrintParagraphs(const std::vector<PrintParagraph>& paragraphs, const QString& what,
+                     QWidget* parent) {
     try {
         PrintDocument& vp = VP();
         HidePrintPreview();
-        if (!vp.PrintDialog(0, parent)) return;
+        const QString pdf = ProposedPdf(nullptr, what);
+        if (!vp.PrintDialog(0, parent, pdf)) return;
         vp.StartDoc();
+        vp.PdfFile = pdf;
         for (const PrintParagraph& p : paragraphs) {
             // The title lines are centred, the rest runs from the left margin.
             const bool title = p.points >= 14 || p.text.startsWith(QStringLiteral("Instruction"));

@@ -131,8 +131,9 @@ std::vector<PrintParagraph> gettingStartedPrintout();
 std::vector<PrintParagraph> manualPrintout();
 
 // Prints the paragraphs as the program's print document, after the printer dialog, with the
-// preview window hidden; a cancelled dialog prints nothing and says nothing, any other failure
-// is shown.
-void PrintParagraphs(const std::vector<PrintParagraph>& paragraphs, QWidget* parent);
+// preview window hidden; the dialog proposes a PDF named after `what` ("KALVENO getting
+// started.pdf"). A cancelled dialog prints nothing and says nothing, any other failure is shown.
+void PrintParagraphs(const std::vector<PrintParagraph>& paragraphs, const QString& what,
+                     QWidget* parent);
 
 }  // namespace kalv::app

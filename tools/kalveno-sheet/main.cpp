@@ -24,7 +24,11 @@
 // lines FROM to TO (counted from 1) selected in the pane.
 //
 // Every path is taken relative to the folder the tool was started in, although the program
-// works in its own folder; a PDF file that was not written is an error (exit status 1).
+// works in its own folder; a PDF file that was not written is an error (exit status 1). The
+// PDF is written as the program writes it: whole or not at all, through a symbolic link to its
+// target, and never in place of anything but a regular file; a request that is refused leaves
+// the file at OUT.pdf as it was. Output that cannot be written (a full drive, a file-size
+// limit, a pipe closed early) is exit status 1 with the reason on standard error.
 //
 // Needs no display.
 #include <QApplication>
@@ -32,13 +36,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "applications/catalogue.h"
 #include "applications/template_frame.h"
 #include "applications/worksheet_dump.h"
+#include "print/printer_output.h"
 #include "print_to_pdf.h"
 #include "program_session.h"
 #include "program/globals.h"
@@ -160,8 +169,44 @@ bool parse(const QStringList& args, Arguments& parsed) {
     return parsed.application.isEmpty() || !parsed.run;
 }
 
+// The reason the first write to standard output failed; 0 while none has.
+int outputError = 0;
+
 void write(const QByteArray& bytes, std::FILE* stream) {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    const auto size = static_cast<std::size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stream) != size && stream == stdout &&
+        outputError == 0)
+        outputError = errno;
+}
+
+// The exit status once standard output is flushed: 1, with the reason, when any of it could
+// not be written.
+int withOutputWritten(int status) {
+    if (std::fflush(stdout) != 0 && outputError == 0) outputError = errno;
+    if (outputError == 0) return status;
+    std::fprintf(stderr, "kalveno-sheet: cannot write the standard output: %s\n",
+                 std::strerror(outputError));
+    return 1;
+}
+
+// What tells one state of a file from another: written anew or in place, a file changes it.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    off_t size = 0;
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               size == o.size;
+    }
+};
+
+FileStamp stampOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino, st.st_mtim, st.st_size};
 }
 
 QString knownApplications() {
@@ -233,11 +278,9 @@ bool printAsAsked(const Arguments& args, kalv::app::frmSS& ws, bool cleanSoFar) 
     }
     // Printed as the user would: only a worksheet that opened and ran without a message.
     if (!cleanSoFar) return true;
-    // A file left from before must not pass for the one asked for.
+    // Said before the printout is made; nothing at the path changes to find it out.
     const QString pdf = pdfAskedFor(args);
-    QFile::remove(pdf);
-    // The program's printer would say only "Printer error" about a file it cannot make.
-    if (const QString reason = kalv::sheet::WhyPdfCannotBeMade(pdf); !reason.isEmpty()) {
+    if (const QString reason = kalv::app::WhyFileCannotBeWritten(pdf); !reason.isEmpty()) {
         std::fprintf(stderr, "kalveno-sheet: cannot write %s: %s\n", qPrintable(pdf),
                      qPrintable(reason));
         return false;
@@ -263,6 +306,8 @@ int checkDataFile(const Arguments& args) {
     // A file that did not open cleanly is not run: the user would fix it first.
     if (ws && args.run && program.messages().isEmpty()) program.run(*ws);
     const QString pdf = pdfAskedFor(args);
+    // A file left from before must not pass for the one asked for.
+    const FileStamp before = stampOf(pdf);
     if (ws && !pdf.isEmpty()) {
         if (!printAsAsked(args, *ws, program.messages().isEmpty())) return 1;
     } else if (ws) {
@@ -271,7 +316,7 @@ int checkDataFile(const Arguments& args) {
     const QStringList messages = program.messages();
     for (const QString& message : messages) write(asLines(message), stderr);
     if (!messages.isEmpty() || !ws) return 1;
-    if (!pdf.isEmpty() && !QFile::exists(pdf)) {
+    if (!pdf.isEmpty() && (!QFile::exists(pdf) || stampOf(pdf) == before)) {
         std::fprintf(stderr, "kalveno-sheet: %s was not written\n", qPrintable(pdf));
         return 1;
     }
@@ -297,6 +342,8 @@ int main(int argc, char** argv) {
     // As in the program: a write beyond the file-size limit fails like a write to a full drive
     // and is reported, instead of ending the tool with its run's folder left behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader that stops early makes a write fail with the reason instead of ending the tool.
+    std::signal(SIGPIPE, SIG_IGN);
     qInstallMessageHandler(quietQt);
     // Nothing is ever shown: the worksheet windows of an opened file live offscreen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -307,6 +354,6 @@ int main(int argc, char** argv) {
     Arguments args;
     if (!parse(QCoreApplication::arguments().mid(1), args)) return usage();
     makePathsAbsolute(args);
-    if (!args.application.isEmpty()) return dumpNewWorksheet(args.application);
-    return checkDataFile(args);
+    if (!args.application.isEmpty()) return withOutputWritten(dumpNewWorksheet(args.application));
+    return withOutputWritten(checkDataFile(args));
 }

@@ -1,14 +1,10 @@
 #include "print_to_pdf.h"
 
-#include <QFile>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "common/message_box.h"
 #include "print/document_output_printing.h"
@@ -33,15 +29,6 @@ void answerPrinterDialogWith(const QString& pdf) {
 }
 
 }  // namespace
-
-QString WhyPdfCannotBeMade(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    std::FILE* file = std::fopen(name.constData(), "wb");
-    if (!file) return QString::fromLocal8Bit(std::strerror(errno));
-    std::fclose(file);
-    std::remove(name.constData());
-    return {};
-}
 
 void PrintToPdf(app::Worksheet& ws, const PdfPrintRequest& request) {
     app::globals().PrintWithoutShading = request.noShading ? 1 : 0;

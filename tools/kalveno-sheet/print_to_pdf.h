@@ -25,11 +25,6 @@ struct PdfPrintRequest {
     bool noShading = false;                          // the option to print without shading
 };
 
-// Why a PDF file cannot be made at `path` (the system's reason, "No such file or directory"
-// for a folder that does not exist), or "" when it can; a file that is made to find out is
-// removed again.
-QString WhyPdfCannotBeMade(const QString& path);
-
 // Prints; what the program would show goes through its message boxes. A page range that the
 // page selection dialog would refuse shows its error and prints nothing.
 void PrintToPdf(app::Worksheet& ws, const PdfPrintRequest& request);

@@ -116,14 +116,15 @@ inline bool wordShows(const QString& pdf, const PdfWord& word) {
 }
 
 // The printer dialog answered as a user who prints to a PDF file in a temporary folder; it
-// counts its calls, notes the page range it opened with, and can be told to cancel, to switch
-// the range, or to name a file that cannot be written.
+// counts its calls, notes the page range and the file it opened with, and can be told to
+// cancel, to switch the range, or to name a file that cannot be written.
 class PdfDialogs {
   public:
     PdfDialogs() {
         SetPrintDialog([this](QPrinter& printer, QWidget*) {
             ++printerDialogs;
             offered = printer.printRange();
+            proposed = printer.outputFileName();
             if (cancel) return false;
             if (chosenRange) printer.setPrintRange(*chosenRange);
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -146,6 +147,7 @@ class PdfDialogs {
     QString pdf = QString::fromStdString(dir.file("out.pdf"));
     int printerDialogs = 0;
     QPrinter::PrintRange offered = QPrinter::AllPages;
+    QString proposed;
     bool cancel = false;
     std::optional<QPrinter::PrintRange> chosenRange;
     bool unwritable = false;

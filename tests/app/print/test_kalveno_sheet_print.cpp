@@ -2,9 +2,12 @@
 // PDF file as Print Worksheet, Print Selected Pages and Print Selection print it, and the
 // messages the program would show for a wrong page range.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -130,6 +133,85 @@ TEST_F(KalvenoSheetPrint, AFileThatCannotBeMadeIsNamedWithTheReason) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, QStringLiteral("kalveno-sheet: cannot write %1: %2\n")
                              .arg(c.file, QLatin1String(c.reason)));
+    }
+}
+
+// What stood at the PDF's path before is never harmed by a request: a link is written through
+// to its target, whose mode stays; an earlier PDF stays when the request is refused; a pipe is
+// not replaced by a file.
+TEST_F(KalvenoSheetPrint, WhatStoodAtThePathIsKept) {
+    const QByteArray earlier = "%PDF an earlier printout\n";
+    const auto earlierFile = [&](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    };
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    earlierFile(pdf("target.pdf"));
+    ASSERT_TRUE(QFile::link(pdf("target.pdf"), pdf("link.pdf")));
+    const auto linked = tool({sheet("liftb"), "--print-pdf", pdf("link.pdf")});
+    EXPECT_EQ(linked.exitCode, 0) << linked.err.toStdString();
+    EXPECT_TRUE(QFileInfo(pdf("link.pdf")).isSymLink());
+    EXPECT_TRUE(contents(pdf("target.pdf")).startsWith("%PDF-"));
+    EXPECT_EQ(mode(pdf("target.pdf")), 0640u);
+
+    earlierFile(pdf("refused.pdf"));
+    const auto refused =
+        tool({sheet("projct"), "--print-pdf", pdf("refused.pdf"), "--pages", "1-99"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(contents(pdf("refused.pdf")), earlier);
+
+    const QByteArray fifo = QFile::encodeName(pdf("fifo.pdf"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const auto piped = tool({sheet("liftb"), "--print-pdf", pdf("fifo.pdf")});
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_EQ(piped.err, QStringLiteral("kalveno-sheet: cannot write %1: Not a regular file\n")
+                             .arg(pdf("fifo.pdf")));
+    struct stat st {};
+    EXPECT_TRUE(::lstat(fifo.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
+// A PDF that cannot be written whole (here at a file-size limit, as on a full drive) is exit
+// status 1 with the file and the reason, and the earlier PDF at that name stays whole.
+TEST_F(KalvenoSheetPrint, APdfCutShortIsAnErrorAndTheEarlierOneStays) {
+    const QByteArray earlier = "%PDF an earlier printout\n";
+    for (const char* request : {"--print-pdf", "--print-report-pdf"}) {
+        SCOPED_TRACE(request);
+        const QString out = pdf("limited.pdf");
+        {
+            QFile file(out);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        QProcess p;
+        p.setProcessEnvironment(test::withoutDisplay(env));
+        p.setChildProcessModifier([] {
+            const rlimit limit{8192, 8192};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        p.start(QStringLiteral(KALV_BIN_DIR "/kalveno-sheet"),
+                {sheet("liftb"), QStringLiteral("--run"), QString::fromUtf8(request), out});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("\"%1\": File too large").arg(out)))
+            << err.toStdString();
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier);
+        EXPECT_EQ(QDir(root).entryList({QStringLiteral("limited*")}, QDir::Files),
+                  QStringList{QStringLiteral("limited.pdf")});
     }
 }
 

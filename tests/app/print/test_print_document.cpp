@@ -178,7 +178,8 @@ TEST_F(PrintDocumentTest, APrinterThatPrintsNowhereOrIntoAFileAsksFirst) {
     EXPECT_TRUE(pdfText(dialogs.pdf).contains("Body of page 2"));
 }
 
-TEST_F(PrintDocumentTest, AFailingPrinterIsAnError) {
+// A PDF file that cannot be made is named with the system's reason.
+TEST_F(PrintDocumentTest, AFileThatCannotBeMadeIsAnErrorNamingIt) {
     pagedDocument(vp, 1);
     vp.Printer().setOutputFormat(QPrinter::PdfFormat);
     vp.Printer().setOutputFileName(QStringLiteral("/nonexistent-folder/out.pdf"));
@@ -186,8 +187,10 @@ TEST_F(PrintDocumentTest, AFailingPrinterIsAnError) {
         vp.PrintDoc();
         ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), 482);
-        EXPECT_EQ(e.description(), "Printer error");
+        EXPECT_EQ(e.number(), err::PathNotFound);
+        EXPECT_EQ(e.description().toStdString(),
+                  "The printout could not be written to \"/nonexistent-folder/out.pdf\": No such "
+                  "file or directory.");
     }
 }
 

@@ -72,14 +72,14 @@ TEST_F(PrintedLines, AnEmptyCommentLeavesTheWordAlone) {
 }
 
 TEST_F(PrintedLines, PrintoutTitlesAndSourceLines) {
-    PrintParagraphs(gettingStartedPrintout(), nullptr);
+    PrintParagraphs(gettingStartedPrintout(), QStringLiteral("getting started"), nullptr);
     ASSERT_TRUE(dialogs.printed());
     std::vector<PdfLine> lines = pdfLines(dialogs.pdf);
     expectLines(lines, QStringLiteral("KALVENO FOR LINUX"));
     expectLines(lines, kSourceLine);
 
     dialogs.removePdf();
-    PrintParagraphs(manualPrintout(), nullptr);
+    PrintParagraphs(manualPrintout(), QStringLiteral("manual instructions"), nullptr);
     ASSERT_TRUE(dialogs.printed());
     lines = pdfLines(dialogs.pdf);
     expectLines(lines, QStringLiteral("KALVENO FOR LINUX"));

@@ -66,7 +66,7 @@ TEST_F(PrintedSizes, WorksheetPrintHeaderHeadingsAndSourceLine) {
 }
 
 TEST_F(PrintedSizes, GettingStartedPrintoutTitleHeadingsParagraphsAndSourceLine) {
-    PrintParagraphs(gettingStartedPrintout(), nullptr);
+    PrintParagraphs(gettingStartedPrintout(), QStringLiteral("getting started"), nullptr);
     ASSERT_TRUE(dialogs.printed());
     const std::vector<PdfLine> lines = pdfLines(dialogs.pdf);
     expectSize(lines, QStringLiteral("KALVENO FOR LINUX"), 14, sans());

@@ -183,7 +183,9 @@ TEST_F(WorksheetPrinting, AFailingPrinterIsReportedAndTheWorksheetLeftAsItWas) {
     PrintWorksheetOf(*ws);
     EXPECT_EQ(boxes.prompts(),
               std::vector<QString>{"Error handler was activated while printing,\r\nerror number "
-                                   "is 482 and error message is:\r\nPrinter error"});
+                                   "is 76 and error message is:\r\nThe printout could not be "
+                                   "written to \"/nonexistent-folder/out.pdf\": No such file or "
+                                   "directory."});
     EXPECT_EQ(stateOf(ws->SS), before);
 }
 

@@ -350,15 +350,15 @@ TEST(HelpPrintouts, PrintingAndCancelling) {
         printer.setOutputFileName(pdf);
         return asked > 1;  // the first request is cancelled
     });
-    PrintParagraphs(gettingStartedPrintout(), nullptr);
+    PrintParagraphs(gettingStartedPrintout(), QStringLiteral("getting started"), nullptr);
     EXPECT_FALSE(QFileInfo::exists(pdf));
-    PrintParagraphs(manualPrintout(), nullptr);
+    PrintParagraphs(manualPrintout(), QStringLiteral("manual instructions"), nullptr);
     EXPECT_GT(QFileInfo(pdf).size(), 500);
     EXPECT_TRUE(boxes.shown.empty());
     SetPrintDialog([](QPrinter&, QWidget*) -> bool { throw RunError(err::DialogCancelled); });
-    PrintParagraphs(manualPrintout(), nullptr);  // silent
+    PrintParagraphs(manualPrintout(), QStringLiteral("manual instructions"), nullptr);  // silent
     SetPrintDialog([](QPrinter&, QWidget*) -> bool { throw RunError(err::PathFileAccess); });
-    PrintParagraphs(manualPrintout(), nullptr);
+    PrintParagraphs(manualPrintout(), QStringLiteral("manual instructions"), nullptr);
     EXPECT_EQ(boxes.prompts(),
               std::vector<QString>{"Error handler was activated while printing,\nerror number is "
                                    "75 and error message is:\nPath/File access error"});
