@@ -47,50 +47,46 @@ constexpr const char* kPersonNames[] = {"the owner", "the colleague", "a member 
 enum class Saver { Colleague, Root };
 
 struct AccessCase {
-    const char* what;
-    mode_t mode;  // with a list, its group bits are those of the list's entry for the group
-    std::vector<std::pair<Person, std::uint16_t>> listed;  // users the file's list names
+    const char* what = "";
+    mode_t mode = 0;  // with a list, its group bits are those of the list's entry for the group
+    std::vector<std::pair<Person, std::uint16_t>> listed = {};  // users the file's list names
     bool colleagueInGroup = true;
     Saver saver = Saver::Colleague;
     bool folderListLetsStrangerIn = false;  // the folder's default list
     const char* fault = nullptr;            // the fault of the save the case shows, if any
 };
 
+// A case whose `fault` is set shows a fault of today's save and is disabled until it is mended.
 const AccessCase kCases[] = {
-    {"GroupReadsAndWrites", 0660, {}},
-    {"AllRead", 0664, {}},
+    {.what = "GroupReadsAndWrites", .mode = 0660},
+    {.what = "AllRead", .mode = 0664},
     // The colleague, outside the file's group, cannot give the copy that group: the copy keeps
     // the colleague's, and the file's group falls under the copy's bits for others, which let
     // it read what the file's bits for the group refused it.
-    {"GroupMayWriteButNotReadOthersMayBoth",
-     0626,
-     {},
-     false,
-     Saver::Colleague,
-     false,
-     "a member of the file's group reads the copy through its bits for others"},
-    {"OthersMayReadTheGroupNotColleagueListed",
-     0604,
-     {{Colleague, 6}},
-     false,
-     Saver::Colleague,
-     false,
-     "a member of the file's group reads the copy through its bits for others"},
+    {.what = "GroupMayWriteButNotReadOthersMayBoth",
+     .mode = 0626,
+     .colleagueInGroup = false,
+     .fault = "a member of the file's group reads the copy through its bits for others"},
+    {.what = "OthersMayReadTheGroupNotColleagueListed",
+     .mode = 0604,
+     .listed = {{Colleague, 6}},
+     .colleagueInGroup = false,
+     .fault = "a member of the file's group reads the copy through its bits for others"},
     // The copy takes the file's list as it is: its entry for the owner now stands for the copy's
     // owner, the colleague, and no entry lets the file's owner in, who falls under the group's
     // entry, which refuses.
-    {"OwnerOnlyColleagueListed",
-     0600,
-     {{Colleague, 6}},
-     true,
-     Saver::Colleague,
-     false,
-     "the owner cannot read the copy of a file with a list"},
-    {"OwnerOnlyColleagueListedOutsideTheGroup", 0600, {{Colleague, 6}}, false},
-    {"OwnerOnlySavedByRoot", 0600, {}, true, Saver::Root},
-    {"ListLetsAThirdUserRead", 0660, {{Third, 4}}},
-    {"ListShutsOutAMemberOfTheGroup", 0664, {{Member, 0}}},
-    {"FolderDefaultListLetsAStrangerIn", 0660, {}, true, Saver::Colleague, true},
+    {.what = "OwnerOnlyColleagueListed",
+     .mode = 0600,
+     .listed = {{Colleague, 6}},
+     .fault = "the owner cannot read the copy of a file with a list"},
+    {.what = "OwnerOnlyColleagueListedOutsideTheGroup",
+     .mode = 0600,
+     .listed = {{Colleague, 6}},
+     .colleagueInGroup = false},
+    {.what = "OwnerOnlySavedByRoot", .mode = 0600, .saver = Saver::Root},
+    {.what = "ListLetsAThirdUserRead", .mode = 0660, .listed = {{Third, 4}}},
+    {.what = "ListShutsOutAMemberOfTheGroup", .mode = 0664, .listed = {{Member, 0}}},
+    {.what = "FolderDefaultListLetsAStrangerIn", .mode = 0660, .folderListLetsStrangerIn = true},
 };
 
 // The users and the project's group: users and groups every system has.

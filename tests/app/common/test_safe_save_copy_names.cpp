@@ -52,14 +52,12 @@ NamesCase differingAt(const char* what, std::size_t bytes, std::size_t at) {
         {nameMarkedAt(bytes, at, '1'), nameMarkedAt(bytes, at, '2'), nameMarkedAt(bytes, at, '3')}};
 }
 
-// Names of 80 bytes that differ in the last byte of a character of three bytes whose first byte
-// is the name's 40th: the start kept stops before that character.
+// Names of 80 bytes whose 40th to 42nd bytes are one character, which differs from name to
+// name in its last byte only: the start kept stops before that character.
 NamesCase differingInsideTheCharacterCut() {
     NamesCase c = differingAt("InsideTheCharacterAtTheCut", 80, 41);
-    for (std::size_t i = 0; i < c.names.size(); ++i) {
-        c.names[i].replace(39, 3, "\xe6\x97");
-        c.names[i].insert(41, 1, char(0xa5 + i));  // 日, 旦, 旧
-    }
+    const char* characters[] = {"日", "旦", "旧"};
+    for (std::size_t i = 0; i < c.names.size(); ++i) c.names[i].replace(39, 3, characters[i]);
     return c;
 }
 
