@@ -53,32 +53,11 @@ struct AccessCase {
     bool colleagueInGroup = true;
     Saver saver = Saver::Colleague;
     bool folderListLetsStrangerIn = false;  // the folder's default list
-    const char* fault = nullptr;            // the fault of the save the case shows, if any
 };
 
-// A case whose `fault` is set shows a fault of today's save and is disabled until it is mended.
 const AccessCase kCases[] = {
     {.what = "GroupReadsAndWrites", .mode = 0660},
     {.what = "AllRead", .mode = 0664},
-    // The colleague, outside the file's group, cannot give the copy that group: the copy keeps
-    // the colleague's, and the file's group falls under the copy's bits for others, which let
-    // it read what the file's bits for the group refused it.
-    {.what = "GroupMayWriteButNotReadOthersMayBoth",
-     .mode = 0626,
-     .colleagueInGroup = false,
-     .fault = "a member of the file's group reads the copy through its bits for others"},
-    {.what = "OthersMayReadTheGroupNotColleagueListed",
-     .mode = 0604,
-     .listed = {{Colleague, 6}},
-     .colleagueInGroup = false,
-     .fault = "a member of the file's group reads the copy through its bits for others"},
-    // The copy takes the file's list as it is: its entry for the owner now stands for the copy's
-    // owner, the colleague, and no entry lets the file's owner in, who falls under the group's
-    // entry, which refuses.
-    {.what = "OwnerOnlyColleagueListed",
-     .mode = 0600,
-     .listed = {{Colleague, 6}},
-     .fault = "the owner cannot read the copy of a file with a list"},
     {.what = "OwnerOnlyColleagueListedOutsideTheGroup",
      .mode = 0600,
      .listed = {{Colleague, 6}},
@@ -87,6 +66,22 @@ const AccessCase kCases[] = {
     {.what = "ListLetsAThirdUserRead", .mode = 0660, .listed = {{Third, 4}}},
     {.what = "ListShutsOutAMemberOfTheGroup", .mode = 0664, .listed = {{Member, 0}}},
     {.what = "FolderDefaultListLetsAStrangerIn", .mode = 0660, .folderListLetsStrangerIn = true},
+};
+
+// Cases that today's save fails, disabled until it is mended.
+const AccessCase kCasesTodaysSaveFails[] = {
+    // Fault: the colleague, outside the file's group, cannot give the copy that group; the copy
+    // keeps the colleague's, and a member of the file's group falls under the copy's bits for
+    // others, which let them read what the file's bits for the group refused them.
+    {.what = "GroupMayWriteButNotReadOthersMayBoth", .mode = 0626, .colleagueInGroup = false},
+    {.what = "OthersMayReadTheGroupNotColleagueListed",
+     .mode = 0604,
+     .listed = {{Colleague, 6}},
+     .colleagueInGroup = false},
+    // Fault: the copy takes the file's list as it is; its entry for the owner now stands for the
+    // copy's owner, the colleague, no entry lets the file's owner in, and the owner falls under
+    // the group's entry, which refuses: the owner cannot read the old contents of their file.
+    {.what = "OwnerOnlyColleagueListed", .mode = 0600, .listed = {{Colleague, 6}}},
 };
 
 // The users and the project's group: users and groups every system has.
@@ -214,7 +209,7 @@ TEST_P(SafeSaveCopyAccess, WhoeverCouldReadTheFileReadsTheCopyAndNoOneElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndLists, SafeSaveCopyAccess, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             return std::string(info.param.fault ? "DISABLED_" : "") +
-                                    info.param.what;
-                         });
+                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(DISABLED_ModesAndListsTodaysSaveFails, SafeSaveCopyAccess,
+                         ::testing::ValuesIn(kCasesTodaysSaveFails),
+                         [](const auto& info) { return std::string(info.param.what); });
