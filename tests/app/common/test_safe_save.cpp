@@ -22,9 +22,11 @@
 #include "common/run_error.h"
 #include "common/safe_save.h"
 #include "error_of.h"
+#include "save_fixtures.h"
 #include "temp_dir.h"
 
 using namespace kalv::app;
+using kalv::test::accessControlList;
 using kalv::test::ChildLimits;
 using kalv::test::deadProcess;
 using kalv::test::errorOf;
@@ -58,23 +60,6 @@ std::optional<std::string> attributeOf(const std::string& path, const char* name
     if (n < 0) return std::nullopt;
     value.resize(std::size_t(n));
     return value;
-}
-
-// An access control list in the form the system keeps it, the attribute
-// "system.posix_acl_access": a version and entries of tag, permissions and user or group.
-std::string accessControlList(
-    std::initializer_list<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>> entries) {
-    std::string bytes;
-    const auto put = [&bytes](auto value) {
-        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-    };
-    put(std::uint32_t(2));
-    for (const auto& [tag, permissions, id] : entries) {
-        put(tag);
-        put(permissions);
-        put(id);
-    }
-    return bytes;
 }
 
 // Sets the umask for the scope.
