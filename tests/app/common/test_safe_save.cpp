@@ -530,8 +530,10 @@ TEST(SafeSave, TemporariesThatDeadSavesOfTheFileLeftAreRemoved) {
         {"other.kvl.tmp" + dead + "-1234", true},  // another file's
         {"data.kvl.tmp" + dead + "-12x4", true},   // not the form of a temporary file
         {"data.kvl.tmp" + dead, true},
-        {"data.kvl.old" + dead + "-1234", false},  // old contents kept by a save that died
-        {"data.kvl.old" + live + "-1234", true},   // a save of this process
+        // Copies of old contents go only when made of this very file (the kill tests see those
+        // go): not one of another file that had the name, nor one not named as a copy.
+        {"data.kvl.old" + dead + "-1-0123456789abcdef", true},
+        {"data.kvl.old" + dead + "-1234", true},
     };
     QStringList expected{QStringLiteral("data.kvl")};
     for (const auto& c : cases) {
