@@ -1,6 +1,12 @@
 // The message-box and file-dialog interfaces as tests use them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <memory>
+
 #include "common/file_dialog.h"
 #include "common/message_box.h"
 #include "common/run_error.h"
@@ -65,4 +71,26 @@ TEST(FileDialogs, FilterPairsBecomeQtNameFiltersOfEitherCase) {
               (QStringList{QStringLiteral("Data (*.[kK][vV][lL] *.[dD][aA][tT])"),
                            QStringLiteral("All files (*)")}));
     EXPECT_TRUE(qtNameFilters(QString()).isEmpty());
+}
+
+TEST(MessageBoxes, TheProgramsOwnBoxesLetTheirTextBeSelected) {
+    // A message names files and commands to type: the user selects and copies them.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    if (!qApp) app = std::make_unique<QApplication>(argc, argv);
+    Qt::TextInteractionFlags flags = Qt::NoTextInteraction;
+    QTimer::singleShot(0, [&flags] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                flags = box->textInteractionFlags();
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    installMessageBoxes(nullptr);
+    EXPECT_EQ(msgBox(QStringLiteral("cp -- 'copy' 'file'")), Answer::OK);
+    EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
 }
