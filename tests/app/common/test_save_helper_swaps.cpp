@@ -1,7 +1,7 @@
 // Another local user who may rename the entries of a shared folder (0777, no sticky bit, a
 // default access list) swaps every file a save makes beside the saved file for a link to a
 // private file of the saver's: the private file stays as it was, and the saved file is a file,
-// not a link, holding what was saved.
+// not a link, holding what was saved. Nor is a save written through a link that user made.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -200,4 +200,30 @@ TEST(SaveHelperSwaps, NoSaveIsTurnedAgainstTheSaver) {
          {SwapCase{"replaced", false, false}, SwapCase{"replaced, helpers named", false, true},
           SwapCase{"in place", true, false}, SwapCase{"in place, helpers named", true, true}})
         saveWhileHelpersAreSwapped(c);
+}
+
+TEST(SaveHelperSwaps, ALinkAnotherUserMadeIsNotWrittenThrough) {
+    // Another user who may write the folder puts a link to the saver's private file where the
+    // saver's file was: the save is refused and the private file stays as it was.
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can make another user's link";
+    TempDir shared;
+    TempDir own;
+    const std::string secret = own.file("secret");
+    writeFile(secret, "the saver's own private text");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    const std::string before = privateFileAt(secret);
+    const std::string file = shared.file("data.kvl");
+    ASSERT_EQ(::symlink(secret.c_str(), file.c_str()), 0);
+    ASSERT_EQ(::lchown(file.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+    try {
+        writeWholeFile(QString::fromStdString(file), "saved");
+        ADD_FAILURE() << "the save wrote through another user's link";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), err::PermissionDenied);
+    }
+    EXPECT_EQ(privateFileAt(secret), before);
+    // The saver's own link is written through, as ever.
+    ASSERT_EQ(::lchown(file.c_str(), 0, 0), 0);
+    writeWholeFile(QString::fromStdString(file), "saved");
+    EXPECT_EQ(readFile(secret), "saved");
 }
