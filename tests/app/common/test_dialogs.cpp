@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <memory>
 
@@ -73,14 +75,27 @@ TEST(FileDialogs, FilterPairsBecomeQtNameFiltersOfEitherCase) {
     EXPECT_TRUE(qtNameFilters(QString()).isEmpty());
 }
 
+// A style whose message boxes let no text be selected, as some desktops have it.
+class UnselectableBoxes : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_MessageBox_TextInteractionFlags) return Qt::NoTextInteraction;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 TEST(MessageBoxes, TheProgramsOwnBoxesLetTheirTextBeSelected) {
-    // A message names files and commands to type: the user selects and copies them.
+    // A message names files and commands to type: the user selects and copies them, whatever
+    // the desktop's boxes do.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
     std::unique_ptr<QApplication> app;
     if (!qApp) app = std::make_unique<QApplication>(argc, argv);
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(new UnselectableBoxes);
     Qt::TextInteractionFlags flags = Qt::NoTextInteraction;
     QTimer::singleShot(0, [&flags] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -92,5 +107,6 @@ TEST(MessageBoxes, TheProgramsOwnBoxesLetTheirTextBeSelected) {
     });
     installMessageBoxes(nullptr);
     EXPECT_EQ(msgBox(QStringLiteral("cp -- 'copy' 'file'")), Answer::OK);
+    QApplication::setStyle(QStyleFactory::create(style));
     EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
 }
