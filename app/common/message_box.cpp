@@ -21,6 +21,8 @@ class QtMessageBoxes : public MessageBoxes {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(r.title.isEmpty() ? kAppTitle : r.title);
         box.setText(displayedPrompt(r.prompt));
+        // A message may name a file or a command to type: its text can be selected and copied.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
         switch (r.icon) {
             case Icon::None:
                 box.setIcon(QMessageBox::NoIcon);

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/helper_files.h"
 #include "common/owned_fd.h"
 
 namespace kalv::app {
@@ -16,34 +19,47 @@ namespace kalv::app {
 // Makes the file at `path` hold exactly `bytes`.
 //
 // A symbolic link stays a link: the file written is the end of its chain of links (made there
-// when that file is missing). A new file gets the mode the umask gives.
+// when that file is missing). Only links the user or root made are followed: another user's
+// link is refused (70), so that no one can point a save at a file of the saver's. A new file
+// gets the mode the umask gives.
 //
-// The files a save makes beside the file are named STEM + ".tmp" or ".old" + PID + "-" + N,
+// A regular file of the user's own with no other hard link is replaced atomically: a new file
+// beside it, given the file's mode, group and extended attributes (its access control list
+// among them, and no list the file lacks), takes its place, so a failed write leaves the old
+// file whole. Any other file (another user's, hard-linked, one whose attributes cannot be given
+// to a new file, or in a folder the user cannot write to) is written in place, which keeps its
+// owner, mode, attributes and links. The file is cut only once a whole copy of its old contents
+// is on disk: written, given the file's access as far as the user may, synced, and only then
+// named beside the file, or where the folder takes no new file in the user's folder of copies
+// (`$XDG_STATE_HOME/kalveno/old-contents`, else `~/.local/state/kalveno/old-contents`); the save
+// is refused when neither takes the copy (61 for a full drive, else 70). The copy is put back
+// when the writing fails and removed once the new contents are on disk, so that a save killed
+// at any moment leaves the old file, the new one, or a whole copy of the old one.
+//
+// The files a save makes (helper_files) are made new and changed only through their
+// descriptors, and what takes the file's place is checked to be what was written, so another
+// user who may rename entries of the folder cannot turn the save against the saver. Their
+// names (helper_names): STEM.tmpPID-N for a temporary file, STEM.oldPID-BEGAN-FILE for a copy,
 // where STEM is the file's name, or for a name longer than 64 bytes its first 40 bytes, "~" and
-// a hash of the whole name, so that every name the system takes is saved the same way.
-//
-// A regular file of the user's own with no other hard link is replaced atomically: a temporary
-// file beside it (STEM.tmpPID-N), given the file's mode, group and extended attributes (its
-// access control list among them, and no list the file lacks), is renamed over it, so a failed
-// write leaves the old file whole. Any other file (another user's, hard-linked, one whose
-// attributes cannot be given to a new file, or in a folder the user cannot write to) is written
-// in place, which keeps its owner, mode, attributes and links. The file is cut only once a whole
-// copy of its old contents is on disk: written, given the file's access as far as the user may,
-// synced, and only then named STEM.oldPID-N beside the file, or where the folder takes no new
-// file in the user's folder of copies (`$XDG_STATE_HOME/kalveno/old-contents`, else
-// `~/.local/state/kalveno/old-contents`, under the file's name start and a hash of its path);
-// the save is refused when neither takes the copy. The copy is put back when the writing fails
-// and removed once the new contents are on disk, so that a save killed at any moment leaves the
-// old file, the new one, or a whole copy of the old one. Once a save has ended, the temporary
-// files and copies that saves of the file whose process died left are removed (the user's own).
+// a hash of the whole name (in the folder of copies: its first 40 bytes, "~" and a hash of its
+// path), BEGAN when the save began and FILE the identity of the file the copy was made of. Once
+// a save has ended, the temporary files that saves of the file whose process died left, and
+// their copies of this very file, are removed (the user's own).
 //
 // Raises the run-time error of the failure: 75 for a file whose owner may not write it (the
 // read-only file), for a folder or anything else that is not a regular file, and for a file
 // the user may not write; 53, 76 and the others as errno gives them.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
-// The newest whole copy of the file's old contents that a save which did not end left (beside
-// the file or in the user's folder of copies); empty when there is none.
+// A whole copy of a file's old contents that a save of that very file which did not end left,
+// beside the file or in the user's folder of copies, when no save of the file begun later has
+// ended (whoever saved it) and the file does not hold those contents again.
+struct CopyFromUnfinishedSave {
+    QString path;
+    QDateTime saveBegan;  // when the save that did not end began
+};
+std::optional<CopyFromUnfinishedSave> WholeCopyFromUnfinishedSave(const QString& path);
+// Its path alone; empty when there is none.
 QString WholeCopyOfOldContents(const QString& path);
 
 // The same save made piece by piece, for a file too large to hold (a batch run's output): the
@@ -68,16 +84,27 @@ class FileSave {
     int finish();
 
   private:
+    // Makes the new file of the atomic way for the file found (`old` its status); false when
+    // the file is to be written in place instead.
+    bool replaceAtomically(const struct stat& old);
+    // Opens the file to be written in place, keeps a whole copy of it and cuts it.
+    void writeInPlace();
     // Keeps a whole copy on disk of what the file written in place holds (`old` its status).
     void keepOldContents(const struct stat& old);
     // Puts the old contents back into the file written in place.
     void undoInPlace();
+    // The descriptor the pieces are written to.
+    int out() const { return temporary_.isOpen() ? temporary_.fd() : fd_.get(); }
 
     std::string target_;
-    std::string temporary_;  // empty when the file itself is written
-    OwnedFd fd_;
-    OwnedFd oldContents_;  // the in-place writing's copy of what the file held
-    std::string oldCopy_;  // that copy's name
+    Folder folder_;         // the folder the file lies in
+    Folder copies_;         // the user's folder of copies, once a copy went there
+    std::string name_;      // the file's name in its folder
+    long long began_;       // when the save began
+    std::string identity_;  // of the file found; empty for a new file
+    Helper temporary_;      // the atomic way's new file; not open when the file itself is written
+    OwnedFd fd_;            // the file written in place
+    Helper oldContents_;    // the in-place writing's copy of what the file held
     long long written_ = 0;
     bool finished_ = false;
 };

@@ -188,18 +188,34 @@ void readKeyLine(Worksheet& ws, const KeyLine& line, int minor, KeyLineRead& rea
     }
 }
 
-// For a file File Open could not read: where a whole copy of its old contents lies that a save
-// which did not end left (a killed save leaves the file cut), and how to take it back; empty
-// when there is none.
+// A path as one word of a shell command, whatever it holds.
+QString shellWord(QString path) {
+    const QString quote = QStringLiteral("'");
+    return quote + path.replace(quote, QStringLiteral("'\\''")) + quote;
+}
+
+// For a file that a save which did not end may have left cut (even inside a line, so that what
+// is left still reads): when that save began, where the whole copy of the file's old contents
+// lies, and how to take it back by copying its contents over the file, which works wherever
+// the copy lies and keeps the file's owner and links; empty when there is no such copy.
 QString noteOfWholeCopy(const QString& file) {
     if (file.isEmpty()) return {};
-    const QString copy = WholeCopyOfOldContents(file);
-    if (copy.isEmpty()) return {};
+    const auto copy = WholeCopyFromUnfinishedSave(file);
+    if (!copy) return {};
+    const QDateTime began = copy->saveBegan.toLocalTime();
     return QStringLiteral(
-               "\n\nA whole copy of this file as it was before a save that did not end is kept "
-               "as \"%1\".  To take it back, move that file over \"%2\" (in a file manager, or "
-               "with mv in a terminal) and open the file again.")
-        .arg(copy, file);
+               "A save of this file that began on %1 at %2 did not end, so the file may hold "
+               "only part of what was saved.  A whole copy of the file as it was before that "
+               "save is kept as \"%3\".  To take it back, copy the copy's contents over "
+               "\"%4\" (in a terminal: cp -- %5 %6), or open the copy and save it over the "
+               "file; then open the file again.")
+        .arg(DateLabel(began.date()), began.time().toString(QStringLiteral("HH:mm:ss")), copy->path,
+             file, shellWord(copy->path), shellWord(file));
+}
+
+// The note after a blank line, or nothing.
+QString withBreak(const QString& note) {
+    return note.isEmpty() ? note : QStringLiteral("\n\n") + note;
 }
 
 // File Open's error report.
@@ -230,7 +246,7 @@ void reportOpenError(const RunError& e) {
         default:
             msgBox(trapMessage(QStringLiteral("Error handler was activated when opening new file,"),
                                e) +
-                   noteOfWholeCopy(inProgress().chosenPath));
+                   withBreak(noteOfWholeCopy(inProgress().chosenPath)));
     }
 }
 
@@ -379,6 +395,9 @@ void OpenDataFile() {
     inProgress() = {};
     try {
         openDataFile();
+        // A file that reads may still be cut short by a save that did not end.
+        if (const QString note = noteOfWholeCopy(inProgress().chosenPath); !note.isEmpty())
+            msgBox(note, Buttons::OK, Icon::Exclamation);
         inProgress() = {};
     } catch (const RunError& e) {
         reportOpenError(e);

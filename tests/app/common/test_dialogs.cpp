@@ -1,6 +1,14 @@
 // The message-box and file-dialog interfaces as tests use them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <memory>
+
 #include "common/file_dialog.h"
 #include "common/message_box.h"
 #include "common/run_error.h"
@@ -65,4 +73,40 @@ TEST(FileDialogs, FilterPairsBecomeQtNameFiltersOfEitherCase) {
               (QStringList{QStringLiteral("Data (*.[kK][vV][lL] *.[dD][aA][tT])"),
                            QStringLiteral("All files (*)")}));
     EXPECT_TRUE(qtNameFilters(QString()).isEmpty());
+}
+
+// A style whose message boxes let no text be selected, as some desktops have it.
+class UnselectableBoxes : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_MessageBox_TextInteractionFlags) return Qt::NoTextInteraction;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+TEST(MessageBoxes, TheProgramsOwnBoxesLetTheirTextBeSelected) {
+    // A message names files and commands to type: the user selects and copies them, whatever
+    // the desktop's boxes do.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    if (!qApp) app = std::make_unique<QApplication>(argc, argv);
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(new UnselectableBoxes);
+    Qt::TextInteractionFlags flags = Qt::NoTextInteraction;
+    QTimer::singleShot(0, [&flags] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                flags = box->textInteractionFlags();
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    installMessageBoxes(nullptr);
+    EXPECT_EQ(msgBox(QStringLiteral("cp -- 'copy' 'file'")), Answer::OK);
+    QApplication::setStyle(QStyleFactory::create(style));
+    EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
 }

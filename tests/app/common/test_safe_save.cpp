@@ -1,8 +1,11 @@
 // Saving a whole file: what the file is (link, mode, owner, hard links) survives, and the old
 // contents survive a failed write.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -194,6 +197,41 @@ TEST(SafeSave, WritableFileInAFolderTheUserCannotWriteTo) {
             EXPECT_TRUE(std::filesystem::is_empty(state.file("state/kalveno/old-contents")));
         }
     }
+}
+
+TEST(SafeSave, ASaveRefusedForWantOfSpaceSaysTheDriveIsFull) {
+    // A drive of 64 KB (a file system of the child's own) that the file and a filler fill: no
+    // copy of the file fits beside it or in the folder of copies on the same drive.
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can make a small drive";
+    TempDir dir;
+    const std::string drive = dir.file("drive");
+    std::filesystem::create_directory(drive);
+    const int result = runInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", drive.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return 250;
+        const std::string file = drive + "/data.kvl";
+        const std::string old(32768, 'o');
+        writeFile(file, old);
+        if (::link(file.c_str(), (drive + "/link.kvl").c_str()) != 0) return 251;
+        const int filler = ::open((drive + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+        ::setenv("XDG_STATE_HOME", (drive + "/state").c_str(), 1);
+        try {
+            writeWholeFile(q(file), "new");
+        } catch (const RunError& e) {
+            if (readFile(file) != old) return 2;
+            if (!e.description().contains(QStringLiteral("(No space left on device)"))) return 3;
+            return e.number();
+        }
+        return 1;
+    });
+    if (result == 250) GTEST_SKIP() << "no drive of the test's own could be made";
+    EXPECT_EQ(result, 61);  // "Disk full", as a full drive is everywhere
 }
 
 TEST(SafeSave, FailedWriteLeavesTheOldContents) {
@@ -515,8 +553,10 @@ TEST(SafeSave, TemporariesThatDeadSavesOfTheFileLeftAreRemoved) {
         {"other.kvl.tmp" + dead + "-1234", true},  // another file's
         {"data.kvl.tmp" + dead + "-12x4", true},   // not the form of a temporary file
         {"data.kvl.tmp" + dead, true},
-        {"data.kvl.old" + dead + "-1234", false},  // old contents kept by a save that died
-        {"data.kvl.old" + live + "-1234", true},   // a save of this process
+        // Copies of old contents go only when made of this very file (the kill tests see those
+        // go): not one of another file that had the name, nor one not named as a copy.
+        {"data.kvl.old" + dead + "-1-0123456789abcdef", true},
+        {"data.kvl.old" + dead + "-1234", true},
     };
     QStringList expected{QStringLiteral("data.kvl")};
     for (const auto& c : cases) {

@@ -183,15 +183,20 @@ TEST_F(Open, AFileCutByAKilledSaveNamesTheWholeCopyOfItsOldContents) {
     const QString message = boxes.prompts()[0];
     EXPECT_TRUE(message.startsWith(kGeneral + QStringLiteral("error number is 62")))
         << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("\n\nA save of this file that began on ")))
+        << message.toStdString();
     EXPECT_TRUE(message.endsWith(
-        QStringLiteral("\n\nA whole copy of this file as it was before a save that did not end is "
-                       "kept as \"%1\".  To take it back, move that file over \"%2\" (in a file "
-                       "manager, or with mv in a terminal) and open the file again.")
+        QStringLiteral(" did not end, so the file may hold only part of what was saved.  A whole "
+                       "copy of the file as it was before that save is kept as \"%1\".  To take "
+                       "it back, copy the copy's contents over \"%2\" (in a terminal: cp -- '%1' "
+                       "'%2'), or open the copy and save it over the file; then open the file "
+                       "again.")
             .arg(copies[0], file)))
         << message.toStdString();
 
-    // Taken back as the message says, the file opens.
-    std::filesystem::rename(copies[0].toStdString(), file.toStdString());
+    // Taken back as the message says, the file opens, and the copy is named no more.
+    std::filesystem::copy_file(copies[0].toStdString(), file.toStdString(),
+                               std::filesystem::copy_options::overwrite_existing);
     boxes.shown.clear();
     EXPECT_NE(open(file), nullptr);
     EXPECT_TRUE(boxes.prompts().empty());

@@ -1,0 +1,47 @@
+#include "common/helper_cleanup.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/helper_names.h"
+
+namespace kalv::app {
+
+namespace {
+
+// Whether the process of that number is gone (not this one, not one that runs).
+bool deadProcess(pid_t process) {
+    return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the folder's entry when it is a regular file of the user's own.
+void removeUsersOwnFile(const Folder& folder, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        ::unlinkat(folder.fd(), name.c_str(), 0);
+}
+
+}  // namespace
+
+void removeTemporariesOfDeadSaves(const Folder& folder, const std::string& stem) {
+    if (!folder.isOpen()) return;
+    for (const std::string& name : folder.names()) {
+        if (deadProcess(temporaryOwner(name, stem))) removeUsersOwnFile(folder, name);
+    }
+}
+
+void removeCopiesOfDeadSaves(const Folder& folder, const std::string& identity, long long before) {
+    if (!folder.isOpen() || identity.empty()) return;
+    for (const std::string& name : folder.names()) {
+        const auto copy = readCopyName(name);
+        if (copy && copy->file == identity && copy->began < before && deadProcess(copy->process))
+            removeUsersOwnFile(folder, name);
+    }
+}
+
+}  // namespace kalv::app

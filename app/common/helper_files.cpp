@@ -1,0 +1,340 @@
+#include "common/helper_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "common/helper_names.h"
+
+namespace kalv::app {
+
+namespace {
+
+DurableStepWatcher watcher = nullptr;
+bool onlyNamedHelpers = false;
+
+// How often a helper is given a fresh name and put in place again when the name it had was
+// swapped for another's entry between the check and the rename.
+constexpr int kPlacingAttempts = 10;
+
+// The access control list of a file, the extended attribute the system keeps it in.
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+unsigned randomNumber() {
+    static std::mt19937 generator{std::random_device{}()};
+    return unsigned(generator());
+}
+
+// The names of the extended attributes of the open file (its access control list among them);
+// nullopt when they cannot be listed, none where the file system keeps none.
+std::optional<std::vector<std::string>> attributeNames(int fd) {
+    ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) {
+        if (errno == ENOTSUP) return std::vector<std::string>{};
+        return std::nullopt;
+    }
+    std::string list(std::size_t(size), '\0');
+    size = ::flistxattr(fd, list.data(), list.size());
+    if (size < 0) return std::nullopt;
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < std::size_t(size);) {
+        const std::size_t end = list.find('\0', at);
+        names.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+// The value of an extended attribute of the open file; nullopt when it cannot be read.
+std::optional<std::string> attributeValue(int fd, const std::string& name) {
+    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(std::size_t(size), '\0');
+    const ssize_t read = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (read < 0) return std::nullopt;
+    value.resize(std::size_t(read));
+    return value;
+}
+
+// Gives the helper the extended attributes of the old file, its access control list among them
+// (set after the mode, which would otherwise overwrite the list's mask), and takes from it a
+// list the old file lacks (a new file inherits its folder's default list), so that it grants no
+// access the old file did not. False when an attribute cannot be read, given or taken.
+bool copyAttributes(int from, int to, mode_t mode) {
+    const auto names = attributeNames(from);
+    if (!names) return false;
+    for (const std::string& name : *names) {
+        const auto value = attributeValue(from, name);
+        if (!value) return false;
+        if (attributeValue(to, name) == value) continue;  // given by the system already
+        if (::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0) return false;
+    }
+    if (std::find(names->begin(), names->end(), kAccessList) == names->end() &&
+        attributeValue(to, kAccessList)) {
+        // Without its list the file's group bits are the group's own again, not the list's mask.
+        if (::fremovexattr(to, kAccessList) != 0 || ::fchmod(to, mode) != 0) return false;
+    }
+    return true;
+}
+
+// Whether two status records are of one file.
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool writeAllAt(int fd, const char* data, std::size_t size, off_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, offset + off_t(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+bool copyAll(int from, int to) {
+    char buf[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(from, buf, sizeof buf, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        if (!writeAllAt(to, buf, std::size_t(n), offset)) return false;
+        offset += n;
+    }
+}
+
+Folder Folder::open(const std::string& path, bool followLink) {
+    Folder folder;
+    folder.path_ = path;
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    folder.fd_ = OwnedFd(::open(path.c_str(), flags));
+    return folder;
+}
+
+std::string Folder::pathOf(const std::string& name) const {
+    return path_ == "/" ? '/' + name : path_ + '/' + name;
+}
+
+void Folder::sync() const {
+    if (isOpen()) ::fsync(fd_.get());
+}
+
+std::vector<std::string> Folder::names() const {
+    std::vector<std::string> names;
+    const int own = ::dup(fd_.get());
+    DIR* dir = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!dir) {
+        if (own >= 0) ::close(own);
+        return names;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+void watchDurableSteps(DurableStepWatcher w) { watcher = w; }
+
+void makeOnlyNamedHelpers(bool named) { onlyNamedHelpers = named; }
+
+void noteDurableStep(DurableStep step) {
+    if (watcher) watcher(step);
+}
+
+Helper::Helper(const Folder& folder, OwnedFd fd, std::string stem, std::string name)
+    : folder_(&folder), fd_(std::move(fd)), stem_(std::move(stem)), name_(std::move(name)) {}
+
+Helper Helper::make(const Folder& folder, const std::string& stem, mode_t mode) {
+    // An unnamed file cannot be swapped for anything while it is written.
+    if (!onlyNamedHelpers) {
+        OwnedFd unnamed(::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+        if (unnamed.get() >= 0) return Helper(folder, std::move(unnamed), stem, {});
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Helper();
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = temporaryName(stem, randomNumber());
+        OwnedFd fd(::openat(folder.fd(), name.c_str(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.get() >= 0) return Helper(folder, std::move(fd), stem, std::move(name));
+        if (errno != EEXIST) break;
+    }
+    return Helper();
+}
+
+Helper::~Helper() {
+    if (!kept_) remove();
+}
+
+Helper::Helper(Helper&& other) noexcept
+    : folder_(other.folder_),
+      fd_(std::move(other.fd_)),
+      stem_(std::move(other.stem_)),
+      name_(std::move(other.name_)),
+      kept_(other.kept_) {
+    other.name_.clear();
+}
+
+Helper& Helper::operator=(Helper&& other) noexcept {
+    if (this != &other) {
+        if (!kept_) remove();
+        folder_ = other.folder_;
+        fd_ = std::move(other.fd_);
+        stem_ = std::move(other.stem_);
+        name_ = std::move(other.name_);
+        kept_ = other.kept_;
+        other.name_.clear();
+    }
+    return *this;
+}
+
+std::string Helper::path() const { return name_.empty() ? std::string() : folder_->pathOf(name_); }
+
+bool Helper::giveAccessOf(int from, const struct stat& old) {
+    struct stat made {};
+    return ::fstat(fd(), &made) == 0 &&
+           (made.st_gid == old.st_gid || ::fchown(fd(), uid_t(-1), old.st_gid) == 0) &&
+           ::fchmod(fd(), old.st_mode & 07777) == 0 &&
+           copyAttributes(from, fd(), old.st_mode & 07777);
+}
+
+void Helper::letOwnerOf(const struct stat& old) {
+    struct stat made {};
+    if (::fstat(fd(), &made) != 0 || made.st_uid == old.st_uid) return;
+    if (::fchown(fd(), old.st_uid, uid_t(-1)) == 0) return;
+    // Where the file has a list of its own, the copy has it already.
+    if (::fgetxattr(fd(), kAccessList, nullptr, 0) >= 0) return;
+    const auto bits = [&old](int shift) { return std::uint16_t((old.st_mode >> shift) & 7); };
+    constexpr std::uint32_t noId = 0xFFFFFFFF;
+    const struct {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    } entries[] = {{0x01, bits(6), noId},
+                   {0x02, bits(6), std::uint32_t(old.st_uid)},
+                   {0x04, bits(3), noId},
+                   {0x10, std::uint16_t(bits(6) | bits(3)), noId},
+                   {0x20, bits(0), noId}};
+    std::string list;
+    const auto put = [&list](auto value) {
+        list.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    put(std::uint32_t(2));  // the version of the list's form
+    for (const auto& entry : entries) {
+        put(entry.tag);
+        put(entry.permissions);
+        put(entry.id);
+    }
+    ::fsetxattr(fd(), kAccessList, list.data(), list.size(), 0);
+}
+
+bool Helper::sync(DurableStep step) {
+    if (::fsync(fd()) != 0) return false;
+    noteDurableStep(step);
+    return true;
+}
+
+bool Helper::isAt(const std::string& name) const {
+    struct stat there {
+    }, mine{};
+    return ::fstatat(folder_->fd(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(there.st_mode) && ::fstat(fd(), &mine) == 0 && sameFile(there, mine);
+}
+
+bool Helper::linkAs(const std::string& name) {
+    // Through the descriptor, so that the system names exactly the file written: directly where
+    // the user may, else through the process's own view of its descriptors.
+    if (::linkat(fd(), "", folder_->fd(), name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM) return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd());
+    return ::linkat(AT_FDCWD, self.c_str(), folder_->fd(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool Helper::linkAsTemporary() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = temporaryName(stem_, randomNumber());
+        if (linkAs(name)) {
+            name_ = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+bool Helper::nameAs(const std::string& name) {
+    if (!linkAs(name)) return false;
+    remove();  // the temporary name it had, if any
+    name_ = name;
+    kept_ = true;
+    noteDurableStep(DurableStep::CopyNamed);
+    return true;
+}
+
+int Helper::putInPlaceOf(const std::string& target) {
+    const int dir = folder_->fd();
+    for (int attempt = 0; attempt < kPlacingAttempts; ++attempt) {
+        // The name the helper goes by must hold it at the moment it is renamed.
+        if (name_.empty() || !isAt(name_)) {
+            name_.clear();
+            if (!linkAsTemporary()) return errno;
+        }
+        // Exchanged with the file, so that a name swapped at the last moment can be undone.
+        if (::renameat2(dir, name_.c_str(), dir, target.c_str(), RENAME_EXCHANGE) == 0) {
+            if (isAt(target)) {
+                ::unlinkat(dir, name_.c_str(), 0);  // the old file, now under the helper's name
+                name_.clear();
+                kept_ = true;
+                noteDurableStep(DurableStep::HelperInPlace);
+                return 0;
+            }
+            ::renameat2(dir, name_.c_str(), dir, target.c_str(), RENAME_EXCHANGE);
+            name_.clear();
+            continue;
+        }
+        // No file to exchange with (a new file), or a file system that cannot exchange.
+        if (errno != ENOENT && errno != EINVAL) return errno;
+        if (!isAt(name_)) continue;
+        if (::renameat(dir, name_.c_str(), dir, target.c_str()) != 0) return errno;
+        name_.clear();
+        if (isAt(target)) {
+            kept_ = true;
+            noteDurableStep(DurableStep::HelperInPlace);
+            return 0;
+        }
+        // Another's entry was renamed into place: it goes, and the helper is put there again.
+        struct stat there {};
+        if (::fstatat(dir, target.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(there.st_mode))
+            ::unlinkat(dir, target.c_str(), 0);
+    }
+    return EBUSY;
+}
+
+void Helper::remove() {
+    if (!name_.empty() && folder_ && isOpen() && isAt(name_))
+        ::unlinkat(folder_->fd(), name_.c_str(), 0);
+    name_.clear();
+}
+
+}  // namespace kalv::app

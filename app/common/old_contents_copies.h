@@ -1,0 +1,60 @@
+// Whole copies of a file's old contents, which a save that writes the file in place keeps on
+// disk until the new contents are: where they go, how they are made, and which of them File
+// Open names for a file.
+//
+// A copy's name says which file it was made of (the file's identity: device, inode and birth)
+// and when its save began; a save that ends records its beginning on the file. So a copy is
+// named only for the file it was made of, and only while no save of that file begun later has
+// ended, whoever saved it.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "common/helper_files.h"
+#include "common/helper_names.h"
+
+namespace kalv::app {
+
+// The user's own folder for copies of old contents that cannot lie beside their file:
+// $XDG_STATE_HOME/kalveno/old-contents, else ~/.local/state/kalveno/old-contents. Empty when
+// there is no home to put it in.
+std::string copiesFolder();
+// That folder opened, made (readable by the user alone) where it is missing; not open (errno
+// set) when it cannot be made or is not the user's own.
+Folder openCopiesFolder();
+
+// The moment now, in nanoseconds since 1970: when a save begins.
+long long timeNow();
+// The identity of the open file, in 16 hexadecimal digits: its device, inode and, where the
+// file system keeps it, its birth, so that a later file given the same inode is another file.
+std::string fileIdentity(int fd);
+
+// Records on the open file that a save begun at `began` has ended (an extended attribute, set
+// through the descriptor; nothing where the file system keeps none).
+void recordEndedSave(int fd, long long began);
+
+// A whole copy of the contents of the file open as `from` (`old` its status) in the folder,
+// one that outlives a crash: written unnamed, given as much of the file's access as the user
+// may give (so that whoever could read the file can read the copy), synced, and only then named
+// as `copy` says, so that a file of that name is always whole. Not open (errno set), with
+// nothing left behind, when the folder takes no new file or the copy cannot be written.
+Helper keepWholeCopy(const Folder& folder, const std::string& stem, int from,
+                     const struct stat& old, const CopyName& copy);
+
+// Puts the copy's contents back into the file written in place; false when that fails.
+bool putBack(int fd, int copy);
+
+// A copy that File Open names for a file.
+struct CopyOfUnfinishedSave {
+    std::string path;
+    long long began = 0;  // when the save that made it began, in nanoseconds since 1970
+};
+// The newest whole copy made of the file (`target`, no link) by a save that did not end, beside
+// the file or in the user's folder of copies, when no save of the file begun later has ended
+// and the file does not hold the copy's contents already.
+std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& target);
+
+}  // namespace kalv::app
