@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "common/helper_names.h"
+#include "common/owned_fd.h"
 
 namespace kalv::app {
 
@@ -26,12 +27,25 @@ void removeUsersOwnFile(const Folder& folder, const std::string& name) {
         ::unlinkat(folder.fd(), name.c_str(), 0);
 }
 
+// Removes the folder's entry when it is a private folder of the user's own that a save put its
+// file in on the way into place: the one name inside it first, through the folder opened.
+void removeUsersOwnPrivateFolder(const Folder& folder, const std::string& name) {
+    const OwnedFd inside(
+        ::openat(folder.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (inside.get() < 0 || ::fstat(inside.get(), &st) != 0 || st.st_uid != ::geteuid()) return;
+    ::unlinkat(inside.get(), kPrivateFolderEntry, 0);
+    ::unlinkat(folder.fd(), name.c_str(), AT_REMOVEDIR);  // only while empty
+}
+
 }  // namespace
 
 void removeTemporariesOfDeadSaves(const Folder& folder, const std::string& stem) {
     if (!folder.isOpen()) return;
     for (const std::string& name : folder.names()) {
-        if (deadProcess(temporaryOwner(name, stem))) removeUsersOwnFile(folder, name);
+        if (!deadProcess(temporaryOwner(name, stem))) continue;
+        removeUsersOwnFile(folder, name);
+        removeUsersOwnPrivateFolder(folder, name);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/colleague_copy_access.h"
 #include "common/helper_names.h"
 
 namespace kalv::app {
@@ -23,8 +24,8 @@ namespace {
 DurableStepWatcher watcher = nullptr;
 bool onlyNamedHelpers = false;
 
-// How often a helper is given a fresh name and put in place again when the name it had was
-// swapped for another's entry between the check and the rename.
+// How often a save makes a private folder again when another's entry took the name of the one it
+// made before it was opened.
 constexpr int kPlacingAttempts = 10;
 
 // The access control list of a file, the extended attribute the system keeps it in.
@@ -219,33 +220,20 @@ bool Helper::giveAccessOf(int from, const struct stat& old) {
            copyAttributes(from, fd(), old.st_mode & 07777);
 }
 
-void Helper::letOwnerOf(const struct stat& old) {
+void Helper::letOwnerOf(int from, const struct stat& old) {
     struct stat made {};
     if (::fstat(fd(), &made) != 0 || made.st_uid == old.st_uid) return;
     if (::fchown(fd(), old.st_uid, uid_t(-1)) == 0) return;
-    // Where the file has a list of its own, the copy has it already.
-    if (::fgetxattr(fd(), kAccessList, nullptr, 0) >= 0) return;
-    const auto bits = [&old](int shift) { return std::uint16_t((old.st_mode >> shift) & 7); };
-    constexpr std::uint32_t noId = 0xFFFFFFFF;
-    const struct {
-        std::uint16_t tag, permissions;
-        std::uint32_t id;
-    } entries[] = {{0x01, bits(6), noId},
-                   {0x02, bits(6), std::uint32_t(old.st_uid)},
-                   {0x04, bits(3), noId},
-                   {0x10, std::uint16_t(bits(6) | bits(3)), noId},
-                   {0x20, bits(0), noId}};
-    std::string list;
-    const auto put = [&list](auto value) {
-        list.append(reinterpret_cast<const char*>(&value), sizeof value);
-    };
-    put(std::uint32_t(2));  // the version of the list's form
-    for (const auto& entry : entries) {
-        put(entry.tag);
-        put(entry.permissions);
-        put(entry.id);
+    // The copy stays the colleague's: its list names the file's owner, group and entries.
+    std::string fileList;
+    if (::fgetxattr(from, kAccessList, nullptr, 0) >= 0) {
+        const auto value = attributeValue(from, kAccessList);
+        if (!value) return;
+        fileList = *value;
     }
-    ::fsetxattr(fd(), kAccessList, list.data(), list.size(), 0);
+    const auto list = ColleagueCopyAccessList(old.st_mode, old.st_uid, old.st_gid, fileList,
+                                              made.st_uid, made.st_gid);
+    if (list) ::fsetxattr(fd(), kAccessList, list->data(), list->size(), 0);
 }
 
 bool Helper::sync(DurableStep step) {
@@ -261,26 +249,40 @@ bool Helper::isAt(const std::string& name) const {
            S_ISREG(there.st_mode) && ::fstat(fd(), &mine) == 0 && sameFile(there, mine);
 }
 
-bool Helper::linkAs(const std::string& name) {
-    // Through the descriptor, so that the system names exactly the file written: directly where
-    // the user may, else through the process's own view of its descriptors.
-    if (::linkat(fd(), "", folder_->fd(), name.c_str(), AT_EMPTY_PATH) == 0) return true;
+namespace {
+
+// Names the open file `fd` as `name` in the folder `dir`: directly where the user may, else
+// through the process's own view of its descriptors.
+bool linkInto(int fd, int dir, const std::string& name) {
+    if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno != ENOENT && errno != EPERM) return false;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd());
-    return ::linkat(AT_FDCWD, self.c_str(), folder_->fd(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool Helper::linkAsTemporary() {
+// A new folder beside the file that only the user may enter, open; its name in `name`. An empty
+// descriptor (errno set) when none can be made or another's entry took its name before it was
+// opened.
+OwnedFd privateFolderIn(int dir, const std::string& stem, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = temporaryName(stem_, randomNumber());
-        if (linkAs(name)) {
-            name_ = std::move(name);
-            return true;
-        }
-        if (errno != EEXIST) return false;
+        name = temporaryName(stem, randomNumber());
+        if (::mkdirat(dir, name.c_str(), 0700) == 0) break;
+        if (errno != EEXIST) return OwnedFd();
+        name.clear();
     }
-    return false;
+    if (name.empty()) return OwnedFd();
+    OwnedFd folder(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (folder.get() >= 0 && ::fstat(folder.get(), &st) == 0 && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) == 0)
+        return folder;
+    errno = EBUSY;
+    return OwnedFd();
 }
+
+}  // namespace
+
+bool Helper::linkAs(const std::string& name) { return linkInto(fd(), folder_->fd(), name); }
 
 bool Helper::nameAs(const std::string& name) {
     if (!linkAs(name)) return false;
@@ -292,43 +294,33 @@ bool Helper::nameAs(const std::string& name) {
 }
 
 int Helper::putInPlaceOf(const std::string& target) {
+    // The helper is named in a folder of the user's own beside the file and renamed from there
+    // into place: no one else may change what that folder holds, so what takes the file's place
+    // is the file written, whatever others do to the names of the file's folder meanwhile.
     const int dir = folder_->fd();
+    int error = EBUSY;
     for (int attempt = 0; attempt < kPlacingAttempts; ++attempt) {
-        // The name the helper goes by must hold it at the moment it is renamed.
-        if (name_.empty() || !isAt(name_)) {
-            name_.clear();
-            if (!linkAsTemporary()) return errno;
+        std::string privateName;
+        const OwnedFd privateFolder = privateFolderIn(dir, stem_, privateName);
+        if (privateFolder.get() < 0) {
+            error = errno;
+            if (error == EBUSY) continue;  // another's entry took the folder's name
+            return error;
         }
-        // Exchanged with the file, so that a name swapped at the last moment can be undone.
-        if (::renameat2(dir, name_.c_str(), dir, target.c_str(), RENAME_EXCHANGE) == 0) {
-            if (isAt(target)) {
-                ::unlinkat(dir, name_.c_str(), 0);  // the old file, now under the helper's name
-                name_.clear();
-                kept_ = true;
-                noteDurableStep(DurableStep::HelperInPlace);
-                return 0;
-            }
-            ::renameat2(dir, name_.c_str(), dir, target.c_str(), RENAME_EXCHANGE);
-            name_.clear();
-            continue;
-        }
-        // No file to exchange with (a new file), or a file system that cannot exchange.
-        if (errno != ENOENT && errno != EINVAL) return errno;
-        if (!isAt(name_)) continue;
-        if (::renameat(dir, name_.c_str(), dir, target.c_str()) != 0) return errno;
-        name_.clear();
-        if (isAt(target)) {
-            kept_ = true;
-            noteDurableStep(DurableStep::HelperInPlace);
-            return 0;
-        }
-        // Another's entry was renamed into place: it goes, and the helper is put there again.
-        struct stat there {};
-        if (::fstatat(dir, target.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISDIR(there.st_mode))
-            ::unlinkat(dir, target.c_str(), 0);
+        const bool placed =
+            linkInto(fd(), privateFolder.get(), kPrivateFolderEntry) &&
+            ::renameat(privateFolder.get(), kPrivateFolderEntry, dir, target.c_str()) == 0;
+        error = errno;
+        if (!placed) ::unlinkat(privateFolder.get(), kPrivateFolderEntry, 0);
+        // Only an empty folder goes, so another's entry under that name loses nothing.
+        ::unlinkat(dir, privateName.c_str(), AT_REMOVEDIR);
+        if (!placed) return error;
+        remove();  // the temporary name it had, if any
+        kept_ = true;
+        noteDurableStep(DurableStep::HelperInPlace);
+        return 0;
     }
-    return EBUSY;
+    return error;
 }
 
 void Helper::remove() {

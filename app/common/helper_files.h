@@ -17,6 +17,10 @@
 
 namespace kalv::app {
 
+// The name a save's file goes by in the private folder it is put into place from (a folder named
+// as a temporary file is, which a save killed at that moment leaves behind).
+inline constexpr const char* kPrivateFolderEntry = "file";
+
 // A folder opened once: every name a save uses is taken relative to it.
 class Folder {
   public:
@@ -93,15 +97,16 @@ class Helper {
     // lacks; false when one of them cannot be given.
     bool giveAccessOf(int from, const struct stat& old);
     // A copy made by another user's save is given to the file's owner as far as the user may:
-    // its owner, else an entry of its access control list with what the owner's bits gave.
-    void letOwnerOf(const struct stat& old);
+    // its owner, else an access control list that lets in whoever could read the file (`from`,
+    // whose status is `old`) and no one else.
+    void letOwnerOf(int from, const struct stat& old);
     // Syncs the contents and notes the step; false (errno set) when that fails.
     bool sync(DurableStep step);
     // Gives the synced helper its lasting name in the folder and keeps it; false (errno set,
     // EEXIST when the name is taken) when it cannot have that name.
     bool nameAs(const std::string& name);
     // Puts the synced helper in place of the file `target` of the folder (made when missing),
-    // checking that the name put there holds the helper; 0 or the errno of the failure.
+    // renamed from a folder that only the user may enter; 0 or the errno of the failure.
     int putInPlaceOf(const std::string& target);
     // Removes the helper's name, while that name still holds it.
     void remove();
@@ -112,8 +117,6 @@ class Helper {
     bool isAt(const std::string& name) const;
     // Gives the helper the name beside its other names; false (errno set) when it cannot.
     bool linkAs(const std::string& name);
-    // The same with a new temporary name.
-    bool linkAsTemporary();
 
     const Folder* folder_ = nullptr;
     OwnedFd fd_;

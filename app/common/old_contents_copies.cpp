@@ -1,7 +1,6 @@
 #include "common/old_contents_copies.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <time.h>
@@ -9,10 +8,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/owned_fd.h"
+#include "kalv/platform/environment_folder.h"
 
 namespace kalv::app {
 
@@ -79,17 +78,11 @@ void newestCopyIn(const Folder& folder, const std::string& identity, long long e
 }  // namespace
 
 std::string copiesFolder() {
-    std::string state;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
-        state = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/') {
-            const passwd* user = ::getpwuid(::geteuid());
-            home = user ? user->pw_dir : nullptr;
-        }
-        if (!home || home[0] != '/') return {};
-        state = std::string(home) + "/.local/state";
+    std::string state = env::AbsoluteFolder("XDG_STATE_HOME");
+    if (state.empty()) {
+        const std::string home = env::HomeFolder();
+        if (home.empty()) return {};
+        state = home + "/.local/state";
     }
     return state + "/kalveno/old-contents";
 }
@@ -145,7 +138,7 @@ Helper keepWholeCopy(const Folder& folder, const std::string& stem, int from,
     struct stat access = old;
     access.st_mode &= 0777;             // a copy is never run, nor run as its owner
     helper.giveAccessOf(from, access);  // as far as the user may
-    helper.letOwnerOf(access);
+    helper.letOwnerOf(from, access);
     if (copyAll(from, helper.fd()) && helper.sync(DurableStep::CopySynced) &&
         helper.nameAs(copyName(stem, copy))) {
         folder.sync();

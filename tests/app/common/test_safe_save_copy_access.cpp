@@ -66,21 +66,16 @@ const AccessCase kCases[] = {
     {.what = "ListLetsAThirdUserRead", .mode = 0660, .listed = {{Third, 4}}},
     {.what = "ListShutsOutAMemberOfTheGroup", .mode = 0664, .listed = {{Member, 0}}},
     {.what = "FolderDefaultListLetsAStrangerIn", .mode = 0660, .folderListLetsStrangerIn = true},
-};
-
-// Cases that today's save fails, disabled until it is mended.
-const AccessCase kCasesTodaysSaveFails[] = {
-    // Fault: the colleague, outside the file's group, cannot give the copy that group; the copy
-    // keeps the colleague's, and a member of the file's group falls under the copy's bits for
-    // others, which let them read what the file's bits for the group refused them.
+    // The colleague, outside the file's group, cannot give the copy that group: a member of the
+    // file's group must not fall under the copy's bits for others, which let in what the file's
+    // bits for the group refused.
     {.what = "GroupMayWriteButNotReadOthersMayBoth", .mode = 0626, .colleagueInGroup = false},
     {.what = "OthersMayReadTheGroupNotColleagueListed",
      .mode = 0604,
      .listed = {{Colleague, 6}},
      .colleagueInGroup = false},
-    // Fault: the copy takes the file's list as it is; its entry for the owner now stands for the
-    // copy's owner, the colleague, no entry lets the file's owner in, and the owner falls under
-    // the group's entry, which refuses: the owner cannot read the old contents of their file.
+    // The file's list taken as it is would make its entry for the owner stand for the copy's
+    // owner, the colleague, and leave the file's owner under the group's entry, which refuses.
     {.what = "OwnerOnlyColleagueListed", .mode = 0600, .listed = {{Colleague, 6}}},
 };
 
@@ -209,7 +204,4 @@ TEST_P(SafeSaveCopyAccess, WhoeverCouldReadTheFileReadsTheCopyAndNoOneElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndLists, SafeSaveCopyAccess, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.what); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_ModesAndListsTodaysSaveFails, SafeSaveCopyAccess,
-                         ::testing::ValuesIn(kCasesTodaysSaveFails),
                          [](const auto& info) { return std::string(info.param.what); });

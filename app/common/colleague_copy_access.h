@@ -1,0 +1,21 @@
+// The access list a copy of a file's old contents needs when a colleague's save made it: the
+// copy belongs to the colleague, so the file's owner, group and list must be spelled out as
+// entries of the copy's own list for the copy to let in exactly whoever could read the file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kalv::app {
+
+// The value of the copy's "system.posix_acl_access" attribute. `fileMode` and `fileList` (the
+// file's own list, empty when it has none) give the file's access; the copy belongs to
+// `copyOwner` and `copyGroup`. Nullopt when the file's list cannot be read.
+std::optional<std::string> ColleagueCopyAccessList(mode_t fileMode, uid_t fileOwner,
+                                                   gid_t fileGroup, std::string_view fileList,
+                                                   uid_t copyOwner, gid_t copyGroup);
+
+}  // namespace kalv::app
