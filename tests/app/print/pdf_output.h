@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -99,7 +100,17 @@ inline std::vector<PdfWord> pdfWords(const QString& pdf) {
 // the page drawn at 144 dots per inch. A word that is clipped keeps its place in the text but
 // shows nothing past the clip.
 inline bool wordShows(const QString& pdf, const PdfWord& word) {
-    const QImage image = pdfPageImage(pdf, word.page, pdf + QStringLiteral("-ink"), 144);
+    // One drawing of a page serves every word asked of it, as long as the file is the same.
+    static QString drawn;
+    static QImage image;
+    const QFileInfo file(pdf);
+    const QString key = pdf + u'#' + QString::number(word.page) + u'#' +
+                        QString::number(file.lastModified().toMSecsSinceEpoch()) + u'#' +
+                        QString::number(file.size());
+    if (key != drawn) {
+        image = pdfPageImage(pdf, word.page, pdf + QStringLiteral("-ink"), 144);
+        drawn = key;
+    }
     const double scale = 144.0 / 72;
     const QRectF box = word.box;
     const QRect middle =
