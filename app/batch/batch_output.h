@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "batch/batch_csv.h"
-#include "common/safe_save.h"
+#include "common/save/safe_save.h"
 #include "run/library_object.h"
 
 namespace kalv::app {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "common/owned_fd.h"
-#include "common/safe_save.h"
+#include "common/save/safe_save.h"
 
 namespace kalv::app {
 

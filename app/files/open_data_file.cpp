@@ -11,7 +11,7 @@
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
-#include "common/safe_save.h"
+#include "common/save/safe_save.h"
 #include "files/data_file_keys.h"
 #include "files/data_file_writer.h"
 #include "files/line_parsers.h"

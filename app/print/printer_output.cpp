@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "common/run_error.h"
-#include "common/safe_save.h"
+#include "common/save/safe_save.h"
 
 namespace kalv::app {
 

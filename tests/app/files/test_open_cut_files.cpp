@@ -12,7 +12,7 @@
 
 #include "../common/child_process.h"
 #include "common/file_dates.h"
-#include "common/safe_save.h"
+#include "common/save/safe_save.h"
 #include "files_test_support.h"
 
 namespace kalv::app::test {

@@ -18,7 +18,7 @@
 #include "applications/stable_layout.h"
 #include "applications/unabr_layout.h"
 #include "common/numbers.h"
-#include "common/safe_save.h"
+#include "common/save/safe_save.h"
 #include "files/line_parsers.h"
 #include "files_test_support.h"
 

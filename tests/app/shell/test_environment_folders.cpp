@@ -15,7 +15,7 @@
 
 #include "../common/child_process.h"
 #include "common/run_error.h"
-#include "common/safe_save.h"
+#include "common/save/safe_save.h"
 #include "kalv/platform/registry.h"
 #include "program/folders.h"
 #include "run/run_report.h"

@@ -1,4 +1,4 @@
-#include "common/helper_files.h"
+#include "common/save/helper_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/colleague_copy_access.h"
-#include "common/helper_names.h"
+#include "common/save/colleague_copy_access.h"
+#include "common/save/helper_names.h"
 
 namespace kalv::app {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/helper_files.h"
-#include "common/safe_save.h"
+#include "common/save/helper_files.h"
+#include "common/save/safe_save.h"
 #include "temp_dir.h"
 
 using namespace kalv::app;

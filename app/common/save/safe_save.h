@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/helper_files.h"
+#include "common/save/helper_files.h"
 #include "common/owned_fd.h"
 
 namespace kalv::app {

@@ -16,10 +16,10 @@
 #include <optional>
 #include <string>
 
-#include "child_process.h"
-#include "common/helper_files.h"
+#include "../child_process.h"
+#include "common/save/helper_files.h"
 #include "common/run_error.h"
-#include "common/safe_save.h"
+#include "common/save/safe_save.h"
 #include "temp_dir.h"
 
 using namespace kalv::app;

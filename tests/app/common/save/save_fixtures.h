@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "child_process.h"
-#include "common/safe_save.h"
+#include "../child_process.h"
+#include "common/save/safe_save.h"
 
 namespace kalv::test {
 

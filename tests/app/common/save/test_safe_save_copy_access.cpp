@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "child_process.h"
-#include "common/safe_save.h"
+#include "../child_process.h"
+#include "common/save/safe_save.h"
 #include "save_fixtures.h"
 #include "temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "common/colleague_copy_access.h"
+#include "common/save/colleague_copy_access.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "common/helper_cleanup.h"
+#include "common/save/helper_cleanup.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "common/helper_names.h"
+#include "common/save/helper_names.h"
 #include "common/owned_fd.h"
 
 namespace kalv::app {

@@ -1,4 +1,4 @@
-#include "common/helper_names.h"
+#include "common/save/helper_names.h"
 
 #include <unistd.h>
 

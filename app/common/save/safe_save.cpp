@@ -1,4 +1,4 @@
-#include "common/safe_save.h"
+#include "common/save/safe_save.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/helper_cleanup.h"
-#include "common/helper_names.h"
-#include "common/old_contents_copies.h"
+#include "common/save/helper_cleanup.h"
+#include "common/save/helper_names.h"
+#include "common/save/old_contents_copies.h"
 #include "common/run_error.h"
 
 namespace kalv::app {

@@ -21,10 +21,10 @@
 #include <tuple>
 #include <vector>
 
-#include "child_process.h"
+#include "../child_process.h"
 #include "common/run_error.h"
-#include "common/safe_save.h"
-#include "error_of.h"
+#include "common/save/safe_save.h"
+#include "../error_of.h"
 #include "save_fixtures.h"
 #include "temp_dir.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "common/helper_files.h"
+#include "common/save/helper_files.h"
 
 namespace kalv::app {
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "common/helper_files.h"
-#include "common/helper_names.h"
+#include "common/save/helper_files.h"
+#include "common/save/helper_names.h"
 
 namespace kalv::app {
 

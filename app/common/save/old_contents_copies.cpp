@@ -1,4 +1,4 @@
-#include "common/old_contents_copies.h"
+#include "common/save/old_contents_copies.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

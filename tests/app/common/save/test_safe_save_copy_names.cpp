@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "child_process.h"
-#include "common/safe_save.h"
+#include "../child_process.h"
+#include "common/save/safe_save.h"
 #include "save_fixtures.h"
 #include "temp_dir.h"
 
