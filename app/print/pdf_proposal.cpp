@@ -1,6 +1,9 @@
 #include "print/pdf_proposal.h"
 
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "program/globals.h"
@@ -13,9 +16,11 @@ namespace {
 
 const QString kPdfSuffix = QStringLiteral(".pdf");
 
-// The folder when it is an existing folder named from the root; "" otherwise.
+// The folder when it is an existing folder named from the root in which the user may make a
+// file; "" otherwise. A shared folder of examples is often one the user can only read.
 QString usableFolder(const QString& folder) {
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir()) return {};
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) return {};
     return QDir(folder).absolutePath();
 }
 

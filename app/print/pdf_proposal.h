@@ -1,7 +1,8 @@
 // The PDF file that a printer dialog proposes, so that a printout lands where the user looks
 // for it under a name that says what it holds: in the folder of the worksheet's data file, or
-// for an untitled worksheet and a printout of no worksheet in the data folder of the options,
-// else the home folder; never the current folder, which a Run makes the program folder.
+// for an untitled worksheet, a printout of no worksheet and a data file in a folder the user
+// cannot write, in the data folder of the options, else the home folder; never the current
+// folder, which a Run makes the program folder.
 #pragma once
 
 #include <QString>

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <exception>
 #include <functional>
+#include <string>
 
 #include "common/run_error.h"
 
@@ -63,6 +64,25 @@ inline int runInChild(const std::function<int()>& body, const ChildLimits& limit
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -2;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What `body` answers, run in a child process (it changes the environment and may change the
+// process's user); a note of how the child ended when it did not answer.
+inline std::string answerInChild(const std::function<std::string()>& body) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return "(no pipe)";
+    const int code = runInChild([&] {
+        ::close(pipeFds[0]);
+        const std::string answer = body();
+        return ::write(pipeFds[1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0
+                                                                                           : 253;
+    });
+    ::close(pipeFds[1]);
+    std::string answer;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) answer.append(chunk, n);
+    ::close(pipeFds[0]);
+    return code == 0 ? answer : "(the child ended with " + std::to_string(code) + ")";
 }
 
 // A process number that no process has now: that of a child that has ended.

@@ -3,6 +3,7 @@
 // whole is named with the system's reason and the file that stood there before is kept; a
 // printer queue that prints into a file gets the dialog.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -144,6 +145,64 @@ TEST_F(PrintedFiles, AnUntitledWorksheetProposesTheDataFolderElseTheHomeFolder) 
         PrintWorksheetOf(*ws);
         EXPECT_EQ(dialogs.proposed.toStdString(), c.proposed.toStdString());
     }
+}
+
+// The proposal is named for the data file's whole name but its extension, dots and all.
+TEST_F(PrintedFiles, TheProposalKeepsEveryDotOfTheDataFilesName) {
+    const struct {
+        const char* dataFile;
+        const char* worksheet;
+        const char* pages;
+    } cases[] = {
+        {"w.1990.kvl", "w.1990.pdf", "w.1990 page 1.pdf"},
+        {"survey 1990", "survey 1990.pdf", "survey 1990 page 1.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataFile);
+        ws->lblInputString.Set(QDir(folderOf(dataFiles)).filePath(QString::fromUtf8(c.dataFile)));
+        for (const auto& [print, proposed] :
+             {std::pair{kPrintPaths[0].print, c.worksheet}, {kPrintPaths[2].print, c.pages}}) {
+            dialogs.proposed.clear();
+            print(*ws);
+            EXPECT_EQ(
+                dialogs.proposed.toStdString(),
+                QDir(folderOf(dataFiles)).filePath(QString::fromUtf8(proposed)).toStdString());
+        }
+    }
+}
+
+// A data file opened from a folder the user may read but not write (a shared folder of
+// examples) proposes its PDF where the user can write it, as an untitled worksheet does.
+TEST_F(PrintedFiles, AFolderTheUserCannotWriteProposesTheDataFolderElseTheHomeFolder) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "needs root to act as another user";
+    kalv::test::TempDir writable, readOnly;
+    for (const kalv::test::TempDir* dir : {&dataFiles, &readOnly})
+        ASSERT_EQ(::chmod(dir->path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(writable.path().c_str(), 0777), 0);
+    const struct {
+        const char* name;
+        QString dataFolder, proposed;
+    } cases[] = {
+        {"a data folder the user can write", folderOf(writable) + u'/',
+         QDir(folderOf(writable)).filePath(QStringLiteral("benhr.pdf"))},
+        {"a data folder the user cannot write", folderOf(readOnly) + u'/',
+         QDir::home().filePath(QStringLiteral("benhr.pdf"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string proposed = kalv::test::answerInChild([&] {
+            globals().DataFolder = c.dataFolder;
+            if (!kalv::test::becomeNobody()) return std::string("(not nobody)");
+            PrintWorksheetOf(*ws);
+            return dialogs.proposed.toStdString();
+        });
+        EXPECT_EQ(proposed, c.proposed.toStdString());
+    }
+    // The superuser, who may write there, keeps the proposal beside the data file.
+    dialogs.proposed.clear();
+    PrintWorksheetOf(*ws);
+    EXPECT_EQ(dialogs.proposed.toStdString(),
+              QDir(folderOf(dataFiles)).filePath(QStringLiteral("benhr.pdf")).toStdString());
 }
 
 // Qt's own printer dialog shows the proposal in its file box.

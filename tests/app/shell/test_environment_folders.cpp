@@ -34,25 +34,6 @@ const char* const kFolderVariables[] = {
     "XDG_STATE_HOME", "XDG_CONFIG_HOME",  "XDG_DATA_HOME",
     "HOME",           "KALVENO_REGISTRY", "KALVENO_PROGRAM_FOLDER"};
 
-// What `body` answers, run in a child process (it changes the environment and may change the
-// process's user); a note of how the child ended when it did not answer.
-std::string answerInChild(const std::function<std::string()>& body) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return "(no pipe)";
-    const int code = test::runInChild([&] {
-        ::close(pipeFds[0]);
-        const std::string answer = body();
-        return ::write(pipeFds[1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0
-                                                                                           : 253;
-    });
-    ::close(pipeFds[1]);
-    std::string answer;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) answer.append(chunk, n);
-    ::close(pipeFds[0]);
-    return code == 0 ? answer : "(the child ended with " + std::to_string(code) + ")";
-}
-
 // The folder a test starts the program in: the relative folder "rel" in it exists (the user's
 // own, for the user alone, as a runtime folder must be), as does a home, "home", that the case
 // sets where it needs one.
@@ -165,7 +146,7 @@ TEST(EnvironmentFolders, ARelativeFolderIsNeverUsed) {
         const StartFolder start(c.asNobody);
         const bool saving = std::string(c.reader).starts_with("a save");
         if (saving) prepareLockedFile(start.path());
-        const std::string answer = answerInChild([&] {
+        const std::string answer = test::answerInChild([&] {
             start.enter();
             // HOME's own cases keep no home but the relative one.
             ::setenv(c.variable, "rel", 1);
@@ -214,7 +195,7 @@ TEST(TemporaryEnvironment, WithoutARuntimeFolderNothingIsMadeAtTheRoot) {
         for (const std::string& tmpdir :
              {start.file("missing"), start.file("a-file"), std::string("rel"), std::string()}) {
             SCOPED_TRACE((asNobody ? "as nobody, TMPDIR=" : "TMPDIR=") + tmpdir);
-            const std::string answer = answerInChild([&] {
+            const std::string answer = test::answerInChild([&] {
                 start.enter();
                 ::setenv("TMPDIR", tmpdir.c_str(), 1);
                 if (asNobody && !test::becomeNobody()) return std::string("(not nobody)");
@@ -267,7 +248,7 @@ TEST(TemporaryEnvironment, ARuntimeFolderIsReplacedOnlyWhereTheToolkitWouldRefus
                 ASSERT_EQ(::chown(folder.c_str(), test::kNobody, test::kNobody), 0);
             }
         }
-        const std::string answer = answerInChild([&] {
+        const std::string answer = test::answerInChild([&] {
             ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
             const TemporaryEnvironment environment;
             return qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
