@@ -181,6 +181,25 @@ TEST_F(KalvenoSheetPrint, WhatStoodAtThePathIsKept) {
     EXPECT_TRUE(::lstat(fifo.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
+// Printing again to the same path replaces the first PDF: both prints succeed and the file then
+// holds the second printout, whole, with nothing left beside it.
+TEST_F(KalvenoSheetPrint, PrintingTwiceToOnePathReplacesTheFirstPdf) {
+    ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("out")));
+    const QString same = pdf("out/same.pdf");
+    const auto first = tool({sheet("liftb"), "--print-pdf", same});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    ASSERT_TRUE(test::pdfText(same).contains("LIFTB"));
+    const auto second = tool({sheet("projct"), "--print-pdf", same});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.err.isEmpty()) << second.err.toStdString();
+    const QString text = test::pdfText(same);
+    EXPECT_TRUE(text.simplified().contains("Selected application is PROJCT (projct.kvl)"));
+    EXPECT_FALSE(text.contains("LIFTB"));
+    EXPECT_GT(test::pdfPages(same), 0);
+    EXPECT_EQ(QDir(pdf("out")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"same.pdf"});
+}
+
 // A PDF that cannot be written whole (here at a file-size limit, as on a full drive) is exit
 // status 1 with the file and the reason, and the earlier PDF at that name stays whole.
 TEST_F(KalvenoSheetPrint, APdfCutShortIsAnErrorAndTheEarlierOneStays) {
