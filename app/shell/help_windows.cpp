@@ -1,6 +1,7 @@
 #include "shell/help_windows.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "print/pdf_proposal.h"
 #include "program/commands.h"
 #include "program/globals.h"
+#include "shell/help.h"
 #include "shell/main_window.h"
 
 namespace kalv::app {
@@ -174,24 +176,32 @@ void ShowGettingStartedWindow() {
 
 const QString& manualHeader() {
     static const QString header = QStringLiteral(
-        "The KALVENO users manual is supplied both as a PDF file and as a word-processor file.");
+        "KALVENO for Linux comes without a separate users manual: its help pages take its place.");
     return header;
 }
 
-const std::array<QString, 2>& manualParagraphs() {
-    static const std::array<QString, 2> paragraphs = {
-        kFive +
-            QStringLiteral("The PDF file is the one to print.  It needs a PDF reader, which is "
-                           "available free of charge from its vendor's web site.  Open the program "
-                           "folder of KALVENO in the file manager (the drive and folder in which "
-                           "KALVENO was installed), open the file \"MANUAL.PDF\" in the reader and "
-                           "print it from there."),
-        kFive + QStringLiteral(
-                    "The word-processor version, \"MANUAL.DOC\", is opened the same way.  It can "
-                    "also be opened with a simple editor such as WordPad, though its layout may "
-                    "then differ from the printed manual."),
+std::array<QString, 2> manualParagraphs() {
+    // The pages are named where this copy reads them, so that the user can find them in a
+    // file manager or a web browser.
+    const QString helpFile = HelpFileSetting();
+    const QString pages =
+        helpFile.isEmpty()
+            ? QStringLiteral(
+                  "The help pages are not installed with this copy of KALVENO, so "
+                  "there are none to print.")
+            : QStringLiteral(
+                  "The help pages are shown through the Help menu.  To print one, "
+                  "open its file in a web browser and print it from there: the pages "
+                  "are the files ending in \".htm\" in the folder \"%1\", beginning "
+                  "with \"%2\".")
+                  .arg(QDir::toNativeSeparators(helpFile), kContentsPage);
+    return {
+        kFive + pages,
+        kFive + QStringLiteral("The getting-started text is printed with the \"Print\" button of "
+                               "the getting-started window, which KALVENO shows when it starts "
+                               "unless the options turn it off.  These instructions are printed "
+                               "with the \"Print\" button below."),
     };
-    return paragraphs;
 }
 
 frmPrintManual::frmPrintManual(QWidget* owner)
@@ -205,8 +215,9 @@ frmPrintManual::frmPrintManual(QWidget* owner)
     lblHeader->setWordWrap(true);
     lblHeader->setFont(withPoints(font(), 9.75, true));
     layout->addWidget(lblHeader);
+    const std::array<QString, 2> texts = manualParagraphs();
     for (int i = 0; i < 2; ++i) {
-        paragraphs[i] = new QLabel(manualParagraphs()[i], this);
+        paragraphs[i] = new QLabel(texts[i], this);
         paragraphs[i]->setWordWrap(true);
         layout->addWidget(paragraphs[i]);
     }

@@ -68,7 +68,8 @@ void ShowGettingStartedWindow();
 inline const QString kPrintManualCaption =
     QString(32, u' ') + QStringLiteral("How to print KALVENO manual");
 const QString& manualHeader();
-const std::array<QString, 2>& manualParagraphs();
+// The two paragraphs, which name the folder of the help pages in use.
+std::array<QString, 2> manualParagraphs();
 
 class frmPrintManual : public QDialog {
     Q_OBJECT

@@ -365,6 +365,31 @@ TEST(HelpPrintouts, PrintingAndCancelling) {
     SetPrintDialog(nullptr);
 }
 
+// The instructions tell of what this build ships: the help pages, named in the folder they are
+// read from, and the printouts of the program's own windows; no manual file, no Windows editor.
+TEST_F(Help, ManualInstructionsFitWhatIsShipped) {
+    const struct {
+        const char* name;
+        QString helpFile;
+        QString named;
+    } cases[] = {
+        {"help pages found", kShippedHelp, u'"' + kShippedHelp + u'"'},
+        {"no help pages", QString(), QStringLiteral("not installed")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetHelpFileSetting(c.helpFile);
+        const QString text =
+            manualHeader() + u'\n' + manualParagraphs()[0] + u'\n' + manualParagraphs()[1];
+        for (const char* unshipped : {"MANUAL.PDF", "MANUAL.DOC", "WordPad", "My Computer"})
+            EXPECT_FALSE(text.contains(QLatin1String(unshipped), Qt::CaseInsensitive)) << unshipped;
+        EXPECT_TRUE(manualParagraphs()[0].contains(c.named)) << manualParagraphs()[0].toStdString();
+        // The getting-started text is printed from its own window.
+        EXPECT_TRUE(manualParagraphs()[1].contains("getting-started window"));
+        for (const QString& p : manualParagraphs()) EXPECT_TRUE(p.startsWith(QString(5, u' ')));
+    }
+}
+
 TEST_F(Help, HowToPrintManual) {
     kalv::test::TempDir dir;
     const QString pdf = QString::fromStdString(dir.file("manual.pdf"));
@@ -381,8 +406,8 @@ TEST_F(Help, HowToPrintManual) {
         EXPECT_EQ(d->windowTitle(), QString(32, u' ') + "How to print KALVENO manual");
         EXPECT_EQ(d->parentWidget(), fx.main);
         EXPECT_EQ(d->lblHeader->text(), manualHeader());
-        EXPECT_TRUE(d->paragraphs[0]->text().contains("MANUAL.PDF"));
-        EXPECT_TRUE(d->paragraphs[1]->text().contains("MANUAL.DOC"));
+        EXPECT_EQ(d->paragraphs[0]->text(), manualParagraphs()[0]);
+        EXPECT_EQ(d->paragraphs[1]->text(), manualParagraphs()[1]);
         d->cmdPrintManual->click();
         d->OKButton->click();
     });
