@@ -68,6 +68,10 @@ bool ModalDialogRecall::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::WindowActivate:
+        // The dialog itself, or a window it stands on, minimised: the window manager may take
+        // every window of the program off the screen with the dialog, and then nothing is left
+        // to click.
+        case QEvent::WindowStateChange:
             recallSoon();
             break;
         default:

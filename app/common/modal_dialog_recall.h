@@ -1,8 +1,10 @@
 // A modal dialog or message box that the user minimised (the window manager may offer a minimise
 // button on any window) blocks every other window of the program while it is out of sight, and
-// a blocked window takes no click. While one is minimised, turning to any window of the program
-// (activating it, clicking it) brings that dialog back, shown and in front, with the windows it
-// stands on.
+// a blocked window takes no click. A window manager may even minimise the windows the dialog
+// stands on with it (openbox iconifies a dialog's whole family), leaving the program no window
+// on the screen. So a modal dialog that is minimised comes straight back, shown and in front,
+// with the windows it stands on; and should one still be minimised, turning to any window of
+// the program (activating it, clicking it) brings it back.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -16,7 +18,8 @@ class ModalDialogRecall : public QObject, public QAbstractNativeEventFilter {
   public:
     explicit ModalDialogRecall(QObject* parent = nullptr);
 
-    // The toolkit's events: a press or an activation of any window.
+    // The toolkit's events: a press, an activation or a change of state (minimised) of any
+    // window.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The window system's events, which the toolkit drops for a window a modal dialog blocks
     // before any event filter sees them: under X11 a focus-in or a button press.

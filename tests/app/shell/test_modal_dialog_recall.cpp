@@ -153,6 +153,58 @@ TEST_F(ModalDialogRecallTest, AMessageBoxComesBackToo) {
     EXPECT_TRUE(ran);
 }
 
+// A window manager that minimises a modal dialog may minimise the windows it stands on with it
+// (openbox iconifies a dialog's whole family), and then no window of the program is left on the
+// screen to click or to activate: the window system's word that the dialog, or the main window
+// under it, was minimised brings the dialog straight back, with the main window.
+TEST_F(ModalDialogRecallTest, AMinimisedDialogComesStraightBackWithTheMainWindow) {
+    // The program's own boxes, not the recorded ones.
+    installMessageBoxes(nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> show;
+    } dialogs[] = {
+        {"Page Selection", [&] { AskPageRange(3, 1, 3, window.main); }},
+        {"the save-changes question",
+         [] { msgBox(QStringLiteral("Save changes?"), Buttons::YesNoCancel, Icon::Question); }},
+    };
+    for (const auto& d : dialogs) {
+        for (const bool toldOfTheDialog : {true, false}) {
+            SCOPED_TRACE(std::string(d.what) +
+                         (toldOfTheDialog ? "" : ", told of the main window"));
+            window.main->activateWindow();
+            QCoreApplication::processEvents();
+            bool ran = false;
+            QTimer::singleShot(0, [&] {
+                ran = true;
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                ASSERT_EQ(dialog->parentWidget(), window.main);
+                window.main->setWindowState(Qt::WindowMinimized);
+                minimise(*dialog);
+                const ModalDialogRecall recall;
+                QWindowStateChangeEvent told(Qt::WindowNoState);
+                QApplication::sendEvent(
+                    toldOfTheDialog ? static_cast<QWidget*>(dialog) : window.main, &told);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(dialog->isMinimized());
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_EQ(QApplication::activeWindow(), dialog);
+                EXPECT_FALSE(window.main->isMinimized());
+                EXPECT_TRUE(window.main->isVisible());
+                dialog->reject();
+            });
+            d.show();
+            EXPECT_TRUE(ran);
+        }
+    }
+    // Minimising the program with no dialog up stays the user's choice.
+    const ModalDialogRecall recall;
+    window.main->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.main->isMinimized());
+}
+
 // Start-up watches the application, once however often it is asked to.
 TEST(ModalDialogRecallAtStartUp, WatchesTheApplicationOnce) {
     kalv::test::application();
