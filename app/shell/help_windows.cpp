@@ -176,7 +176,7 @@ void ShowGettingStartedWindow() {
 
 const QString& manualHeader() {
     static const QString header = QStringLiteral(
-        "KALVENO for Linux comes without a separate users manual: its help pages take its place.");
+        "No separate users manual comes with KALVENO for Linux: its help pages take its place.");
     return header;
 }
 
