@@ -62,6 +62,15 @@ QString killedSave(const QString& file, const QByteArray& contents, qsizetype by
     return {};
 }
 
+// A LIFTB file that a killed save left cut inside its last line, so that what is left still
+// reads; the whole copy of it that the save left.
+QString cutInsideTheLastLine(const QString& file) {
+    FilesTest::writeLines(file, liftbDataFile());
+    const QByteArray whole = readWholeFile(file);
+    EXPECT_EQ(::link(local(file).c_str(), local(file + QStringLiteral(".link")).c_str()), 0);
+    return killedSave(file, whole, whole.indexOf(".03,") + 4);
+}
+
 const QString kNoteStart = QStringLiteral("A save of this file that began on ");
 
 TEST_F(OpenCut, AFileCutInsideItsLastLineOpensAndItsCopyIsNamed) {
@@ -172,12 +181,10 @@ TEST_F(OpenCut, ACopyFollowsItsFileAndNotTheName) {
 // worksheet of what was left still open. No save of that worksheet writes over the file or
 // takes the copy unasked, and the file, once taken back, opens again as itself.
 TEST_F(OpenCut, TheAdviceFollowedWithTheCutWorksheetOpenEndsWithTheFileTakenBack) {
-    const QString file = path(QStringLiteral("s.kvl"));
-    writeLines(file, stableDataFile());
-    const QByteArray whole = readWholeFile(file);
-    ASSERT_EQ(::link(local(file).c_str(), local(path(QStringLiteral("l.kvl"))).c_str()), 0);
-    const QString copy = killedSave(file, whole, 100);
+    const QString file = path(QStringLiteral("life.kvl"));
+    const QString copy = cutInsideTheLastLine(file);
     ASSERT_FALSE(copy.isEmpty());
+    const QByteArray whole = readWholeFile(copy);
     const QByteArray cut = readWholeFile(file);
 
     frmSS* left = open(file);
@@ -190,7 +197,7 @@ TEST_F(OpenCut, TheAdviceFollowedWithTheCutWorksheetOpenEndsWithTheFileTakenBack
     boxes.shown.clear();
     boxes.answers = {Answer::No};
     int result = 0;
-    WriteWorksheetFile(*left, file, QStringLiteral("STABLE"), result);
+    WriteWorksheetFile(*left, file, QStringLiteral("LIFTB"), result);
     EXPECT_NE(result, 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].buttons, Buttons::YesNo);
@@ -209,7 +216,7 @@ TEST_F(OpenCut, TheAdviceFollowedWithTheCutWorksheetOpenEndsWithTheFileTakenBack
     EXPECT_EQ(readWholeFile(file), whole);
 
     // Taken back, the file is saved without a question, and the copy is no longer needed.
-    WriteWorksheetFile(*restored, file, QStringLiteral("STABLE"), result);
+    WriteWorksheetFile(*restored, file, QStringLiteral("LIFTB"), result);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(boxes.prompts().empty()) << boxes.prompts()[0].toStdString();
     EXPECT_FALSE(std::filesystem::exists(local(copy)));
@@ -217,11 +224,8 @@ TEST_F(OpenCut, TheAdviceFollowedWithTheCutWorksheetOpenEndsWithTheFileTakenBack
 
 // Asked, the user lets the copy go: the save goes on and takes it.
 TEST_F(OpenCut, ASaveOverTheCutFileTakesTheCopyOnlyOnceTheUserLetsItGo) {
-    const QString file = path(QStringLiteral("s.kvl"));
-    writeLines(file, stableDataFile());
-    const QByteArray whole = readWholeFile(file);
-    ASSERT_EQ(::link(local(file).c_str(), local(path(QStringLiteral("l.kvl"))).c_str()), 0);
-    const QString copy = killedSave(file, whole, 100);
+    const QString file = path(QStringLiteral("life.kvl"));
+    const QString copy = cutInsideTheLastLine(file);
     ASSERT_FALSE(copy.isEmpty());
     frmSS* left = open(file);
     ASSERT_NE(left, nullptr);
@@ -229,7 +233,7 @@ TEST_F(OpenCut, ASaveOverTheCutFileTakesTheCopyOnlyOnceTheUserLetsItGo) {
     boxes.shown.clear();
     boxes.answers = {Answer::Yes};
     int result = 0;
-    WriteWorksheetFile(*left, file, QStringLiteral("STABLE"), result);
+    WriteWorksheetFile(*left, file, QStringLiteral("LIFTB"), result);
     EXPECT_EQ(result, 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.prompts()[0].contains(copy)) << boxes.prompts()[0].toStdString();

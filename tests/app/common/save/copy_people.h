@@ -42,19 +42,17 @@ inline std::optional<kalv::test::Identity> userNamed(const char* name,
     return kalv::test::Identity{user->pw_uid, user->pw_gid, std::move(otherGroups)};
 }
 
+// The colleague's membership of the project's group is as the user database has it (the group
+// is the colleague's own where the colleague is in it): File Open offers a copy only of a user
+// whom the database lets write the file.
 inline std::optional<Project> findProject(bool colleagueInGroup) {
     const group* shared = ::getgrnam("users");
-    if (!shared) return std::nullopt;
-    const gid_t g = shared->gr_gid;
     const passwd* colleague = ::getpwnam("bin");
-    if (!colleague) return std::nullopt;
+    if (!shared || !colleague) return std::nullopt;
+    const gid_t g = colleagueInGroup ? colleague->pw_gid : shared->gr_gid;
     const std::optional<kalv::test::Identity> people[] = {
-        userNamed("daemon", {g}),
-        userNamed("bin", colleagueInGroup ? std::vector<gid_t>{g} : std::vector<gid_t>{}),
-        userNamed("sys", {g}),
-        userNamed("games", {}),
-        userNamed("nobody", {}),
-        userNamed("lp", {g, colleague->pw_gid})};
+        userNamed("daemon", {g}), userNamed("bin", {}),    userNamed("sys", {g}),
+        userNamed("games", {}),   userNamed("nobody", {}), userNamed("lp", {g, colleague->pw_gid})};
     Project project{g, {}};
     for (const Person p : kPeople) {
         if (!people[p]) return std::nullopt;

@@ -25,14 +25,17 @@ struct ListlessCase {
     const char* what;
     mode_t mode;
     bool colleagueInGroup;
+    // Whether a mode (no list) can let in everyone the file let read: not where the file's
+    // group is shut out and others are not, for the copy's others take in the file's group.
+    bool everyReaderReads;
 };
 
 const ListlessCase kCases[] = {
-    {"GroupReadsAndWrites", 0660, true},
-    {"AllRead", 0664, true},
-    {"OthersReadAndWriteTheGroupNot", 0606, false},
-    {"AllReadOthersWrite", 0646, false},
-    {"AllReadAndWrite", 0666, false},
+    {"GroupReadsAndWrites", 0660, true, true},
+    {"AllRead", 0664, true, true},
+    {"OthersReadAndWriteTheGroupNot", 0606, false, false},
+    {"AllReadOthersWrite", 0646, false, true},
+    {"AllReadAndWrite", 0666, false, true},
 };
 
 // What the copy offered for the file is, as the user sees it: its path and who may read it.
@@ -101,6 +104,7 @@ std::string copiesOfKilledSaves(const std::string& at, const ListlessCase& c,
         if (couldWrite[p] == 1 && opensAs(people[p], copy, O_WRONLY) != 1)
             wrong += who + " writes the copy, not the file\n";
         if (couldRead[p] == 0 && opensAs(people[p], copy, O_RDONLY) != 0) {
+            if (c.everyReaderReads) wrong += who + " could read the file, not the copy\n";
             const Offered offered = offeredAs(&people[p], file);
             if (offered.path != copy)
                 wrong += who + " is not offered the copy\n";
