@@ -49,10 +49,12 @@ inline std::optional<Project> findProject(bool colleagueInGroup) {
     const group* shared = ::getgrnam("users");
     const passwd* colleague = ::getpwnam("bin");
     if (!shared || !colleague) return std::nullopt;
-    const gid_t g = colleagueInGroup ? colleague->pw_gid : shared->gr_gid;
+    // Kept: the next look-up overwrites what the user database returned.
+    const gid_t colleaguesGroup = colleague->pw_gid;
+    const gid_t g = colleagueInGroup ? colleaguesGroup : shared->gr_gid;
     const std::optional<kalv::test::Identity> people[] = {
         userNamed("daemon", {g}), userNamed("bin", {}),    userNamed("sys", {g}),
-        userNamed("games", {}),   userNamed("nobody", {}), userNamed("lp", {g, colleague->pw_gid})};
+        userNamed("games", {}),   userNamed("nobody", {}), userNamed("lp", {g, colleaguesGroup})};
     Project project{g, {}};
     for (const Person p : kPeople) {
         if (!people[p]) return std::nullopt;
