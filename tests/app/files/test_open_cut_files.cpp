@@ -71,6 +71,15 @@ QString cutInsideTheLastLine(const QString& file) {
     return killedSave(file, whole, whole.indexOf(".03,") + 4);
 }
 
+// The LIFTB worksheet saved over the file, a question answered as given; 0, or the error.
+int saveOver(RecordedMessageBoxes& boxes, frmSS& ws, const QString& file, Answer answer) {
+    boxes.shown.clear();
+    boxes.answers = {answer};
+    int result = 0;
+    WriteWorksheetFile(ws, file, QStringLiteral("LIFTB"), result);
+    return result;
+}
+
 const QString kNoteStart = QStringLiteral("A save of this file that began on ");
 
 TEST_F(OpenCut, AFileCutInsideItsLastLineOpensAndItsCopyIsNamed) {
@@ -194,11 +203,7 @@ TEST_F(OpenCut, TheAdviceFollowedWithTheCutWorksheetOpenEndsWithTheFileTakenBack
     EXPECT_TRUE(IsUntitledName(left->lblInputString.Get())) << "the cut worksheet keeps the name";
 
     // Saving what was left over the file asks first; refused, the copy and the file stay.
-    boxes.shown.clear();
-    boxes.answers = {Answer::No};
-    int result = 0;
-    WriteWorksheetFile(*left, file, QStringLiteral("LIFTB"), result);
-    EXPECT_NE(result, 0);
+    EXPECT_NE(saveOver(boxes, *left, file, Answer::No), 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].buttons, Buttons::YesNo);
     EXPECT_TRUE(boxes.prompts()[0].contains(copy)) << boxes.prompts()[0].toStdString();
@@ -216,8 +221,7 @@ TEST_F(OpenCut, TheAdviceFollowedWithTheCutWorksheetOpenEndsWithTheFileTakenBack
     EXPECT_EQ(readWholeFile(file), whole);
 
     // Taken back, the file is saved without a question, and the copy is no longer needed.
-    WriteWorksheetFile(*restored, file, QStringLiteral("LIFTB"), result);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(saveOver(boxes, *restored, file, Answer::No), 0);
     EXPECT_TRUE(boxes.prompts().empty()) << boxes.prompts()[0].toStdString();
     EXPECT_FALSE(std::filesystem::exists(local(copy)));
 }
@@ -230,11 +234,7 @@ TEST_F(OpenCut, ASaveOverTheCutFileTakesTheCopyOnlyOnceTheUserLetsItGo) {
     frmSS* left = open(file);
     ASSERT_NE(left, nullptr);
 
-    boxes.shown.clear();
-    boxes.answers = {Answer::Yes};
-    int result = 0;
-    WriteWorksheetFile(*left, file, QStringLiteral("LIFTB"), result);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(saveOver(boxes, *left, file, Answer::Yes), 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.prompts()[0].contains(copy)) << boxes.prompts()[0].toStdString();
     EXPECT_FALSE(std::filesystem::exists(local(copy)));
