@@ -8,6 +8,7 @@
 #include "common/text_file.h"
 #include "files/data_file_keys.h"
 #include "files/line_parsers.h"
+#include "files/open_data_file.h"
 #include "program/globals.h"
 
 namespace kalv::app {
@@ -230,7 +231,8 @@ void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& appli
             return;
         }
         const SavedWhole saved = NoticesBeforeTheSave(ws, application, text);
-        if (saved == SavedWhole::Cancelled) raiseError(err::DialogCancelled);
+        if (saved == SavedWhole::Cancelled || !CopyOfUnfinishedSaveMayGo(path))
+            raiseError(err::DialogCancelled);
         WriteDataFileText(path, text);
         // Points the file does not keep are still only in the worksheet: closing it asks.
         ws.EditFlag = saved == SavedWhole::FirstPointsOnly;

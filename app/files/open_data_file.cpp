@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <unistd.h>
 #include <algorithm>
 
 #include "applications/catalogue.h"
@@ -48,10 +49,11 @@ OpenInProgress& inProgress() {
     return claimed;
 }
 
-// After a failed File Open the file is no longer open: its path leaves the active file list,
-// and a worksheet left half-filled becomes untitled, so that no save writes its partial
-// contents over the file unless the user chooses that name again.
-void releaseFailedOpen() {
+// After a failed File Open, or one of a file a save may have left cut, the file is no longer
+// open: its path leaves the active file list, and the worksheet filled (half, or with what is
+// left) becomes untitled, so that no save writes it over the file unless the user chooses that
+// name again, and the file, once taken back, opens again as itself.
+void releaseOpenedFile() {
     OpenInProgress& claimed = inProgress();
     if (!claimed.listedPath.isEmpty()) RemoveFromActiveFileList(claimed.listedPath);
     if (claimed.worksheet)
@@ -203,14 +205,19 @@ QString noteOfWholeCopy(const QString& file) {
     const auto copy = WholeCopyFromUnfinishedSave(file);
     if (!copy) return {};
     const QDateTime began = copy->saveBegan.toLocalTime();
+    const QString readers =
+        copy->readers.isEmpty()
+            ? QString()
+            : QStringLiteral("  You may not read that copy; %1 may.").arg(copy->readers);
     return QStringLiteral(
                "A save of this file that began on %1 at %2 did not end, so the file may hold "
                "only part of what was saved.  A whole copy of the file as it was before that "
-               "save is kept as \"%3\".  To take it back, copy the copy's contents over "
+               "save is kept as \"%3\", which belongs to user \"%7\".%8  To take it back, copy the "
+               "copy's contents over "
                "\"%4\" (in a terminal: cp -- %5 %6), or open the copy and save it over the "
                "file; then open the file again.")
         .arg(DateLabel(began.date()), began.time().toString(QStringLiteral("HH:mm:ss")), copy->path,
-             file, shellWord(copy->path), shellWord(file));
+             file, shellWord(copy->path), shellWord(file), copy->owner, readers);
 }
 
 // The note after a blank line, or nothing.
@@ -372,6 +379,18 @@ void openDataFile() {
 
 }  // namespace
 
+bool CopyOfUnfinishedSaveMayGo(const QString& path) {
+    const auto copy = WholeCopyFromUnfinishedSave(path);
+    // Only the user's own copies go with a save; a colleague's stays where it is.
+    if (!copy || QFileInfo(copy->path).ownerId() != ::geteuid()) return true;
+    return msgBox(QStringLiteral("A whole copy of \"%1\" as it was before a save that did not "
+                                 "end is kept as \"%2\", and the file does not hold it again.  "
+                                 "Saving over the file removes that copy.  Save, and let the "
+                                 "copy go?")
+                      .arg(path, copy->path),
+                  Buttons::YesNo, Icon::Question) == Answer::Yes;
+}
+
 void SetOldFormatImport(OldFormatImport import) { oldFormatImport() = std::move(import); }
 
 int RestoredComboCode(const QString& application) {
@@ -396,12 +415,17 @@ void OpenDataFile() {
     try {
         openDataFile();
         // A file that reads may still be cut short by a save that did not end.
-        if (const QString note = noteOfWholeCopy(inProgress().chosenPath); !note.isEmpty())
-            msgBox(note, Buttons::OK, Icon::Exclamation);
+        if (const QString note = noteOfWholeCopy(inProgress().chosenPath); !note.isEmpty()) {
+            releaseOpenedFile();
+            msgBox(note + QStringLiteral("  What the file holds now is open as a worksheet named "
+                                         "Untitled.KVL, so that no save of it writes over the "
+                                         "file unasked."),
+                   Buttons::OK, Icon::Exclamation);
+        }
         inProgress() = {};
     } catch (const RunError& e) {
         reportOpenError(e);
-        releaseFailedOpen();
+        releaseOpenedFile();
     }
     // The chosen path belongs to no worksheet unless a template took it (and put the untitled
     // name back): a file refused or failed half way never names the next new worksheet.

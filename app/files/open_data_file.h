@@ -13,6 +13,11 @@ namespace kalv::app {
 // RecentFileToOpen first). Every run-time error ends in File Open's error report.
 void OpenDataFile();
 
+// Whether a save of the worksheet over the file may go on: where the file has a whole copy of
+// its own from a save that did not end (one File Open names) and does not hold it again, the
+// save would remove it, so the user is asked first; true where there is nothing to ask.
+bool CopyOfUnfinishedSaveMayGo(const QString& path);
+
 // The import of an earlier-version file, entered with the data input open after the first
 // line, `firstLine` holding that line; it closes the input. Installed by the import.
 using OldFormatImport = std::function<void(QString& firstLine, const QString& dateText)>;

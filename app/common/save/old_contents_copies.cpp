@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "common/owned_fd.h"
+#include "common/save/colleague_copy_access.h"
+#include "common/save/file_permissions.h"
 #include "kalv/platform/environment_folder.h"
 
 namespace kalv::app {
@@ -34,13 +36,31 @@ bool makeFolders(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// The moment in nanoseconds since 1970.
+long long nanoseconds(const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
+
 // When the last save of the open file that ended began; 0 when none has recorded it.
 long long lastEndedSave(int fd) {
     char text[32] = {};
     const ssize_t n = ::fgetxattr(fd, kEndedSave, text, sizeof text - 1);
     long long began = 0;
     if (n > 0) std::from_chars(text, text + n, began);
+    struct stat st {};
+    if (n < 0 && errno == ENOTSUP && ::fstat(fd, &st) == 0 &&
+        nanoseconds(st.st_ctim) > nanoseconds(st.st_mtim))
+        began = nanoseconds(st.st_mtim);  // as recordEndedSave leaves it (see there)
     return began;
+}
+
+// A colleague's copy that could not be given a list (the file system keeps none) has at first
+// the colleague's mode, or the file's where it has the file's group: it gets one that lets in
+// no one the file shut out.
+void limitListlessColleagueCopy(int copy, const struct stat& old) {
+    struct stat made {};
+    if (::fstat(copy, &made) != 0 || made.st_uid == old.st_uid ||
+        ::fgetxattr(copy, "system.posix_acl_access", nullptr, 0) >= 0)
+        return;
+    ::fchmod(copy, ColleagueCopyMode(old.st_mode, made.st_gid == old.st_gid));
 }
 
 // Whether two open files hold the same bytes.
@@ -59,19 +79,41 @@ bool sameContents(int a, int b) {
     return true;
 }
 
-// The newest copy in the folder made of the file `identity` by a save begun after `ended`.
-void newestCopyIn(const Folder& folder, const std::string& identity, long long ended,
+// What File Open knows of the file it looks for copies of.
+struct FileLookedAt {
+    struct stat status {};
+    Grants grants;
+    std::string identity;
+    long long ended = 0;  // when the last save of it that ended began
+    long long now = 0;
+};
+
+// Whether a save by the copy's owner could have made the copy: the owner could write the file
+// (its owner, root, the user who looks, or one whom the file's mode or list lets write, with
+// the groups the user database gives them). Anyone may give a file of theirs a copy's name.
+bool couldHaveSaved(uid_t copyOwner, const FileLookedAt& file) {
+    if (copyOwner == file.status.st_uid || copyOwner == 0 || copyOwner == ::geteuid()) return true;
+    return (PermissionsFor(file.grants, file.status.st_uid, file.status.st_gid, copyOwner,
+                           GroupsOfUser(copyOwner)) &
+            kMayWrite) != 0;
+}
+
+// The newest copy in the folder made of the file by a save begun after its last ended save
+// and not after now, by a user who could have saved it.
+void newestCopyIn(const Folder& folder, const FileLookedAt& file,
                   std::optional<CopyOfUnfinishedSave>& newest) {
     if (!folder.isOpen()) return;
     for (const std::string& name : folder.names()) {
         const auto copy = readCopyName(name);
-        if (!copy || copy->file != identity || copy->began <= ended) continue;
+        if (!copy || copy->file != file.identity || copy->began <= file.ended ||
+            copy->began > file.now)
+            continue;
         if (newest && newest->began >= copy->began) continue;
         struct stat st {};
         if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode))
+            !S_ISREG(st.st_mode) || !couldHaveSaved(st.st_uid, file))
             continue;
-        newest = CopyOfUnfinishedSave{folder.pathOf(name), copy->began};
+        newest = CopyOfUnfinishedSave{folder.pathOf(name), copy->began, st.st_uid};
     }
 }
 
@@ -128,7 +170,22 @@ std::string fileIdentity(int fd) {
 
 void recordEndedSave(int fd, long long began) {
     const std::string text = std::to_string(began);
-    ::fsetxattr(fd, kEndedSave, text.data(), text.size(), 0);
+    if (::fsetxattr(fd, kEndedSave, text.data(), text.size(), 0) == 0 || errno != ENOTSUP) return;
+    // A file system without user attributes keeps the record in the file's times: the file is
+    // dated when the save began, which leaves its change time later. A write, the last thing a
+    // save that did not end did to the file, gives both times one moment.
+    timespec times[2] = {{0, UTIME_OMIT}, {time_t(began / 1000000000), began % 1000000000}};
+    struct stat st {};
+    if (::futimens(fd, times) != 0 || ::fstat(fd, &st) != 0 ||
+        nanoseconds(st.st_ctim) > nanoseconds(st.st_mtim))
+        return;
+    // The clock of file times lags a little: a save quicker than that lag is dated just before.
+    times[1] = st.st_ctim;
+    if (times[1].tv_nsec-- == 0) {
+        times[1].tv_nsec = 999999999;
+        --times[1].tv_sec;
+    }
+    ::futimens(fd, times);
 }
 
 Helper keepWholeCopy(const Folder& folder, const std::string& stem, int from,
@@ -139,6 +196,7 @@ Helper keepWholeCopy(const Folder& folder, const std::string& stem, int from,
     access.st_mode &= 0777;             // a copy is never run, nor run as its owner
     helper.giveAccessOf(from, access);  // as far as the user may
     helper.letOwnerOf(from, access);
+    limitListlessColleagueCopy(helper.fd(), access);
     if (copyAll(from, helper.fd()) && helper.sync(DurableStep::CopySynced) &&
         helper.nameAs(copyName(stem, copy))) {
         folder.sync();
@@ -158,12 +216,14 @@ std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& targ
     const OwnedFd file(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    const std::string identity = fileIdentity(file.get());
-    const long long ended = lastEndedSave(file.get());
+    const auto grants = GrantsOfFile(file.get(), st);
+    if (!grants) return {};
+    const FileLookedAt looked{st, *grants, fileIdentity(file.get()), lastEndedSave(file.get()),
+                              timeNow()};
     std::optional<CopyOfUnfinishedSave> newest;
-    newestCopyIn(Folder::open(folderOf(target)), identity, ended, newest);
+    newestCopyIn(Folder::open(folderOf(target)), looked, newest);
     const std::string copies = copiesFolder();
-    if (!copies.empty()) newestCopyIn(Folder::open(copies, false), identity, ended, newest);
+    if (!copies.empty()) newestCopyIn(Folder::open(copies, false), looked, newest);
     if (!newest) return {};
     // A file that holds the copy's contents again (copied back) has nothing to take back.
     const OwnedFd copy(

@@ -32,8 +32,9 @@ long long timeNow();
 // file system keeps it, its birth, so that a later file given the same inode is another file.
 std::string fileIdentity(int fd);
 
-// Records on the open file that a save begun at `began` has ended (an extended attribute, set
-// through the descriptor; nothing where the file system keeps none).
+// Records on the open file that a save begun at `began` has ended: an extended attribute, set
+// through the descriptor; where the file system keeps none, the file's modification time set to
+// `began`, earlier than its change time (only the file's owner may set it).
 void recordEndedSave(int fd, long long began);
 
 // A whole copy of the contents of the file open as `from` (`old` its status) in the folder,
@@ -51,10 +52,13 @@ bool putBack(int fd, int copy);
 struct CopyOfUnfinishedSave {
     std::string path;
     long long began = 0;  // when the save that made it began, in nanoseconds since 1970
+    uid_t owner = 0;      // whose it is: the saver's, or the file owner's where the saver was root
 };
 // The newest whole copy made of the file (`target`, no link) by a save that did not end, beside
 // the file or in the user's folder of copies, when no save of the file begun later has ended
-// and the file does not hold the copy's contents already.
+// and the file does not hold the copy's contents already. Only a copy dated no later than now,
+// of a user who could have written the file, is named: anyone may name a file of theirs as a
+// copy, and its name tells nothing that a look at the file does not.
 std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& target);
 
 }  // namespace kalv::app

@@ -1,6 +1,8 @@
 #include "common/save/safe_save.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,28 @@ namespace {
 
 QString pathText(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The user's name, or the number where the user database knows none.
+QString userName(uid_t user) {
+    const passwd* entry = ::getpwuid(user);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(user);
+}
+
+// Who may read the copy, as its mode says, where the user may not; empty where the user may.
+QString readersOf(const std::string& copy) {
+    struct stat st {};
+    if (::faccessat(AT_FDCWD, copy.c_str(), R_OK, AT_EACCESS) == 0 ||
+        ::stat(copy.c_str(), &st) != 0)
+        return {};
+    QString readers = QStringLiteral("user \"%1\"").arg(userName(st.st_uid));
+    if (st.st_mode & S_IRGRP) {
+        const group* members = ::getgrgid(st.st_gid);
+        readers += QStringLiteral(" and the members of group \"%1\"")
+                       .arg(members ? QString::fromLocal8Bit(members->gr_name)
+                                    : QString::number(st.st_gid));
+    }
+    return readers;
 }
 
 [[noreturn]] void raiseFor(int errnoValue, const std::string& path) {
@@ -207,7 +231,8 @@ std::optional<CopyFromUnfinishedSave> WholeCopyFromUnfinishedSave(const QString&
     const auto copy = copyOfUnfinishedSave(target);
     if (!copy) return {};
     return CopyFromUnfinishedSave{pathText(copy->path),
-                                  QDateTime::fromMSecsSinceEpoch(copy->began / 1000000)};
+                                  QDateTime::fromMSecsSinceEpoch(copy->began / 1000000),
+                                  userName(copy->owner), readersOf(copy->path)};
 }
 
 QString WholeCopyOfOldContents(const QString& path) {

@@ -57,6 +57,8 @@ void writeWholeFile(const QString& path, const QByteArray& bytes);
 struct CopyFromUnfinishedSave {
     QString path;
     QDateTime saveBegan;  // when the save that did not end began
+    QString owner;        // the name of the user the copy belongs to (or the number)
+    QString readers;      // who may read it, where the user may not; empty where the user may
 };
 std::optional<CopyFromUnfinishedSave> WholeCopyFromUnfinishedSave(const QString& path);
 // Its path alone; empty when there is none.

@@ -13,6 +13,8 @@
 #include "../common/child_process.h"
 #include "common/file_dates.h"
 #include "common/save/safe_save.h"
+#include "files/data_file_writer.h"
+#include "worksheet/open_files.h"
 #include "files_test_support.h"
 
 namespace kalv::app::test {
@@ -58,6 +60,24 @@ QString killedSave(const QString& file, const QByteArray& contents, qsizetype by
     }
     ADD_FAILURE() << "the killed save left no copy";
     return {};
+}
+
+// A LIFTB file that a killed save left cut inside its last line, so that what is left still
+// reads; the whole copy of it that the save left.
+QString cutInsideTheLastLine(const QString& file) {
+    FilesTest::writeLines(file, liftbDataFile());
+    const QByteArray whole = readWholeFile(file);
+    EXPECT_EQ(::link(local(file).c_str(), local(file + QStringLiteral(".link")).c_str()), 0);
+    return killedSave(file, whole, whole.indexOf(".03,") + 4);
+}
+
+// The LIFTB worksheet saved over the file, a question answered as given; 0, or the error.
+int saveOver(RecordedMessageBoxes& boxes, frmSS& ws, const QString& file, Answer answer) {
+    boxes.shown.clear();
+    boxes.answers = {answer};
+    int result = 0;
+    WriteWorksheetFile(ws, file, QStringLiteral("LIFTB"), result);
+    return result;
 }
 
 const QString kNoteStart = QStringLiteral("A save of this file that began on ");
@@ -164,6 +184,60 @@ TEST_F(OpenCut, ACopyFollowsItsFileAndNotTheName) {
     ASSERT_EQ(boxes.prompts().size(), 1u);
     EXPECT_TRUE(boxes.prompts()[0].contains(QStringLiteral("kept as \"%1\"").arg(copy)))
         << boxes.prompts()[0].toStdString();
+}
+
+// File Open names the copy a save of the user's own left; the advice is then followed with the
+// worksheet of what was left still open. No save of that worksheet writes over the file or
+// takes the copy unasked, and the file, once taken back, opens again as itself.
+TEST_F(OpenCut, TheAdviceFollowedWithTheCutWorksheetOpenEndsWithTheFileTakenBack) {
+    const QString file = path(QStringLiteral("life.kvl"));
+    const QString copy = cutInsideTheLastLine(file);
+    ASSERT_FALSE(copy.isEmpty());
+    const QByteArray whole = readWholeFile(copy);
+    const QByteArray cut = readWholeFile(file);
+
+    frmSS* left = open(file);
+    ASSERT_NE(left, nullptr);
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_TRUE(boxes.prompts()[0].contains(copy));
+    EXPECT_TRUE(IsUntitledName(left->lblInputString.Get())) << "the cut worksheet keeps the name";
+
+    // Saving what was left over the file asks first; refused, the copy and the file stay.
+    EXPECT_NE(saveOver(boxes, *left, file, Answer::No), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].buttons, Buttons::YesNo);
+    EXPECT_TRUE(boxes.prompts()[0].contains(copy)) << boxes.prompts()[0].toStdString();
+    EXPECT_EQ(readWholeFile(copy), whole);
+    EXPECT_EQ(readWholeFile(file), cut);
+
+    // The advice: the copy's contents over the file, then the file opened again.
+    std::filesystem::copy_file(local(copy), local(file),
+                               std::filesystem::copy_options::overwrite_existing);
+    boxes.shown.clear();
+    frmSS* restored = open(file);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(boxes.prompts().empty()) << boxes.prompts()[0].toStdString();
+    EXPECT_EQ(restored->lblInputString.Get(), file);
+    EXPECT_EQ(readWholeFile(file), whole);
+
+    // Taken back, the file is saved without a question, and the copy is no longer needed.
+    EXPECT_EQ(saveOver(boxes, *restored, file, Answer::No), 0);
+    EXPECT_TRUE(boxes.prompts().empty()) << boxes.prompts()[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(local(copy)));
+}
+
+// Asked, the user lets the copy go: the save goes on and takes it.
+TEST_F(OpenCut, ASaveOverTheCutFileTakesTheCopyOnlyOnceTheUserLetsItGo) {
+    const QString file = path(QStringLiteral("life.kvl"));
+    const QString copy = cutInsideTheLastLine(file);
+    ASSERT_FALSE(copy.isEmpty());
+    frmSS* left = open(file);
+    ASSERT_NE(left, nullptr);
+
+    EXPECT_EQ(saveOver(boxes, *left, file, Answer::Yes), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.prompts()[0].contains(copy)) << boxes.prompts()[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(local(copy)));
 }
 
 }  // namespace

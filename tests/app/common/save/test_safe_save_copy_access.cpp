@@ -23,6 +23,7 @@
 
 #include "../child_process.h"
 #include "common/save/safe_save.h"
+#include "copy_people.h"
 #include "save_fixtures.h"
 #include "temp_dir.h"
 
@@ -36,12 +37,7 @@ using kalv::test::writeFile;
 
 namespace {
 
-// The people of a shared project folder. The owner, the colleague who saves and a member share
-// the project's group (the colleague not always); a third user and a stranger do not.
-enum Person { Owner, Colleague, Member, Third, Stranger };
-constexpr std::array kPeople{Owner, Colleague, Member, Third, Stranger};
-constexpr const char* kPersonNames[] = {"the owner", "the colleague", "a member of the group",
-                                        "a third user", "a stranger"};
+using namespace kalv::test::copy_people;
 
 // Who saves the owner's file.
 enum class Saver { Colleague, Root };
@@ -70,6 +66,7 @@ const AccessCase kCases[] = {
     // file's group must not fall under the copy's bits for others, which let in what the file's
     // bits for the group refused.
     {.what = "GroupMayWriteButNotReadOthersMayBoth", .mode = 0626, .colleagueInGroup = false},
+    {.what = "OthersMayReadAndWriteTheGroupNot", .mode = 0606, .colleagueInGroup = false},
     {.what = "OthersMayReadTheGroupNotColleagueListed",
      .mode = 0604,
      .listed = {{Colleague, 6}},
@@ -78,34 +75,6 @@ const AccessCase kCases[] = {
     // owner, the colleague, and leave the file's owner under the group's entry, which refuses.
     {.what = "OwnerOnlyColleagueListed", .mode = 0600, .listed = {{Colleague, 6}}},
 };
-
-// The users and the project's group: users and groups every system has.
-struct Project {
-    gid_t group;
-    std::array<Identity, kPeople.size()> people;
-};
-
-std::optional<Identity> userNamed(const char* name, std::vector<gid_t> otherGroups) {
-    const passwd* user = ::getpwnam(name);
-    if (!user) return std::nullopt;
-    return Identity{user->pw_uid, user->pw_gid, std::move(otherGroups)};
-}
-
-std::optional<Project> findProject(bool colleagueInGroup) {
-    const group* shared = ::getgrnam("users");
-    if (!shared) return std::nullopt;
-    const gid_t g = shared->gr_gid;
-    const std::optional<Identity> people[] = {
-        userNamed("daemon", {g}),
-        userNamed("bin", colleagueInGroup ? std::vector<gid_t>{g} : std::vector<gid_t>{}),
-        userNamed("sys", {g}), userNamed("games", {}), userNamed("nobody", {})};
-    Project project{g, {}};
-    for (const Person p : kPeople) {
-        if (!people[p]) return std::nullopt;
-        project.people[p] = *people[p];
-    }
-    return project;
-}
 
 // The file's access control list: the mode's bits for its owner, group and others, the listed
 // users, and a mask that lets each have what the list gives.
@@ -135,17 +104,6 @@ std::string strangerLetInList(const Project& project) {
                               {kalv::test::kListOwningGroup, 7, kalv::test::kListNoId},
                               {kalv::test::kListMask, 7, kalv::test::kListNoId},
                               {kalv::test::kListOthers, 5, kalv::test::kListNoId}});
-}
-
-// 0 when the user may open the file with the flags, 1 when refused, else what went wrong.
-int opensAs(const Identity& who, const std::string& path, int flags) {
-    return kalv::test::runInChild([&] {
-        if (!kalv::test::become(who)) return 250;
-        const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-        if (fd < 0) return errno == EACCES ? 1 : 2;
-        ::close(fd);
-        return 0;
-    });
 }
 
 void PrintTo(const AccessCase& c, std::ostream* out) { *out << c.what; }
@@ -178,11 +136,13 @@ TEST_P(SafeSaveCopyAccess, WhoeverCouldReadTheFileReadsTheCopyAndNoOneElse) {
         !setList(dir.path(), "system.posix_acl_default", strangerLetInList(*project)))
         GTEST_SKIP() << "the file system keeps no access control lists: " << std::strerror(errno);
 
-    // Who could read the file, tried as each user.
-    std::array<int, kPeople.size()> couldRead{};
+    // Who could read and who could write the file, tried as each user.
+    std::array<int, kPeople.size()> couldRead{}, couldWrite{};
     for (const Person p : kPeople) {
         couldRead[p] = opensAs(people[p], file, O_RDONLY);
+        couldWrite[p] = opensAs(people[p], file, O_WRONLY);
         ASSERT_LE(couldRead[p], 1) << kPersonNames[p];
+        ASSERT_LE(couldWrite[p], 1) << kPersonNames[p];
     }
     const Identity* saver = c.saver == Saver::Root ? nullptr : &people[Colleague];
     if (saver) {
@@ -200,6 +160,10 @@ TEST_P(SafeSaveCopyAccess, WhoeverCouldReadTheFileReadsTheCopyAndNoOneElse) {
             << kPersonNames[p]
             << (couldRead[p] == 0 ? " could read the file, not the copy"
                                   : " reads the copy, not the file");
+        if (couldWrite[p] == 1) {
+            EXPECT_EQ(opensAs(people[p], copy, O_WRONLY), 1)
+                << kPersonNames[p] << " writes the copy, not the file";
+        }
     }
 }
 
