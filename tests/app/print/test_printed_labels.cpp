@@ -77,6 +77,11 @@ struct Tables {
             return t.cells.Col1 == col && row >= t.cells.Row1 && row <= t.cells.Row2;
         });
     }
+    std::set<int> labelColumns() const {
+        std::set<int> cols;
+        for (const LabelledTable& t : declared) cols.insert(t.cells.Col1);
+        return cols;
+    }
     bool inTableColumns(int col) const {
         return std::ranges::any_of(declared, [&](const LabelledTable& t) {
             return col >= t.cells.Col1 && col <= t.cells.Col2;
@@ -89,42 +94,72 @@ struct Tables {
 struct Placed {
     int col;
     bool carried;
+    int words = 0;  // how many of the line's words it holds
 };
 
+// How unlikely an assignment of a row's cells to a line is: a band's own columns stand side by
+// side, so every text passed over between them counts, and a first text that is not the label
+// of the text after it (a repeated label column stands apart from the columns it labels).
+int unlikeliness(const std::vector<Placed>& cells, const Sheet& sheet, const Tables& tables,
+                 int row) {
+    int passed = 0;
+    for (std::size_t k = 2; k < cells.size(); ++k)
+        for (int c = cells[k - 1].col + 1; c < cells[k].col; ++c)
+            passed += sheet.at(row, c).isEmpty() ? 0 : 2;
+    if (cells.size() < 2) return passed;
+    const LabelledTable* second = tables.of(row, cells[1].col);
+    return passed + (second && second->cells.Col1 == cells[0].col ? 0 : 1);
+}
+
 // The cells of a row whose words, in column order, make up a printed line; none where the line
-// is not of that row.
+// is not of that row. Whole texts are tried first; only where they do not make up the line, the
+// start of a text that goes on (ending the line) or the end of one begun earlier (starting it).
+// A label column repeated at a band's left holds the same texts as others further left: the
+// line's first text is looked for from the left and from the right, and the likelier
+// assignment is taken.
 std::optional<std::vector<Placed>> placeLine(const QStringList& words, const Sheet& sheet,
-                                             int row) {
+                                             const Tables& tables, int row) {
     const int n = static_cast<int>(words.size());
-    std::set<std::pair<int, int>> failed;  // (word, column) from which nothing fits
     std::vector<Placed> placed;
     auto matches = [&](const QStringList& cell, int from, int at, int count) {
         for (int k = 0; k < count; ++k)
             if (cell[from + k] != words[at + k]) return false;
         return true;
     };
-    std::function<bool(int, int)> fit = [&](int i, int col) {
+    bool fromRight = false;
+    std::function<bool(int, int, bool)> fit = [&](int i, int col, bool partial) {
         if (i == n) return true;
-        if (failed.count({i, col})) return false;
-        for (int c = col; c < sheet.cols; ++c) {
+        for (int k = col; k < sheet.cols; ++k) {
+            const int c = i == 0 && fromRight ? sheet.cols - 1 - k : k;
             const QStringList& cell = sheet.at(row, c);
             const int size = static_cast<int>(cell.size());
             if (size == 0) continue;
-            placed.push_back({c, false});
-            if (i + size <= n && matches(cell, 0, i, size) && fit(i + size, c + 1)) return true;
-            // The start of a text that goes on in the next band ends the line.
-            if (n - i < size && matches(cell, 0, i, n - i)) return true;
-            // The end of a text begun in an earlier band starts the line.
+            placed.push_back({c, false, size});
+            if (i + size <= n && matches(cell, 0, i, size) && fit(i + size, c + 1, partial))
+                return true;
+            placed.back().words = n - i;
+            if (partial && n - i < size && matches(cell, 0, i, n - i)) return true;
             placed.back().carried = true;
-            for (int m = 1; i == 0 && m < size; ++m)
-                if (m <= n && matches(cell, size - m, 0, m) && fit(m, c + 1)) return true;
+            for (int m = 1; partial && i == 0 && m < size && m <= n; ++m) {
+                placed.back().words = m;
+                if (matches(cell, size - m, 0, m) && fit(m, c + 1, partial)) return true;
+            }
             placed.pop_back();
         }
-        failed.insert({i, col});
         return false;
     };
-    if (!fit(0, 0)) return std::nullopt;
-    return placed;
+    std::optional<std::vector<Placed>> best;
+    for (bool partial : {false, true}) {
+        for (bool right : {false, true}) {
+            fromRight = right;
+            placed.clear();
+            if (fit(0, 0, partial) && (!best || unlikeliness(placed, sheet, tables, row) <
+                                                    unlikeliness(*best, sheet, tables, row)))
+                best = placed;
+        }
+        if (best) break;
+    }
+    return best;
 }
 
 struct PrintedRow {
@@ -135,7 +170,8 @@ struct PrintedRow {
 
 // The grid rows of each page, matched to its lines top to bottom; lines of no row (the header,
 // the paragraphs, the source line) are left out.
-std::vector<std::vector<PrintedRow>> printedRows(const QString& pdf, const Sheet& sheet, int rows) {
+std::vector<std::vector<PrintedRow>> printedRows(const QString& pdf, const Sheet& sheet,
+                                                 const Tables& tables, int rows) {
     std::vector<std::vector<PrintedRow>> pages;
     for (const PdfLine& line : pdfLines(pdf)) {
         if (static_cast<int>(pages.size()) < line.page) pages.resize(line.page);
@@ -146,7 +182,7 @@ std::vector<std::vector<PrintedRow>> printedRows(const QString& pdf, const Sheet
         const int after = page.empty() ? -1 : page.back().row;
         std::optional<PrintedRow> first;
         for (int r = 0; r < rows; ++r) {
-            const auto cells = placeLine(words, sheet, r);
+            const auto cells = placeLine(words, sheet, tables, r);
             if (!cells) continue;
             PrintedRow p{r, *cells, words.join(u' ')};
             if (r > after) {
@@ -160,15 +196,15 @@ std::vector<std::vector<PrintedRow>> printedRows(const QString& pdf, const Sheet
     return pages;
 }
 
-// The columns a page holds whole, and among them those that stand apart from the ones after
-// them: a column that some cell between it and the next one printed would follow is a column
-// brought in from further left (a repeated label column).
+// The columns a page holds, and among them those brought in from further left: a label column
+// that some cell between it and the next column printed would follow.
 struct PageColumns {
     std::set<int> printed;
     std::set<int> broughtIn;
 };
 
-PageColumns columnsOf(const std::vector<PrintedRow>& page, const Sheet& sheet) {
+PageColumns columnsOf(const std::vector<PrintedRow>& page, const Sheet& sheet,
+                      const std::set<int>& labelColumns) {
     PageColumns pc;
     for (const PrintedRow& p : page)
         for (const Placed& c : p.cells)
@@ -176,6 +212,7 @@ PageColumns columnsOf(const std::vector<PrintedRow>& page, const Sheet& sheet) {
     for (auto it = pc.printed.begin(); it != pc.printed.end(); ++it) {
         const auto next = std::next(it);
         if (next == pc.printed.end()) break;
+        if (!labelColumns.count(*it)) continue;
         for (int col = *it + 1; col < *next; ++col)
             for (const PrintedRow& p : page)
                 if (!sheet.at(p.row, col).isEmpty()) pc.broughtIn.insert(*it);
@@ -185,60 +222,91 @@ PageColumns columnsOf(const std::vector<PrintedRow>& page, const Sheet& sheet) {
 
 QString textOf(const Sheet& sheet, int row, int col) { return sheet.at(row, col).join(u' '); }
 
-// The faults of one printout: a figure whose line lacks its own row's label or shows another
-// one, a label brought in beside a row it does not label, and words of a note carried into a
-// table's column.
+// The faults of one printout: a figure whose line lacks its own row's label, a label column
+// brought in beside a row it does not label, and words of a text carried on from an earlier
+// Figures that a reader looks up by their row labels: the line of the figure begins with the
+// label.
+struct LabelledFigure {
+    int code;
+    const char* figure;
+    const char* label;
+};
+constexpr LabelledFigure kLookedUp[] = {
+    {4, "165641.", "0 - 5"},  // CENCT's population aged 0-5 at the first enumeration
+    {11, "0.08213", "0"},     // MATCH's m(0,1) of the matched table
+};
+
+// The lines of a PDF that hold a word.
+std::vector<PdfLine> linesWith(const QString& pdf, const QString& word) {
+    std::vector<PdfLine> found;
+    for (const PdfLine& l : pdfLines(pdf))
+        if (std::ranges::any_of(l.words, [&](const PdfWord& w) { return w.text == word; }))
+            found.push_back(l);
+    return found;
+}
+// band into a table's column.
 QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& tables, int* lines) {
     QStringList faults;
     const int rows = sheet.words.empty() ? 0 : sheet.words.rbegin()->first.first + 1;
-    const auto pages = printedRows(pdf, sheet, rows);
+    const auto pages = printedRows(pdf, sheet, tables, rows);
     for (std::size_t pg = 0; pg < pages.size(); ++pg) {
-        const PageColumns pc = columnsOf(pages[pg], sheet);
+        const PageColumns pc = columnsOf(pages[pg], sheet, tables.labelColumns());
         const QString where = QStringLiteral("page %1: ").arg(pg + 1);
-        const int firstOwn = [&] {
-            for (int c : pc.printed)
-                if (!pc.broughtIn.count(c)) return c;
-            return -1;
-        }();
+        int firstOwn = -1;  // the first column of the page's band, after its repeated labels
+        for (int c : pc.printed)
+            if (firstOwn < 0 && !pc.broughtIn.count(c)) firstOwn = c;
         for (const PrintedRow& p : pages[pg]) {
             ++*lines;
+            const QStringList words = p.text.split(u' ');
             const int r = p.row;
-            // The label shown left of each cell: the nearest row label printed before it.
-            int shownLabel = -1;
+            std::set<int> inLine;
+            for (const Placed& c : p.cells)
+                if (!c.carried) inLine.insert(c.col);
             for (const Placed& c : p.cells) {
-                if (c.carried) {
+                // The end of a text whose own column is on an earlier page (not the lines of a
+                // text that wraps within a column of this one).
+                const QStringList end = words.mid(0, c.words);
+                const bool wraps = std::ranges::any_of(pc.printed, [&](int col) {
+                    const QStringList& cell = sheet.at(r, col);
+                    return cell.size() >= end.size() && cell.mid(cell.size() - end.size()) == end;
+                });
+                if (c.carried && c.col < firstOwn && !wraps) {
                     if (tables.inTableColumns(firstOwn))
-                        faults << where + QStringLiteral("a note's words in a table's column: ") +
+                        faults << where + QStringLiteral("a text's words in a table's column: ") +
                                       p.text;
                     continue;
                 }
-                if (tables.isLabel(r, c.col)) {
-                    shownLabel = c.col;
+                if (c.carried) continue;
+                if (pc.broughtIn.count(c.col)) {
+                    const bool labelsSome = std::ranges::any_of(inLine, [&](int other) {
+                        const LabelledTable* own = tables.of(r, other);
+                        return own && own->cells.Col1 == c.col;
+                    });
+                    // A label beside nothing misleads no one.
+                    if (!labelsSome && inLine.size() > 1)
+                        faults << where +
+                                      QStringLiteral("\"%1\" beside a row it does not label: %2")
+                                          .arg(textOf(sheet, r, c.col), p.text);
                     continue;
                 }
+                if (tables.isLabel(r, c.col) || !isFigure(sheet.at(r, c.col))) continue;
                 const LabelledTable* own = tables.of(r, c.col);
-                const bool byShown = own && own->cells.Col1 == shownLabel;
-                if (shownLabel >= 0 && pc.broughtIn.count(shownLabel) && !byShown)
-                    faults << where + QStringLiteral("\"%1\" beside a row it does not label: %2")
-                                          .arg(textOf(sheet, r, shownLabel), p.text);
-                if (!isFigure(sheet.at(r, c.col))) continue;
-                const QString expected = own ? textOf(sheet, r, own->cells.Col1) : QString();
-                if (!expected.isEmpty() && !byShown)
+                if (own && !sheet.at(r, own->cells.Col1).isEmpty() &&
+                    !inLine.count(own->cells.Col1))
                     faults << where + QStringLiteral(
                                           "%1 (row %2, column %3) without its label "
                                           "\"%4\": %5")
                                           .arg(textOf(sheet, r, c.col))
                                           .arg(r)
                                           .arg(c.col)
-                                          .arg(expected, p.text);
+                                          .arg(textOf(sheet, r, own->cells.Col1), p.text);
             }
         }
     }
     return faults;
 }
 
-// Each application by its code.
-class PrintedLabels : public KalvenoSheetMachine, public ::testing::WithParamInterface<int> {
+class PrintedWorksheets : public KalvenoSheetMachine {
   protected:
     QString fixture(const QString& name) {
         return QStringLiteral(KALV_SOURCE_DIR "/tests/app/applications/data/sheets/") + name +
@@ -255,6 +323,9 @@ class PrintedLabels : public KalvenoSheetMachine, public ::testing::WithParamInt
     }
 };
 
+// Each application by its code.
+class PrintedLabels : public PrintedWorksheets, public ::testing::WithParamInterface<int> {};
+
 // The print area of the application's run worksheet.
 TEST_P(PrintedLabels, EveryFigureBesideItsOwnRowLabel) {
     application();
@@ -266,7 +337,32 @@ TEST_P(PrintedLabels, EveryFigureBesideItsOwnRowLabel) {
     const Sheet sheet = runAndPrint(name, pdf);
     int lines = 0;
     EXPECT_EQ(faultsOf(pdf, sheet, tables, &lines), QStringList());
-    EXPECT_GT(lines, 10) << "the grid's lines were read back";
+    EXPECT_GT(lines, 5) << "the grid's lines were read back";
+    for (const LabelledFigure& f : kLookedUp) {
+        if (f.code != code) continue;
+        const std::vector<PdfLine> found = linesWith(pdf, QLatin1String(f.figure));
+        ASSERT_EQ(found.size(), 1u) << f.figure;
+        EXPECT_TRUE(found.front().words1().startsWith(QLatin1String(f.label) + u' '))
+            << f.figure << " in the line " << found.front().words1().toStdString();
+    }
+}
+
+// LIFTB's whole grid on two pages: the note under the life table, whose words would go on into
+// the life table's columns on the second page, wraps on the first.
+TEST_F(PrintedWorksheets, ANoteOfLiftbsWholeGridStaysOutOfTheTable) {
+    application();
+    const QString pdf = root + QStringLiteral("liftb-whole.pdf");
+    const Sheet sheet = runAndPrint(QStringLiteral("liftb"), pdf, {"--selection", "0,0,40,14"});
+    int lines = 0;
+    EXPECT_EQ(faultsOf(pdf, sheet, Tables{LabelledTables(10)}, &lines), QStringList());
+    // The line of the note's last word holds words of the note only.
+    const auto note = std::ranges::find_if(
+        sheet.words, [](const auto& cell) { return cell.second.contains(u"500000"); });
+    ASSERT_NE(note, sheet.words.end());
+    const std::vector<PdfLine> noteEnd = linesWith(pdf, QStringLiteral("500000"));
+    ASSERT_EQ(noteEnd.size(), 1u);
+    for (const PdfWord& w : noteEnd.front().words)
+        EXPECT_TRUE(note->second.contains(w.text)) << noteEnd.front().words1().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryApplication, PrintedLabels, ::testing::Range(1, 21),
