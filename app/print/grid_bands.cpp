@@ -105,7 +105,7 @@ std::vector<int> continuedHeadings(const GridBand& band, int row) {
     for (const LabelledBlock& b : band.grid.labelledBlocks) {
         const bool inBand = std::ranges::any_of(
             band.columns, [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
-        if (!inBand || row <= b.bodyRow || row > b.lastRow) continue;
+        if (!inBand || row < b.bodyRow || row > b.lastRow) continue;
         for (int r = b.firstRow; r < b.bodyRow; ++r) rows.push_back(r);
     }
     std::ranges::sort(rows);

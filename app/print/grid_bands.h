@@ -100,9 +100,9 @@ class GridBand {
     std::vector<int> x_;
 };
 
-// The heading rows, top to bottom, of the tables whose figures a page of the band goes on with
-// from row `row`: the tables with some of their columns in the band and rows under their
-// headings both before `row` and from it on.
+// The heading rows, top to bottom, of the tables whose figures a new page of the band goes on
+// with from row `row`: the tables with some of their columns in the band whose rows under
+// their headings include `row`.
 std::vector<int> continuedHeadings(const GridBand& band, int row);
 
 // The column whose text runs on over column `col` of a row; -1 where none does.

@@ -168,30 +168,44 @@ struct PrintedRow {
     QString text;
 };
 
-// The grid rows of each page, matched to its lines top to bottom; lines of no row (the header,
-// the paragraphs, the source line) are left out.
+// The grid rows of each page, matched to its lines; lines of no row (the header, the
+// paragraphs, the source line) are left out. Rows go down the page: a line that more rows
+// could make up is taken for the lowest of them above the line under it, in the columns of the
+// lines under it where one is (the headings that a page repeats over a table stand right above
+// its rows).
 std::vector<std::vector<PrintedRow>> printedRows(const QString& pdf, const Sheet& sheet,
                                                  const Tables& tables, int rows) {
-    std::vector<std::vector<PrintedRow>> pages;
+    std::vector<std::vector<PdfLine>> lines;
     for (const PdfLine& line : pdfLines(pdf)) {
-        if (static_cast<int>(pages.size()) < line.page) pages.resize(line.page);
-        std::vector<PrintedRow>& page = pages[line.page - 1];
-        QStringList words;
-        for (const PdfWord& w : line.words) words << w.text;
-        // Rows go down the page: the first row after the one above that matches.
-        const int after = page.empty() ? -1 : page.back().row;
-        std::optional<PrintedRow> first;
-        for (int r = 0; r < rows; ++r) {
-            const auto cells = placeLine(words, sheet, tables, r);
-            if (!cells) continue;
-            PrintedRow p{r, *cells, words.join(u' ')};
-            if (r > after) {
-                first = p;
-                break;
+        if (static_cast<int>(lines.size()) < line.page) lines.resize(line.page);
+        lines[line.page - 1].push_back(line);
+    }
+    std::vector<std::vector<PrintedRow>> pages(lines.size());
+    for (std::size_t pg = 0; pg < lines.size(); ++pg) {
+        std::vector<PrintedRow>& page = pages[pg];
+        std::set<int> columns;  // the columns of the lines matched so far
+        for (auto line = lines[pg].rbegin(); line != lines[pg].rend(); ++line) {
+            QStringList words;
+            for (const PdfWord& w : line->words) words << w.text;
+            const int below = page.empty() ? rows : page.back().row;
+            std::optional<PrintedRow> found, fitting;
+            for (int r = rows - 1; r >= 0 && !fitting; --r) {
+                const auto cells = placeLine(words, sheet, tables, r);
+                if (!cells) continue;
+                const PrintedRow candidate{r, *cells, words.join(u' ')};
+                if (!found || (r < below && found->row >= below)) found = candidate;
+                // Of rows in the columns of the lines under it, the lowest.
+                if (r < below && std::ranges::all_of(*cells, [&](const Placed& c) {
+                        return c.carried || columns.count(c.col);
+                    }))
+                    fitting = candidate;
             }
-            if (!first) first = p;
+            if (fitting) found = fitting;
+            if (!found) continue;
+            page.push_back(*found);
+            for (const Placed& c : found->cells) columns.insert(c.col);
         }
-        if (first) page.push_back(*first);
+        std::ranges::reverse(page);
     }
     return pages;
 }
@@ -255,6 +269,32 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
         int firstOwn = -1;  // the first column of the page's band, after its repeated labels
         for (int c : pc.printed)
             if (firstOwn < 0 && !pc.broughtIn.count(c)) firstOwn = c;
+        // Every table whose figures the page holds stands under its column headings there.
+        std::set<int> rowsOnPage;
+        for (const PrintedRow& p : pages[pg]) rowsOnPage.insert(p.row);
+        for (const LabelledTable& t : tables.declared) {
+            const CellRange& b = t.cells;
+            const int body = b.Row1 + t.headingRows;
+            const auto holds = [&](int row, bool figures) {
+                return std::ranges::any_of(pc.printed, [&](int c) {
+                    return c > b.Col1 && c <= b.Col2 && !sheet.at(row, c).isEmpty() &&
+                           (!figures || isFigure(sheet.at(row, c)));
+                });
+            };
+            const bool figuresHere = std::ranges::any_of(
+                rowsOnPage, [&](int r) { return r >= body && r <= b.Row2 && holds(r, true); });
+            bool headingsExist = false, headingsHere = false;
+            for (int r = b.Row1; r < body; ++r) {
+                headingsExist = headingsExist || holds(r, false);
+                headingsHere = headingsHere || (rowsOnPage.count(r) && holds(r, false));
+            }
+            if (figuresHere && headingsExist && !headingsHere)
+                faults << where + QStringLiteral(
+                                      "figures of the table at row %1, column %2 "
+                                      "without its column headings")
+                                      .arg(b.Row1)
+                                      .arg(b.Col1);
+        }
         for (const PrintedRow& p : pages[pg]) {
             ++*lines;
             const QStringList words = p.text.split(u' ');
