@@ -109,5 +109,6 @@ constexpr ApplicationComboCell kBENHRComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(BENHR, 1, kBENHRComboCells);
 
 KALV_APPLICATION_TEMPLATE(BENHR, 1, LayOutBENHR, RebuildBENHR);
+KALV_APPLICATION_LABELLED_TABLES(BENHR, 1, benhr::kLabelledTables);
 
 }  // namespace kalv::app

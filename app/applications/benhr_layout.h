@@ -2,6 +2,7 @@
 // its template lays out and its run, data files and tests read.
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::benhr {
@@ -42,5 +43,11 @@ inline constexpr CellRange kEstimates{12, 5, 29, 9};
 inline constexpr int kTotalsRow = 31;
 inline constexpr Cell kOpenAgeNote{33, 0};
 inline constexpr Cell kMedianNote{34, 0};
+
+// The tables whose first column labels their rows: the age groups of column 0 label the data
+// and the estimates beside them, and the totals row below.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{9, 0, kTotalsRow, kEstimates.Col2}, 3},
+};
 
 }  // namespace kalv::app::benhr

@@ -124,5 +124,6 @@ constexpr ApplicationComboCell kBESTFTComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(BESTFT, 2, kBESTFTComboCells);
 
 KALV_APPLICATION_TEMPLATE(BESTFT, 2, LayOutBESTFT, RebuildBESTFT);
+KALV_APPLICATION_LABELLED_TABLES(BESTFT, 2, bestft::kLabelledTables);
 
 }  // namespace kalv::app

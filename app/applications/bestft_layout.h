@@ -3,6 +3,7 @@
 #pragma once
 
 #include "applications/layout_table.h"
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::bestft {
@@ -49,5 +50,17 @@ inline constexpr layout::LayoutStep kUserModelAsked[] = {
     layout::Text(kUserModelHeading.Row2, kUserModelHeading.Col1, "     model"),
 };
 // clang-format on
+
+// The tables whose first column labels their rows: the age groups of column 0 label the
+// observed values, the user-defined model and the fits beside them; each fitted life table has
+// its ages in its first column under its heading row.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{7, 0, kObserved.Row2, kFits.Col2}, 4},
+    {{kFirstFitTable.Row, kFirstFitTable.Col, kFirstFitTable.Row + 28, kFitTables.Col2}},
+    {{kFirstFitTable.Row + kFitTableRows, kFirstFitTable.Col,
+      kFirstFitTable.Row + kFitTableRows + 28, kFitTables.Col2}},
+    {{kFirstFitTable.Row + 2 * kFitTableRows, kFirstFitTable.Col,
+      kFirstFitTable.Row + 2 * kFitTableRows + 28, kFitTables.Col2}},
+};
 
 }  // namespace kalv::app::bestft

@@ -106,5 +106,6 @@ constexpr ApplicationComboCell kCEBCSComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(CEBCS, 3, kCEBCSComboCells);
 
 KALV_APPLICATION_TEMPLATE(CEBCS, 3, LayOutCEBCS, RebuildCEBCS);
+KALV_APPLICATION_LABELLED_TABLES(CEBCS, 3, cebcs::kLabelledTables);
 
 }  // namespace kalv::app

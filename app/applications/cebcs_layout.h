@@ -2,6 +2,7 @@
 // estimates: the cells its template lays out and its run, data files and tests read.
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::cebcs {
@@ -40,5 +41,16 @@ inline constexpr int kFirstOrvantaCol = 19;
 inline constexpr int kFirstCoaleDemenyCol = 26;
 // The row below the under-five table, where the lower grid starts.
 inline constexpr int kBelowIndexTables = 52;
+
+// The tables whose first column labels their rows: the women's groups of column 0 label their
+// children and the estimates beside them; each index table has its groups in its label column,
+// the first under the headings of all four.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{9, 0, kEverBorn.Row2, kFirstProbabilityCol + 8}, 4},
+    {{9, kIndexLabelCol, kIndexTableTops[0] + 7, kFirstCoaleDemenyCol + 3}, 5},
+    {{kIndexTableTops[1], kIndexLabelCol, kIndexTableTops[1] + 7, kFirstCoaleDemenyCol + 3}},
+    {{kIndexTableTops[2], kIndexLabelCol, kIndexTableTops[2] + 7, kFirstCoaleDemenyCol + 3}},
+    {{kIndexTableTops[3], kIndexLabelCol, kIndexTableTops[3] + 7, kFirstCoaleDemenyCol + 3}},
+};
 
 }  // namespace kalv::app::cebcs

@@ -202,5 +202,6 @@ constexpr ApplicationComboCell kCENCTComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(CENCT, 4, kCENCTComboCells);
 
 KALV_APPLICATION_TEMPLATE(CENCT, 4, LayOutCENCT, RebuildCENCT);
+KALV_APPLICATION_LABELLED_TABLES(CENCT, 4, cenct::kLabelledTables);
 
 }  // namespace kalv::app

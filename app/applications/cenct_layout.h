@@ -4,6 +4,7 @@
 #pragma once
 
 #include "applications/layout_table.h"
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app::cenct {
@@ -84,5 +85,16 @@ inline constexpr layout::LayoutStep kUserModelAsked[] = {
 };
 // clang-format on
 void WriteUserModelAgeGroups(Worksheet& ws);
+
+// The tables whose first column labels their rows: the age groups of column 0 label the data,
+// the user-defined model's its values; the results' characteristics of the population, the
+// regression points and the regression results each have their own label column.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{18, 0, kData.Row2, kData.Col2}, 2},
+    {{kUserModelLabels.Row1, kUserModelLabels.Col1, kUserModel.Row2, kUserModel.Col1}, 2},
+    {{12, 8, 34, 13}, 3},
+    {{12, 15, kResults.Row2, 17}, 3},
+    {{12, 19, kResults.Row2, 26}, 4},
+};
 
 }  // namespace kalv::app::cenct

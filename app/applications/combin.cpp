@@ -124,5 +124,6 @@ constexpr ApplicationComboCell kCOMBINComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(COMBIN, 5, kCOMBINComboCells);
 
 KALV_APPLICATION_TEMPLATE(COMBIN, 5, LayOutCOMBIN, RebuildCOMBIN);
+KALV_APPLICATION_LABELLED_TABLES(COMBIN, 5, combin::kLabelledTables);
 
 }  // namespace kalv::app

@@ -2,6 +2,7 @@
 // its template lays out and its run, data files and tests read.
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app::combin {
@@ -39,5 +40,12 @@ inline constexpr CellRange kResults{8, 4, 35, 13};
 // (survivors, else probabilities of dying).
 void WriteAdultLabels(Worksheet& ws, bool e20);
 void WriteEarlyAgeLabels(Worksheet& ws, bool survivors);
+
+// The tables whose first column labels their rows: the life table's ages label its values and
+// the notes under it, and the summary table has its labels in its first column.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{kTableHeading.Row, kTableHeading.Col, kResults.Row2, kResults.Col2}},
+    {{kTableHeading.Row, kResults.Col2 + 2, kTableHeading.Row + 6, kResults.Col2 + 3}},
+};
 
 }  // namespace kalv::app::combin

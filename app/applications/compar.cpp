@@ -66,5 +66,6 @@ constexpr ApplicationComboCell kCOMPARComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(COMPAR, 6, kCOMPARComboCells);
 
 KALV_APPLICATION_TEMPLATE(COMPAR, 6, LayOutCOMPAR, RebuildCOMPAR);
+KALV_APPLICATION_LABELLED_TABLES(COMPAR, 6, compar::kLabelledTables);
 
 }  // namespace kalv::app

@@ -3,6 +3,7 @@
 // the data type (life_table_input.h).
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::compar {
@@ -25,5 +26,11 @@ inline constexpr CellRange kExpectancies{9, 2, 25, 10};
 inline constexpr int kFirstDeviationRow = 29;
 inline constexpr int kMedianDifferenceRow = 33;
 inline constexpr CellRange kResults{9, 2, 36, 10};
+
+// The table whose first column labels its rows: the age groups label the data and the
+// expectancies beside them, and the deviations' rows below name their ages.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{6, 0, kMedianDifferenceRow, kResults.Col2}, 3},
+};
 
 }  // namespace kalv::app::compar

@@ -64,5 +64,6 @@ constexpr ApplicationComboCell kCORMORComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(CORMOR, 19, kCORMORComboCells);
 
 KALV_APPLICATION_TEMPLATE(CORMOR, 19, LayOutCORMOR, RebuildCORMOR);
+KALV_APPLICATION_LABELLED_TABLES(CORMOR, 19, cormor::kLabelledTables);
 
 }  // namespace kalv::app

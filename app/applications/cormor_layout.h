@@ -4,6 +4,7 @@
 #pragma once
 
 #include "applications/match_layout.h"
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::cormor {
@@ -22,5 +23,11 @@ inline constexpr int kFirstIndicatorRow = 6;
 inline constexpr int kIndicatorNameColumn = 5;
 inline constexpr int kFirstFamilyColumn = 6;
 inline constexpr int kLastFamilyColumn = 14;
+
+// The table whose first column labels its rows: the indicators' names label the families'
+// probabilities under their headings.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{2, kIndicatorNameColumn, kFirstIndicatorRow + 7, kLastFamilyColumn}, 4},
+};
 
 }  // namespace kalv::app::cormor

@@ -73,5 +73,6 @@ constexpr ApplicationComboCell kFERTCBComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(FERTCB, 7, kFERTCBComboCells);
 
 KALV_APPLICATION_TEMPLATE(FERTCB, 7, LayOutFERTCB, RebuildFERTCB);
+KALV_APPLICATION_LABELLED_TABLES(FERTCB, 7, fertcb::kLabelledTables);
 
 }  // namespace kalv::app

@@ -2,6 +2,7 @@
 // with them: the cells its template lays out and its run, data files and tests read.
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::fertcb {
@@ -32,5 +33,12 @@ inline constexpr int kTotalFertilityRow = 26;
 inline constexpr Cell kRatesDate1{15, 0};
 inline constexpr Cell kRatesDate2{15, 5};
 inline constexpr Cell kMethod{2, 0};
+
+// The tables whose first column labels their rows: each enumeration's age groups label its
+// children ever born and rates, and its mean age and total below.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{kRateHeadingRow, 0, kTotalFertilityRow, kRates1.Col2}, 6},
+    {{kRateHeadingRow, kEverBorn2.Col1 - 1, kTotalFertilityRow, kRates2.Col2}, 6},
+};
 
 }  // namespace kalv::app::fertcb

@@ -86,5 +86,6 @@ constexpr ApplicationComboCell kFERTPFComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(FERTPF, 8, kFERTPFComboCells);
 
 KALV_APPLICATION_TEMPLATE(FERTPF, 8, LayOutFERTPF, RebuildFERTPF);
+KALV_APPLICATION_LABELLED_TABLES(FERTPF, 8, fertpf::kLabelledTables);
 
 }  // namespace kalv::app

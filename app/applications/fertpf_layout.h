@@ -2,6 +2,7 @@
 // of each: the cells its template lays out and its run, data files and tests read.
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::fertpf {
@@ -45,5 +46,12 @@ inline constexpr Cell kRatesDate1{15, 0};
 inline constexpr Cell kRatesDate2{kRatesDate1.Row + kSecondBlock, 0};
 inline constexpr Cell kMethod{2, 0};
 inline constexpr CellRange kResults{3, 3, 53, 11};
+
+// The tables whose first column labels their rows: each enumeration's age groups label its
+// values and results, and its mean age and total below.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{11, 0, 26, kResults.Col2}, 6},
+    {{11 + kSecondBlock, 0, 26 + kSecondBlock, kResults.Col2}, 6},
+};
 
 }  // namespace kalv::app::fertpf

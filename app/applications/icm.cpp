@@ -40,5 +40,6 @@ constexpr TabRun kICMTabOrder[] = {
 KALV_APPLICATION_TAB_ORDER(ICM, 9, kICMTabOrder, {});
 
 KALV_APPLICATION_TEMPLATE(ICM, 9, LayOutICM, nullptr);
+KALV_APPLICATION_LABELLED_TABLES(ICM, 9, icm::kLabelledTables);
 
 }  // namespace kalv::app

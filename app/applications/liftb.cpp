@@ -65,6 +65,6 @@ constexpr ApplicationComboCell kLIFTBComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(LIFTB, 10, kLIFTBComboCells);
 
 KALV_APPLICATION_TEMPLATE(LIFTB, 10, LayOutLIFTB, RebuildLIFTB);
-KALV_APPLICATION_LABELLED_BLOCKS(LIFTB, 10, liftb::kLabelledBlocks);
+KALV_APPLICATION_LABELLED_TABLES(LIFTB, 10, liftb::kLabelledTables);
 
 }  // namespace kalv::app

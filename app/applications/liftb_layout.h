@@ -3,6 +3,7 @@
 // STABLE (life_table_input.h).
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::liftb {
@@ -27,9 +28,9 @@ inline constexpr CellRange kResults{9, 3, 36, 12};
 // The tables whose first column labels their rows: the age groups of column 0 label the data and
 // the life table beside them (the life table's own ages are the same), and the summary table has
 // its labels in its first column.
-inline constexpr CellRange kLabelledBlocks[] = {
-    {8, 0, 30, kResults.Col2},
-    {8, 14, 14, 15},
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{8, 0, 30, kResults.Col2}},
+    {{8, 14, 14, 15}},
 };
 
 }  // namespace kalv::app::liftb

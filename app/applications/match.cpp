@@ -105,5 +105,6 @@ constexpr ApplicationComboCell kMATCHComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(MATCH, 11, kMATCHComboCells);
 
 KALV_APPLICATION_TEMPLATE(MATCH, 11, LayOutMATCH, RebuildMATCH);
+KALV_APPLICATION_LABELLED_TABLES(MATCH, 11, match::kLabelledTables);
 
 }  // namespace kalv::app

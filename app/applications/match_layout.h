@@ -5,6 +5,7 @@
 #pragma once
 
 #include "applications/layout_table.h"
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::match {
@@ -66,5 +67,14 @@ inline constexpr int kLastTableColumn = 17;
 // The table selector and its caption to the left.
 inline constexpr Cell kSelector{3, 7};
 inline constexpr Cell kSelectorCaption{3, 5};
+
+// The tables whose first column labels their rows: the life table's ages label its values and
+// the notes under it, the summary table has its labels in its first column, and the
+// user-defined model's age groups label its values.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{kTableRow, kTableColumn, kLastTableRow, kTableColumn + 9}},
+    {{kTableRow, kLastTableColumn - 1, kTableRow + 6, kLastTableColumn}},
+    {kUserModelBlock},
+};
 
 }  // namespace kalv::app::match

@@ -90,5 +90,6 @@ constexpr ApplicationComboCell kORPHANComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(ORPHAN, 12, kORPHANComboCells);
 
 KALV_APPLICATION_TEMPLATE(ORPHAN, 12, LayOutORPHAN, RebuildORPHAN);
+KALV_APPLICATION_LABELLED_TABLES(ORPHAN, 12, orphan::kLabelledTables);
 
 }  // namespace kalv::app

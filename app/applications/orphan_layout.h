@@ -2,6 +2,7 @@
 // lays out and its run, data files and tests read.
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::orphan {
@@ -28,5 +29,18 @@ inline constexpr CellRange kMeanAgeAtChildbearingView{
 // column and the six equations' values in the columns after it.
 inline constexpr int kFirstSurvivalRow = 7;
 inline constexpr int kSurvivalAgeColumn = 6;
+
+// The tables whose first column labels their rows: the respondents' ages label the children
+// ever born and the proportions, the ages X the survivorship; the life expectancies and the
+// probabilities of dying by respondents' age group under their headings.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{7, 0, kChildrenEverBorn.Row2, kChildrenEverBorn.Col1}, 2},
+    {{3, 4, kProportions.Row2, kProportions.Col1}, 4},
+    {{3, kSurvivalAgeColumn, kProportions.Row2, 12}, 4},
+    {{3, 14, 14, 25}, 5},
+    {{18, 14, 25, 25}},
+    {{3, 27, 14, 30}, 5},
+    {{18, 27, 25, 30}},
+};
 
 }  // namespace kalv::app::orphan

@@ -198,5 +198,6 @@ constexpr ApplicationComboCell kPRESTOComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(PRESTO, 13, kPRESTOComboCells);
 
 KALV_APPLICATION_TEMPLATE(PRESTO, 13, LayOutPRESTO, RebuildPRESTO);
+KALV_APPLICATION_LABELLED_TABLES(PRESTO, 13, presto::kLabelledTables);
 
 }  // namespace kalv::app

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "applications/match_layout.h"
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::presto {
@@ -55,5 +56,19 @@ inline constexpr CellRange kDesiredTableView{7, 1, kAge.Row, kAge.Col};
 inline constexpr CellRange kSurvivorsView{12, 0, kSurvivorsToAge5.Row, kSurvivorsToAge5.Col};
 inline constexpr CellRange kMonthsView{17, 0, kMonth2.Row, kMonth2.Col};
 inline constexpr CellRange kYearsView{17, 0, kYear2.Row, kYear2.Col};
+
+// The tables whose first column labels their rows: the age groups label the populations and
+// the associated values theirs; the regression's variables, its results and the two tables of
+// ratios each have their own label column; the user-defined model's age groups label its values.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{7, kAgeGroupColumn, 28, 7}, 2},
+    {{31, kAgeGroupColumn, 35, 5}},
+    {{4, 9, 24, 14}, 5},
+    {{5, 16, 17, 27}, 4},
+    {{3, 30, 26, 36}, 6},
+    {{3, 38, 26, 56}, 6},
+    {{kUserModelAgeHeading.Row, kUserModelAgeHeading.Col, kUserModelValues.Row2,
+      kUserModelValues.Col2}},
+};
 
 }  // namespace kalv::app::presto

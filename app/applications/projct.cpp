@@ -316,6 +316,6 @@ constexpr ApplicationComboCell kPROJCTComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(PROJCT, 14, kPROJCTComboCells);
 
 KALV_APPLICATION_TEMPLATE(PROJCT, 14, LayOutPROJCT, RebuildPROJCT);
-KALV_APPLICATION_LABELLED_BLOCKS(PROJCT, 14, projct::kLabelledBlocks);
+KALV_APPLICATION_LABELLED_TABLES(PROJCT, 14, projct::kLabelledTables);
 
 }  // namespace kalv::app

@@ -3,6 +3,7 @@
 // again.
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::projct {
@@ -65,15 +66,15 @@ inline constexpr int kYearDisplayColumn = 18;
 // (column 0), the base population, fertility and migration patterns (column 6), the assumed
 // levels (the periods), and the year display's single-year table, five-year table and vital
 // statistics, each with its own age or label column.
-inline constexpr CellRange kLabelledBlocks[] = {
-    {19, 0, 39, kUserModel.Col2},
-    {4, kAgeGroupColumn, 24, kBasePopulation.Col2 + 1},
-    {28, kAgeGroupColumn, 38, kFertilityPatterns.Col2},
-    {42, kAgeGroupColumn, 61, kMigrationPattern.Col2},
-    {4, kPeriodLabelColumn, kLastPeriodRow, kFemaleMigrationColumn},
-    {7, kYearDisplayColumn, 108, kYearDisplayColumn + 3},
-    {8, 23, 32, 29},
-    {8, 31, 13, 37},
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{19, 0, 39, kUserModel.Col2}},
+    {{4, kAgeGroupColumn, 24, kBasePopulation.Col2 + 1}},
+    {{28, kAgeGroupColumn, 38, kFertilityPatterns.Col2}},
+    {{42, kAgeGroupColumn, 61, kMigrationPattern.Col2}},
+    {{4, kPeriodLabelColumn, kLastPeriodRow, kFemaleMigrationColumn}},
+    {{7, kYearDisplayColumn, 108, kYearDisplayColumn + 3}},
+    {{8, 23, 32, 29}},
+    {{8, 31, 13, 37}},
 };
 
 // The year selector and its caption to the left.

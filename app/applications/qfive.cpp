@@ -155,5 +155,6 @@ constexpr ApplicationComboCell kQFIVEComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(QFIVE, 18, kQFIVEComboCells);
 
 KALV_APPLICATION_TEMPLATE(QFIVE, 18, LayOutQFIVE, RebuildQFIVE);
+KALV_APPLICATION_LABELLED_TABLES(QFIVE, 18, qfive::kLabelledTables);
 
 }  // namespace kalv::app

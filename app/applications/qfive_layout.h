@@ -2,6 +2,7 @@
 // its run, data files and tests read.
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::qfive {
@@ -27,5 +28,16 @@ inline constexpr CellRange kSexRatioAtBirthRow{kSexRatioAtBirth.Row, 0, kSexRati
                                                kSexRatioAtBirth.Col};
 inline constexpr CellRange kMeanAgeAtChildbearingRow{
     kMeanAgeAtChildbearing.Row, 0, kMeanAgeAtChildbearing.Row, kMeanAgeAtChildbearing.Col};
+
+// The tables whose first column labels their rows: the women's age groups label the data and
+// the estimates beside them; each index table has its age groups in its label column, the first
+// under the headings of all four.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{kDataHeadings.Row1, 0, kData.Row2, 25}, 4},
+    {{kDataHeadings.Row1, 27, kData.Row2, 45}, 5},
+    {{24, 27, 31, 45}},
+    {{34, 27, 41, 45}},
+    {{44, 27, 51, 45}},
+};
 
 }  // namespace kalv::app::qfive

@@ -77,5 +77,6 @@ constexpr ApplicationComboCell kSTABLEComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(STABLE, 15, kSTABLEComboCells);
 
 KALV_APPLICATION_TEMPLATE(STABLE, 15, LayOutSTABLE, RebuildSTABLE);
+KALV_APPLICATION_LABELLED_TABLES(STABLE, 15, stable::kLabelledTables);
 
 }  // namespace kalv::app

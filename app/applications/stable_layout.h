@@ -3,6 +3,7 @@
 // data block is the life-table input's.
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::stable {
@@ -30,5 +31,14 @@ inline constexpr int kFirstDistributionRow = 9;
 inline constexpr int kDistributionAgeColumn = 14;
 // What a run writes below its headings: the life table and the distribution.
 inline constexpr CellRange kResults{9, 3, 36, 17};
+
+// The tables whose first column labels their rows: the age groups of column 0 label the data,
+// the life table's ages its values and the notes under it, and the distribution's age groups
+// its proportions.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{8, 0, kAgesFrom30.Row2, 1}},
+    {{8, 3, 26, 12}},
+    {{6, kDistributionAgeColumn, kAgesFrom30.Row2, kResults.Col2}, 3},
+};
 
 }  // namespace kalv::app::stable

@@ -156,5 +156,6 @@ constexpr ApplicationComboCell kTIMSERComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(TIMSER, 20, kTIMSERComboCells);
 
 KALV_APPLICATION_TEMPLATE(TIMSER, 20, LayOutTIMSER, RebuildTIMSER);
+KALV_APPLICATION_LABELLED_TABLES(TIMSER, 20, timser::kLabelledTables);
 
 }  // namespace kalv::app

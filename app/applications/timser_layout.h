@@ -4,6 +4,7 @@
 #pragma once
 
 #include "applications/match_layout.h"
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::timser {
@@ -35,5 +36,11 @@ inline constexpr CellRange kSeries{kFirstSeriesRow, kLabelColumn, kFirstSeriesRo
 // then the summary's probabilities from the first summary column on.
 inline constexpr int kFirstValueColumn = 9;
 inline constexpr int kFirstSummaryColumn = 32;
+
+// The table whose first column labels its rows: the data points' sequence numbers label their
+// labels, values, the output column by age and the summary.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{3, kSequenceColumn, kFirstSeriesRow + 99, kFirstSummaryColumn + 7}, 2},
+};
 
 }  // namespace kalv::app::timser

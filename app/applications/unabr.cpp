@@ -47,5 +47,6 @@ constexpr TabRun kUNABRTabOrder[] = {
 KALV_APPLICATION_TAB_ORDER(UNABR, 16, kUNABRTabOrder, {});
 
 KALV_APPLICATION_TEMPLATE(UNABR, 16, LayOutUNABR, nullptr);
+KALV_APPLICATION_LABELLED_TABLES(UNABR, 16, unabr::kLabelledTables);
 
 }  // namespace kalv::app

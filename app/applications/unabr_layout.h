@@ -2,6 +2,7 @@
 // lays out and its run, data files and tests read.
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::unabr {
@@ -20,5 +21,14 @@ inline constexpr int kParametersRow = 26;
 // m(x,n), q(x,n), l(x) and e(x) in the columns after it.
 inline constexpr int kFirstTableRow = 5;
 inline constexpr int kTableAgeColumn = 6;
+
+// The tables whose first column labels their rows: the age groups label the observed and
+// fitted values, the parameters' letters their values, and the unabridged table's ages its
+// values.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{3, 0, kObserved.Row2, kObserved.Col1 + 3}, 3},
+    {{kParametersRow, 0, kParametersRow + 8, 1}},
+    {{3, kTableAgeColumn, kFirstTableRow + 100, kTableAgeColumn + 4}, 2},
+};
 
 }  // namespace kalv::app::unabr

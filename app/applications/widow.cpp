@@ -117,5 +117,6 @@ constexpr ApplicationComboCell kWIDOWComboCells[] = {
 KALV_APPLICATION_COMBO_CELLS(WIDOW, 17, kWIDOWComboCells);
 
 KALV_APPLICATION_TEMPLATE(WIDOW, 17, LayOutWIDOW, RebuildWIDOW);
+KALV_APPLICATION_LABELLED_TABLES(WIDOW, 17, widow::kLabelledTables);
 
 }  // namespace kalv::app

@@ -2,6 +2,7 @@
 // lays out, its respondents' choice changes, and its run, data files and tests read.
 #pragma once
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app::widow {
@@ -35,5 +36,18 @@ inline constexpr CellRange kMeanAgesView{7, 0, kFemalesMeanAge.Row, kFemalesMean
 // first column and the value in the next.
 inline constexpr int kFirstSurvivalRow = 7;
 inline constexpr int kSurvivalAgeColumn = 6;
+
+// The tables whose first column labels their rows: the sexes label the singulate mean ages,
+// the respondents' ages the proportions, the ages X the survivorship; the life expectancies and
+// the probabilities of dying by respondents' age group under their headings.
+inline constexpr LabelledTable kLabelledTables[] = {
+    {{7, 0, kFemalesMeanAge.Row, kFemalesMeanAge.Col}, 2},
+    {{3, kFirstAgeGroup.Col, kProportions.Row2, kProportions.Col1}, 4},
+    {{3, kSurvivalAgeColumn, kProportions.Row2, kSurvivalAgeColumn + 1}, 4},
+    {{3, 9, 15, 20}, 5},
+    {{18, 9, 26, 20}},
+    {{3, 22, 15, 33}, 5},
+    {{18, 22, 26, 33}},
+};
 
 }  // namespace kalv::app::widow

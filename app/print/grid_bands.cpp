@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "common/colour.h"
@@ -32,22 +33,36 @@ long long widthOf(const GridSnapshot& grid, int col) {
     return grid.colWidths[static_cast<std::size_t>(col)];
 }
 
-// A band that starts at column `start` repeats column 0 where the grid's row labels reach that
-// far and leave room for the column.
-bool repeatsRowLabels(const GridSnapshot& grid, int start, int pageWidth) {
-    return start > 0 && grid.HasRowLabels() && start <= grid.RowLabelReach() &&
-           widthOf(grid, 0) + widthOf(grid, start) <= pageWidth;
+// The label columns that a band starting at column `start` repeats: those of the tables whose
+// figures it goes on with, as many as leave room for the column.
+std::vector<int> repeatedLabels(const GridSnapshot& grid, int start, int pageWidth) {
+    const std::vector<int> across = grid.LabelColumnsAcross(start);
+    std::vector<int> labels;
+    long long used = widthOf(grid, start);
+    for (auto col = across.begin(); col != across.end() && used + widthOf(grid, *col) <= pageWidth;
+         ++col) {
+        used += widthOf(grid, *col);
+        labels.push_back(*col);
+    }
+    return labels;
 }
 
 // The last column of as many whole columns from `start` as fit the page width beside the
-// repeated row labels; at least column `start`.
+// repeated label columns; at least column `start`.
 int fittingEnd(const GridSnapshot& grid, int start, int pageWidth) {
-    long long used =
-        (repeatsRowLabels(grid, start, pageWidth) ? widthOf(grid, 0) : 0) + widthOf(grid, start);
+    long long used = widthOf(grid, start);
+    for (int col : repeatedLabels(grid, start, pageWidth)) used += widthOf(grid, col);
     int end = start;
     while (end + 1 < grid.colCount() && used + widthOf(grid, end + 1) <= pageWidth)
         used += widthOf(grid, ++end);
     return end;
+}
+
+// Column `col` is one of a table's columns, its labels' or its figures'.
+bool inTableColumns(const GridSnapshot& grid, int col) {
+    return std::ranges::any_of(grid.labelledBlocks, [col](const LabelledBlock& b) {
+        return b.labelCol <= col && col <= b.lastCol;
+    });
 }
 
 // A cut before column `col` parts a table's figures from the column of their labels.
@@ -58,14 +73,12 @@ bool partsTable(const GridSnapshot& grid, int col) {
 }
 
 // The band from `start` to `end` ends before the label column of a table that it would part
-// from some of its figures, where a band starting at that column holds more of them. Column 0
-// is left out: its labels come again in the band after.
+// from some of its figures, where a band starting at that column holds more of them.
 int keepTablesWithLabels(const GridSnapshot& grid, int start, int end, int pageWidth) {
     for (bool moved = true; moved;) {
         moved = false;
         for (const LabelledBlock& b : grid.labelledBlocks) {
-            if (b.labelCol == 0 || b.labelCol <= start || b.labelCol > end || b.lastCol <= end)
-                continue;
+            if (b.labelCol <= start || b.labelCol > end || b.lastCol <= end) continue;
             if (fittingEnd(grid, b.labelCol, pageWidth) > end) {
                 end = b.labelCol - 1;
                 moved = true;
@@ -86,6 +99,19 @@ int keepTextsWhole(const GridSnapshot& grid, const std::vector<int>& reach, int 
 }
 
 }  // namespace
+
+std::vector<int> continuedHeadings(const GridBand& band, int row) {
+    std::vector<int> rows;
+    for (const LabelledBlock& b : band.grid.labelledBlocks) {
+        const bool inBand = std::ranges::any_of(
+            band.columns, [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
+        if (!inBand || row < b.bodyRow || row > b.lastRow) continue;
+        for (int r = b.firstRow; r < b.bodyRow; ++r) rows.push_back(r);
+    }
+    std::ranges::sort(rows);
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
 
 int textCovering(const GridSnapshot& grid, int row, int col) {
     for (int j = col - 1; j >= 0; --j) {
@@ -112,13 +138,20 @@ std::vector<ColumnBand> columnBands(const GridSnapshot& grid, int pageWidth) {
     std::vector<ColumnBand> bands;
     for (int start = 0; start < grid.colCount();) {
         ColumnBand band;
-        band.repeatsLabels = repeatsRowLabels(grid, start, pageWidth);
+        band.columns = repeatedLabels(grid, start, pageWidth);
+        band.repeated = static_cast<int>(band.columns.size());
         int end = keepTablesWithLabels(grid, start, fittingEnd(grid, start, pageWidth), pageWidth);
         end = keepTextsWhole(grid, reach, start, end);
-        if (band.repeatsLabels) band.columns.push_back(0);
         for (int j = start; j <= end; ++j) band.columns.push_back(j);
         bands.push_back(std::move(band));
         start = end + 1;
+    }
+    // A text goes on only into a band that starts outside every table's columns, where its
+    // words cannot be taken for a table's figures.
+    for (std::size_t b = 0; b + 1 < bands.size(); ++b) {
+        const ColumnBand& next = bands[b + 1];
+        const int first = next.columns[static_cast<std::size_t>(next.repeated)];
+        bands[b].textsGoOn = !inTableColumns(grid, first);
     }
     return bands;
 }
@@ -172,37 +205,91 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
     }
 }
 
+namespace {
+
+// Calls `visit(col, spanEnd, text, cell)` for each text that a row prints within the band: first
+// `carried`, what an earlier band left of a text, then the texts of the band's cells; a
+// repeated label column's text only where it labels the row.
+template <class Visit>
+void forEachText(const GridBand& band, int row, const QString& carried, Visit visit) {
+    if (!carried.isEmpty()) {
+        const int first = band.firstOwn();
+        const GridSnapshotCell& origin = band.grid.cell(row, textCovering(band.grid, row, first));
+        visit(first, origin.spanEnd, carried, origin);
+    }
+    for (int j : band.columns) {
+        const GridSnapshotCell& cell = band.grid.cell(row, j);
+        if (cell.text.isEmpty()) continue;
+        if (band.isRepeated(j) && (cell.spanEnd > j || !band.labelsRow(row, j))) continue;
+        visit(j, cell.spanEnd, cell.text, cell);
+    }
+}
+
+// The last column of the band that a text from column `col` covers, and its width there.
+std::pair<int, int> placeOf(const GridBand& band, int col, int spanEnd) {
+    const int end = std::min(spanEnd, band.runEnd(col));
+    return {end, band.right(end) - band.left(col) - 2 * kCellInset};
+}
+
+// A text runs past the band's last column.
+bool runsPast(const GridBand& band, int spanEnd, int end, const GridSnapshotCell& cell) {
+    return spanEnd > end && end == band.columns.back() && !cell.alignRight;
+}
+
+int lineSpacing(double points) {
+    return static_cast<int>(std::ceil(QFontMetricsF(PrintFont(points, false)).lineSpacing()));
+}
+
+}  // namespace
+
+int rowHeightInBand(const GridBand& band, int row, int height, double points,
+                    const QString& carried) {
+    if (band.textsGoOn) return height;
+    std::size_t lines = 1;
+    forEachText(band, row, carried,
+                [&](int j, int spanEnd, const QString& whole, const GridSnapshotCell& cell) {
+                    const auto [end, width] = placeOf(band, j, spanEnd);
+                    if (runsPast(band, spanEnd, end, cell))
+                        lines = std::max(
+                            lines, WrappedLines(whole, PrintFont(points, false), width).size());
+                });
+    return std::max(height, static_cast<int>(lines) * lineSpacing(points));
+}
+
 QString addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
                  double points, const QString& carried) {
     QString goesOn;
-    auto place = [&](int j, int spanEnd, const QString& whole, const GridSnapshotCell& cell) {
-        const int end = std::min(spanEnd, band.runEnd(j));
-        const int width = band.right(end) - band.left(j) - 2 * kCellInset;
-        QString shown = whole;
-        // A text that runs past the band's last column goes on in the next band.
-        if (spanEnd > end && end == band.columns.back() && !cell.alignRight)
-            std::tie(shown, goesOn) = splitAtWidth(whole, PrintFont(points, false), width);
+    auto add = [&](const QRect& rect, const QString& shown, const GridSnapshotCell& cell) {
         PrintItem text;
-        text.rect = QRect(band.left(j) + kCellInset, top, width, height);
+        text.rect = rect;
         text.text = shown;
         text.points = points;
         text.align = cell.alignRight ? Qt::AlignRight : Qt::AlignLeft;
         text.colour = cell.fore == 0 ? QColor(Qt::black) : toQColor(cell.fore);
         items.push_back(std::move(text));
     };
-    if (!carried.isEmpty()) {
-        const int first = band.firstOwn();
-        const GridSnapshotCell& origin = band.grid.cell(row, textCovering(band.grid, row, first));
-        place(first, origin.spanEnd, carried, origin);
-    }
-    for (int j : band.columns) {
-        const GridSnapshotCell& cell = band.grid.cell(row, j);
-        if (cell.text.isEmpty()) continue;
-        if (band.repeatsLabels && j == band.columns.front() &&
-            (cell.spanEnd > j || !band.labelsRow(row)))
-            continue;
-        place(j, cell.spanEnd, cell.text, cell);
-    }
+    forEachText(
+        band, row, carried,
+        [&](int j, int spanEnd, const QString& whole, const GridSnapshotCell& cell) {
+            const auto [end, width] = placeOf(band, j, spanEnd);
+            const int left = band.left(j) + kCellInset;
+            if (!runsPast(band, spanEnd, end, cell)) {
+                add(QRect(left, top, width, height), whole, cell);
+            } else if (band.textsGoOn) {
+                // The words that fit, the rest in the next band.
+                QString shown;
+                std::tie(shown, goesOn) = splitAtWidth(whole, PrintFont(points, false), width);
+                add(QRect(left, top, width, height), shown, cell);
+            } else {
+                // Wrapped within the band, one line under the other.
+                const std::vector<QString> lines =
+                    WrappedLines(whole, PrintFont(points, false), width);
+                const int lineHeight = height / static_cast<int>(lines.size());
+                for (std::size_t k = 0; k < lines.size(); ++k)
+                    add(QRect(left, top + static_cast<int>(k) * lineHeight, width, lineHeight),
+                        lines[k].trimmed(), cell);
+            }
+        });
     return goesOn;
 }
 

@@ -17,20 +17,22 @@ namespace kalv::app {
 // The light lines between a grid's cells.
 inline const QColor kGridLine(192, 192, 192);
 
-// One column band: whole columns side by side, the grid's row labels first where the band
-// repeats them.
+// One column band: whole columns side by side, first the label columns that it repeats.
 struct ColumnBand {
     std::vector<int> columns;
-    bool repeatsLabels = false;
+    int repeated = 0;  // how many of its first columns are repeated label columns
+    // A text that runs past its last column goes on in the next band; else it wraps within it.
+    bool textsGoOn = true;
 };
 
 // The column bands of a grid on pages `pageWidth` wide: whole columns that fit the page width,
-// each band at least one column. A band after the first starts with column 0 again where the
-// grid's row labels reach its first column and leave room for another column. A band ends
+// each band at least one column. A band after the first starts with the label columns of the
+// tables whose figures it goes on with, where they leave room for another column. A band ends
 // before the label column of a table that it would part from its figures, where the next band
 // then holds more of them. A band ends before a column whose text would run over its right
 // edge, so that the text prints whole at the start of the next band, unless that parts a table
-// from its labels: then the text goes on in the next band.
+// from its labels: then the text goes on in the next band, or wraps within its own where the
+// next band starts in a table's columns.
 std::vector<ColumnBand> columnBands(const GridSnapshot& grid, int pageWidth);
 
 // The grid as it prints on pages `pageWidth` wide, and the size of its texts: where its whole
@@ -52,7 +54,8 @@ class GridBand {
     GridBand(const GridSnapshot& grid, const ColumnBand& band)
         : grid(grid),
           columns(band.columns),
-          repeatsLabels(band.repeatsLabels),
+          repeated(band.repeated),
+          textsGoOn(band.textsGoOn),
           place_(static_cast<std::size_t>(grid.colCount()), 0),
           x_(columns.size() + 1) {
         for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -70,30 +73,37 @@ class GridBand {
         while (k + 1 < columns.size() && columns[k + 1] == columns[k] + 1) ++k;
         return columns[k];
     }
-    // The first of the band's own columns, after its repeated row labels.
-    int firstOwn() const { return columns[repeatsLabels ? 1 : 0]; }
-    // The repeated row labels label this row of one of the band's own columns.
-    bool labelsRow(int row) const {
-        for (std::size_t k = 1; repeatsLabels && k < columns.size(); ++k)
-            if (grid.RowLabelled(row, columns[k])) return true;
+    // The first of the band's own columns, after its repeated label columns.
+    int firstOwn() const { return columns[static_cast<std::size_t>(repeated)]; }
+    bool isRepeated(int col) const { return place(col) < static_cast<std::size_t>(repeated); }
+    // The repeated label column `labelCol` labels this row of one of the band's own columns.
+    bool labelsRow(int row, int labelCol) const {
+        for (std::size_t k = static_cast<std::size_t>(repeated); k < columns.size(); ++k)
+            if (grid.LabelsRow(row, columns[k], labelCol)) return true;
         return false;
     }
-    // A row has a text in the band's own columns (not only in its repeated row labels).
+    // A row has a text in the band's own columns (not only in its repeated label columns).
     bool ownText(int row) const {
-        for (std::size_t k = repeatsLabels ? 1 : 0; k < columns.size(); ++k)
+        for (std::size_t k = static_cast<std::size_t>(repeated); k < columns.size(); ++k)
             if (!grid.cell(row, columns[k]).text.isEmpty()) return true;
         return false;
     }
 
     const GridSnapshot& grid;
     const std::vector<int> columns;
-    const bool repeatsLabels;
+    const int repeated;
+    const bool textsGoOn;
 
   private:
     std::size_t place(int col) const { return place_[static_cast<std::size_t>(col)]; }
     std::vector<std::size_t> place_;
     std::vector<int> x_;
 };
+
+// The heading rows, top to bottom, of the tables whose figures a new page of the band goes on
+// with from row `row`: the tables with some of their columns in the band whose rows under
+// their headings include `row`.
+std::vector<int> continuedHeadings(const GridBand& band, int row);
 
 // The column whose text runs on over column `col` of a row; -1 where none does.
 int textCovering(const GridSnapshot& grid, int row, int col);
@@ -108,12 +118,18 @@ std::pair<QString, QString> splitAtWidth(const QString& text, const QFont& font,
 void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, int row, int top,
                           int height, bool carriesText);
 
+// The height of a row `height` high in the band: taller where a text that runs past the band's
+// last column wraps within it, by as many lines of the type `points` large as it takes.
+int rowHeightInBand(const GridBand& band, int row, int height, double points,
+                    const QString& carried);
+
 // A row's texts, each over the cells it covers within the band, numbers at the right; first
 // `carried`, what an earlier band left of a text that runs on into this one. A text that runs
 // past the band's last column prints the words that fit, and the rest is returned for the next
-// band. Where the band repeats the row labels, only the labels of rows that the band's own
-// columns share are printed; a text of the label column that runs on over the cells after it is
-// a caption of the first band, not a row label, and is left out there.
+// band; where texts do not go on from the band, it wraps within the band instead. Of a repeated
+// label column, only the labels of rows that the band's own columns share are printed; a text of a
+// label column that runs on over the cells after it is a caption of the band that holds it, not a
+// row label, and is left out there.
 QString addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
                  double points, const QString& carried);
 

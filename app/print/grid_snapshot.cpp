@@ -34,38 +34,46 @@ std::pair<int, int> shownSpan(const std::vector<int>& shown, int first, int last
 
 // The labelled tables in the snapshot's rows and columns: those whose label column and some
 // row and figure column are shown.
-std::vector<LabelledBlock> shownBlocks(const GridSnapshot& s, std::span<const CellRange> blocks) {
+std::vector<LabelledBlock> shownBlocks(const GridSnapshot& s,
+                                       std::span<const LabelledTable> tables) {
     std::vector<LabelledBlock> shown;
-    for (const CellRange& b : blocks) {
+    for (const LabelledTable& t : tables) {
+        const CellRange& b = t.cells;
         const auto [firstRow, lastRow] = shownSpan(s.rows, b.Row1, b.Row2);
         const auto [labelCol, lastCol] = shownSpan(s.cols, b.Col1, b.Col2);
         if (firstRow > lastRow || lastCol <= labelCol ||
             s.cols[static_cast<std::size_t>(labelCol)] != b.Col1)
             continue;
-        shown.push_back({firstRow, lastRow, labelCol, lastCol});
+        const int bodyRow = shownSpan(s.rows, b.Row1 + t.headingRows, b.Row2).first;
+        shown.push_back({firstRow, lastRow, labelCol, lastCol, bodyRow});
     }
     return shown;
 }
 
 }  // namespace
 
-int GridSnapshot::RowLabelReach() const {
-    if (everyRowLabelled) return colCount() - 1;
-    int reach = 0;
+std::vector<int> GridSnapshot::LabelColumnsAcross(int col) const {
+    std::vector<int> labels;
+    if (everyRowLabelled) {
+        if (col > 0 && !cols.empty() && cols.front() == 0) labels.push_back(0);
+        return labels;
+    }
     for (const LabelledBlock& b : labelledBlocks)
-        if (b.labelCol == 0) reach = std::max(reach, b.lastCol);
-    return reach;
+        if (b.labelCol < col && col <= b.lastCol) labels.push_back(b.labelCol);
+    std::ranges::sort(labels);
+    labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
+    return labels;
 }
 
-bool GridSnapshot::RowLabelled(int row, int col) const {
-    if (everyRowLabelled) return col > 0;
+bool GridSnapshot::LabelsRow(int row, int col, int labelCol) const {
+    if (everyRowLabelled) return labelCol == 0 && cols.front() == 0 && col > 0;
     return std::ranges::any_of(labelledBlocks, [&](const LabelledBlock& b) {
-        return b.labelCol == 0 && row >= b.firstRow && row <= b.lastRow && col > 0 &&
+        return b.labelCol == labelCol && row >= b.firstRow && row <= b.lastRow && col > labelCol &&
                col <= b.lastCol;
     });
 }
 
-GridSnapshot SnapshotOf(const WorksheetModel& grid, std::span<const CellRange> labelledBlocks) {
+GridSnapshot SnapshotOf(const WorksheetModel& grid, std::span<const LabelledTable> labelledTables) {
     GridSnapshot s;
     s.rows = shownIndices(grid.Rows(), [&](int r) { return grid.RowHidden(r); });
     s.cols = shownIndices(grid.Cols(), [&](int c) { return grid.ColHidden(c); });
@@ -94,8 +102,8 @@ GridSnapshot SnapshotOf(const WorksheetModel& grid, std::span<const CellRange> l
             coveredTo = cell.spanEnd;
         }
     }
-    s.labelledBlocks = shownBlocks(s, labelledBlocks);
-    s.everyRowLabelled = labelledBlocks.empty();
+    s.labelledBlocks = shownBlocks(s, labelledTables);
+    s.everyRowLabelled = labelledTables.empty();
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
 namespace kalv::app {
@@ -27,6 +28,7 @@ struct LabelledBlock {
     int firstRow = 0, lastRow = 0;
     int labelCol = 0;  // the column of its labels
     int lastCol = 0;   // its last column of figures
+    int bodyRow = 0;   // its first row under its column headings
 };
 
 struct GridSnapshot {
@@ -36,16 +38,16 @@ struct GridSnapshot {
     std::vector<int> colWidths;           // twips, one per shown column
     std::vector<GridSnapshotCell> cells;  // row by row
     std::vector<LabelledBlock> labelledBlocks;
-    // The worksheet's tables are not known: column 0 is taken to label every row.
+    // The worksheet's tables are not known: the worksheet's column 0, where it is shown, is
+    // taken to label every row.
     bool everyRowLabelled = false;
 
-    // The worksheet's column 0, printed first, holds the labels (ages, years, names) of some
-    // rows of the columns after it.
-    bool HasRowLabels() const { return !cols.empty() && cols.front() == 0 && RowLabelReach() > 0; }
-    // The last column whose rows column 0 labels somewhere; 0 where it labels none.
-    int RowLabelReach() const;
-    // Column 0's text in a row is the label of the figure in column `col` of that row.
-    bool RowLabelled(int row, int col) const;
+    // The label columns of the tables that a band starting at column `col` parts from their
+    // labels, left to right: those whose figures run from before `col` to `col` or beyond.
+    std::vector<int> LabelColumnsAcross(int col) const;
+    // The text of column `labelCol` in a row is the label of the figure in column `col` of that
+    // row.
+    bool LabelsRow(int row, int col, int labelCol) const;
     int rowCount() const { return static_cast<int>(rows.size()); }
     int colCount() const { return static_cast<int>(cols.size()); }
     const GridSnapshotCell& cell(int r, int c) const {
@@ -57,6 +59,7 @@ struct GridSnapshot {
 // whose first column labels their rows (grid rows and columns; a table whose labels are hidden
 // has none; where none is given, column 0 is taken to label every row). The selection and the
 // current cell are not part of it.
-GridSnapshot SnapshotOf(const WorksheetModel& grid, std::span<const CellRange> labelledBlocks = {});
+GridSnapshot SnapshotOf(const WorksheetModel& grid,
+                        std::span<const LabelledTable> labelledTables = {});
 
 }  // namespace kalv::app

@@ -218,23 +218,39 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
     for (std::size_t b = 0; b < bands.size(); ++b) {
         if (b > 0) startPage();
         const GridBand band(fitted, bands[b]);
-        for (int i = 0; i < grid.rowCount(); ++i) {
-            const int h = fitted.rowHeights[static_cast<std::size_t>(i)];
-            if (h <= 0) continue;
-            if (needsNewPage(h)) startPage();
-            QString& goesOn = carried[static_cast<std::size_t>(i)];
-            const bool holdsText = band.ownText(i) || !goesOn.isEmpty();
-            keep = keep || holdsText;
+        // Draws row i under what the page holds, with what an earlier band left of its text;
+        // returns what goes on in the next band.
+        auto drawRow = [&](int i, int h, const QString& goesOn) {
             std::vector<PrintItem>& items = currentPage().items;
             if (!topLine) {
                 topLine = true;
                 items.push_back(lineItem({0, y_}, {band.width(), y_}, kGridLine, 0));
             }
-            rowsOnPage.push_back({items.size(), y_, holdsText, band.width()});
             addCellsAndGridLines(items, band, i, y_, h, !goesOn.isEmpty());
-            goesOn = addTexts(items, band, i, y_, h, fit.points, goesOn);
+            QString left = addTexts(items, band, i, y_, h, fit.points, goesOn);
             addBorders(items, band, i, y_, h);
             y_ += h;
+            return left;
+        };
+        // Row i's height in the band, with what an earlier band left of its text.
+        auto heightOf = [&](int i, const QString& goesOn) {
+            const int h = fitted.rowHeights[static_cast<std::size_t>(i)];
+            return h <= 0 ? 0 : rowHeightInBand(band, i, h, fit.points, goesOn);
+        };
+        for (int i = 0; i < grid.rowCount(); ++i) {
+            QString& goesOn = carried[static_cast<std::size_t>(i)];
+            const int h = heightOf(i, goesOn);
+            if (h <= 0) continue;
+            if (needsNewPage(h)) {
+                startPage();
+                // A table that goes on from the page before comes under its column headings.
+                for (int heading : continuedHeadings(band, i))
+                    if (const int hh = heightOf(heading, {}); hh > 0) drawRow(heading, hh, {});
+            }
+            const bool holdsText = band.ownText(i) || !goesOn.isEmpty();
+            keep = keep || holdsText;
+            rowsOnPage.push_back({currentPage().items.size(), y_, holdsText, band.width()});
+            goesOn = drawRow(i, h, goesOn);
         }
     }
     dropUnkeptPage();

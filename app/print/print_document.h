@@ -7,11 +7,13 @@
 // line under it; paragraphs (body font size) run down the page, wrapped at its width; a grid
 // is cut into bands of whole columns as wide as the page and each band into pages of whole
 // rows. The bands go down, then across: every row of the first columns, then every row of the
-// next columns, each band starting on a new page and repeating column 0 at its left beside the
-// rows whose labels it holds. A table stays on the page of its own labels where the page is wide
-// enough; a text that would run over a band's edge starts the next band, or goes on there where
-// that would part a table from its labels; a page that would hold nothing of the grid but
-// repeated labels is left out. A grid that fits the
+// next columns, each band starting on a new page and repeating at its left the label columns of
+// the tables it goes on with, beside the rows they label only; a page that goes on with a table
+// repeats the table's column headings at its top. A table stays on the page of its own labels
+// where the page is wide enough; a text that would run over a band's edge starts the next band,
+// or, where that would part a table from its labels, goes on there when the next band starts
+// outside every table's columns and wraps within its own band when it does not; a page that
+// would hold nothing of the grid but repeated labels is left out. A grid that fits the
 // page width at 75% of its size or more is printed that much smaller in one band instead. A
 // column wider than the page is clipped.
 #pragma once

@@ -127,9 +127,9 @@ void StrippedBackColors::RestoreBackColor() {
 GridSnapshot PrintedGrid(Worksheet& ws) {
     if (globals().PrintWithoutShading == 1) {
         const StrippedBackColors stripped(ws.SS);
-        return SnapshotOf(ws.SS, LabelledBlocks(ws.TabIndex));
+        return SnapshotOf(ws.SS, LabelledTables(ws.TabIndex));
     }
-    return SnapshotOf(ws.SS, LabelledBlocks(ws.TabIndex));
+    return SnapshotOf(ws.SS, LabelledTables(ws.TabIndex));
 }
 
 GridSnapshot PrintedGrid(Worksheet& ws, const CellRange& rectangle) {

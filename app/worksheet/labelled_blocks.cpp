@@ -8,20 +8,20 @@ namespace {
 
 constexpr int kApplicationCodes = 21;  // 0..20; code 0 has none
 
-std::array<std::span<const CellRange>, kApplicationCodes>& registered() {
-    static std::array<std::span<const CellRange>, kApplicationCodes> blocks;
-    return blocks;
+std::array<std::span<const LabelledTable>, kApplicationCodes>& registered() {
+    static std::array<std::span<const LabelledTable>, kApplicationCodes> tables;
+    return tables;
 }
 
 }  // namespace
 
-LabelledBlocksRegistration::LabelledBlocksRegistration(int applicationCode,
-                                                       std::span<const CellRange> blocks) {
+LabelledTablesRegistration::LabelledTablesRegistration(int applicationCode,
+                                                       std::span<const LabelledTable> tables) {
     if (applicationCode >= 1 && applicationCode < kApplicationCodes)
-        registered()[static_cast<std::size_t>(applicationCode)] = blocks;
+        registered()[static_cast<std::size_t>(applicationCode)] = tables;
 }
 
-std::span<const CellRange> LabelledBlocks(int applicationCode) {
+std::span<const LabelledTable> LabelledTables(int applicationCode) {
     if (applicationCode < 1 || applicationCode >= kApplicationCodes) return {};
     return registered()[static_cast<std::size_t>(applicationCode)];
 }

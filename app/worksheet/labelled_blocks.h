@@ -1,7 +1,8 @@
 // The tables of each application's worksheet whose first column labels their rows (ages, years,
-// periods): the printout keeps a table's figures on the page of their own labels, and repeats
-// column 0 beside the rows it labels only. Each application writes its tables beside its layout
-// and registers them here under its application code.
+// periods): the printout keeps a table's figures on the page of their own labels, repeats a
+// table's labels and column headings on every page that holds more of its figures, and prints
+// a label column beside the rows it labels only. Each application writes its tables beside its
+// layout and registers them here under its application code.
 #pragma once
 
 #include <span>
@@ -10,18 +11,25 @@
 
 namespace kalv::app {
 
-// Registers an application's labelled tables (Col1 of each holds the labels of its rows, Col1 + 1
-// to Col2 their figures) under its application code (1 to 20), once, from static storage that
-// outlives the program's use of them.
-struct LabelledBlocksRegistration {
-    LabelledBlocksRegistration(int applicationCode, std::span<const CellRange> blocks);
+// A table whose first column labels its rows: in `cells`, Col1 holds the labels of its rows,
+// Col1 + 1 to Col2 their figures; its first `headingRows` rows head its columns (the heading of
+// the label column among them), and the rows below are the rows its labels label.
+struct LabelledTable {
+    CellRange cells;
+    int headingRows = 1;
 };
 
-#define KALV_APPLICATION_LABELLED_BLOCKS(APP, applicationCode, blocks)                             \
-    static const ::kalv::app::LabelledBlocksRegistration kalvLabelledBlocks_##APP(applicationCode, \
-                                                                                  blocks)
+// Registers an application's labelled tables under its application code (1 to 20), once, from
+// static storage that outlives the program's use of them.
+struct LabelledTablesRegistration {
+    LabelledTablesRegistration(int applicationCode, std::span<const LabelledTable> tables);
+};
+
+#define KALV_APPLICATION_LABELLED_TABLES(APP, applicationCode, tables)                             \
+    static const ::kalv::app::LabelledTablesRegistration kalvLabelledTables_##APP(applicationCode, \
+                                                                                  tables)
 
 // The labelled tables of an application; none for a code that registered none.
-std::span<const CellRange> LabelledBlocks(int applicationCode);
+std::span<const LabelledTable> LabelledTables(int applicationCode);
 
 }  // namespace kalv::app

@@ -78,6 +78,7 @@ TEST_F(GridBandEdges, ATextPrintsOnTheBandWhereItBelongsAndNowhereElse) {
         int col, spanEnd;
         Bands bands;
         std::size_t band;  // where the whole text prints
+        int wideCol = -1;  // a column as wide as the page beside one other column
     } cases[] = {
         {"a caption of the label column one cell past it", 9, 0, 1,
          Bands{{0, 1, 2, 3, 4}, {0, 5, 6, 7, 8}, {0, 9}}, 0},
@@ -91,10 +92,14 @@ TEST_F(GridBandEdges, ATextPrintsOnTheBandWhereItBelongsAndNowhereElse) {
          5, Bands{{0, 1, 2, 3, 4}, {0, 5, 6, 7, 8}, {0, 9}}, 0},
         {"a text on the last labelled column that passes the band's edge by one cell", 4, 4, 5,
          Bands{{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}}, 0},
+        {"a band whose repeated labels and one wide column end exactly at the page's edge", 9, 2, 2,
+         Bands{{0, 1, 2, 3, 4}, {0, 5}, {0, 6, 7, 8, 9}}, 0, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         GridSnapshot g = emptyGrid(4, 10);
+        if (c.wideCol >= 0)
+            g.colWidths[static_cast<std::size_t>(c.wideCol)] = kPageWidth - kColWidth;
         if (c.labelReach > 0) g.labelledBlocks = {{0, 3, 0, c.labelReach}};
         for (int r = 1; r <= 3; ++r) put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
         put(g, 0, c.col, caption, c.spanEnd);
@@ -114,20 +119,26 @@ TEST_F(GridBandEdges, ATextPrintsOnTheBandWhereItBelongsAndNowhereElse) {
 }
 
 // A note that would run over the band's edge from inside a table does not part the table from
-// its labels: the band keeps its width, and the note's words go on in the next band, each word
-// whole and once; also where the note passes the edge by one cell only.
-TEST_F(GridBandEdges, ANoteInsideATableGoesOnInTheNextBand) {
-    const struct { int spanEnd, words; } cases[] = {{9, 24}, {5, 16}};
+// its labels: the band keeps its width, and the note's words, each whole and once, wrap within
+// the band where the next band starts in the table's columns (its words there would read as the
+// table's figures), and go on in the next band where that starts outside the table; also where
+// the note passes the edge by one cell only.
+TEST_F(GridBandEdges, ANoteInsideATableWrapsOrGoesOnOutsideTheTable) {
+    const struct {
+        int spanEnd, words;
+        int tableEnd;             // the table's last column
+        std::size_t bandsOfNote;  // the bands the note prints in
+    } cases[] = {{9, 24, 9, 1}, {5, 16, 9, 1}, {9, 24, 4, 2}, {5, 16, 4, 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spanEnd);
+        SCOPED_TRACE(testing::Message() << c.spanEnd << " " << c.tableEnd);
         GridSnapshot g = emptyGrid(4, 10);
-        g.labelledBlocks = {{1, 3, 0, 9}};
+        g.labelledBlocks = {{1, 3, 0, c.tableEnd}};
         for (int r = 1; r <= 3; ++r) put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
         QStringList words;
         for (int k = 0; k < c.words; ++k) words << QStringLiteral("w%1").arg(k);
         put(g, 3, 2, words.join(u' '), c.spanEnd);
         const std::vector<ColumnBand> bands = columnBands(g, kPageWidth);
-        ASSERT_EQ(bands.size(), 3u);
+        ASSERT_GE(bands.size(), 2u);
         EXPECT_EQ(columnsOf(bands[0]), (std::vector<int>{0, 1, 2, 3, 4}));
         QStringList printedWords;
         std::set<std::size_t> bandsOfNote;
@@ -137,7 +148,7 @@ TEST_F(GridBandEdges, ANoteInsideATableGoesOnInTheNextBand) {
             printedWords += p.text.split(u' ', Qt::SkipEmptyParts);
         }
         EXPECT_EQ(printedWords, words);
-        EXPECT_GE(bandsOfNote.size(), 2u);
+        EXPECT_EQ(bandsOfNote.size(), c.bandsOfNote);
     }
 }
 

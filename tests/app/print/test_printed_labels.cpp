@@ -1,0 +1,414 @@
+// Every figure of every application's printed worksheet stands in the line of its own row label
+// and of no other: each application's fixture is run and its worksheet printed, and the PDF's
+// lines are read back against the worksheet's cells (kalveno-sheet --dump) and the tables that
+// the application's layout declares.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "../applications/applications_test_support.h"
+#include "../applications/kalveno_sheet_support.h"
+#include "applications/catalogue.h"
+#include "pdf_words.h"
+#include "worksheet/labelled_blocks.h"
+
+namespace kalv::app {
+namespace {
+
+using namespace test;
+
+// The worksheet after its run: each cell's words as the grid shows them.
+struct Sheet {
+    std::map<std::pair<int, int>, QStringList> words;
+    int cols = 0;
+    const QStringList& at(int row, int col) const {
+        static const QStringList none;
+        const auto it = words.find({row, col});
+        return it == words.end() ? none : it->second;
+    }
+};
+
+Sheet sheetOf(const QByteArray& dump) {
+    const QByteArray json = dump.left(dump.indexOf("\nREPORT\n") + 1);
+    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    Sheet s;
+    s.cols = o.value(QStringLiteral("cols")).toInt();
+    for (const QJsonValue& v : o.value(QStringLiteral("cells")).toArray()) {
+        const QJsonObject cell = v.toObject();
+        const QStringList words =
+            cell.value(QStringLiteral("text")).toString().split(u' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty())
+            s.words[{cell.value(QStringLiteral("row")).toInt(),
+                     cell.value(QStringLiteral("col")).toInt()}] = words;
+    }
+    return s;
+}
+
+bool isFigure(const QStringList& words) {
+    static const QRegularExpression number(
+        QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?%?$"));
+    return words.size() == 1 && number.match(words.front()).hasMatch();
+}
+
+// The application's declared tables, read as a reader of the worksheet reads them.
+struct Tables {
+    std::span<const LabelledTable> declared;
+    // The table whose figures a cell is one of; the nearest label column wins.
+    const LabelledTable* of(int row, int col) const {
+        const LabelledTable* found = nullptr;
+        for (const LabelledTable& t : declared) {
+            const CellRange& c = t.cells;
+            if (row >= c.Row1 && row <= c.Row2 && col > c.Col1 && col <= c.Col2 &&
+                (!found || c.Col1 > found->cells.Col1))
+                found = &t;
+        }
+        return found;
+    }
+    // The cell is a row label of a table.
+    bool isLabel(int row, int col) const {
+        return std::ranges::any_of(declared, [&](const LabelledTable& t) {
+            return t.cells.Col1 == col && row >= t.cells.Row1 && row <= t.cells.Row2;
+        });
+    }
+    std::set<int> labelColumns() const {
+        std::set<int> cols;
+        for (const LabelledTable& t : declared) cols.insert(t.cells.Col1);
+        return cols;
+    }
+    bool inTableColumns(int col) const {
+        return std::ranges::any_of(declared, [&](const LabelledTable& t) {
+            return col >= t.cells.Col1 && col <= t.cells.Col2;
+        });
+    }
+};
+
+// A cell's words as one printed line shows them: whole, the end of a text begun in an earlier
+// band (carried), or the start of one that goes on in the next.
+struct Placed {
+    int col;
+    bool carried;
+    int words = 0;  // how many of the line's words it holds
+};
+
+// How unlikely an assignment of a row's cells to a line is: a band's own columns stand side by
+// side, so every text passed over between them counts, and a first text that is not the label
+// of the text after it (a repeated label column stands apart from the columns it labels).
+int unlikeliness(const std::vector<Placed>& cells, const Sheet& sheet, const Tables& tables,
+                 int row) {
+    int passed = 0;
+    for (std::size_t k = 2; k < cells.size(); ++k)
+        for (int c = cells[k - 1].col + 1; c < cells[k].col; ++c)
+            passed += sheet.at(row, c).isEmpty() ? 0 : 2;
+    if (cells.size() < 2) return passed;
+    const LabelledTable* second = tables.of(row, cells[1].col);
+    return passed + (second && second->cells.Col1 == cells[0].col ? 0 : 1);
+}
+
+// The cells of a row whose words, in column order, make up a printed line; none where the line
+// is not of that row. Whole texts are tried first; only where they do not make up the line, the
+// start of a text that goes on (ending the line) or the end of one begun earlier (starting it).
+// A label column repeated at a band's left holds the same texts as others further left: the
+// line's first text is looked for from the left and from the right, and the likelier
+// assignment is taken.
+std::optional<std::vector<Placed>> placeLine(const QStringList& words, const Sheet& sheet,
+                                             const Tables& tables, int row) {
+    const int n = static_cast<int>(words.size());
+    std::vector<Placed> placed;
+    auto matches = [&](const QStringList& cell, int from, int at, int count) {
+        for (int k = 0; k < count; ++k)
+            if (cell[from + k] != words[at + k]) return false;
+        return true;
+    };
+    bool fromRight = false;
+    std::function<bool(int, int, bool)> fit = [&](int i, int col, bool partial) {
+        if (i == n) return true;
+        for (int k = col; k < sheet.cols; ++k) {
+            const int c = i == 0 && fromRight ? sheet.cols - 1 - k : k;
+            const QStringList& cell = sheet.at(row, c);
+            const int size = static_cast<int>(cell.size());
+            if (size == 0) continue;
+            placed.push_back({c, false, size});
+            if (i + size <= n && matches(cell, 0, i, size) && fit(i + size, c + 1, partial))
+                return true;
+            placed.back().words = n - i;
+            if (partial && n - i < size && matches(cell, 0, i, n - i)) return true;
+            placed.back().carried = true;
+            for (int m = 1; partial && i == 0 && m < size && m <= n; ++m) {
+                placed.back().words = m;
+                if (matches(cell, size - m, 0, m) && fit(m, c + 1, partial)) return true;
+            }
+            placed.pop_back();
+        }
+        return false;
+    };
+    std::optional<std::vector<Placed>> best;
+    for (bool partial : {false, true}) {
+        for (bool right : {false, true}) {
+            fromRight = right;
+            placed.clear();
+            if (fit(0, 0, partial) && (!best || unlikeliness(placed, sheet, tables, row) <
+                                                    unlikeliness(*best, sheet, tables, row)))
+                best = placed;
+        }
+        if (best) break;
+    }
+    return best;
+}
+
+struct PrintedRow {
+    int row;
+    std::vector<Placed> cells;
+    QString text;
+};
+
+// The grid rows of each page, matched to its lines; lines of no row (the header, the
+// paragraphs, the source line) are left out. Rows go down the page: a line that more rows
+// could make up is taken for the lowest of them above the line under it, in the columns of the
+// lines under it where one is (the headings that a page repeats over a table stand right above
+// its rows).
+std::vector<std::vector<PrintedRow>> printedRows(const QString& pdf, const Sheet& sheet,
+                                                 const Tables& tables, int rows) {
+    std::vector<std::vector<PdfLine>> lines;
+    for (const PdfLine& line : pdfLines(pdf)) {
+        if (static_cast<int>(lines.size()) < line.page) lines.resize(line.page);
+        lines[line.page - 1].push_back(line);
+    }
+    std::vector<std::vector<PrintedRow>> pages(lines.size());
+    for (std::size_t pg = 0; pg < lines.size(); ++pg) {
+        std::vector<PrintedRow>& page = pages[pg];
+        std::set<int> columns;  // the columns of the lines matched so far
+        for (auto line = lines[pg].rbegin(); line != lines[pg].rend(); ++line) {
+            QStringList words;
+            for (const PdfWord& w : line->words) words << w.text;
+            const int below = page.empty() ? rows : page.back().row;
+            std::optional<PrintedRow> found, fitting;
+            for (int r = rows - 1; r >= 0 && !fitting; --r) {
+                const auto cells = placeLine(words, sheet, tables, r);
+                if (!cells) continue;
+                const PrintedRow candidate{r, *cells, words.join(u' ')};
+                if (!found || (r < below && found->row >= below)) found = candidate;
+                // Of rows in the columns of the lines under it, the lowest.
+                if (r < below && std::ranges::all_of(*cells, [&](const Placed& c) {
+                        return c.carried || columns.count(c.col);
+                    }))
+                    fitting = candidate;
+            }
+            if (fitting) found = fitting;
+            if (!found) continue;
+            page.push_back(*found);
+            for (const Placed& c : found->cells) columns.insert(c.col);
+        }
+        std::ranges::reverse(page);
+    }
+    return pages;
+}
+
+// The columns a page holds, and among them those brought in from further left: a label column
+// that some cell between it and the next column printed would follow.
+struct PageColumns {
+    std::set<int> printed;
+    std::set<int> broughtIn;
+};
+
+PageColumns columnsOf(const std::vector<PrintedRow>& page, const Sheet& sheet,
+                      const std::set<int>& labelColumns) {
+    PageColumns pc;
+    for (const PrintedRow& p : page)
+        for (const Placed& c : p.cells)
+            if (!c.carried) pc.printed.insert(c.col);
+    for (auto it = pc.printed.begin(); it != pc.printed.end(); ++it) {
+        const auto next = std::next(it);
+        if (next == pc.printed.end()) break;
+        if (!labelColumns.count(*it)) continue;
+        for (int col = *it + 1; col < *next; ++col)
+            for (const PrintedRow& p : page)
+                if (!sheet.at(p.row, col).isEmpty()) pc.broughtIn.insert(*it);
+    }
+    return pc;
+}
+
+QString textOf(const Sheet& sheet, int row, int col) { return sheet.at(row, col).join(u' '); }
+
+// The faults of one printout: a figure whose line lacks its own row's label, a label column
+// brought in beside a row it does not label, and words of a text carried on from an earlier
+// Figures that a reader looks up by their row labels: the line of the figure begins with the
+// label.
+struct LabelledFigure {
+    int code;
+    const char* figure;
+    const char* label;
+};
+constexpr LabelledFigure kLookedUp[] = {
+    {4, "165641.", "0 - 5"},  // CENCT's population aged 0-5 at the first enumeration
+    {11, "0.08213", "0"},     // MATCH's m(0,1) of the matched table
+};
+
+// The lines of a PDF that hold a word.
+std::vector<PdfLine> linesWith(const QString& pdf, const QString& word) {
+    std::vector<PdfLine> found;
+    for (const PdfLine& l : pdfLines(pdf))
+        if (std::ranges::any_of(l.words, [&](const PdfWord& w) { return w.text == word; }))
+            found.push_back(l);
+    return found;
+}
+// band into a table's column.
+QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& tables, int* lines) {
+    QStringList faults;
+    const int rows = sheet.words.empty() ? 0 : sheet.words.rbegin()->first.first + 1;
+    const auto pages = printedRows(pdf, sheet, tables, rows);
+    for (std::size_t pg = 0; pg < pages.size(); ++pg) {
+        const PageColumns pc = columnsOf(pages[pg], sheet, tables.labelColumns());
+        const QString where = QStringLiteral("page %1: ").arg(pg + 1);
+        int firstOwn = -1;  // the first column of the page's band, after its repeated labels
+        for (int c : pc.printed)
+            if (firstOwn < 0 && !pc.broughtIn.count(c)) firstOwn = c;
+        // Every table whose figures the page holds stands under its column headings there.
+        std::set<int> rowsOnPage;
+        for (const PrintedRow& p : pages[pg]) rowsOnPage.insert(p.row);
+        for (const LabelledTable& t : tables.declared) {
+            const CellRange& b = t.cells;
+            const int body = b.Row1 + t.headingRows;
+            const auto holds = [&](int row, bool figures) {
+                return std::ranges::any_of(pc.printed, [&](int c) {
+                    return c > b.Col1 && c <= b.Col2 && !sheet.at(row, c).isEmpty() &&
+                           (!figures || isFigure(sheet.at(row, c)));
+                });
+            };
+            const bool figuresHere = std::ranges::any_of(
+                rowsOnPage, [&](int r) { return r >= body && r <= b.Row2 && holds(r, true); });
+            bool headingsExist = false, headingsHere = false;
+            for (int r = b.Row1; r < body; ++r) {
+                headingsExist = headingsExist || holds(r, false);
+                headingsHere = headingsHere || (rowsOnPage.count(r) && holds(r, false));
+            }
+            if (figuresHere && headingsExist && !headingsHere)
+                faults << where + QStringLiteral(
+                                      "figures of the table at row %1, column %2 "
+                                      "without its column headings")
+                                      .arg(b.Row1)
+                                      .arg(b.Col1);
+        }
+        for (const PrintedRow& p : pages[pg]) {
+            ++*lines;
+            const QStringList words = p.text.split(u' ');
+            const int r = p.row;
+            std::set<int> inLine;
+            for (const Placed& c : p.cells)
+                if (!c.carried) inLine.insert(c.col);
+            for (const Placed& c : p.cells) {
+                // The end of a text whose own column is on an earlier page (not the lines of a
+                // text that wraps within a column of this one).
+                const QStringList end = words.mid(0, c.words);
+                const bool wraps = std::ranges::any_of(pc.printed, [&](int col) {
+                    const QStringList& cell = sheet.at(r, col);
+                    return cell.size() >= end.size() && cell.mid(cell.size() - end.size()) == end;
+                });
+                if (c.carried && c.col < firstOwn && !wraps) {
+                    if (tables.inTableColumns(firstOwn))
+                        faults << where + QStringLiteral("a text's words in a table's column: ") +
+                                      p.text;
+                    continue;
+                }
+                if (c.carried) continue;
+                if (pc.broughtIn.count(c.col)) {
+                    const bool labelsSome = std::ranges::any_of(inLine, [&](int other) {
+                        const LabelledTable* own = tables.of(r, other);
+                        return own && own->cells.Col1 == c.col;
+                    });
+                    // A label beside nothing misleads no one.
+                    if (!labelsSome && inLine.size() > 1)
+                        faults << where +
+                                      QStringLiteral("\"%1\" beside a row it does not label: %2")
+                                          .arg(textOf(sheet, r, c.col), p.text);
+                    continue;
+                }
+                if (tables.isLabel(r, c.col) || !isFigure(sheet.at(r, c.col))) continue;
+                const LabelledTable* own = tables.of(r, c.col);
+                if (own && !sheet.at(r, own->cells.Col1).isEmpty() &&
+                    !inLine.count(own->cells.Col1))
+                    faults << where + QStringLiteral(
+                                          "%1 (row %2, column %3) without its label "
+                                          "\"%4\": %5")
+                                          .arg(textOf(sheet, r, c.col))
+                                          .arg(r)
+                                          .arg(c.col)
+                                          .arg(textOf(sheet, r, own->cells.Col1), p.text);
+            }
+        }
+    }
+    return faults;
+}
+
+class PrintedWorksheets : public KalvenoSheetMachine {
+  protected:
+    QString fixture(const QString& name) {
+        return QStringLiteral(KALV_SOURCE_DIR "/tests/app/applications/data/sheets/") + name +
+               QStringLiteral(".kvl");
+    }
+    // The worksheet after its run, and the worksheet printed into `pdf` (with `options`).
+    Sheet runAndPrint(const QString& name, const QString& pdf, const QStringList& options = {}) {
+        const Result dump = runTool({fixture(name), "--run", "--dump"}, env);
+        EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+        const Result print =
+            runTool(QStringList{fixture(name), "--run", "--print-pdf", pdf} + options, env);
+        EXPECT_EQ(print.exitCode, 0) << print.err.toStdString();
+        return sheetOf(dump.out);
+    }
+};
+
+// Each application by its code.
+class PrintedLabels : public PrintedWorksheets, public ::testing::WithParamInterface<int> {};
+
+// The print area of the application's run worksheet.
+TEST_P(PrintedLabels, EveryFigureBesideItsOwnRowLabel) {
+    application();
+    const int code = GetParam();
+    const QString name = ApplicationShortName(code).toLower();
+    const Tables tables{LabelledTables(code)};
+    EXPECT_FALSE(tables.declared.empty()) << "no tables declared";
+    const QString pdf = root + name + QStringLiteral(".pdf");
+    const Sheet sheet = runAndPrint(name, pdf);
+    int lines = 0;
+    EXPECT_EQ(faultsOf(pdf, sheet, tables, &lines), QStringList());
+    EXPECT_GT(lines, 5) << "the grid's lines were read back";
+    for (const LabelledFigure& f : kLookedUp) {
+        if (f.code != code) continue;
+        const std::vector<PdfLine> found = linesWith(pdf, QLatin1String(f.figure));
+        ASSERT_EQ(found.size(), 1u) << f.figure;
+        EXPECT_TRUE(found.front().words1().startsWith(QLatin1String(f.label) + u' '))
+            << f.figure << " in the line " << found.front().words1().toStdString();
+    }
+}
+
+// LIFTB's whole grid on two pages: the note under the life table, whose words would go on into
+// the life table's columns on the second page, wraps on the first.
+TEST_F(PrintedWorksheets, ANoteOfLiftbsWholeGridStaysOutOfTheTable) {
+    application();
+    const QString pdf = root + QStringLiteral("liftb-whole.pdf");
+    const Sheet sheet = runAndPrint(QStringLiteral("liftb"), pdf, {"--selection", "0,0,40,14"});
+    int lines = 0;
+    EXPECT_EQ(faultsOf(pdf, sheet, Tables{LabelledTables(10)}, &lines), QStringList());
+    // The line of the note's last word holds words of the note only.
+    const auto note = std::ranges::find_if(
+        sheet.words, [](const auto& cell) { return cell.second.contains(u"500000"); });
+    ASSERT_NE(note, sheet.words.end());
+    const std::vector<PdfLine> noteEnd = linesWith(pdf, QStringLiteral("500000"));
+    ASSERT_EQ(noteEnd.size(), 1u);
+    for (const PdfWord& w : noteEnd.front().words)
+        EXPECT_TRUE(note->second.contains(w.text)) << noteEnd.front().words1().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryApplication, PrintedLabels, ::testing::Range(1, 21),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return ApplicationShortName(info.param).toStdString();
+                         });
+
+}  // namespace
+}  // namespace kalv::app
