@@ -26,6 +26,7 @@
 namespace kalv::app {
 namespace {
 
+using test::answerInChild;
 using test::TempDir;
 
 // Every folder variable the program reads.
@@ -33,25 +34,6 @@ const char* const kFolderVariables[] = {
     "TMPDIR",         "XDG_RUNTIME_DIR",  "XDG_CACHE_HOME",
     "XDG_STATE_HOME", "XDG_CONFIG_HOME",  "XDG_DATA_HOME",
     "HOME",           "KALVENO_REGISTRY", "KALVENO_PROGRAM_FOLDER"};
-
-// What `body` answers, run in a child process (it changes the environment and may change the
-// process's user); a note of how the child ended when it did not answer.
-std::string answerInChild(const std::function<std::string()>& body) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return "(no pipe)";
-    const int code = test::runInChild([&] {
-        ::close(pipeFds[0]);
-        const std::string answer = body();
-        return ::write(pipeFds[1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0
-                                                                                           : 253;
-    });
-    ::close(pipeFds[1]);
-    std::string answer;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) answer.append(chunk, n);
-    ::close(pipeFds[0]);
-    return code == 0 ? answer : "(the child ended with " + std::to_string(code) + ")";
-}
 
 // The folder a test starts the program in: the relative folder "rel" in it exists (the user's
 // own, for the user alone, as a runtime folder must be), as does a home, "home", that the case
@@ -250,18 +232,24 @@ TEST(TemporaryEnvironment, ARuntimeFolderIsReplacedOnlyWhereTheToolkitWouldRefus
         mode_t mode;
         bool others;
         bool kept;
+        bool file = false;
     };
     std::vector<Case> cases = {
         {"own", 0700, false, true},
         {"readable by others", 0755, false, false},
+        {"readable by the group", 0750, false, false},
         {"missing", 0, false, false},
+        {"a file", 0700, false, false, true},
     };
     if (test::runningAsRoot()) cases.push_back({"nobody's", 0700, true, false});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string folder = dir.file(c.name);
         if (c.mode != 0) {
-            std::filesystem::create_directory(folder);
+            if (c.file)
+                test::writeFile(folder, "x");
+            else
+                std::filesystem::create_directory(folder);
             ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
             if (c.others) {
                 ASSERT_EQ(::chown(folder.c_str(), test::kNobody, test::kNobody), 0);
