@@ -260,6 +260,26 @@ TEST(RunFolders, AnotherUsersLiveProcessCountsAsLive) {
     EXPECT_EQ(runFoldersIn(dir.path().string()), std::vector<std::string>{ofRoot});
 }
 
+// A run's folder is locked while the run lasts: a clean-up that takes the run's process for
+// dead (in a system sharing the folder, where that number names no process) leaves it.
+TEST(RunFolders, ALiveRunsFolderIsLeftByACleanUpThatTakesItsProcessForDead) {
+    TempDir dir;
+    const QString parent = QString::fromStdString(dir.path().string());
+    const PrivateReportFolder live("run", {parent});
+    test::writeFile(live.path().toStdString() + "/output.res", "live");
+    const std::string elsewhere =
+        dir.file("kalveno-run-" + std::to_string(test::deadProcess()) + "-a1B2c3");
+    ASSERT_EQ(::rename(live.path().toLocal8Bit().constData(), elsewhere.c_str()), 0);
+    const int made = test::runInChild([&] {
+        const PrivateReportFolder folder("batch", {parent});
+        return 0;
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(test::readFile(elsewhere + "/output.res"), "live");
+    // Back under its own name, for the run to remove.
+    ASSERT_EQ(::rename(elsewhere.c_str(), live.path().toLocal8Bit().constData()), 0);
+}
+
 void reportingProcedure(Worksheet&) {
     QFile report(QStringLiteral("output.res"));
     report.open(QIODevice::WriteOnly);
