@@ -34,6 +34,18 @@ struct ChildLimits {
     rlim_t fileSize = RLIM_INFINITY;  // the longest file it may write
 };
 
+// What `body` returns in a child process, where nothing may leave it: its result, the number of
+// a RunError it raised, 254 for another exception.
+inline int childResult(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const app::RunError& e) {
+        return e.number();
+    } catch (...) {
+        return 254;
+    }
+}
+
 // What `body` returns, run in a child process: its result, the number of a RunError it raised,
 // 254 for another exception, -1 when the child was stopped (too long, too much memory), and
 // -2 when no child could be started or waited for.
@@ -50,15 +62,7 @@ inline int runInChild(const std::function<int()>& body, const ChildLimits& limit
         ::setrlimit(RLIMIT_FSIZE, &file);
         // A write past the file size limit then fails with EFBIG instead of ending the child.
         ::signal(SIGXFSZ, SIG_IGN);
-        int result = 0;
-        try {
-            result = body();
-        } catch (const app::RunError& e) {
-            result = e.number();
-        } catch (...) {
-            result = 254;
-        }
-        ::_exit(result);
+        ::_exit(childResult(body));
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)

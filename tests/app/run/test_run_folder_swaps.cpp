@@ -1,6 +1,8 @@
 // Another process swaps a run's folder for a symbolic link: a dead process's folder while a run
-// clears such folders away, or the live run's own folder while its calls run. Nothing outside
-// the run's own folder may be removed, and the report shown is the run's own or none.
+// clears such folders away, or the live run's own folder while its calls run; racing, or
+// stopping the run in the one window between two of its calls that each defence closes. Nothing
+// outside the run's own folder may be removed, and the report shown is the run's own or none,
+// never a file a link in the run's folder leads to.
 //
 // The folder for temporary files is one that others may write without the sticky bit (the
 // attacker another user), which no run may use, and the user's own (the attacker a process of
@@ -248,11 +250,8 @@ void swappedRun(Worksheet&) {
 
 TEST(RunFolderSwaps, TheRunsOwnFolderSwappedWhileItRunsShowsItsOwnReportAndRemovesNothingElse) {
     RunEnvironment env;
-    Worksheet ws;
-    ws.SS.SetRows(10);
-    ws.SS.SetCols(5);
-    ws.Caption.Set(QStringLiteral("Selected application is BENHR  (Untitled1)"));
-    const RunProcedure previous = SetRunProcedure(QStringLiteral("BENHR"), swappedRun);
+    test::ProcedureSheet sheet(swappedRun);
+    Worksheet& ws = sheet.ws;
     for (const Parent& p : kParents) {
         SCOPED_TRACE(p.name);
         TempDir parent;
@@ -293,7 +292,6 @@ TEST(RunFolderSwaps, TheRunsOwnFolderSwappedWhileItRunsShowsItsOwnReportAndRemov
         const std::string kept = env.report();
         EXPECT_TRUE(kept == "own report" || kept.empty()) << kept;
     }
-    SetRunProcedure(QStringLiteral("BENHR"), previous);
 }
 
 // The file a report left as a link leads to.
@@ -305,16 +303,12 @@ void linkedReportRun(Worksheet&) { (void)!::symlink(gLinkedReport.c_str(), "outp
 // is neither shown nor kept as the run's report.
 TEST(RunFolderSwaps, AReportLeftAsALinkIsNotReadThroughIt) {
     RunEnvironment env;
-    Worksheet ws;
-    ws.SS.SetRows(10);
-    ws.SS.SetCols(5);
-    ws.Caption.Set(QStringLiteral("Selected application is BENHR  (Untitled1)"));
-    const RunProcedure previous = SetRunProcedure(QStringLiteral("BENHR"), linkedReportRun);
+    test::ProcedureSheet sheet(linkedReportRun);
+    Worksheet& ws = sheet.ws;
     const LinkedFolder linked;
     gLinkedReport = linked.path() + "/output.res";
     env.writeReport("");
     RunWorksheetCommand(ws);
-    SetRunProcedure(QStringLiteral("BENHR"), previous);
     EXPECT_NE(ws.DocStyleOutput.Text.Get(), QStringLiteral("planted report"));
     EXPECT_NE(env.report(), "planted report");
     EXPECT_TRUE(linked.intact());

@@ -289,11 +289,8 @@ void reportingProcedure(Worksheet&) {
 // Runs killed at random moments leave their folders; the next run removes them all.
 TEST(RunFolders, RunsKilledAtRandomMomentsLeaveNoFolderAfterTheNextRun) {
     RunEnvironment env;
-    Worksheet ws;
-    ws.SS.SetRows(10);
-    ws.SS.SetCols(5);
-    ws.Caption.Set(QStringLiteral("Selected application is BENHR  (Untitled1)"));
-    const RunProcedure previous = SetRunProcedure(QStringLiteral("BENHR"), reportingProcedure);
+    test::ProcedureSheet sheet(reportingProcedure);
+    Worksheet& ws = sheet.ws;
     TempDir temporary;
     const Tmpdir tmpdir(temporary.path().c_str());
     std::mt19937 random(42);
@@ -314,7 +311,6 @@ TEST(RunFolders, RunsKilledAtRandomMomentsLeaveNoFolderAfterTheNextRun) {
     RecordProperty("folders the killed runs left", int(left));
     env.boxes.shown.clear();
     RunWorksheetCommand(ws);
-    SetRunProcedure(QStringLiteral("BENHR"), previous);
     EXPECT_TRUE(env.boxes.shown.empty());
     EXPECT_EQ(runFoldersIn(temporary.path().string()), std::vector<std::string>{});
 }

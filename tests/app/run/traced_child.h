@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "common/run_error.h"
+#include "../common/child_process.h"
 
 namespace kalv::test {
 
@@ -36,15 +36,7 @@ inline int runTracedInChild(const std::function<int()>& body,
         ::alarm(20);
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kUntraceable);
         ::raise(SIGSTOP);
-        int result = 0;
-        try {
-            result = body();
-        } catch (const app::RunError& e) {
-            result = e.number();
-        } catch (...) {
-            result = 254;
-        }
-        ::_exit(result);
+        ::_exit(childResult(body));
     }
     int status = 0;
     const auto wait = [&] {
