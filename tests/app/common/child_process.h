@@ -34,6 +34,18 @@ struct ChildLimits {
     rlim_t fileSize = RLIM_INFINITY;  // the longest file it may write
 };
 
+// What `body` returns in a child process, where nothing may leave it: its result, the number of
+// a RunError it raised, 254 for another exception.
+inline int childResult(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const app::RunError& e) {
+        return e.number();
+    } catch (...) {
+        return 254;
+    }
+}
+
 // What `body` returns, run in a child process: its result, the number of a RunError it raised,
 // 254 for another exception, -1 when the child was stopped (too long, too much memory), and
 // -2 when no child could be started or waited for.
@@ -50,15 +62,7 @@ inline int runInChild(const std::function<int()>& body, const ChildLimits& limit
         ::setrlimit(RLIMIT_FSIZE, &file);
         // A write past the file size limit then fails with EFBIG instead of ending the child.
         ::signal(SIGXFSZ, SIG_IGN);
-        int result = 0;
-        try {
-            result = body();
-        } catch (const app::RunError& e) {
-            result = e.number();
-        } catch (...) {
-            result = 254;
-        }
-        ::_exit(result);
+        ::_exit(childResult(body));
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
@@ -101,6 +105,25 @@ inline bool runningAsRoot() { return ::geteuid() == 0; }
 inline constexpr uid_t kNobody = 65534;
 inline bool becomeNobody() {
     return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+// What `body` answers, run in a child process as runInChild runs it; a note of how the child
+// ended when it did not answer.
+inline std::string answerInChild(const std::function<std::string()>& body) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return "(no pipe)";
+    const int code = runInChild([&] {
+        ::close(pipeFds[0]);
+        const std::string answer = body();
+        return ::write(pipeFds[1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0
+                                                                                           : 253;
+    });
+    ::close(pipeFds[1]);
+    std::string answer;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) answer.append(chunk, n);
+    ::close(pipeFds[0]);
+    return code == 0 ? answer : "(the child ended with " + std::to_string(code) + ")";
 }
 
 }  // namespace kalv::test

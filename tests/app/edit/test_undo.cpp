@@ -87,6 +87,56 @@ TEST_F(Undo, PutsBackTextsColoursAndElevenChoicesExactly) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// Each of the eleven choices the snapshot keeps goes to its own place in the snapshot and
+// comes back to its own member, and the choices outside the snapshot keep what they hold now.
+// Every member holds a value of its own, so a choice put into a neighbour's place shows.
+TEST_F(Undo, EachOfTheElevenChoicesComesBackToItsOwnMember) {
+    using W = Worksheet;
+    struct Choice {
+        std::int32_t W::*member;
+        std::int32_t W::*kept;  // its place in the snapshot; none outside it
+    };
+    const Choice choices[] = {
+        {&W::ComboVariableSex, &W::UndoComboIndex1},
+        {&W::ComboVariableRegion, &W::UndoComboIndex2},
+        {&W::ComboVariableOAG, &W::UndoComboIndex3},
+        {&W::ComboVariableMonth1, &W::UndoComboIndex4},
+        {&W::ComboVariableMonth2, &W::UndoComboIndex5},
+        {&W::ComboVariableDataType, &W::UndoComboIndex6},
+        {&W::ComboVariableFertilityType1, &W::UndoComboIndex7},
+        {&W::ComboVariableFertilityType2, &W::UndoComboIndex8},
+        {&W::ComboSelectTable, &W::UndoComboIndex9},
+        {&W::ComboVariableDataChoice, &W::UndoComboIndex10},
+        {&W::ComboVariableFertilityTabulation, &W::UndoComboIndex11},
+        {&W::ComboVariableIndex, nullptr},
+        {&W::ComboVariableDataDefinition, nullptr},
+        {&W::ComboVariableE20, nullptr},
+        {&W::ComboVariableSLX, nullptr},
+        {&W::ComboVariableOutputColumn, nullptr},
+        {&W::ComboVariableTimserRows, nullptr},
+    };
+    constexpr std::int32_t kBefore = 10, kAfter = 50;
+    const auto each = [&](const auto& step) {
+        for (std::int32_t i = 0; i < std::int32_t(std::size(choices)); ++i) {
+            SCOPED_TRACE(testing::Message() << "choice " << i);
+            step(choices[i], i);
+        }
+    };
+    each([&](const Choice& c, std::int32_t i) { ws.*c.member = kBefore + i; });
+    clear(1, 1, 49, 9);
+    each([&](const Choice& c, std::int32_t i) {
+        if (c.kept) {
+            EXPECT_EQ(ws.*c.kept, kBefore + i);
+        }
+        ws.*c.member = kAfter + i;
+    });
+    undo();
+    each([&](const Choice& c, std::int32_t i) {
+        EXPECT_EQ(ws.*c.member, (c.kept ? kBefore : kAfter) + i);
+    });
+    EXPECT_EQ(changedCells(), CellTexts{});
+}
+
 TEST_F(Undo, TheLastSingleCellEdit) {
     clear(10, 1, 11, 3);
     edit(20, 4, QStringLiteral("new"));

@@ -1,5 +1,6 @@
 // What File Open draws for the choices it reads: labels, interval cells, user-defined models,
-// open age groups and headings, application by application.
+// open age groups and headings, application by application; and the zeros of ICM's and UNABR's
+// lines, which come back as zeros where other lists leave their cells empty.
 #include "common/numbers.h"
 #include "files_test_support.h"
 
@@ -78,6 +79,25 @@ std::vector<ReaderCase> cases() {
          "UNABR",
          values({"t", ".1,0,.3,0,0"}),
          {{7, 1, QStringLiteral("0")}, {9, 1, kNone}}},
+        {"UNABR empty items before the last value",
+         "UNABR",
+         values({"t", ",.1,,.3,,"}),
+         {{6, 1, QStringLiteral("0")},
+          {8, 1, QStringLiteral("0")},
+          {10, 1, kNone},
+          {11, 1, kNone}}},
+        {"UNABR every item empty",
+         "UNABR",
+         values({"t", ",,,,,,,,,,,,,,,,,"}),
+         {{6, 1, QStringLiteral("0")}, {15, 1, QStringLiteral("0")}, {23, 1, QStringLiteral("0")}}},
+        {"ICM zeros and empty items between values, and past the third",
+         "ICM",
+         values({"t", ".05,0,,.03,0"}),
+         {{9, 1, QStringLiteral("0")}, {10, 1, QStringLiteral("0")}, {12, 1, QStringLiteral("0")}}},
+        {"ICM every item empty",
+         "ICM",
+         values({"t", ",,"}),
+         {{8, 1, QStringLiteral("0")}, {9, 1, QStringLiteral("0")}, {10, 1, QStringLiteral("0")}}},
         {"QFIVE headings and rounding",
          "QFIVE",
          values({"t", "6", "1990", "3", "27", "1.05", "4", ".123456789", "", ""}),

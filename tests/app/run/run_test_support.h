@@ -14,6 +14,7 @@
 #include "applications/template_frame.h"
 #include "common/message_box.h"
 #include "program/globals.h"
+#include "run/run_command.h"
 #include "temp_dir.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_model.h"
@@ -78,6 +79,26 @@ class Tmpdir {
 
   private:
     QByteArray previous_;
+};
+
+// A bare worksheet whose caption chooses BENHR, whose run procedure is a test's own for as long
+// as the object lives.
+class ProcedureSheet {
+  public:
+    explicit ProcedureSheet(app::RunProcedure procedure)
+        : previous_(app::SetRunProcedure(QStringLiteral("BENHR"), procedure)) {
+        ws.SS.SetRows(10);
+        ws.SS.SetCols(5);
+        ws.Caption.Set(QStringLiteral("Selected application is BENHR  (Untitled1)"));
+    }
+    ~ProcedureSheet() { app::SetRunProcedure(QStringLiteral("BENHR"), previous_); }
+    ProcedureSheet(const ProcedureSheet&) = delete;
+    ProcedureSheet& operator=(const ProcedureSheet&) = delete;
+
+    app::Worksheet ws;
+
+  private:
+    app::RunProcedure previous_;
 };
 
 // What the runs of two enumerations say when the library finds the second one not later than

@@ -1,6 +1,8 @@
 // Another process swaps a run's folder for a symbolic link: a dead process's folder while a run
-// clears such folders away, or the live run's own folder while its calls run. Nothing outside
-// the run's own folder may be removed, and the report shown is the run's own or none.
+// clears such folders away, or the live run's own folder while its calls run; racing, or
+// stopping the run in the one window between two of its calls that each defence closes. Nothing
+// outside the run's own folder may be removed, and the report shown is the run's own or none,
+// never a file a link in the run's folder leads to.
 //
 // The folder for temporary files is one that others may write without the sticky bit (the
 // attacker another user), which no run may use, and the user's own (the attacker a process of
@@ -11,6 +13,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include "run/run_command.h"
 #include "run/run_report.h"
 #include "run_test_support.h"
+#include "traced_child.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {
@@ -123,6 +127,113 @@ TEST(RunFolderSwaps, ADeadProcesssFolderSwappedDuringTheCleanUpRemovesNothingOut
     }
 }
 
+// The name of the one entry in `folder` that begins with `prefix`; empty when there is none.
+std::string entryStartingWith(const std::string& folder, const std::string& prefix) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix)) return name;
+    }
+    return {};
+}
+
+// Puts a link to `target` in place of `path`, which moves to `movedTo`.
+void swapForLink(const std::string& path, const std::string& movedTo, const std::string& target) {
+    if (::rename(path.c_str(), movedTo.c_str()) == 0) ::symlink(target.c_str(), path.c_str());
+}
+
+// The swaps no racing process could count on hitting, made in the one window each defence
+// closes: the process that swaps is a process of the user's own, in the user's own folder for
+// temporary files.
+TEST(RunFolderSwaps, ANameSwappedForALinkBetweenTwoCallsLeadsNowhere) {
+    struct Case {
+        const char* what;
+        // Whether the traced process has just made the run's folder, or is clearing a dead
+        // process's folder away and found a folder in it.
+        bool (*window)(const test::ReturnedCall&);
+        bool deadFolder;
+    };
+    const Case cases[] = {
+        {"the run's folder, after it is made and before it is opened",
+         [](const test::ReturnedCall& call) {
+             return call.number == SYS_mkdirat && call.result == 0;
+         },
+         false},
+        {"a folder in a dead process's folder, between the clean-up's unlink and its open",
+         [](const test::ReturnedCall& call) {
+             return call.number == SYS_unlinkat && call.result == -EISDIR;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir parent;
+        ASSERT_EQ(::chmod(parent.path().c_str(), 0700), 0);
+        const LinkedFolder linked;
+        const std::string dead =
+            parent.file("kalveno-run-" + std::to_string(test::deadProcess()) + "-a1B2c3");
+        if (c.deadFolder) {
+            ASSERT_EQ(::mkdir(dead.c_str(), 0700), 0);
+            ASSERT_EQ(::mkdir((dead + "/sub").c_str(), 0700), 0);
+            writeFile(dead + "/sub/output.res", "left");
+        }
+        bool swapped = false;
+        const int result = test::runTracedInChild(
+            [&] {
+                try {
+                    const PrivateReportFolder folder(
+                        "run", {QString::fromStdString(parent.path().string())});
+                    return 0;
+                } catch (const ReportWriteFailure&) {
+                    return 1;
+                }
+            },
+            [&](const test::ReturnedCall& call) {
+                if (swapped || !c.window(call)) return;
+                const std::string swappedPath =
+                    c.deadFolder
+                        ? dead + "/sub"
+                        : parent.file(entryStartingWith(parent.path().string(), "kalveno-run-"));
+                swapForLink(swappedPath, parent.file("moved"), linked.path());
+                swapped = true;
+            });
+        if (result == test::kNotTraced) GTEST_SKIP() << "no process can be traced here";
+        EXPECT_TRUE(swapped);
+        EXPECT_TRUE(linked.intact());
+        // A run whose folder is no longer its own is refused; the clean-up passes over the link.
+        EXPECT_EQ(result, c.deadFolder ? 0 : 1);
+    }
+}
+
+// The run's folder moved away and its name given to a folder or a link of someone else's while
+// the run goes on: at its end the run empties its own folder, wherever it went, and removes
+// the name only while it still names that folder.
+TEST(RunFolderSwaps, ANameSwappedWhileTheRunGoesOnStays) {
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "another folder");
+        TempDir parent;
+        ASSERT_EQ(::chmod(parent.path().c_str(), 0700), 0);
+        const LinkedFolder linked;
+        const std::string moved = parent.file("moved");
+        std::string path;
+        {
+            const PrivateReportFolder folder("run",
+                                             {QString::fromStdString(parent.path().string())});
+            path = folder.path().toStdString();
+            writeFile(path + "/output.res", "own report");
+            ASSERT_EQ(::rename(path.c_str(), moved.c_str()), 0);
+            if (link)
+                ASSERT_EQ(::symlink(linked.path().c_str(), path.c_str()), 0);
+            else
+                ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), link);
+        EXPECT_TRUE(linked.intact());
+        EXPECT_TRUE(std::filesystem::is_empty(moved));
+    }
+}
+
 // The pipes between the run procedure and the attacker: the run's folder goes one way, the word
 // that the swap is done the other.
 int gToAttacker = -1;
@@ -139,11 +250,8 @@ void swappedRun(Worksheet&) {
 
 TEST(RunFolderSwaps, TheRunsOwnFolderSwappedWhileItRunsShowsItsOwnReportAndRemovesNothingElse) {
     RunEnvironment env;
-    Worksheet ws;
-    ws.SS.SetRows(10);
-    ws.SS.SetCols(5);
-    ws.Caption.Set(QStringLiteral("Selected application is BENHR  (Untitled1)"));
-    const RunProcedure previous = SetRunProcedure(QStringLiteral("BENHR"), swappedRun);
+    test::ProcedureSheet sheet(swappedRun);
+    Worksheet& ws = sheet.ws;
     for (const Parent& p : kParents) {
         SCOPED_TRACE(p.name);
         TempDir parent;
@@ -184,7 +292,26 @@ TEST(RunFolderSwaps, TheRunsOwnFolderSwappedWhileItRunsShowsItsOwnReportAndRemov
         const std::string kept = env.report();
         EXPECT_TRUE(kept == "own report" || kept.empty()) << kept;
     }
-    SetRunProcedure(QStringLiteral("BENHR"), previous);
+}
+
+// The file a report left as a link leads to.
+std::string gLinkedReport;
+
+void linkedReportRun(Worksheet&) { (void)!::symlink(gLinkedReport.c_str(), "output.res"); }
+
+// A report file the run's calls left as a link is never read through it: the file it leads to
+// is neither shown nor kept as the run's report.
+TEST(RunFolderSwaps, AReportLeftAsALinkIsNotReadThroughIt) {
+    RunEnvironment env;
+    test::ProcedureSheet sheet(linkedReportRun);
+    Worksheet& ws = sheet.ws;
+    const LinkedFolder linked;
+    gLinkedReport = linked.path() + "/output.res";
+    env.writeReport("");
+    RunWorksheetCommand(ws);
+    EXPECT_NE(ws.DocStyleOutput.Text.Get(), QStringLiteral("planted report"));
+    EXPECT_NE(env.report(), "planted report");
+    EXPECT_TRUE(linked.intact());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "file_permissions.h"
 #include "run/run_command.h"
 #include "run/run_report.h"
+#include "run/temporary_folders.h"
 #include "run_test_support.h"
 #include "worksheet/worksheet.h"
 
@@ -112,9 +113,12 @@ TEST(RunFolders, AFolderInWhichOthersMaySwapWhatIsMadeIsPassedOver) {
         {"the user's alone", 0700, false, {}},
         {"others may read", 0755, false, {}},
     };
-    if (test::runningAsRoot())
-        cases.push_back(
-            {"another user's", 0755, true, QStringLiteral("it belongs to another user")});
+    if (test::runningAsRoot()) {
+        // The owner of a sticky folder may still rename anything in it.
+        const QString othersFolder = QStringLiteral("it belongs to another user");
+        cases.push_back({"another user's", 0755, true, othersFolder});
+        cases.push_back({"another user's, sticky bit", 01777, true, othersFolder});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -140,44 +144,80 @@ TEST(RunFolders, AFolderInWhichOthersMaySwapWhatIsMadeIsPassedOver) {
     }
 }
 
-// A run or a batch removes the folders of runs and batches of the user's own whose process is
-// gone; the folders of live processes, of other users, and anything else stay.
+// The folders a run makes are the user's alone whatever the umask: the user's own folder for
+// temporary files where it was missing, and the run's folder in it.
+TEST(RunFolders, TheFoldersARunMakesAreTheUsersAlone) {
+    TempDir dir;
+    const std::string own = dir.file("cache/kalveno");
+    const std::string modes = test::answerInChild([&] {
+        ::umask(0);
+        ::setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+        const PrivateReportFolder folder("run", {OwnTemporaryFolder()});
+        struct stat ownFolder {
+        }, runFolder{};
+        if (::stat(own.c_str(), &ownFolder) != 0 || ::stat(".", &runFolder) != 0)
+            return std::string("(missing)");
+        return std::to_string(ownFolder.st_mode & 07777) + ' ' +
+               std::to_string(runFolder.st_mode & 07777);
+    });
+    EXPECT_EQ(modes, std::to_string(0700) + ' ' + std::to_string(0700));
+}
+
+// A run or a batch removes the run, batch and runtime folders of the user's own whose process is
+// gone; the folders of live processes, of other users, those others may write in, links, and
+// anything else stay.
 TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    // What a link of a dead folder's name leads to: a folder of the user's own.
+    TempDir linked;
+    test::writeFile(linked.file("kept"), "kept");
     const std::string dead = std::to_string(test::deadProcess());
     const std::string live = std::to_string(::getppid());
+    enum Kind { Folder, File, Link };
     struct Case {
         std::string name;
         bool stays;
-        bool folder = true;
+        Kind kind = Folder;
+        mode_t mode = 0755;
+        bool nobodys = false;  // the folder belongs to nobody (only where the test is root)
     };
     std::vector<Case> cases = {
         {"kalveno-run-" + dead + "-a1B2c3", false},
         {"kalveno-batch-" + dead + "-a1B2c3", false},
-        {"kalveno-run-" + live + "-a1B2c3", true},         // a run still going
-        {"kalveno-run-" + dead + "-lockd1", true},         // locked by a live process
-        {"kalveno-run-a1B2c3", true},                      // no process named
-        {"kalveno-print-" + dead + "-a1B2c3", true},       // not a run's
-        {"kalveno-run-" + dead + "-a1B2c3x", true},        // not the form of a run's folder
-        {"kalveno-run-" + dead + "-filed1", true, false},  // a file
+        {"kalveno-runtime-" + dead + "-a1B2c3", false},
+        {"kalveno-run-" + dead + "-priv01", false, Folder, 0700},
+        {"kalveno-run-" + live + "-a1B2c3", true},                // a run still going
+        {"kalveno-runtime-" + live + "-a1B2c3", true},            // a runtime folder in use
+        {"kalveno-run-" + dead + "-lockd1", true},                // locked by a live process
+        {"kalveno-run-" + dead + "-group1", true, Folder, 0775},  // the group may write in it
+        {"kalveno-run-" + dead + "-other1", true, Folder, 0757},  // others may write in it
+        {"kalveno-runtime-" + dead + "-link01", true, Link},      // a link to a folder
+        {"kalveno-run-a1B2c3", true},                             // no process named
+        {"kalveno-print-" + dead + "-a1B2c3", true},              // not a run's
+        {"kalveno-run-" + dead + "-a1B2c3x", true},               // not the form of a run's folder
+        {"kalveno-run-" + dead + "-filed1", true, File},          // a file
     };
-    if (test::runningAsRoot()) cases.push_back({"kalveno-run-" + dead + "-nobody", true});
+    if (test::runningAsRoot()) {
+        cases.push_back({"kalveno-run-" + dead + "-nobody", true, Folder, 0755, true});
+        cases.push_back({"kalveno-runtime-" + dead + "-nobody", true, Folder, 0700, true});
+    }
     std::vector<std::string> expected;
     for (const Case& c : cases) {
         const std::string path = dir.file(c.name);
-        if (c.folder) {
+        if (c.kind == Folder) {
             std::filesystem::create_directory(path);
             test::writeFile(path + "/output.res", "left");
-        } else {
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+            if (c.nobodys) {
+                ASSERT_EQ(::chown(path.c_str(), test::kNobody, test::kNobody), 0);
+            }
+        } else if (c.kind == File) {
             test::writeFile(path, "left");
+        } else {
+            ASSERT_EQ(::symlink(linked.path().c_str(), path.c_str()), 0);
         }
         if (c.stays) expected.push_back(c.name);
-    }
-    if (test::runningAsRoot()) {
-        ASSERT_EQ(::chown(dir.file("kalveno-run-" + dead + "-nobody").c_str(), test::kNobody,
-                          test::kNobody),
-                  0);
     }
     // The lock of a live process that shares the folder from elsewhere.
     const OwnedFd held(
@@ -190,6 +230,54 @@ TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
     EXPECT_EQ(made, 0);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(runFoldersIn(dir.path().string()), expected);
+    for (const Case& c : cases) {
+        if (c.stays && c.kind == Folder) {
+            EXPECT_EQ(test::readFile(dir.file(c.name) + "/output.res"), "left") << c.name;
+        }
+    }
+    EXPECT_EQ(test::readFile(linked.file("kept")), "kept");
+}
+
+// To an ordinary user a live process of another user is one it may not signal: that process
+// has not gone, and the folder named after it stays, though it is the user's own and unlocked.
+TEST(RunFolders, AnotherUsersLiveProcessCountsAsLive) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "needs root to act as another user";
+    TempDir dir;
+    ASSERT_EQ(::chown(dir.path().c_str(), test::kNobody, test::kNobody), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string ofRoot = "kalveno-run-" + std::to_string(::getpid()) + "-a1B2c3";
+    const std::string ofTheDead = "kalveno-run-" + std::to_string(test::deadProcess()) + "-a1B2c3";
+    for (const std::string& name : {ofRoot, ofTheDead}) {
+        ASSERT_EQ(::mkdir(dir.file(name).c_str(), 0700), 0);
+        ASSERT_EQ(::chown(dir.file(name).c_str(), test::kNobody, test::kNobody), 0);
+    }
+    const int made = test::runInChild([&] {
+        if (!test::becomeNobody()) return 250;
+        const PrivateReportFolder folder("batch", {QString::fromStdString(dir.path().string())});
+        return 0;
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(runFoldersIn(dir.path().string()), std::vector<std::string>{ofRoot});
+}
+
+// A run's folder is locked while the run lasts: a clean-up that takes the run's process for
+// dead (in a system sharing the folder, where that number names no process) leaves it.
+TEST(RunFolders, ALiveRunsFolderIsLeftByACleanUpThatTakesItsProcessForDead) {
+    TempDir dir;
+    const QString parent = QString::fromStdString(dir.path().string());
+    const PrivateReportFolder live("run", {parent});
+    test::writeFile(live.path().toStdString() + "/output.res", "live");
+    const std::string elsewhere =
+        dir.file("kalveno-run-" + std::to_string(test::deadProcess()) + "-a1B2c3");
+    ASSERT_EQ(::rename(live.path().toLocal8Bit().constData(), elsewhere.c_str()), 0);
+    const int made = test::runInChild([&] {
+        const PrivateReportFolder folder("batch", {parent});
+        return 0;
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(test::readFile(elsewhere + "/output.res"), "live");
+    // Back under its own name, for the run to remove.
+    ASSERT_EQ(::rename(elsewhere.c_str(), live.path().toLocal8Bit().constData()), 0);
 }
 
 void reportingProcedure(Worksheet&) {
@@ -201,11 +289,8 @@ void reportingProcedure(Worksheet&) {
 // Runs killed at random moments leave their folders; the next run removes them all.
 TEST(RunFolders, RunsKilledAtRandomMomentsLeaveNoFolderAfterTheNextRun) {
     RunEnvironment env;
-    Worksheet ws;
-    ws.SS.SetRows(10);
-    ws.SS.SetCols(5);
-    ws.Caption.Set(QStringLiteral("Selected application is BENHR  (Untitled1)"));
-    const RunProcedure previous = SetRunProcedure(QStringLiteral("BENHR"), reportingProcedure);
+    test::ProcedureSheet sheet(reportingProcedure);
+    Worksheet& ws = sheet.ws;
     TempDir temporary;
     const Tmpdir tmpdir(temporary.path().c_str());
     std::mt19937 random(42);
@@ -226,7 +311,6 @@ TEST(RunFolders, RunsKilledAtRandomMomentsLeaveNoFolderAfterTheNextRun) {
     RecordProperty("folders the killed runs left", int(left));
     env.boxes.shown.clear();
     RunWorksheetCommand(ws);
-    SetRunProcedure(QStringLiteral("BENHR"), previous);
     EXPECT_TRUE(env.boxes.shown.empty());
     EXPECT_EQ(runFoldersIn(temporary.path().string()), std::vector<std::string>{});
 }

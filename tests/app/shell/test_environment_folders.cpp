@@ -26,6 +26,7 @@
 namespace kalv::app {
 namespace {
 
+using test::answerInChild;
 using test::TempDir;
 
 // Every folder variable the program reads.
@@ -231,18 +232,24 @@ TEST(TemporaryEnvironment, ARuntimeFolderIsReplacedOnlyWhereTheToolkitWouldRefus
         mode_t mode;
         bool others;
         bool kept;
+        bool file = false;
     };
     std::vector<Case> cases = {
         {"own", 0700, false, true},
         {"readable by others", 0755, false, false},
+        {"readable by the group", 0750, false, false},
         {"missing", 0, false, false},
+        {"a file", 0700, false, false, true},
     };
     if (test::runningAsRoot()) cases.push_back({"nobody's", 0700, true, false});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string folder = dir.file(c.name);
         if (c.mode != 0) {
-            std::filesystem::create_directory(folder);
+            if (c.file)
+                test::writeFile(folder, "x");
+            else
+                std::filesystem::create_directory(folder);
             ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
             if (c.others) {
                 ASSERT_EQ(::chown(folder.c_str(), test::kNobody, test::kNobody), 0);
