@@ -107,23 +107,4 @@ inline bool becomeNobody() {
     return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 
-// What `body` answers, run in a child process as runInChild runs it; a note of how the child
-// ended when it did not answer.
-inline std::string answerInChild(const std::function<std::string()>& body) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return "(no pipe)";
-    const int code = runInChild([&] {
-        ::close(pipeFds[0]);
-        const std::string answer = body();
-        return ::write(pipeFds[1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0
-                                                                                           : 253;
-    });
-    ::close(pipeFds[1]);
-    std::string answer;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) answer.append(chunk, n);
-    ::close(pipeFds[0]);
-    return code == 0 ? answer : "(the child ended with " + std::to_string(code) + ")";
-}
-
 }  // namespace kalv::test
