@@ -1,0 +1,297 @@
+// File systems mounted for a test, each in a private mount namespace of a child process: the
+// test's body runs in that child, so no mount is seen outside it, and one that dies takes its
+// mounts (and the FUSE daemons, which die with it) along.
+//
+// Besides the test's own disk: tmpfs; ramfs (no user attributes, no access control lists); an
+// exFAT image (no unnamed files, no hard links, no attributes, and folder and file modes fixed
+// by the mount, as a desktop mounts a USB stick for its user: uid=, gid=, dmask=0022,
+// fmask=0022); an NTFS image. Mounting needs root and /dev/fuse, and the images need
+// exfatprogs, exfat-fuse and ntfs-3g (scripts/setup.sh).
+#pragma once
+
+#include <fcntl.h>
+#include <linux/loop.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace kalv::test {
+
+enum class FileSystem { TestDisk, Tmpfs, Ramfs, ExFat, Ntfs };
+
+inline const char* nameOf(FileSystem kind) {
+    switch (kind) {
+        case FileSystem::TestDisk:
+            return "TestDisk";
+        case FileSystem::Tmpfs:
+            return "Tmpfs";
+        case FileSystem::Ramfs:
+            return "Ramfs";
+        case FileSystem::ExFat:
+            return "ExFat";
+        case FileSystem::Ntfs:
+            return "Ntfs";
+    }
+    return "?";
+}
+inline void PrintTo(FileSystem kind, std::ostream* out) { *out << nameOf(kind); }
+
+inline const std::vector<FileSystem>& allFileSystems() {
+    static const std::vector<FileSystem> all{FileSystem::TestDisk, FileSystem::Tmpfs,
+                                             FileSystem::Ramfs, FileSystem::ExFat,
+                                             FileSystem::Ntfs};
+    return all;
+}
+
+// Whether the tests run under continuous integration, where a file system that cannot be
+// mounted is a failure rather than a skipped case.
+inline bool underContinuousIntegration() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+// What a run on a mounted file system found.
+struct MountedRun {
+    std::string notMounted;  // why the file system could not be mounted; empty when it was
+    std::string failures;    // what the body found wrong; empty when all held
+};
+
+namespace mount_detail {
+
+inline constexpr long kFuseMagic = 0x65735546;
+
+// Runs a program with its output dropped; its exit status, or -1.
+inline int runProgram(const std::vector<std::string>& words) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> argv;
+        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts a FUSE daemon that stays in the foreground and dies with this process.
+inline pid_t startDaemon(const std::vector<std::string>& words) {
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(126);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> argv;
+        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Waits until the FUSE daemon has mounted its file system at `at`; false when it ended first
+// or took longer than 10 seconds.
+inline bool waitForFuse(pid_t daemon, const std::string& at) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        struct statfs fs {};
+        if (::statfs(at.c_str(), &fs) == 0 && long(fs.f_type) == kFuseMagic) return true;
+        int status = 0;
+        if (::waitpid(daemon, &status, WNOHANG) == daemon) return false;
+        const timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// A loop device on the image that goes once the last one who opened it closes it; its path,
+// and in `fd` the descriptor that keeps it until the daemon has it open. Empty when none is
+// free.
+inline std::string loopDeviceOn(const std::string& image, int& fd) {
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    const int backing = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+    std::string device;
+    for (int attempt = 0; control >= 0 && backing >= 0 && attempt < 20; ++attempt) {
+        const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+        if (number < 0) break;
+        const std::string path = "/dev/loop" + std::to_string(number);
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) break;
+        loop_config config{};
+        config.fd = unsigned(backing);
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        if (::ioctl(fd, LOOP_CONFIGURE, &config) == 0) {
+            device = path;
+            break;
+        }
+        ::close(fd);
+        fd = -1;
+        if (errno != EBUSY) break;  // another test took the device meanwhile: try the next
+    }
+    if (control >= 0) ::close(control);
+    if (backing >= 0) ::close(backing);
+    return device;
+}
+
+// Mounts the file system at `at` for the user; why not when it cannot. `daemon` is the FUSE
+// daemon started, else 0.
+inline std::string mountAt(FileSystem kind, const std::string& at, const std::string& image,
+                           uid_t user, gid_t group, pid_t& daemon) {
+    const std::string ids = "uid=" + std::to_string(user) + ",gid=" + std::to_string(group);
+    switch (kind) {
+        case FileSystem::TestDisk:
+            return ::chown(at.c_str(), user, group) == 0 ? "" : "cannot give the folder away";
+        case FileSystem::Tmpfs:
+            return ::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=32m,mode=0755," + ids).c_str())
+                       ? std::string("mount tmpfs: ") + std::strerror(errno)
+                       : "";
+        case FileSystem::Ramfs:
+            if (::mount("ramfs", at.c_str(), "ramfs", 0, "mode=0755") != 0)
+                return std::string("mount ramfs: ") + std::strerror(errno);
+            return ::chown(at.c_str(), user, group) == 0 ? "" : "cannot give ramfs away";
+        case FileSystem::ExFat: {
+            if (runProgram({"truncate", "-s", "16M", image}) != 0 ||
+                runProgram({"mkfs.exfat", image}) != 0)
+                return "mkfs.exfat (exfatprogs) failed or is missing";
+            // exfat-fuse reads only block devices.
+            int loop = -1;
+            const std::string device = loopDeviceOn(image, loop);
+            if (device.empty()) return "no free loop device";
+            daemon = startDaemon(
+                {"mount.exfat-fuse", "-d", "-o", ids + ",dmask=0022,fmask=0022", device, at});
+            const bool mounted = waitForFuse(daemon, at);
+            ::close(loop);
+            return mounted ? "" : "mount.exfat-fuse (exfat-fuse) failed or is missing";
+        }
+        case FileSystem::Ntfs: {
+            if (runProgram({"truncate", "-s", "16M", image}) != 0 ||
+                runProgram({"mkntfs", "-F", "-Q", "-q", image}) != 0)
+                return "mkntfs (ntfs-3g) failed or is missing";
+            daemon = startDaemon(
+                {"ntfs-3g", "-o", "no_detach," + ids + ",dmask=0022,fmask=0133", image, at});
+            return waitForFuse(daemon, at) ? "" : "ntfs-3g failed or is missing";
+        }
+    }
+    return "unknown file system";
+}
+
+inline void writeAll(int fd, const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return;
+        done += std::size_t(n);
+    }
+}
+
+}  // namespace mount_detail
+
+// Runs `body` with the file system mounted at a fresh folder of `user` and `group` (the owner
+// of the folder, for whom a removable disk is mounted), in a child process of a private mount
+// namespace. The body returns what it found wrong (empty when all held); it may start children
+// of its own, which see the mount too.
+inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
+                            const std::function<std::string(const std::string& folder)>& body) {
+    if (kind != FileSystem::TestDisk) {
+        if (::geteuid() != 0) return {"only root may mount file systems", {}};
+        if ((kind == FileSystem::ExFat || kind == FileSystem::Ntfs) &&
+            ::access("/dev/fuse", R_OK | W_OK) != 0)
+            return {"no FUSE device /dev/fuse", {}};
+    }
+    TempDir dir;
+    // Other users reach the mount through the folder around it.
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string at = dir.file("mounted");
+    const std::string image = dir.file("disk.img");
+    ::mkdir(at.c_str(), 0755);
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {"no pipe", {}};
+    const pid_t pid = ::fork();
+    if (pid < 0) return {"no child process", {}};
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        ::alarm(120);
+        std::string report;
+        pid_t daemon = 0;
+        if (kind != FileSystem::TestDisk &&
+            (::unshare(CLONE_NEWNS) != 0 ||
+             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
+            report = std::string("N") + "no private mount namespace: " + std::strerror(errno);
+        } else if (const std::string why =
+                       mount_detail::mountAt(kind, at, image, user, group, daemon);
+                   !why.empty()) {
+            report = "N" + why;
+        } else {
+            try {
+                report = "F" + body(at);
+            } catch (const std::exception& e) {
+                report = std::string("F") + "the body raised " + e.what();
+            } catch (...) {
+                report = "Fthe body raised an exception";
+            }
+            if (kind != FileSystem::TestDisk) ::umount2(at.c_str(), MNT_DETACH);
+        }
+        mount_detail::writeAll(pipeFds[1], report);
+        if (daemon > 0) {
+            ::kill(daemon, SIGTERM);
+            ::waitpid(daemon, nullptr, 0);
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string report;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        report.append(buf, std::size_t(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (report.empty()) return {{}, "the child on the mounted file system died"};
+    if (report[0] == 'N') return {report.substr(1), {}};
+    return {{}, report.substr(1)};
+}
+
+}  // namespace kalv::test
+
+// Ends the test when the file system could not be mounted: skipped, and said why, except under
+// continuous integration, where it fails.
+#define KALV_REQUIRE_MOUNTED(run)                                                 \
+    do {                                                                          \
+        if (!(run).notMounted.empty()) {                                          \
+            if (::kalv::test::underContinuousIntegration())                       \
+                FAIL() << "cannot mount the file system: " << (run).notMounted;   \
+            GTEST_SKIP() << "cannot mount the file system: " << (run).notMounted; \
+        }                                                                         \
+    } while (false)
