@@ -167,7 +167,9 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
     const std::string ids = "uid=" + std::to_string(user) + ",gid=" + std::to_string(group);
     switch (kind) {
         case FileSystem::TestDisk:
-            return ::chown(at.c_str(), user, group) == 0 ? "" : "cannot give the folder away";
+            return ::geteuid() != 0 || ::chown(at.c_str(), user, group) == 0
+                       ? ""
+                       : "cannot give the folder away";
         case FileSystem::Tmpfs:
             return ::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=32m,mode=0755," + ids).c_str())
                        ? std::string("mount tmpfs: ") + std::strerror(errno)
