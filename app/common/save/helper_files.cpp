@@ -242,7 +242,7 @@ bool Helper::isAt(const std::string& name) const {
     struct stat there {
     }, mine{};
     return ::fstatat(folder_->fd(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(there.st_mode) && ::fstat(fd(), &mine) == 0 && sameFile(there, mine);
+           ::fstat(fd(), &mine) == 0 && sameFile(there, mine);
 }
 
 namespace {
@@ -319,8 +319,8 @@ int Helper::putInPlaceOf(const std::string& target) {
 }
 
 void Helper::remove() {
-    if (!name_.empty() && folder_ && isOpen() && isAt(name_))
-        ::unlinkat(folder_->fd(), name_.c_str(), 0);
+    // Whatever another user put under the name meanwhile, that user could remove too.
+    if (!name_.empty() && folder_) ::unlinkat(folder_->fd(), name_.c_str(), 0);
     name_.clear();
 }
 

@@ -4,8 +4,8 @@
 // Another user who may rename entries of the folder can swap a helper's name for a link at any
 // moment, so a helper is made new (never through a name that exists, never through a link),
 // unnamed where the file system allows it, and every change to it goes through its descriptor.
-// A name is given to it, or it takes the saved file's place, only when that name has been seen
-// to hold it (same device and inode), so what a save leaves in place is always what it wrote.
+// It is renamed by name; what arrives is then checked to be it (same device and inode), so a
+// save whose helper was swapped meanwhile says so instead of ending as though it had saved.
 #pragma once
 
 #include <sys/stat.h>
@@ -82,8 +82,7 @@ class Helper {
     // `mode`: unnamed where the file system can make such a file, else named STEM.tmpPID-N.
     // One that is not open (errno set) when the folder takes no new file.
     static Helper make(const Folder& folder, const std::string& stem, mode_t mode);
-    // A helper that has not been kept is removed when it goes (its name only while that name
-    // still holds it).
+    // A helper that has not been kept is removed when it goes.
     ~Helper();
     Helper(Helper&& other) noexcept;
     Helper& operator=(Helper&& other) noexcept;
@@ -112,7 +111,7 @@ class Helper {
     // by renaming it; 0 or the errno of the failure (kEntriesChangedMeanwhile when what took
     // the file's place is not the helper).
     int putInPlaceOf(const std::string& target);
-    // Removes the helper's name, while that name still holds it.
+    // Removes the helper's name.
     void remove();
 
   private:

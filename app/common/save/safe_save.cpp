@@ -66,10 +66,6 @@ std::string endOfLinks(std::string path) {
     raiseFor(ELOOP, path);
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 FileLookedAt lookedAt = nullptr;
 
 // Opens the folder's entry, never through a link (another user may have put one there since it
@@ -113,18 +109,22 @@ FileSave::FileSave(const QString& path)
     }
     if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) raiseError(err::PathFileAccess);
     if (lookedAt) lookedAt(target_);
-    // Replacing the file is safe only where the new file would be the same file to every
-    // user and every name: the user's own, with no other hard link.
-    if (st.st_uid == ::geteuid() && st.st_nlink == 1 && replaceAtomically(st)) return;
+    if (replaceAtomically()) return;
     writeInPlace();
 }
 
-bool FileSave::replaceAtomically(const struct stat& old) {
+bool FileSave::replaceAtomically() {
+    // What is decided and copied is the file opened, so that whatever another user put in its
+    // place since the look is judged as itself.
     const OwnedFd file = openEntry(folder_, name_, O_RDONLY);
     struct stat opened {};
-    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !sameFile(opened, old)) return false;
+    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0) return false;
+    // Replacing the file is safe only where the new file would be the same file to every
+    // user and every name: the user's own, with no other hard link.
+    if (!S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() || opened.st_nlink != 1)
+        return false;
     temporary_ = Helper::make(folder_, stemBeside(target_), S_IRUSR | S_IWUSR);
-    if (temporary_.isOpen() && temporary_.giveAccessOf(file.get(), old)) {
+    if (temporary_.isOpen() && temporary_.giveAccessOf(file.get(), opened)) {
         identity_ = fileIdentity(file.get());
         return true;
     }

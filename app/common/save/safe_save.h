@@ -99,9 +99,9 @@ class FileSave {
     int finish();
 
   private:
-    // Makes the new file of the atomic way for the file found (`old` its status); false when
-    // the file is to be written in place instead.
-    bool replaceAtomically(const struct stat& old);
+    // Makes the new file of the atomic way for the file found; false when the file is to be
+    // written in place instead.
+    bool replaceAtomically();
     // Opens the file to be written in place, keeps a whole copy of it and cuts it.
     void writeInPlace();
     // Keeps a whole copy on disk of what the file written in place holds (`old` its status).
