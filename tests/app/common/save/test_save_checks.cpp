@@ -49,13 +49,16 @@ struct Secret {
 std::string actOn;
 std::string pointAt;
 
-// The other user puts a link of theirs to the secret in place of the entry `actOn`.
+// What the other user puts in place of the entry `actOn`: a link of theirs to the secret, or
+// a pipe.
+bool putAPipe = false;
 void swapForALink() {
     runInChild([] {
         if (!becomeNobody()) return 250;
         const std::string aside = actOn + ".aside";
-        return ::rename(actOn.c_str(), aside.c_str()) == 0 &&
-                       ::symlink(pointAt.c_str(), actOn.c_str()) == 0
+        if (::rename(actOn.c_str(), aside.c_str()) != 0) return 1;
+        return (putAPipe ? ::mkfifo(actOn.c_str(), 0666)
+                         : ::symlink(pointAt.c_str(), actOn.c_str())) == 0
                    ? 0
                    : 1;
     });
@@ -88,14 +91,17 @@ TEST(SaveChecks, AnotherUsersSwapIsNeverWrittenThroughAndIsNamed) {
         const char* what;
         bool hardLinked;  // written in place
         bool atTheHelper;
+        bool pipe;
         int error;
         const char* says;  // a part of the refusal's text
     } cases[] = {
-        {"the file, after the look at it", false, false, err::PermissionDenied,
+        {"the file, after the look at it", false, false, false, err::PermissionDenied,
          "Another user changed the entries of the folder"},
-        {"a hard-linked file, after the look at it", true, false, err::PermissionDenied,
+        {"a hard-linked file, after the look at it", true, false, false, err::PermissionDenied,
          "Another user changed the entries of the folder"},
-        {"the helper, before it is renamed into place", false, true, err::PermissionDenied,
+        {"the file for a pipe, after the look at it", false, false, true, err::PermissionDenied,
+         "Another user changed the entries of the folder"},
+        {"the helper, before it is renamed into place", false, true, false, err::PermissionDenied,
          "Another user changed the entries of the folder"},
     };
     for (const auto& c : cases) {
@@ -109,6 +115,7 @@ TEST(SaveChecks, AnotherUsersSwapIsNeverWrittenThroughAndIsNamed) {
         }
         actOn = file;
         pointAt = secret.path;
+        putAPipe = c.pipe;
         if (c.atTheHelper) {
             makeOnlyNamedHelpers(true);
             watchDurableSteps(swapTheHelper);
