@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "common/environment_folders.h"
 
@@ -34,6 +35,16 @@ QString whoElseMaySwap(const struct stat& folder) {
     if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (folder.st_mode & S_ISVTX) == 0)
         return QStringLiteral("others may write in it and it lacks the sticky bit");
     return {};
+}
+
+// Whether a folder can be made in the folder open at `fd`: one is made and removed again. A
+// test of access alone says yes to root for any folder, /proc among them, where nothing can be
+// made.
+bool mayMakeFoldersIn(int fd) {
+    const std::string probe = "kalveno-probe-" + std::to_string(::getpid());
+    if (::mkdirat(fd, probe.c_str(), 0700) != 0) return errno == EEXIST;
+    ::unlinkat(fd, probe.c_str(), AT_REMOVEDIR);
+    return true;
 }
 
 }  // namespace
@@ -78,8 +89,7 @@ QString FirstServingTemporaryFolder() {
     for (const QString& folder : TemporaryFolderOrder()) {
         QString why;
         const OwnedFd fd = OpenTemporaryFolder(folder, why);
-        if (fd.get() >= 0 && ::faccessat(fd.get(), ".", W_OK | X_OK, AT_EACCESS) == 0)
-            return folder;
+        if (fd.get() >= 0 && mayMakeFoldersIn(fd.get())) return folder;
     }
     return {};
 }

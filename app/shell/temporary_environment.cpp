@@ -25,9 +25,13 @@ bool runtimeFolderServes() {
 
 TemporaryEnvironment::TemporaryEnvironment() {
     const QString chosen = FirstServingTemporaryFolder();
-    // Where none serves, "/tmp", in which nothing can be made then, rather than a folder that
-    // depends on where the program was started.
-    qputenv("TMPDIR", QFile::encodeName(chosen.isEmpty() ? QStringLiteral("/tmp") : chosen));
+    // Where none serves, the folder the user named stays, so that a refusal names it; without
+    // one, "/tmp", in which nothing can be made then, rather than a folder that depends on
+    // where the program was started.
+    if (!chosen.isEmpty())
+        qputenv("TMPDIR", QFile::encodeName(chosen));
+    else if (EnvironmentFolder("TMPDIR").isEmpty())
+        qputenv("TMPDIR", "/tmp");
     if (runtimeFolderServes()) return;
     qunsetenv("XDG_RUNTIME_DIR");
     if (chosen.isEmpty()) return;

@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include "common/save/helper_names.h"
-#include "common/owned_fd.h"
 
 namespace kalv::app {
 
@@ -27,15 +26,14 @@ void removeUsersOwnFile(const Folder& folder, const std::string& name) {
         ::unlinkat(folder.fd(), name.c_str(), 0);
 }
 
-// Removes the folder's entry when it is a private folder of the user's own that a save put its
-// file in on the way into place: the one name inside it first, through the folder opened.
-void removeUsersOwnPrivateFolder(const Folder& folder, const std::string& name) {
-    const OwnedFd inside(
-        ::openat(folder.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+// Removes the folder's entry when it is an empty folder of the user's own: earlier versions'
+// saves made their file's way into place through such a folder. One that holds anything is
+// left as it is, since another user may have given any folder that name.
+void removeUsersOwnEmptyFolder(const Folder& folder, const std::string& name) {
     struct stat st {};
-    if (inside.get() < 0 || ::fstat(inside.get(), &st) != 0 || st.st_uid != ::geteuid()) return;
-    ::unlinkat(inside.get(), kPrivateFolderEntry, 0);
-    ::unlinkat(folder.fd(), name.c_str(), AT_REMOVEDIR);  // only while empty
+    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+        ::unlinkat(folder.fd(), name.c_str(), AT_REMOVEDIR);  // only while empty
 }
 
 }  // namespace
@@ -45,7 +43,7 @@ void removeTemporariesOfDeadSaves(const Folder& folder, const std::string& stem)
     for (const std::string& name : folder.names()) {
         if (!deadProcess(temporaryOwner(name, stem))) continue;
         removeUsersOwnFile(folder, name);
-        removeUsersOwnPrivateFolder(folder, name);
+        removeUsersOwnEmptyFolder(folder, name);
     }
 }
 

@@ -24,10 +24,6 @@ namespace {
 DurableStepWatcher watcher = nullptr;
 bool onlyNamedHelpers = false;
 
-// How often a save makes a private folder again when another's entry took the name of the one it
-// made before it was opened.
-constexpr int kPlacingAttempts = 10;
-
 // The access control list of a file, the extended attribute the system keeps it in.
 constexpr const char* kAccessList = "system.posix_acl_access";
 
@@ -246,46 +242,67 @@ bool Helper::isAt(const std::string& name) const {
     struct stat there {
     }, mine{};
     return ::fstatat(folder_->fd(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(there.st_mode) && ::fstat(fd(), &mine) == 0 && sameFile(there, mine);
+           ::fstat(fd(), &mine) == 0 && sameFile(there, mine);
 }
 
 namespace {
 
+bool directLinksRefused = false;
+
 // Names the open file `fd` as `name` in the folder `dir`: directly where the user may, else
-// through the process's own view of its descriptors.
+// through the process's own view of its descriptors (kernels before 6.10 let only a user with
+// CAP_DAC_READ_SEARCH name a file through its descriptor).
 bool linkInto(int fd, int dir, const std::string& name) {
-    if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
-    if (errno != ENOENT && errno != EPERM) return false;
+    if (!directLinksRefused) {
+        if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM) return false;
+    }
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     return ::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// A new folder beside the file that only the user may enter, open; its name in `name`. An empty
-// descriptor (errno set) when none can be made or another's entry took its name before it was
-// opened.
-OwnedFd privateFolderIn(int dir, const std::string& stem, std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryName(stem, randomNumber());
-        if (::mkdirat(dir, name.c_str(), 0700) == 0) break;
-        if (errno != EEXIST) return OwnedFd();
-        name.clear();
-    }
-    if (name.empty()) return OwnedFd();
-    OwnedFd folder(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (folder.get() >= 0 && ::fstat(folder.get(), &st) == 0 && st.st_uid == ::geteuid() &&
-        (st.st_mode & 077) == 0)
-        return folder;
-    errno = EBUSY;
-    return OwnedFd();
-}
-
 }  // namespace
 
-bool Helper::linkAs(const std::string& name) { return linkInto(fd(), folder_->fd(), name); }
+void refuseDirectLinks(bool refused) { directLinksRefused = refused; }
+
+bool Helper::giveTemporaryName() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = temporaryName(stem_, randomNumber());
+        if (linkInto(fd(), folder_->fd(), name)) {
+            name_ = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+bool Helper::renameTo(const std::string& name) {
+    // The entry renamed is the helper's name, which another user who may rename entries of the
+    // folder can have swapped for anything: the entry that arrives is checked to be the helper.
+    const int dir = folder_->fd();
+    if (::renameat(dir, name_.c_str(), dir, name.c_str()) != 0) return false;
+    name_.clear();
+    if (isAt(name)) return true;
+    errno = kEntriesChangedMeanwhile;
+    return false;
+}
 
 bool Helper::nameAs(const std::string& name) {
-    if (!linkAs(name)) return false;
+    // A lasting name is never taken from another file: a link is refused where the name is
+    // taken. A named helper on a file system without hard links (exFAT, FAT) is renamed
+    // instead, only while nothing has that name.
+    if (!linkInto(fd(), folder_->fd(), name)) {
+        if (name_.empty() ||
+            (errno != EPERM && errno != EMLINK && errno != ENOTSUP && errno != ENOSYS))
+            return false;
+        struct stat there {};
+        if (::fstatat(folder_->fd(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        if (!renameTo(name)) return false;
+    }
     remove();  // the temporary name it had, if any
     name_ = name;
     kept_ = true;
@@ -294,38 +311,16 @@ bool Helper::nameAs(const std::string& name) {
 }
 
 int Helper::putInPlaceOf(const std::string& target) {
-    // The helper is named in a folder of the user's own beside the file and renamed from there
-    // into place: no one else may change what that folder holds, so what takes the file's place
-    // is the file written, whatever others do to the names of the file's folder meanwhile.
-    const int dir = folder_->fd();
-    int error = EBUSY;
-    for (int attempt = 0; attempt < kPlacingAttempts; ++attempt) {
-        std::string privateName;
-        const OwnedFd privateFolder = privateFolderIn(dir, stem_, privateName);
-        if (privateFolder.get() < 0) {
-            error = errno;
-            if (error == EBUSY) continue;  // another's entry took the folder's name
-            return error;
-        }
-        const bool placed =
-            linkInto(fd(), privateFolder.get(), kPrivateFolderEntry) &&
-            ::renameat(privateFolder.get(), kPrivateFolderEntry, dir, target.c_str()) == 0;
-        error = errno;
-        if (!placed) ::unlinkat(privateFolder.get(), kPrivateFolderEntry, 0);
-        // Only an empty folder goes, so another's entry under that name loses nothing.
-        ::unlinkat(dir, privateName.c_str(), AT_REMOVEDIR);
-        if (!placed) return error;
-        remove();  // the temporary name it had, if any
-        kept_ = true;
-        noteDurableStep(DurableStep::HelperInPlace);
-        return 0;
-    }
-    return error;
+    if (name_.empty() && !giveTemporaryName()) return errno;
+    if (!renameTo(target)) return errno;
+    kept_ = true;
+    noteDurableStep(DurableStep::HelperInPlace);
+    return 0;
 }
 
 void Helper::remove() {
-    if (!name_.empty() && folder_ && isOpen() && isAt(name_))
-        ::unlinkat(folder_->fd(), name_.c_str(), 0);
+    // Whatever another user put under the name meanwhile, that user could remove too.
+    if (!name_.empty() && folder_) ::unlinkat(folder_->fd(), name_.c_str(), 0);
     name_.clear();
 }
 

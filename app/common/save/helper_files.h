@@ -4,8 +4,8 @@
 // Another user who may rename entries of the folder can swap a helper's name for a link at any
 // moment, so a helper is made new (never through a name that exists, never through a link),
 // unnamed where the file system allows it, and every change to it goes through its descriptor.
-// A name is given to it, or it takes the saved file's place, only when that name has been seen
-// to hold it (same device and inode), so what a save leaves in place is always what it wrote.
+// It is renamed by name; what arrives is then checked to be it (same device and inode), so a
+// save whose helper was swapped meanwhile says so instead of ending as though it had saved.
 #pragma once
 
 #include <sys/stat.h>
@@ -17,9 +17,9 @@
 
 namespace kalv::app {
 
-// The name a save's file goes by in the private folder it is put into place from (a folder named
-// as a temporary file is, which a save killed at that moment leaves behind).
-inline constexpr const char* kPrivateFolderEntry = "file";
+// Not an errno: a save's helper was renamed, but what arrived under the new name is not the
+// helper, since another user changed the folder's entries meanwhile.
+inline constexpr int kEntriesChangedMeanwhile = 4096;
 
 // A folder opened once: every name a save uses is taken relative to it.
 class Folder {
@@ -71,6 +71,9 @@ bool copyAll(int from, int to);
 // Tests make every helper named from the start, as a file system that makes no unnamed files
 // does, to see the names checked.
 void makeOnlyNamedHelpers(bool named);
+// Tests refuse a helper its name through its descriptor directly, as kernels before 6.10 do for
+// an ordinary user, so that it is named the other way.
+void refuseDirectLinks(bool refused);
 
 class Helper {
   public:
@@ -79,8 +82,7 @@ class Helper {
     // `mode`: unnamed where the file system can make such a file, else named STEM.tmpPID-N.
     // One that is not open (errno set) when the folder takes no new file.
     static Helper make(const Folder& folder, const std::string& stem, mode_t mode);
-    // A helper that has not been kept is removed when it goes (its name only while that name
-    // still holds it).
+    // A helper that has not been kept is removed when it goes.
     ~Helper();
     Helper(Helper&& other) noexcept;
     Helper& operator=(Helper&& other) noexcept;
@@ -105,18 +107,22 @@ class Helper {
     // Gives the synced helper its lasting name in the folder and keeps it; false (errno set,
     // EEXIST when the name is taken) when it cannot have that name.
     bool nameAs(const std::string& name);
-    // Puts the synced helper in place of the file `target` of the folder (made when missing),
-    // renamed from a folder that only the user may enter; 0 or the errno of the failure.
+    // Puts the synced helper in place of the file `target` of the folder (made when missing)
+    // by renaming it; 0 or the errno of the failure (kEntriesChangedMeanwhile when what took
+    // the file's place is not the helper).
     int putInPlaceOf(const std::string& target);
-    // Removes the helper's name, while that name still holds it.
+    // Removes the helper's name.
     void remove();
 
   private:
     Helper(const Folder& folder, OwnedFd fd, std::string stem, std::string name);
     // Whether the folder's entry `name` is this helper (not a link, not another file).
     bool isAt(const std::string& name) const;
-    // Gives the helper the name beside its other names; false (errno set) when it cannot.
-    bool linkAs(const std::string& name);
+    // Gives an unnamed helper a temporary name; false (errno set) when it cannot.
+    bool giveTemporaryName();
+    // Renames the named helper; false (errno set, kEntriesChangedMeanwhile when what arrived
+    // is not the helper) when that fails.
+    bool renameTo(const std::string& name);
 
     const Folder* folder_ = nullptr;
     OwnedFd fd_;

@@ -46,6 +46,13 @@ QString readersOf(const std::string& copy) {
 }
 
 [[noreturn]] void raiseFor(int errnoValue, const std::string& path) {
+    if (errnoValue == kEntriesChangedMeanwhile)
+        throw RunError(err::PermissionDenied,
+                       QStringLiteral("Another user changed the entries of the folder \"%1\" "
+                                      "while \"%2\" was being saved, so what now has the "
+                                      "file's name is not what was saved.  Check the file and "
+                                      "save again.")
+                           .arg(pathText(folderOf(path)), pathText(lastPart(path))));
     raiseFileError(errnoValue, pathText(path));
 }
 
@@ -61,24 +68,35 @@ std::string endOfLinks(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        if (!linkToFollow(st)) raiseError(err::PermissionDenied);
         std::string target(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
         if (n < 0) raiseFor(errno, path);
         if (std::size_t(n) >= target.size()) raiseFor(ENAMETOOLONG, path);
         target.resize(std::size_t(n));
-        if (!target.empty() && target.front() == '/') {
-            path = target;
-        } else {
+        std::string next = target;
+        if (target.empty() || target.front() != '/') {
             const std::size_t slash = path.rfind('/');
-            path = slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+            if (slash != std::string::npos) next = path.substr(0, slash + 1) + target;
         }
+        if (!linkToFollow(st))
+            throw RunError(err::PermissionDenied,
+                           QStringLiteral("Permission denied: \"%1\" is a symbolic link that "
+                                          "another user made, and a save does not follow such "
+                                          "a link.  Saving to the file it points to, \"%2\", "
+                                          "works.")
+                               .arg(pathText(path), pathText(next)));
+        path = next;
     }
     raiseFor(ELOOP, path);
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+FileLookedAt lookedAt = nullptr;
+
+// Opens the folder's entry, never through a link (another user may have put one there since it
+// was looked at) and without waiting on a device or pipe.
+OwnedFd openEntry(const Folder& folder, const std::string& name, int access) {
+    return OwnedFd(
+        ::openat(folder.fd(), name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 }
 
 // The number of a save refused for want of a copy: that of a full drive when the drive is
@@ -97,6 +115,8 @@ int refusalNumber(int errnoValue) {
 
 }  // namespace
 
+void watchFileLookedAt(FileLookedAt watcher) { lookedAt = watcher; }
+
 FileSave::FileSave(const QString& path)
     : target_(endOfLinks(QFile::encodeName(path).toStdString())),
       folder_(Folder::open(folderOf(target_))),
@@ -112,19 +132,23 @@ FileSave::FileSave(const QString& path)
         return;
     }
     if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) raiseError(err::PathFileAccess);
-    // Replacing the file is safe only where the new file would be the same file to every
-    // user and every name: the user's own, with no other hard link.
-    if (st.st_uid == ::geteuid() && st.st_nlink == 1 && replaceAtomically(st)) return;
+    if (lookedAt) lookedAt(target_);
+    if (replaceAtomically()) return;
     writeInPlace();
 }
 
-bool FileSave::replaceAtomically(const struct stat& old) {
-    const OwnedFd file(
-        ::openat(folder_.fd(), name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+bool FileSave::replaceAtomically() {
+    // What is decided and copied is the file opened, so that whatever another user put in its
+    // place since the look is judged as itself.
+    const OwnedFd file = openEntry(folder_, name_, O_RDONLY);
     struct stat opened {};
-    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !sameFile(opened, old)) return false;
+    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0) return false;
+    // Replacing the file is safe only where the new file would be the same file to every
+    // user and every name: the user's own, with no other hard link.
+    if (!S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() || opened.st_nlink != 1)
+        return false;
     temporary_ = Helper::make(folder_, stemBeside(target_), S_IRUSR | S_IWUSR);
-    if (temporary_.isOpen() && temporary_.giveAccessOf(file.get(), old)) {
+    if (temporary_.isOpen() && temporary_.giveAccessOf(file.get(), opened)) {
         identity_ = fileIdentity(file.get());
         return true;
     }
@@ -133,16 +157,13 @@ bool FileSave::replaceAtomically(const struct stat& old) {
 }
 
 void FileSave::writeInPlace() {
-    fd_ = OwnedFd(
-        ::openat(folder_.fd(), name_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd_.get() < 0) {
-        // A link put where the file was is no file to write.
-        if (errno == ELOOP) raiseError(err::PathFileAccess);
-        raiseFor(errno, target_);
-    }
+    fd_ = openEntry(folder_, name_, O_RDWR);
+    // A link or anything but a file where the file was looked at a moment ago was put there
+    // by another user meanwhile.
+    if (fd_.get() < 0) raiseFor(errno == ELOOP ? kEntriesChangedMeanwhile : errno, target_);
     struct stat opened {};
     if (::fstat(fd_.get(), &opened) != 0) raiseFor(errno, target_);
-    if (!S_ISREG(opened.st_mode)) raiseError(err::PathFileAccess);
+    if (!S_ISREG(opened.st_mode)) raiseFor(kEntriesChangedMeanwhile, target_);
     identity_ = fileIdentity(fd_.get());
     keepOldContents(opened);
     if (::ftruncate(fd_.get(), 0) != 0) {
@@ -172,7 +193,9 @@ void FileSave::keepOldContents(const struct stat& old) {
                                   "is written, neither in \"%1\" nor in \"%2\" (%3).  The "
                                   "file was not changed.")
                        .arg(pathText(folder_.path()), pathText(copiesFolder()),
-                            QString::fromLocal8Bit(std::strerror(error))));
+                            error == kEntriesChangedMeanwhile
+                                ? QStringLiteral("another user changed the folder's entries")
+                                : QString::fromLocal8Bit(std::strerror(error))));
 }
 
 void FileSave::undoInPlace() {

@@ -1,5 +1,14 @@
-// Saving a whole file without losing what the file is: its links, its mode, its owner and,
-// when the writing fails, its old contents. Every file the program writes goes through here.
+// Saving a whole file without losing what the file is. Every file the program writes goes
+// through here (app/common/save), on every file system a user saves to.
+//
+// What a save promises: at every moment the file holds its old contents or its new ones, or a
+// whole copy of the old ones lies under a name that File Open offers; and the file stays what
+// it was: its links, owner, mode, access control list and other attributes.
+//
+// Towards other local users, one rule: another user can never make a save read, change or
+// delete anything that user could not read, change or delete alone. Where that user may
+// already replace the file (write access to a folder without the sticky bit), a save that
+// notices a swap says so; it need not win the race.
 #pragma once
 
 #include <sys/stat.h>
@@ -37,8 +46,8 @@ namespace kalv::app {
 // at any moment leaves the old file, the new one, or a whole copy of the old one.
 //
 // The files a save makes (helper_files) are made new and changed only through their
-// descriptors, and what takes the file's place is checked to be what was written, so another
-// user who may rename entries of the folder cannot turn the save against the saver. Their
+// descriptors, and what a rename puts in the file's place is checked to be what was written: a
+// save that finds anything else there was turned by another user, and says so (70). Their
 // names (helper_names): STEM.tmpPID-N for a temporary file, STEM.oldPID-BEGAN-FILE for a copy,
 // where STEM is the file's name, or for a name longer than 64 bytes its first 40 bytes, "~" and
 // a hash of the whole name (in the folder of copies: its first 40 bytes, "~" and a hash of its
@@ -48,7 +57,8 @@ namespace kalv::app {
 //
 // Raises the run-time error of the failure: 75 for a file whose owner may not write it (the
 // read-only file), for a folder or anything else that is not a regular file, and for a file
-// the user may not write; 53, 76 and the others as errno gives them.
+// the user may not write; 70 with what happened for a link another user made and for a file
+// whose place another user took meanwhile; 53, 76 and the others as errno gives them.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // A whole copy of a file's old contents that a save of that very file which did not end left,
@@ -69,6 +79,11 @@ QString WholeCopyOfOldContents(const QString& path);
 // pieces go into the temporary file or into the file itself; finish() puts the temporary file
 // in place. A save that is not finished is undone when it goes: the temporary file is removed,
 // or the old contents are put back.
+// Tests act as another user may between a save's look at the file and its opening of it
+// (nullptr stops): the watcher gets the file's path.
+using FileLookedAt = void (*)(const std::string& target);
+void watchFileLookedAt(FileLookedAt watcher);
+
 class FileSave {
   public:
     // Raises the run-time errors of writeWholeFile when the file cannot be written.
@@ -86,9 +101,9 @@ class FileSave {
     int finish();
 
   private:
-    // Makes the new file of the atomic way for the file found (`old` its status); false when
-    // the file is to be written in place instead.
-    bool replaceAtomically(const struct stat& old);
+    // Makes the new file of the atomic way for the file found; false when the file is to be
+    // written in place instead.
+    bool replaceAtomically();
     // Opens the file to be written in place, keeps a whole copy of it and cuts it.
     void writeInPlace();
     // Keeps a whole copy on disk of what the file written in place holds (`old` its status).

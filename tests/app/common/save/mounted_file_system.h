@@ -78,19 +78,24 @@ namespace mount_detail {
 
 inline constexpr long kFuseMagic = 0x65735546;
 
+// Runs the program in place of the child process, its output dropped.
+[[noreturn]] inline void execQuietly(const std::vector<std::string>& words) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    std::vector<char*> argv;
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
 // Runs a program with its output dropped; its exit status, or -1.
 inline int runProgram(const std::vector<std::string>& words) {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        std::vector<char*> argv;
-        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
+        execQuietly(words);
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
@@ -105,14 +110,7 @@ inline pid_t startDaemon(const std::vector<std::string>& words) {
     if (pid == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(126);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        std::vector<char*> argv;
-        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
+        execQuietly(words);
     }
     return pid;
 }
@@ -167,7 +165,9 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
     const std::string ids = "uid=" + std::to_string(user) + ",gid=" + std::to_string(group);
     switch (kind) {
         case FileSystem::TestDisk:
-            return ::chown(at.c_str(), user, group) == 0 ? "" : "cannot give the folder away";
+            return ::geteuid() != 0 || ::chown(at.c_str(), user, group) == 0
+                       ? ""
+                       : "cannot give the folder away";
         case FileSystem::Tmpfs:
             return ::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=32m,mode=0755," + ids).c_str())
                        ? std::string("mount tmpfs: ") + std::strerror(errno)

@@ -6,16 +6,188 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <QString>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "../child_process.h"
+#include "common/run_error.h"
+#include "common/save/helper_files.h"
+#include "common/save/safe_save.h"
 #include "mounted_file_system.h"
 
+using namespace kalv::app;
 using kalv::test::FileSystem;
+using kalv::test::kNobody;
 using kalv::test::onMounted;
+using kalv::test::readFile;
+using kalv::test::writeFile;
 
 namespace {
 
+// Who saves: the user the disk is mounted for, or root saving that user's file.
+enum class Saver { Owner, Colleague };
+
+// Each way the program saves: the file there before (none for a new one), and whether it is
+// written whole (a data file, a settings file) or piece by piece (a PDF, the batch's CSV).
+struct Way {
+    const char* what;
+    Saver saver;
+    bool fileBefore;
+    bool inPieces;
+};
+const Way kWays[] = {
+    {"File Save of one's own data file", Saver::Owner, true, false},
+    {"a colleague's data file, written in place", Saver::Colleague, true, false},
+    {"Save As a new data file", Saver::Owner, false, false},
+    {"a PDF printed into a new file", Saver::Owner, false, true},
+    {"the batch's CSV over an earlier one", Saver::Owner, true, true},
+};
+
+// Each durable step of a way, at which a save is killed in one of the runs; none in the first.
+std::vector<int> stepsOf(const Way& way) {
+    using S = DurableStep;
+    if (way.saver == Saver::Colleague)
+        return {-1,
+                int(S::CopySynced),
+                int(S::CopyNamed),
+                int(S::FileCut),
+                int(S::FileSynced),
+                int(S::CopyRemoved)};
+    return {-1, int(S::HelperSynced), int(S::HelperInPlace)};
+}
+
+int killAt = -1;
+void killAtTheStep(DurableStep step) {
+    if (int(step) == killAt) ::raise(SIGKILL);
+}
+
+// Runs `body` in a child as the saver, whose folder of copies lies outside the disk; the
+// body's result, -1 when it was killed.
+int asSaver(Saver saver, const std::string& copies, const std::function<int()>& body) {
+    return kalv::test::runInChild([&] {
+        if (saver == Saver::Owner && kalv::test::runningAsRoot() && !kalv::test::becomeNobody())
+            return 250;
+        ::setenv("XDG_STATE_HOME", copies.c_str(), 1);
+        return body();
+    });
+}
+
+void save(const std::string& file, const std::string& text, bool inPieces) {
+    const QString path = QString::fromStdString(file);
+    if (!inPieces) return writeWholeFile(path, QByteArray::fromStdString(text));
+    FileSave pieces(path);
+    const std::size_t half = text.size() / 2;
+    if (pieces.append(std::string_view(text).substr(0, half)) != 0 ||
+        pieces.append(std::string_view(text).substr(half)) != 0 || pieces.finish() != 0)
+        throw RunError(err::PathFileAccess);
+}
+
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return "[" + text + "]";
+}
+
+// Each way of saving on the disk at `at`, killed at each of its durable steps and saved again:
+// what was found wrong, one line each.
+std::string saveEachWay(FileSystem kind, const std::string& at) {
+    std::string wrong;
+    const auto expect = [&wrong](bool held, const std::string& what) {
+        if (!held) wrong += what + "\n";
+    };
+    const std::string copies = std::filesystem::path(at).parent_path() / "copies";
+    for (const Way& way : kWays) {
+        // Every file on an exFAT or NTFS disk is the user's it is mounted for; and only root
+        // saves as another user.
+        if (way.saver == Saver::Colleague &&
+            (kind == FileSystem::ExFat || kind == FileSystem::Ntfs || !kalv::test::runningAsRoot()))
+            continue;
+        for (const int step : stepsOf(way)) {
+            const std::string trace =
+                std::string(way.what) + ", killed at step " + std::to_string(step) + ": ";
+            std::filesystem::remove_all(copies);
+            ::mkdir(copies.c_str(), 0700);
+            ::chown(copies.c_str(), way.saver == Saver::Owner ? kNobody : 0, kNobody);
+            const std::string file = at + "/data " + std::to_string(step) + ".kvl";
+            const std::string old = "the old contents", made = "the new contents";
+            if (way.fileBefore) {
+                asSaver(Saver::Owner, copies, [&] {
+                    writeFile(file, old);
+                    return 0;
+                });
+            }
+            killAt = step;
+            const int saved = asSaver(way.saver, copies, [&] {
+                watchDurableSteps(killAtTheStep);
+                save(file, made, way.inPieces);
+                return 0;
+            });
+            killAt = -1;
+            expect(saved == (step < 0 ? 0 : -1),
+                   trace + "the save ended with " + std::to_string(saved));
+            const bool inPlace = way.saver == Saver::Colleague;
+            const bool newThere = step < 0 || step == int(DurableStep::HelperInPlace) ||
+                                  step >= int(DurableStep::FileSynced);
+            const bool cut = step == int(DurableStep::FileCut);
+            const std::string there = readFile(file);
+            expect(there == (newThere         ? made
+                             : cut            ? ""
+                             : way.fileBefore ? old
+                                              : ""),
+                   trace + "the file holds \"" + there + "\"");
+            const bool offered = inPlace && (cut || step == int(DurableStep::FileSynced));
+            const int copy = asSaver(way.saver, copies, [&] {
+                const QString path = WholeCopyOfOldContents(QString::fromStdString(file));
+                if (path.isEmpty()) return 0;
+                return readFile(path.toStdString()) == old ? 1 : 2;
+            });
+            expect(copy == (offered ? 1 : 0), trace + "File Open's copy " + std::to_string(copy) +
+                                                  ", expected " +
+                                                  (offered ? "a whole copy" : "none"));
+
+            // A colleague's copy is the file's owner's, and goes with the owner's next save.
+            const int again = asSaver(Saver::Owner, copies, [&] {
+                save(file, "saved again", way.inPieces);
+                return 0;
+            });
+            expect(again == 0, trace + "the next save ended with " + std::to_string(again));
+            expect(readFile(file) == "saved again", trace + "the next save was not kept");
+            const auto left = entriesOf(at);
+            expect(left == std::vector<std::string>{std::filesystem::path(file).filename()},
+                   trace + "left beside the file: " + listed(left));
+            expect(entriesOf(copies).empty() ||
+                       entriesOf(copies) ==
+                           std::vector<std::string>{"kalveno", "kalveno/old-contents"},
+                   trace + "left in the folder of copies: " + listed(entriesOf(copies)));
+            std::filesystem::remove(file);
+        }
+    }
+    return wrong;
+}
+
 class SaveFileSystems : public ::testing::TestWithParam<FileSystem> {};
+
+TEST_P(SaveFileSystems, EveryWayOfSavingEndsWholeAndLeavesNothingBehind) {
+    const FileSystem kind = GetParam();
+    const auto run = onMounted(kind, kNobody, kNobody,
+                               [kind](const std::string& at) { return saveEachWay(kind, at); });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
 
 // The file systems are what the table says they are, so that each case below meets what it is
 // meant to: a folder's mode fixed by the exFAT mount, no user attributes on ramfs or exFAT.

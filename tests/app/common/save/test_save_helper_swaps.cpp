@@ -1,7 +1,9 @@
 // Another local user who may rename the entries of a shared folder (0777, no sticky bit, a
 // default access list) swaps every file a save makes beside the saved file for a link to a
-// private file of the saver's: the private file stays as it was, and the saved file is a file,
-// not a link, holding what was saved. Nor is a save written through a link that user made.
+// private file of the saver's: the private file stays as it was, and a save either ends with a
+// file, not a link, holding what was saved, or is refused; the user's link may take the file's
+// place, as that user may do in this folder anyway. Nor is a save written through a link that
+// user made.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -170,14 +172,19 @@ void saveWhileHelpersAreSwapped(const SwapCase& c) {
         try {
             writeWholeFile(QString::fromStdString(file), QByteArray::fromStdString(text));
             saved = text;
-        } catch (const RunError&) {
-            ++refused;  // a save may be refused; it must never be turned
+        } catch (const RunError& e) {
+            // A save may be refused, saying why; it must never be turned.
+            ++refused;
+            EXPECT_EQ(e.number(), err::PermissionDenied) << e.description().toStdString();
         }
+        ASSERT_EQ(privateFileAt(secret), before) << "save " << i << " changed the private file";
         struct stat st {};
         ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+        // The other user's link took the file's place, as that user may in this folder: every
+        // later save is refused.
+        if (S_ISLNK(st.st_mode) && st.st_uid != ::geteuid()) break;
         ASSERT_TRUE(S_ISREG(st.st_mode)) << "save " << i << " left a link in the file's place";
         ASSERT_EQ(readFile(file), saved) << "save " << i;
-        ASSERT_EQ(privateFileAt(secret), before) << "save " << i << " changed the private file";
     }
     ::kill(attacker.pid, SIGKILL);
     char counted[4096];
@@ -219,7 +226,11 @@ TEST(SaveHelperSwaps, ALinkAnotherUserMadeIsNotWrittenThrough) {
         writeWholeFile(QString::fromStdString(file), "saved");
         ADD_FAILURE() << "the save wrote through another user's link";
     } catch (const RunError& e) {
+        // The refusal says whose link it is, and that saving to its target works.
         EXPECT_EQ(e.number(), err::PermissionDenied);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("another user made")) &&
+                    e.description().contains(QString::fromStdString(secret)))
+            << e.description().toStdString();
     }
     EXPECT_EQ(privateFileAt(secret), before);
     // The saver's own link is written through, as ever.

@@ -1,0 +1,209 @@
+// The checks that keep another local user out of a save, each met by what that user (nobody,
+// in a child of root's) does at the moment the check is there for: a link put in the file's
+// place after the save looked at it, the helper's name taken before it is renamed into place,
+// and entries given the names of a dead save's helpers. Another user is root's to play only.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QString>
+#include <filesystem>
+#include <string>
+
+#include "../child_process.h"
+#include "common/run_error.h"
+#include "common/save/helper_files.h"
+#include "common/save/safe_save.h"
+#include "save_fixtures.h"
+#include "temp_dir.h"
+
+using namespace kalv::app;
+using kalv::test::becomeNobody;
+using kalv::test::kNobody;
+using kalv::test::q;
+using kalv::test::readFile;
+using kalv::test::runInChild;
+using kalv::test::TempDir;
+using kalv::test::writeFile;
+
+namespace {
+
+constexpr const char* kSecretText = "the saver's own private text";
+
+// A private file of the saver's, which another user would like to read or change.
+struct Secret {
+    TempDir own;
+    std::string path = own.file("secret");
+    Secret() {
+        writeFile(path, kSecretText);
+        ::chmod(path.c_str(), 0600);
+    }
+    bool untouched() const {
+        struct stat st {};
+        return readFile(path) == kSecretText && ::stat(path.c_str(), &st) == 0 &&
+               (st.st_mode & 0777) == 0600 && st.st_uid == ::geteuid();
+    }
+};
+
+// What the other user's act at a seam needs: the name to act on and the secret to point at.
+std::string actOn;
+std::string pointAt;
+
+// What the other user puts in place of the entry `actOn`: a link of theirs to the secret, or
+// a pipe.
+bool putAPipe = false;
+void swapForALink() {
+    runInChild([] {
+        if (!becomeNobody()) return 250;
+        const std::string aside = actOn + ".aside";
+        if (::rename(actOn.c_str(), aside.c_str()) != 0) return 1;
+        return (putAPipe ? ::mkfifo(actOn.c_str(), 0666)
+                         : ::symlink(pointAt.c_str(), actOn.c_str())) == 0
+                   ? 0
+                   : 1;
+    });
+}
+
+void swapTheFile(const std::string&) { swapForALink(); }
+
+// The helper of a save whose helpers are all named: its name, found in the folder.
+void swapTheHelper(DurableStep step) {
+    if (step != DurableStep::HelperSynced) return;
+    const std::filesystem::path folder = std::filesystem::path(actOn).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().find(".tmp") == std::string::npos) continue;
+        const std::string file = actOn;
+        actOn = entry.path().string();
+        swapForALink();
+        actOn = file;
+        return;
+    }
+}
+
+// A folder that another user may rename entries of: 0777 without the sticky bit.
+struct SharedFolder : TempDir {
+    SharedFolder() { ::chmod(path().c_str(), 0777); }
+};
+
+TEST(SaveChecks, AnotherUsersSwapIsNeverWrittenThroughAndIsNamed) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const struct {
+        const char* what;
+        bool hardLinked;  // written in place
+        bool atTheHelper;
+        bool pipe;
+        int error;
+        const char* says;  // a part of the refusal's text
+    } cases[] = {
+        {"the file, after the look at it", false, false, false, err::PermissionDenied,
+         "Another user changed the entries of the folder"},
+        {"a hard-linked file, after the look at it", true, false, false, err::PermissionDenied,
+         "Another user changed the entries of the folder"},
+        {"the file for a pipe, after the look at it", false, false, true, err::PermissionDenied,
+         "Another user changed the entries of the folder"},
+        {"the helper, before it is renamed into place", false, true, false, err::PermissionDenied,
+         "Another user changed the entries of the folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Secret secret;
+        const SharedFolder shared;
+        const std::string file = shared.file("data.kvl");
+        writeFile(file, "old");
+        if (c.hardLinked) {
+            ASSERT_EQ(::link(file.c_str(), shared.file("other.kvl").c_str()), 0);
+        }
+        actOn = file;
+        pointAt = secret.path;
+        putAPipe = c.pipe;
+        if (c.atTheHelper) {
+            makeOnlyNamedHelpers(true);
+            watchDurableSteps(swapTheHelper);
+        } else {
+            watchFileLookedAt(swapTheFile);
+        }
+        int number = 0;
+        QString said;
+        try {
+            writeWholeFile(q(file), "new");
+        } catch (const RunError& e) {
+            number = e.number();
+            said = e.description();
+        }
+        watchFileLookedAt(nullptr);
+        watchDurableSteps(nullptr);
+        makeOnlyNamedHelpers(false);
+        EXPECT_TRUE(secret.untouched());
+        EXPECT_EQ(number, c.error);
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+    }
+}
+
+// Entries under the names of a dead save's helpers, in a project folder (2775) that user nobody
+// writes too: the next save removes only what that dead save of the saver's own can have made.
+TEST(SaveChecks, TheCleanUpRemovesOnlyWhatTheSaversOwnDeadSaveMade) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const Secret secret;
+    TempDir project;
+    ASSERT_EQ(::chown(project.path().c_str(), 0, kNobody), 0);
+    ASSERT_EQ(::chmod(project.path().c_str(), 02775), 0);
+    const std::string file = project.file("data.kvl");
+    writeFile(file, "old");
+    const std::string dead = "data.kvl.tmp" + std::to_string(kalv::test::deadProcess()) + "-";
+    // root's own: a dead save's temporary file and an empty folder an earlier version left.
+    writeFile(project.file(dead + "1"), "left");
+    ASSERT_EQ(::mkdir(project.file(dead + "2").c_str(), 0700), 0);
+    // root's folder of results, renamed by nobody to a helper's name.
+    ASSERT_EQ(::mkdir(project.file("results").c_str(), 02775), 0);
+    writeFile(project.file("results/file"), "root's results");
+    // root's link to the secret, and nobody's own file and folder.
+    ASSERT_EQ(::symlink(secret.path.c_str(), project.file(dead + "4").c_str()), 0);
+    ASSERT_EQ(runInChild([&] {
+                  if (!becomeNobody()) return 250;
+                  writeFile(project.file(dead + "5"), "nobody's");
+                  return ::rename(project.file("results").c_str(),
+                                  project.file(dead + "3").c_str()) == 0 &&
+                                 ::mkdir(project.file(dead + "6").c_str(), 0700) == 0
+                             ? 0
+                             : 1;
+              }),
+              0);
+    writeWholeFile(q(file), "new");
+    EXPECT_EQ(readFile(file), "new");
+    const struct {
+        std::string name;
+        bool stays;
+    } cases[] = {{dead + "1", false}, {dead + "2", false}, {dead + "3/file", true},
+                 {dead + "4", true},  {dead + "5", true},  {dead + "6", true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(project.file(c.name))),
+                  c.stays)
+            << c.name;
+    }
+    EXPECT_TRUE(secret.untouched());
+}
+
+// Kernels before 6.10 let only a user with CAP_DAC_READ_SEARCH name an unnamed file through its
+// descriptor: an ordinary user's save names its helpers the other way, and ends whole.
+TEST(SaveChecks, HelpersAreNamedTheOtherWayWhereTheirDescriptorDoesNotServe) {
+    for (const bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "written in place, its copy named" : "replaced");
+        TempDir dir;
+        ::chmod(dir.path().c_str(), 0777);
+        const std::string file = dir.file("data.kvl");
+        const int saved = runInChild([&] {
+            if (kalv::test::runningAsRoot() && !becomeNobody()) return 250;
+            writeFile(file, "old");
+            if (hardLinked && ::link(file.c_str(), dir.file("other.kvl").c_str()) != 0) return 251;
+            refuseDirectLinks(true);
+            writeWholeFile(q(file), "new");
+            return readFile(file) == "new" ? 0 : 1;
+        });
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  hardLinked ? 2 : 1);
+    }
+}
+
+}  // namespace
