@@ -27,7 +27,11 @@ bool onlyNamedHelpers = false;
 // The access control list of a file, the extended attribute the system keeps it in.
 constexpr const char* kAccessList = "system.posix_acl_access";
 
+// While tests number helpers in turn, the next number a helper's name takes.
+std::optional<unsigned> nextNumberInTurn;
+
 unsigned randomNumber() {
+    if (nextNumberInTurn) return (*nextNumberInTurn)++;
     static std::mt19937 generator{std::random_device{}()};
     return unsigned(generator());
 }
@@ -155,6 +159,10 @@ std::vector<std::string> Folder::names() const {
 void watchDurableSteps(DurableStepWatcher w) { watcher = w; }
 
 void makeOnlyNamedHelpers(bool named) { onlyNamedHelpers = named; }
+
+void numberHelpersInTurn(bool inTurn) {
+    nextNumberInTurn = inTurn ? std::optional<unsigned>(0) : std::nullopt;
+}
 
 void noteDurableStep(DurableStep step) {
     if (watcher) watcher(step);

@@ -71,6 +71,9 @@ bool copyAll(int from, int to);
 // Tests make every helper named from the start, as a file system that makes no unnamed files
 // does, to see the names checked.
 void makeOnlyNamedHelpers(bool named);
+// Tests number named helpers 0, 1, 2 ... from the call on (STEM.tmpPID-0 first) instead of at
+// random, to put something under the name a save will try next.
+void numberHelpersInTurn(bool inTurn);
 // Tests refuse a helper its name through its descriptor directly, as kernels before 6.10 do for
 // an ordinary user, so that it is named the other way.
 void refuseDirectLinks(bool refused);

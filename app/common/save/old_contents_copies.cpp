@@ -137,8 +137,11 @@ Folder openCopiesFolder() {
     }
     if (!makeFolders(path)) return Folder();
     Folder folder = Folder::open(path, false);
+    // Others who may write to it could take a copy away while it is the only whole one (whom
+    // its group lets write is the user's own choice).
     struct stat st {};
-    if (folder.isOpen() && (::fstat(folder.fd(), &st) != 0 || st.st_uid != ::geteuid())) {
+    if (folder.isOpen() && (::fstat(folder.fd(), &st) != 0 || st.st_uid != ::geteuid() ||
+                            (st.st_mode & S_IWOTH) != 0)) {
         errno = EACCES;
         return Folder();
     }

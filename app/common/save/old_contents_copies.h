@@ -23,7 +23,7 @@ namespace kalv::app {
 // there is no home to put it in.
 std::string copiesFolder();
 // That folder opened, made (readable by the user alone) where it is missing; not open (errno
-// set) when it cannot be made or is not the user's own.
+// set) when it cannot be made, is a link, is not the user's own or others may write to it.
 Folder openCopiesFolder();
 
 // The moment now, in nanoseconds since 1970: when a save begins.

@@ -1,7 +1,9 @@
 // The checks that keep another local user out of a save, each met by what that user (nobody,
 // in a child of root's) does at the moment the check is there for: a link put in the file's
 // place after the save looked at it, the helper's name taken before it is renamed into place,
-// and entries given the names of a dead save's helpers. Another user is root's to play only.
+// the names a helper is made under taken before it is made, entries given the names of a dead
+// save's helpers, and a folder of copies that is not the saver's alone. Another user is root's
+// to play only.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,12 +15,14 @@
 #include "../child_process.h"
 #include "common/run_error.h"
 #include "common/save/helper_files.h"
+#include "common/save/old_contents_copies.h"
 #include "common/save/safe_save.h"
 #include "save_fixtures.h"
 #include "temp_dir.h"
 
 using namespace kalv::app;
 using kalv::test::becomeNobody;
+using kalv::test::Identity;
 using kalv::test::kNobody;
 using kalv::test::q;
 using kalv::test::readFile;
@@ -203,6 +207,117 @@ TEST(SaveChecks, HelpersAreNamedTheOtherWayWhereTheirDescriptorDoesNotServe) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                                 std::filesystem::directory_iterator()),
                   hardLinked ? 2 : 1);
+    }
+}
+
+// A sticky folder of nobody's (1777) in which root saves a file of root's, after nobody put a
+// file of theirs and a link to root's secret under the names the save's helper would take
+// first: the save opens neither, and takes a name of its own to replace the file.
+TEST(SaveChecks, AHelperIsNeverMadeUnderANameAnotherUserTookFirst) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const Secret secret;
+    const TempDir sticky;
+    ASSERT_EQ(::chown(sticky.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(sticky.path().c_str(), 01777), 0);
+    const std::string file = sticky.file("data.kvl");
+    writeFile(file, "old");
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const std::string taken = file + ".tmp" + std::to_string(::getpid()) + '-';
+    ASSERT_EQ(runInChild([&] {
+                  if (!becomeNobody()) return 250;
+                  writeFile(taken + '0', "nobody's");
+                  return ::chmod((taken + '0').c_str(), 0644) == 0 &&
+                                 ::symlink(secret.path.c_str(), (taken + '1').c_str()) == 0
+                             ? 0
+                             : 1;
+              }),
+              0);
+    makeOnlyNamedHelpers(true);
+    numberHelpersInTurn(true);
+    QString refusal;
+    try {
+        writeWholeFile(q(file), "new");
+    } catch (const RunError& e) {
+        refusal = e.description();
+    }
+    numberHelpersInTurn(false);
+    makeOnlyNamedHelpers(false);
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    struct stat after {
+    }, planted{};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a helper of its own name";
+    ASSERT_EQ(::lstat((taken + '0').c_str(), &planted), 0);
+    EXPECT_EQ(readFile(taken + '0'), "nobody's");
+    EXPECT_EQ(planted.st_uid, kNobody);
+    EXPECT_EQ(planted.st_mode & 07777, 0644u);
+    EXPECT_EQ(std::filesystem::read_symlink(taken + '1').string(), secret.path);
+    EXPECT_TRUE(secret.untouched());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sticky.path()),
+                            std::filesystem::directory_iterator()),
+              3);
+}
+
+// nobody's file in a folder nobody may not add to: a save of it, killed partway, keeps its copy
+// of the old contents in nobody's folder of copies, the one place left. Only a folder of
+// nobody's own that is no link and that others may not write takes it; otherwise the save is
+// refused before the file is touched, and nothing lands in the folder or where a link leads.
+TEST(SaveChecks, TheFolderOfCopiesIsTakenOnlyWhenItIsTheSaversOwnAndShut) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    enum class Copies { Own, LinkToAnOwnFolder, RootsThatNobodysGroupWrites, OwnOthersMayWrite };
+    const struct {
+        const char* what;
+        Copies copies;
+        bool taken;
+    } cases[] = {
+        {"nobody's own folder, shut", Copies::Own, true},
+        {"a link to a folder of nobody's own", Copies::LinkToAnOwnFolder, false},
+        {"root's folder that nobody's group may write", Copies::RootsThatNobodysGroupWrites, false},
+        {"nobody's own folder that others may write", Copies::OwnOthersMayWrite, false},
+    };
+    const Identity nobody{kNobody, kNobody, {}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        const TempDir state;
+        const std::string file = dir.file("data.kvl");
+        writeFile(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+        ASSERT_EQ(::chmod(state.path().c_str(), 0755), 0);
+        const std::string own = state.file("kalveno"), copies = own + "/old-contents",
+                          elsewhere = state.file("elsewhere");
+        for (const std::string& folder : {own, elsewhere}) {
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+            ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+        }
+        if (c.copies == Copies::LinkToAnOwnFolder) {
+            ASSERT_EQ(::symlink(elsewhere.c_str(), copies.c_str()), 0);
+        } else {
+            const bool roots = c.copies == Copies::RootsThatNobodysGroupWrites;
+            ASSERT_EQ(::mkdir(copies.c_str(), 0700), 0);
+            ASSERT_EQ(::chown(copies.c_str(), roots ? 0 : kNobody, kNobody), 0);
+            ASSERT_EQ(::chmod(copies.c_str(), roots                                   ? 0770
+                                              : c.copies == Copies::OwnOthersMayWrite ? 0777
+                                                                                      : 0700),
+                      0);
+        }
+        const kalv::test::ScopedVariable stateHome("XDG_STATE_HOME", state.path().string());
+        const int saved = kalv::test::saveKilledPartway(file, &nobody);
+        ::chmod(dir.path().c_str(), 0755);
+        long copiesKept = 0;  // files anywhere under the state folder, links not followed
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(state.path()))
+            copiesKept += entry.is_regular_file() && !entry.is_symlink();
+        EXPECT_EQ(copiesKept, c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_EQ(saved, -1) << "killed partway";
+        } else {
+            EXPECT_NE(saved, -1) << "refused";
+            EXPECT_EQ(readFile(file), "old");
+        }
     }
 }
 
