@@ -35,7 +35,8 @@
 
 namespace kalv::test {
 
-enum class FileSystem { TestDisk, Tmpfs, Ramfs, ExFat, Ntfs };
+// Ext4 is a small image of its own, where a freed inode number is handed out again at once.
+enum class FileSystem { TestDisk, Tmpfs, Ramfs, ExFat, Ntfs, Ext4 };
 
 inline const char* nameOf(FileSystem kind) {
     switch (kind) {
@@ -49,6 +50,8 @@ inline const char* nameOf(FileSystem kind) {
             return "ExFat";
         case FileSystem::Ntfs:
             return "Ntfs";
+        case FileSystem::Ext4:
+            return "Ext4";
     }
     return "?";
 }
@@ -197,6 +200,20 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
             daemon = startDaemon(
                 {"ntfs-3g", "-o", "no_detach," + ids + ",dmask=0022,fmask=0133", image, at});
             return waitForFuse(daemon, at) ? "" : "ntfs-3g failed or is missing";
+        }
+        case FileSystem::Ext4: {
+            if (runProgram({"truncate", "-s", "16M", image}) != 0 ||
+                runProgram({"mkfs.ext4", "-q", "-F", image}) != 0)
+                return "mkfs.ext4 (e2fsprogs) failed or is missing";
+            int loop = -1;
+            const std::string device = loopDeviceOn(image, loop);
+            if (device.empty()) return "no free loop device";
+            const bool mounted = ::mount(device.c_str(), at.c_str(), "ext4", 0, "") == 0;
+            const std::string why =
+                mounted ? "" : std::string("mount ext4: ") + std::strerror(errno);
+            ::close(loop);
+            if (!mounted) return why;
+            return ::chown(at.c_str(), user, group) == 0 ? "" : "cannot give ext4 away";
         }
     }
     return "unknown file system";

@@ -1,7 +1,9 @@
 // A file cut by a save that did not end is deleted and made again at the same name: the new
 // file, even where it is given the earlier file's inode number, is offered no copy of the
 // earlier one. Where the file system keeps no birth time (ramfs), inode numbers are handed out
-// from a counter that only rises, so a new file never has an earlier file's number.
+// from a counter that only rises, so a new file never has an earlier file's number. A fresh
+// ext4 disk hands a freed number out again at once, so there the case always meets the earlier
+// number; the test's own disk may not while other tests make files beside it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,9 +58,11 @@ TEST_P(RemadeFile, IsOfferedNoCopyOfTheEarlierFile) {
     const auto run = kalv::test::onMounted(kind, 0, 0, [&](const std::string& at) {
         bool same = false;
         std::string wrong = remadeFileIsOfferedNoCopy(at, same);
-        // The test's disk hands a freed number out again; a counter never does.
+        // The test's disk may hand a freed number out again, ext4 does; a counter never does.
         if (kind == FileSystem::TestDisk && !same && wrong.empty()) return numberNotReused;
-        if (kind != FileSystem::TestDisk && same)
+        if (kind == FileSystem::Ext4 && !same)
+            wrong += "the new file never had the earlier file's inode number\n";
+        if ((kind == FileSystem::Tmpfs || kind == FileSystem::Ramfs) && same)
             wrong += "a new file had the earlier file's inode number\n";
         return wrong;
     });
@@ -68,8 +72,8 @@ TEST_P(RemadeFile, IsOfferedNoCopyOfTheEarlierFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, RemadeFile,
-                         ::testing::Values(FileSystem::TestDisk, FileSystem::Tmpfs,
-                                           FileSystem::Ramfs),
+                         ::testing::Values(FileSystem::TestDisk, FileSystem::Ext4,
+                                           FileSystem::Tmpfs, FileSystem::Ramfs),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace
