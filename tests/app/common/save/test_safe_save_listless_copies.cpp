@@ -131,7 +131,8 @@ class ListlessCopies : public ::testing::TestWithParam<std::tuple<FileSystem, Li
 TEST_P(ListlessCopies, NoOneShutOutReadsTheCopyAndAnOwnersSaveEndsIt) {
     if (!kalv::test::runningAsRoot())
         GTEST_SKIP() << "only root can play the owner, a colleague and the others";
-    const auto& [kind, c] = GetParam();
+    const FileSystem kind = std::get<0>(GetParam());
+    const ListlessCase& c = std::get<1>(GetParam());
     const std::optional<Project> project = findProject(c.colleagueInGroup);
     if (!project) GTEST_SKIP() << "the system lacks a user or the group \"users\"";
     const auto run = kalv::test::onMounted(
