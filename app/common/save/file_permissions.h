@@ -20,6 +20,8 @@ inline constexpr unsigned kMayWrite = 2;
 // The form the system keeps an access list in: a version, then entries of a tag, permissions
 // and the user or group the entry names (kNoId for one that names no one).
 namespace access_list {
+// The extended attribute a file's access list is kept in.
+inline constexpr const char* kAttribute = "system.posix_acl_access";
 inline constexpr std::uint32_t kVersion = 2;
 inline constexpr std::uint16_t kOwner = 0x01, kUser = 0x02, kGroupOwner = 0x04, kGroup = 0x08,
                                kMask = 0x10, kOther = 0x20;

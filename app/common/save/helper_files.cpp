@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/save/colleague_copy_access.h"
+#include "common/save/file_permissions.h"
 #include "common/save/helper_names.h"
 
 namespace kalv::app {
@@ -23,9 +24,6 @@ namespace {
 
 DurableStepWatcher watcher = nullptr;
 bool onlyNamedHelpers = false;
-
-// The access control list of a file, the extended attribute the system keeps it in.
-constexpr const char* kAccessList = "system.posix_acl_access";
 
 // While tests number helpers in turn, the next number a helper's name takes.
 std::optional<unsigned> nextNumberInTurn;
@@ -80,10 +78,11 @@ bool copyAttributes(int from, int to, mode_t mode) {
         if (attributeValue(to, name) == value) continue;  // given by the system already
         if (::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0) return false;
     }
-    if (std::find(names->begin(), names->end(), kAccessList) == names->end() &&
-        attributeValue(to, kAccessList)) {
+    if (std::find(names->begin(), names->end(), access_list::kAttribute) == names->end() &&
+        attributeValue(to, access_list::kAttribute)) {
         // Without its list the file's group bits are the group's own again, not the list's mask.
-        if (::fremovexattr(to, kAccessList) != 0 || ::fchmod(to, mode) != 0) return false;
+        if (::fremovexattr(to, access_list::kAttribute) != 0 || ::fchmod(to, mode) != 0)
+            return false;
     }
     return true;
 }
@@ -230,14 +229,14 @@ void Helper::letOwnerOf(int from, const struct stat& old) {
     if (::fchown(fd(), old.st_uid, uid_t(-1)) == 0) return;
     // The copy stays the colleague's: its list names the file's owner, group and entries.
     std::string fileList;
-    if (::fgetxattr(from, kAccessList, nullptr, 0) >= 0) {
-        const auto value = attributeValue(from, kAccessList);
+    if (::fgetxattr(from, access_list::kAttribute, nullptr, 0) >= 0) {
+        const auto value = attributeValue(from, access_list::kAttribute);
         if (!value) return;
         fileList = *value;
     }
     const auto list = ColleagueCopyAccessList(old.st_mode, old.st_uid, old.st_gid, fileList,
                                               made.st_uid, made.st_gid);
-    if (list) ::fsetxattr(fd(), kAccessList, list->data(), list->size(), 0);
+    if (list) ::fsetxattr(fd(), access_list::kAttribute, list->data(), list->size(), 0);
 }
 
 bool Helper::sync(DurableStep step) {

@@ -58,7 +58,7 @@ long long lastEndedSave(int fd) {
 void limitListlessColleagueCopy(int copy, const struct stat& old) {
     struct stat made {};
     if (::fstat(copy, &made) != 0 || made.st_uid == old.st_uid ||
-        ::fgetxattr(copy, "system.posix_acl_access", nullptr, 0) >= 0)
+        ::fgetxattr(copy, access_list::kAttribute, nullptr, 0) >= 0)
         return;
     ::fchmod(copy, ColleagueCopyMode(old.st_mode, made.st_gid == old.st_gid));
 }
