@@ -167,6 +167,7 @@ void saveWhileHelpersAreSwapped(const SwapCase& c) {
     } named(c.namedFirst);
     std::string saved = "version 0";
     int refused = 0;
+    bool linkTookThePlace = false;
     for (int i = 1; i <= 120; ++i) {
         const std::string text = "version " + std::to_string(i) + std::string(4096, 'x');
         try {
@@ -182,7 +183,8 @@ void saveWhileHelpersAreSwapped(const SwapCase& c) {
         ASSERT_EQ(::lstat(file.c_str(), &st), 0);
         // The other user's link took the file's place, as that user may in this folder: every
         // later save is refused.
-        if (S_ISLNK(st.st_mode) && st.st_uid != ::geteuid()) break;
+        linkTookThePlace = S_ISLNK(st.st_mode) && st.st_uid != ::geteuid();
+        if (linkTookThePlace) break;
         ASSERT_TRUE(S_ISREG(st.st_mode)) << "save " << i << " left a link in the file's place";
         ASSERT_EQ(readFile(file), saved) << "save " << i;
     }
@@ -195,8 +197,10 @@ void saveWhileHelpersAreSwapped(const SwapCase& c) {
     EXPECT_LT(refused, 120) << "no save got through";
     ::testing::Test::RecordProperty(std::string(c.what) + ": helpers swapped", int(swaps));
     ::testing::Test::RecordProperty(std::string(c.what) + ": saves refused", refused);
+    // The other user's link in the file's place is a swap too, one that the attacker, killed
+    // at once, may not have had the time to count.
     if (c.namedFirst) {
-        EXPECT_GT(swaps, 0) << "the other user swapped no helper";
+        EXPECT_TRUE(swaps > 0 || linkTookThePlace) << "the other user swapped no helper";
     }
 }
 
