@@ -288,7 +288,11 @@ bool Helper::renameTo(const std::string& name) {
     // The entry renamed is the helper's name, which another user who may rename entries of the
     // folder can have swapped for anything: the entry that arrives is checked to be the helper.
     const int dir = folder_->fd();
-    if (::renameat(dir, name_.c_str(), dir, name.c_str()) != 0) return false;
+    if (::renameat(dir, name_.c_str(), dir, name.c_str()) != 0) {
+        // The helper's own name gone means another user moved it away meanwhile.
+        if (errno == ENOENT) errno = kEntriesChangedMeanwhile;
+        return false;
+    }
     name_.clear();
     if (isAt(name)) return true;
     errno = kEntriesChangedMeanwhile;
