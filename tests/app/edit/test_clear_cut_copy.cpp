@@ -1,5 +1,8 @@
 // Clear, Cut, Copy and Select All on the model: the cells emptied and kept, the clipboard's
 // text, the copy shape flag, and the messages of other child windows.
+#include <string>
+#include <tuple>
+
 #include "common/run_error.h"
 #include "edit/clear_cut_copy.h"
 #include "edit/undo.h"
@@ -11,37 +14,49 @@ namespace {
 class ClearCutCopy : public EditTest {};
 
 // Clear and Cut empty every unprotected cell of the selection, combo cells included, whichever
-// corner the selection was made from; protected cells keep their texts without a message.
-TEST_F(ClearCutCopy, ClearAndCutEmptyTheUnprotectedCells) {
+// corner the selection was made from; protected cells keep their texts without a message. Both
+// take an undo snapshot first, so Undo brings the emptied cells back. Each case (Cut or Clear,
+// selected downwards or upwards) starts from a worksheet of its own, which has nothing to undo:
+// no snapshot an earlier case took can stand in for the command's own.
+class ClearAndCut : public EditTest,
+                    public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(ClearAndCut, EmptyTheUnprotectedCellsAndUndoBringsThemBack) {
+    const bool cut = std::get<0>(GetParam());
+    const bool upwards = std::get<1>(GetParam());
     const CellTexts emptied{{{2, 1}, ""}, {{2, 2}, ""}, {{3, 1}, ""}, {{3, 2}, ""}};
     ws.ComboVariableSex = 2;
-    for (bool cut : {false, true}) {
-        for (bool upwards : {false, true}) {
-            SCOPED_TRACE(cut ? "Cut" : "Clear");
-            SetUp();
-            globals().flagSelectionBlock = 7;
-            if (upwards)
-                select(3, 2, 2, 0);
-            else
-                select(2, 0, 3, 2);
-            if (cut)
-                CutFromWorksheet(target());
-            else
-                mnuClearSelection_Click(target());
-            EXPECT_EQ(changedCells(), emptied);
-            EXPECT_TRUE(boxes.shown.empty());
-            EXPECT_EQ(ws.ComboVariableSex, 2);
-            EXPECT_EQ(ws.SS.Selection(), (CellRange{2, 0, 3, 2}));
-            EXPECT_EQ(ws.RestoreCode, 2);
-            // Cut also puts every selected text on the clipboard, protected cells' included.
-            EXPECT_EQ(board.text(), cut ? QString("2,0\t2,1\t2,2\r3,0\t3,1\t3,2") : QString());
-            EXPECT_EQ(globals().flagSelectionBlock, cut ? 0 : 7);
+    globals().flagSelectionBlock = 7;
+    ASSERT_EQ(ws.RestoreCode, 0);
+    ASSERT_TRUE(ws.UndoString.isEmpty());
+    if (upwards)
+        select(3, 2, 2, 0);
+    else
+        select(2, 0, 3, 2);
+    if (cut)
+        CutFromWorksheet(target());
+    else
+        mnuClearSelection_Click(target());
+    EXPECT_EQ(changedCells(), emptied);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(ws.ComboVariableSex, 2);
+    EXPECT_EQ(ws.SS.Selection(), (CellRange{2, 0, 3, 2}));
+    EXPECT_EQ(ws.RestoreCode, 2);
+    // Cut also puts every selected text on the clipboard, protected cells' included.
+    EXPECT_EQ(board.text(), cut ? QString("2,0\t2,1\t2,2\r3,0\t3,1\t3,2") : QString());
+    EXPECT_EQ(globals().flagSelectionBlock, cut ? 0 : 7);
 
-            mnuEditUndo_Click(target());
-            EXPECT_EQ(changedCells(), CellTexts{});
-        }
-    }
+    mnuEditUndo_Click(target());
+    EXPECT_EQ(changedCells(), CellTexts{});
+    EXPECT_EQ(ws.ComboVariableSex, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(ClearCutCopy, ClearAndCut,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Cut" : "Clear") +
+                                    (std::get<1>(info.param) ? "Upwards" : "Downwards");
+                         });
 
 TEST_F(ClearCutCopy, CopyRecordsWhetherOneCellWasCopied) {
     select(4, 3, 4, 3);
