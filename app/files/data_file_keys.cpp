@@ -102,10 +102,6 @@ KeyLine minor3(KeyLine l) {
     l.sinceMinor3 = true;
     return l;
 }
-KeyLine zeros(KeyLine l) {
-    l.zerosWritten = true;
-    return l;
-}
 KeyLine closing(KeyLine l, const char* key) {
     l.closingKey = key;
     return l;
@@ -123,7 +119,6 @@ std::vector<KeyLine> icm() {
     q.row = icm::kProbabilities.Row1;
     q.col = icm::kProbabilities.Col1;
     q.count = icm::kProbabilities.Row2 - icm::kProbabilities.Row1 + 1;
-    q.zerosWritten = true;
     return {kTitle, q};
 }
 
@@ -139,7 +134,7 @@ std::vector<KeyLine> bestft() {
 }
 
 std::vector<KeyLine> unabr() {
-    return {kTitle, zeros(columnFrom("Q(x,n)=             ", unabr::kObserved, 18, 0, N))};
+    return {kTitle, columnFrom("Q(x,n)=             ", unabr::kObserved, 18, 0, N)};
 }
 
 std::vector<KeyLine> liftb() {

@@ -62,8 +62,7 @@ struct KeyLine {
     int labelRow = -1, labelCol = -1;
     int readMax = 0;  // at most this many values of a list are placed; 0 means `count`
     ReadWhen when = ReadWhen::Always;
-    bool sinceMinor3 = false;   // missing from files of minor version 0 to 2
-    bool zerosWritten = false;  // a list whose zeros are written too
+    bool sinceMinor3 = false;  // missing from files of minor version 0 to 2
     // Key that the save on closing spells differently; nullptr when it is the same.
     const char* closingKey = nullptr;
 };

@@ -91,14 +91,18 @@ bool restValue(QString& value) {
     return true;
 }
 
-void placeNumbers(Worksheet& ws, const KeyLine& line, std::int32_t n, bool zeros) {
+// Whether a list's zeros are placed in their cells or leave them empty.
+enum class Zeros { Placed, LeftEmpty };
+
+// A list's first `n` numbers down the line's column.
+void placeNumbers(Worksheet& ws, const KeyLine& line, std::int32_t n, Zeros zeros) {
     const Globals& g = globals();
     for (int k = 1; k <= n; ++k) {
         const int row = line.row + k - 1;
         // A list longer than the grid never writes past its last row.
         if (row >= ws.SS.Rows()) break;
         const double v = g.KeyNumbers[std::size_t(k)];
-        if (v != 0 || zeros) ws.SS.SetNumber(row, line.col, v);
+        if (v != 0 || zeros == Zeros::Placed) ws.SS.SetNumber(row, line.col, v);
     }
 }
 
@@ -148,7 +152,7 @@ void readKeyLine(Worksheet& ws, const KeyLine& line, int minor, KeyLineRead& rea
             QString key;
             ReadKeyNumbers(g.KeyNumbers, n, key);
             read.count = n;
-            placeNumbers(ws, line, n, true);
+            placeNumbers(ws, line, n, Zeros::Placed);
             break;
         }
         case KeyKind::Column:
@@ -158,7 +162,7 @@ void readKeyLine(Worksheet& ws, const KeyLine& line, int minor, KeyLineRead& rea
             ReadKeyNumbers(g.KeyNumbers, n, key);
             n = std::min(n, listMax(ws, line));
             read.count = n;
-            if (placed(ws, line)) placeNumbers(ws, line, n, line.zerosWritten);
+            if (placed(ws, line)) placeNumbers(ws, line, n, Zeros::LeftEmpty);
             break;
         }
         case KeyKind::TextColumn: {
