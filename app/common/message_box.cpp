@@ -15,6 +15,22 @@ QString displayedPrompt(QString prompt) {
     return prompt;
 }
 
+QMessageBox::StandardButton standardButton(Answer answer) {
+    switch (answer) {
+        case Answer::OK:
+            return QMessageBox::Ok;
+        case Answer::Cancel:
+            return QMessageBox::Cancel;
+        case Answer::Yes:
+            return QMessageBox::Yes;
+        case Answer::No:
+            return QMessageBox::No;
+        case Answer::Retry:
+            return QMessageBox::Retry;
+    }
+    return QMessageBox::NoButton;
+}
+
 class QtMessageBoxes : public MessageBoxes {
   public:
     Answer show(const MessageBoxRequest& r) override {
@@ -57,6 +73,7 @@ class QtMessageBoxes : public MessageBoxes {
                 box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
                 break;
         }
+        if (r.defaultButton) box.setDefaultButton(standardButton(*r.defaultButton));
         switch (box.exec()) {
             case QMessageBox::Yes:
                 return Answer::Yes;
@@ -85,8 +102,9 @@ MessageBoxes& messageBoxes() {
 
 void installMessageBoxes(MessageBoxes* boxes) { installed = boxes; }
 
-Answer msgBox(const QString& prompt, Buttons buttons, Icon icon, const QString& title) {
-    return messageBoxes().show({prompt, buttons, icon, title});
+Answer msgBox(const QString& prompt, Buttons buttons, Icon icon, const QString& title,
+              std::optional<Answer> defaultButton) {
+    return messageBoxes().show({prompt, buttons, icon, title, defaultButton});
 }
 
 RecordedMessageBoxes::RecordedMessageBoxes() : previous_(installed) { installed = this; }

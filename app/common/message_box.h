@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace kalv::app {
@@ -21,6 +22,8 @@ struct MessageBoxRequest {
     Buttons buttons = Buttons::OK;
     Icon icon = Icon::None;
     QString title;  // kAppTitle when empty
+    // The button that Return presses; the box's first button when empty.
+    std::optional<Answer> defaultButton;
 };
 
 class MessageBoxes {
@@ -35,7 +38,7 @@ MessageBoxes& messageBoxes();
 void installMessageBoxes(MessageBoxes* boxes);
 
 Answer msgBox(const QString& prompt, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
-              const QString& title = {});
+              const QString& title = {}, std::optional<Answer> defaultButton = {});
 
 // For tests: records every box and answers from `answers` in turn; when they run out it answers
 // with the box's first button (OK or Yes). Installs itself for its lifetime.

@@ -387,12 +387,13 @@ bool CopyOfUnfinishedSaveMayGo(const QString& path) {
     const auto copy = WholeCopyFromUnfinishedSave(path);
     // Only the user's own copies go with a save; a colleague's stays where it is.
     if (!copy || QFileInfo(copy->path).ownerId() != ::geteuid()) return true;
+    // No is the default: one reflexive Return must not remove the only whole version.
     return msgBox(QStringLiteral("A whole copy of \"%1\" as it was before a save that did not "
                                  "end is kept as \"%2\", and the file does not hold it again.  "
                                  "Saving over the file removes that copy.  Save, and let the "
                                  "copy go?")
                       .arg(path, copy->path),
-                  Buttons::YesNo, Icon::Question) == Answer::Yes;
+                  Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
 }
 
 void SetOldFormatImport(OldFormatImport import) { oldFormatImport() = std::move(import); }

@@ -6,8 +6,10 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "common/file_dialog.h"
 #include "common/message_box.h"
@@ -109,4 +111,37 @@ TEST(MessageBoxes, TheProgramsOwnBoxesLetTheirTextBeSelected) {
     EXPECT_EQ(msgBox(QStringLiteral("cp -- 'copy' 'file'")), Answer::OK);
     QApplication::setStyle(QStyleFactory::create(style));
     EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
+}
+
+// Return in the program's own box presses the button the request names as its default, and the
+// box's first button when it names none.
+TEST(MessageBoxes, ReturnPressesTheDefaultButton) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    if (!qApp) app = std::make_unique<QApplication>(argc, argv);
+    const struct {
+        const char* name;
+        std::optional<Answer> defaultButton;
+        Answer answer;
+    } cases[] = {
+        {"none named", std::nullopt, Answer::Yes},
+        {"No", Answer::No, Answer::No},
+        {"Yes", Answer::Yes, Answer::Yes},
+    };
+    installMessageBoxes(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTimer::singleShot(0, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                    QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        EXPECT_EQ(
+            msgBox(QStringLiteral("Go on?"), Buttons::YesNo, Icon::Question, {}, c.defaultButton),
+            c.answer);
+    }
 }

@@ -202,10 +202,12 @@ TEST_F(OpenCut, TheAdviceFollowedWithTheCutWorksheetOpenEndsWithTheFileTakenBack
     EXPECT_TRUE(boxes.prompts()[0].contains(copy));
     EXPECT_TRUE(IsUntitledName(left->lblInputString.Get())) << "the cut worksheet keeps the name";
 
-    // Saving what was left over the file asks first; refused, the copy and the file stay.
+    // Saving what was left over the file asks first, with No as the default so that a
+    // reflexive Return keeps the only whole copy; refused, the copy and the file stay.
     EXPECT_NE(saveOver(boxes, *left, file, Answer::No), 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(boxes.shown[0].defaultButton, std::optional<Answer>(Answer::No));
     EXPECT_TRUE(boxes.prompts()[0].contains(copy)) << boxes.prompts()[0].toStdString();
     EXPECT_EQ(readWholeFile(copy), whole);
     EXPECT_EQ(readWholeFile(file), cut);
