@@ -7,14 +7,18 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <string>
 #include <sys/utsname.h>
 
 #include "common/message_box.h"
 #include "common/twips.h"
 #include "kalv/platform/registry.h"
+#include "print/print_dialogs.h"
 #include "shell/about_box.h"
 #include "program/commands.h"
 #include "program/globals.h"
@@ -153,6 +157,65 @@ TEST_F(Welcome, KeyAtOnceClosesAndLaterStepsShowNothing) {
     runCommand(Command::ShowWelcomeScreen);  // never a second welcome screen
     EXPECT_EQ(welcomeScreen(), nullptr);
 }
+
+namespace {
+
+// A real key: its press goes to the window that has the focus (the welcome screen), and the
+// presses its autorepeat gives while it is held and its release go to the window that has the
+// focus by then (the main window, where the getting-started window's Print button has it).
+struct ClosingKey {
+    const char* name;
+    Qt::Key key;
+    int repeats;  // autorepeat pairs while the key is held
+};
+
+class WelcomeClosedByAKey : public Welcome, public ::testing::WithParamInterface<ClosingKey> {};
+
+}  // namespace
+
+// The key that closes the welcome screen on a first start does nothing else: above all it
+// prints nothing through the getting-started window that has just taken the focus. The key's
+// next press is the user's own again.
+TEST_P(WelcomeClosedByAKey, DoesNothingElse) {
+    const ClosingKey k = GetParam();
+    int printDialogs = 0;
+    struct QtPrintDialogBack {
+        ~QtPrintDialogBack() { SetPrintDialog(nullptr); }
+    } back;
+    SetPrintDialog([&printDialogs](QPrinter&, QWidget*) {
+        ++printDialogs;
+        return false;
+    });
+    tick(4);  // "Press any key to continue" shows
+    QTest::keyPress(splash->windowHandle(), k.key);
+    ASSERT_EQ(welcomeScreen(), nullptr);
+    ASSERT_TRUE(gettingStartedShown());
+    QWindow* focused = QGuiApplication::focusWindow();
+    if (!focused) focused = main->windowHandle();
+    const QString text =
+        QTest::keyToAscii(k.key) ? QString(QChar(QTest::keyToAscii(k.key))) : QString();
+    for (int i = 0; i < k.repeats; ++i) {
+        qt_handleKeyEvent(focused, QEvent::KeyRelease, k.key, Qt::NoModifier, text, true);
+        qt_handleKeyEvent(focused, QEvent::KeyPress, k.key, Qt::NoModifier, text, true);
+    }
+    QTest::keyRelease(focused, k.key);
+    QApplication::processEvents();
+    EXPECT_EQ(printDialogs, 0);
+    EXPECT_TRUE(gettingStartedShown());
+
+    // Space once more, a key of its own, presses the Print button that has the focus.
+    QTest::keyClick(focused, Qt::Key_Space);
+    EXPECT_EQ(printDialogs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Welcome, WelcomeClosedByAKey,
+                         ::testing::Values(ClosingKey{"Space", Qt::Key_Space, 0},
+                                           ClosingKey{"Return", Qt::Key_Return, 0},
+                                           ClosingKey{"SpaceHeld", Qt::Key_Space, 3},
+                                           ClosingKey{"ReturnHeld", Qt::Key_Return, 3}),
+                         [](const ::testing::TestParamInfo<ClosingKey>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Welcome, WithoutStartupHelpOnlyTheBackgroundPictureIsShown) {
     globals().NoStartupHelp = 1;
