@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -160,22 +161,36 @@ TEST_F(Welcome, KeyAtOnceClosesAndLaterStepsShowNothing) {
 
 namespace {
 
-// A real key: its press goes to the window that has the focus (the welcome screen), and the
-// presses its autorepeat gives while it is held and its release go to the window that has the
-// focus by then (the main window, where the getting-started window's Print button has it).
+// How the system gives a key that is held: no repeats (a short press), repeats marked as such,
+// or, as the toolkit gives them on X11 when it cannot pair them, unmarked: each a release and a
+// press of one time, or presses alone.
+enum class Repeats { None, Marked, UnmarkedPairs, UnmarkedPresses };
+
 struct ClosingKey {
     const char* name;
     Qt::Key key;
-    int repeats;  // autorepeat pairs while the key is held
+    Repeats repeats;
 };
 
-class WelcomeClosedByAKey : public Welcome, public ::testing::WithParamInterface<ClosingKey> {};
+class WelcomeClosedByAKey : public Welcome, public ::testing::WithParamInterface<ClosingKey> {
+  protected:
+    // A key event as the window system hands it to a window, at a time in milliseconds.
+    static void send(QWindow* window, QEvent::Type type, Qt::Key key, quint64 time,
+                     bool autoRepeat = false) {
+        const char ascii = QTest::keyToAscii(key);
+        QKeyEvent event(type, key, Qt::NoModifier, ascii ? QString(QChar(ascii)) : QString(),
+                        autoRepeat);
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(window, &event);
+    }
+};
 
 }  // namespace
 
-// The key that closes the welcome screen on a first start does nothing else: above all it
-// prints nothing through the getting-started window that has just taken the focus. The key's
-// next press is the user's own again.
+// The key that closes the welcome screen on a first start does nothing else, however long it
+// is held: above all it prints nothing through the getting-started window, whose Print button
+// has the focus by the time the key's repeats and release come (they go to the window that has
+// the focus then, the main window). The key's next press is the user's own again.
 TEST_P(WelcomeClosedByAKey, DoesNothingElse) {
     const ClosingKey k = GetParam();
     int printDialogs = 0;
@@ -187,35 +202,43 @@ TEST_P(WelcomeClosedByAKey, DoesNothingElse) {
         return false;
     });
     tick(4);  // "Press any key to continue" shows
-    QTest::keyPress(splash->windowHandle(), k.key);
+    quint64 time = 1000;
+    send(splash->windowHandle(), QEvent::KeyPress, k.key, time);
     ASSERT_EQ(welcomeScreen(), nullptr);
     ASSERT_TRUE(gettingStartedShown());
     QWindow* focused = QGuiApplication::focusWindow();
     if (!focused) focused = main->windowHandle();
-    const QString text =
-        QTest::keyToAscii(k.key) ? QString(QChar(QTest::keyToAscii(k.key))) : QString();
-    for (int i = 0; i < k.repeats; ++i) {
-        qt_handleKeyEvent(focused, QEvent::KeyRelease, k.key, Qt::NoModifier, text, true);
-        qt_handleKeyEvent(focused, QEvent::KeyPress, k.key, Qt::NoModifier, text, true);
+    for (int i = 0; i < 3 && k.repeats != Repeats::None; ++i) {
+        time += 40;
+        if (k.repeats == Repeats::UnmarkedPresses) {
+            send(focused, QEvent::KeyPress, k.key, time);
+            continue;
+        }
+        const bool marked = k.repeats == Repeats::Marked;
+        send(focused, QEvent::KeyRelease, k.key, time, marked);
+        send(focused, QEvent::KeyPress, k.key, time, marked);
     }
-    QTest::keyRelease(focused, k.key);
+    send(focused, QEvent::KeyRelease, k.key, time += 40);
     QApplication::processEvents();
     EXPECT_EQ(printDialogs, 0);
     EXPECT_TRUE(gettingStartedShown());
 
     // Space once more, a key of its own, presses the Print button that has the focus.
-    QTest::keyClick(focused, Qt::Key_Space);
+    send(focused, QEvent::KeyPress, Qt::Key_Space, time += 500);
+    send(focused, QEvent::KeyRelease, Qt::Key_Space, time += 100);
     EXPECT_EQ(printDialogs, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Welcome, WelcomeClosedByAKey,
-                         ::testing::Values(ClosingKey{"Space", Qt::Key_Space, 0},
-                                           ClosingKey{"Return", Qt::Key_Return, 0},
-                                           ClosingKey{"SpaceHeld", Qt::Key_Space, 3},
-                                           ClosingKey{"ReturnHeld", Qt::Key_Return, 3}),
-                         [](const ::testing::TestParamInfo<ClosingKey>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Welcome, WelcomeClosedByAKey,
+    ::testing::Values(
+        ClosingKey{"Space", Qt::Key_Space, Repeats::None},
+        ClosingKey{"Return", Qt::Key_Return, Repeats::None},
+        ClosingKey{"SpaceHeld", Qt::Key_Space, Repeats::Marked},
+        ClosingKey{"SpaceHeldUnmarkedPairs", Qt::Key_Space, Repeats::UnmarkedPairs},
+        ClosingKey{"SpaceHeldUnmarkedPresses", Qt::Key_Space, Repeats::UnmarkedPresses},
+        ClosingKey{"ReturnHeldUnmarkedPairs", Qt::Key_Return, Repeats::UnmarkedPairs}),
+    [](const ::testing::TestParamInfo<ClosingKey>& info) { return std::string(info.param.name); });
 
 TEST_F(Welcome, WithoutStartupHelpOnlyTheBackgroundPictureIsShown) {
     globals().NoStartupHelp = 1;
