@@ -15,21 +15,16 @@ QString displayedPrompt(QString prompt) {
     return prompt;
 }
 
-QMessageBox::StandardButton standardButton(Answer answer) {
-    switch (answer) {
-        case Answer::OK:
-            return QMessageBox::Ok;
-        case Answer::Cancel:
-            return QMessageBox::Cancel;
-        case Answer::Yes:
-            return QMessageBox::Yes;
-        case Answer::No:
-            return QMessageBox::No;
-        case Answer::Retry:
-            return QMessageBox::Retry;
-    }
-    return QMessageBox::NoButton;
-}
+// Each answer and the Qt button that gives it.
+struct AnswerButton {
+    Answer answer;
+    QMessageBox::StandardButton button;
+};
+constexpr AnswerButton kAnswerButtons[] = {
+    {Answer::OK, QMessageBox::Ok},       {Answer::Cancel, QMessageBox::Cancel},
+    {Answer::Yes, QMessageBox::Yes},     {Answer::No, QMessageBox::No},
+    {Answer::Retry, QMessageBox::Retry},
+};
 
 class QtMessageBoxes : public MessageBoxes {
   public:
@@ -73,21 +68,15 @@ class QtMessageBoxes : public MessageBoxes {
                 box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
                 break;
         }
-        if (r.defaultButton) box.setDefaultButton(standardButton(*r.defaultButton));
-        switch (box.exec()) {
-            case QMessageBox::Yes:
-                return Answer::Yes;
-            case QMessageBox::No:
-                return Answer::No;
-            case QMessageBox::Retry:
-                return Answer::Retry;
-            case QMessageBox::Cancel:
-                return Answer::Cancel;
-            case QMessageBox::Ok:
-                return Answer::OK;
-            default:  // closed with Escape or the title bar
-                return r.buttons == Buttons::OK ? Answer::OK : Answer::Cancel;
+        if (r.defaultButton) {
+            for (const AnswerButton& b : kAnswerButtons)
+                if (b.answer == *r.defaultButton) box.setDefaultButton(b.button);
         }
+        const int clicked = box.exec();
+        for (const AnswerButton& b : kAnswerButtons)
+            if (b.button == clicked) return b.answer;
+        // Closed with Escape or the title bar.
+        return r.buttons == Buttons::OK ? Answer::OK : Answer::Cancel;
     }
 };
 

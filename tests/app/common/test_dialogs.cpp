@@ -8,7 +8,6 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 #include <optional>
 
 #include "common/file_dialog.h"
@@ -77,6 +76,21 @@ TEST(FileDialogs, FilterPairsBecomeQtNameFiltersOfEitherCase) {
     EXPECT_TRUE(qtNameFilters(QString()).isEmpty());
 }
 
+namespace {
+
+// The Qt boxes need an application, made once and kept for the test program's life.
+void application() {
+    if (qApp) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+}
+
+}  // namespace
+
 // A style whose message boxes let no text be selected, as some desktops have it.
 class UnselectableBoxes : public QProxyStyle {
   public:
@@ -90,12 +104,7 @@ class UnselectableBoxes : public QProxyStyle {
 TEST(MessageBoxes, TheProgramsOwnBoxesLetTheirTextBeSelected) {
     // A message names files and commands to type: the user selects and copies them, whatever
     // the desktop's boxes do.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
-    if (!qApp) app = std::make_unique<QApplication>(argc, argv);
+    application();
     const QString style = QApplication::style()->name();
     QApplication::setStyle(new UnselectableBoxes);
     Qt::TextInteractionFlags flags = Qt::NoTextInteraction;
@@ -116,12 +125,7 @@ TEST(MessageBoxes, TheProgramsOwnBoxesLetTheirTextBeSelected) {
 // Return in the program's own box presses the button the request names as its default, and the
 // box's first button when it names none.
 TEST(MessageBoxes, ReturnPressesTheDefaultButton) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
-    if (!qApp) app = std::make_unique<QApplication>(argc, argv);
+    application();
     const struct {
         const char* name;
         std::optional<Answer> defaultButton;
