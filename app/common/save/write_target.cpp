@@ -72,7 +72,7 @@ void refuseAnotherUsersWay(const Folder& folder, const std::string& path,
                      S_ISFIFO(found.st_mode) ? QStringLiteral("pipe") : QStringLiteral("device"),
                      userName(found.st_uid)));
     struct stat entries {};
-    if (S_ISREG(found.st_mode) && found.st_nlink > 1 && !systemProtectsHardLinks() &&
+    if (!S_ISDIR(found.st_mode) && found.st_nlink > 1 && !systemProtectsHardLinks() &&
         ::fstat(folder.fd(), &entries) == 0 && someNameGiverMayNotWrite(entries, found))
         throw RunError(err::PermissionDenied,
                        QStringLiteral("Permission denied: \"%1\" is one of %2 names of a file, "

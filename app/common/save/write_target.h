@@ -26,8 +26,9 @@ QString userName(uid_t user);
 // alone:
 // - a pipe or device that neither the user nor root owns: its owner reads what is written;
 // - where the system lets any user give any file a second name (no fs.protected_hardlinks), a
-//   file of more than one name in a folder where users who may not write it may add names:
-//   one of them may have named a file of the user's so, to have the user change it.
+//   file (or pipe, or device) of more than one name in a folder where users who may not write
+//   it may add names: one of them may have named a file of the user's so, to have the user
+//   change it.
 void refuseAnotherUsersWay(const Folder& folder, const std::string& path, const struct stat& found);
 
 // Tests play a system that lets any user give any file a second name, which this one may not.
