@@ -1,13 +1,6 @@
 #include "batch/batch_output.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -37,18 +30,9 @@ void BatchOutput::open(const QString& path) {
     path_ = path;
     hasLines_ = false;
     header_.clear();
-    struct stat existing {};
-    const QByteArray name = QFile::encodeName(path);
-    if (::stat(name.constData(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
-        !S_ISDIR(existing.st_mode)) {
-        // A device or a pipe: written where it is. A pipe without a reader is refused rather
-        // than waited for.
-        deviceFd_ = ::open(name.constData(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-        if (deviceFd_ < 0) raiseFileError(errno, path_);
-        ::fcntl(deviceFd_, F_SETFL, ::fcntl(deviceFd_, F_GETFL) & ~O_NONBLOCK);
-        return;
-    }
-    save_ = std::make_unique<FileSave>(path);
+    // A pipe or device is written where it is, as far as the rule of every file the program
+    // writes lets it.
+    save_ = std::make_unique<FileSave>(path, FileSave::Takes::PipesAndDevices);
 }
 
 void BatchOutput::startDataSet(std::string_view header, std::int32_t count) {
@@ -56,7 +40,7 @@ void BatchOutput::startDataSet(std::string_view header, std::int32_t count) {
 }
 
 void BatchOutput::appendLine(std::string_view line) {
-    if (!save_ && deviceFd_ < 0) raiseError(err::BadFileName);
+    if (!save_) raiseError(err::BadFileName);
     held_ += line;
     held_ += "\r\n";
     hasLines_ = true;
@@ -72,21 +56,7 @@ void BatchOutput::print(QStringView text) { print(CsvLine().plain(text)); }
 void BatchOutput::printNotice(QStringView text) { appendLine(CsvLine().plain(text).bytes()); }
 
 void BatchOutput::writeAll(std::string_view bytes) {
-    int error = 0;
-    if (save_) {
-        error = save_->append(bytes);
-    } else {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(deviceFd_, bytes.data(), bytes.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                error = errno;
-                break;
-            }
-            bytes.remove_prefix(std::size_t(n));
-        }
-    }
-    if (error != 0) {
+    if (const int error = save_->append(bytes)) {
         abandon();
         throw BatchWriteError(path_, error);
     }
@@ -98,20 +68,15 @@ void BatchOutput::dataSetDone() {
 }
 
 void BatchOutput::flush() {
-    if ((!save_ && deviceFd_ < 0) || held_.empty()) return;
+    if (!save_ || held_.empty()) return;
     writeAll(held_);
     held_.clear();
 }
 
 void BatchOutput::close() {
-    if (!save_ && deviceFd_ < 0) return;
+    if (!save_) return;
     flush();
-    int error = 0;
-    if (save_)
-        error = save_->finish();
-    else if (::close(std::exchange(deviceFd_, -1)) != 0)
-        error = errno;
-    if (error != 0) {
+    if (const int error = save_->finish()) {
         abandon();
         throw BatchWriteError(path_, error);
     }
@@ -121,7 +86,6 @@ void BatchOutput::close() {
 void BatchOutput::abandon() {
     held_.clear();
     save_.reset();
-    if (deviceFd_ >= 0) ::close(std::exchange(deviceFd_, -1));
 }
 
 QString IndentedMessage(const QString& message) { return QStringLiteral("   ") + message; }

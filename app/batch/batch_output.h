@@ -36,8 +36,8 @@ class BatchWriteError : public std::runtime_error {
 // The CSV file of a batch run. The lines are appended to the file as the data sets are done,
 // in pieces of about 64 KiB, so that no more than that and one data set is ever held. A plain file
 // is saved as every file the program writes (FileSave: links, mode and owner kept), so a run
-// that cannot write leaves the previous file as it was; a file that is no plain file (a device)
-// is written where it is. Failed writes raise BatchWriteError.
+// that cannot write leaves the previous file as it was; a pipe or device of the user's own or
+// root's is written where it is. Failed writes raise BatchWriteError.
 class BatchOutput {
   public:
     BatchOutput() = default;
@@ -78,8 +78,7 @@ class BatchOutput {
     void writeAll(std::string_view bytes);
 
     QString path_;
-    std::unique_ptr<FileSave> save_;  // a plain file, saved as every file the program writes
-    int deviceFd_ = -1;               // a file that is no plain file, written where it is
+    std::unique_ptr<FileSave> save_;  // written as every file the program writes
     std::string held_;                // the lines not yet in the file
     bool hasLines_ = false;
     std::string header_;  // the header line due before the next line of a data set

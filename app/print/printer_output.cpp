@@ -63,7 +63,9 @@ void PaintOnPrinter(QPrinter& printer, const PaintPrintout& paint) {
 }
 
 QString FileNotWrittenText(const QString& path, const QString& reason) {
-    return QStringLiteral("The printout could not be written to \"%1\": %2.").arg(path, reason);
+    // A reason of sentences of its own ends with its own full stop.
+    return QStringLiteral("The printout could not be written to \"%1\": %2%3")
+        .arg(path, reason, reason.endsWith(u'.') ? QString() : QStringLiteral("."));
 }
 
 void WritePrintedFile(const QString& path, const QByteArray& bytes) {
@@ -85,6 +87,7 @@ void WritePrintedFile(const QString& path, const QByteArray& bytes) {
 }
 
 QString WhyFileCannotBeWritten(const QString& path) {
+    if (QString refusal = AnotherUsersWayRefusal(path); !refusal.isEmpty()) return refusal;
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::stat(name.constData(), &st) == 0) {

@@ -8,6 +8,7 @@
 
 #include "common/environment_folders.h"
 #include "common/run_error.h"
+#include "common/save/safe_save.h"
 #include "common/text_file.h"
 
 namespace kalv::app {
@@ -64,8 +65,15 @@ void copyShippedDataFiles(const QString& exeFolder, const QString& programFolder
     if (QFileInfo(exeFolder) == QFileInfo(programFolder)) return;
     for (const QString& name : shippedDataFiles()) {
         const QString target = programFolder + name;
-        if (!QFileInfo::exists(target) && QFileInfo::exists(exeFolder + name))
-            QFile::copy(exeFolder + name, target);
+        if (QFileInfo::exists(target) || !QFileInfo::exists(exeFolder + name)) continue;
+        // Written as every file the program writes; a file that cannot be copied is missed as
+        // a file that was never shipped.
+        QFile shipped(exeFolder + name);
+        if (!shipped.open(QIODevice::ReadOnly)) continue;
+        try {
+            writeWholeFile(target, shipped.readAll());
+        } catch (const RunError&) {
+        }
     }
 }
 

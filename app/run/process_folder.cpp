@@ -127,12 +127,10 @@ ProcessFolder::ProcessFolder(const char* kind, const QStringList& parents) {
         ::unlinkat(parentFolder.get(), made->constData(), AT_REMOVEDIR);
         throw failure;
     }
-    const QString tmpdir = qEnvironmentVariable("TMPDIR");
+    const std::optional<QString> tmpdir = TemporaryFolderVariable();
     failure.detail =
         QStringLiteral("No folder for temporary files took the %1's folder (TMPDIR is %2): %3")
-            .arg(QLatin1String(kind),
-                 qEnvironmentVariableIsSet("TMPDIR") ? u'"' + tmpdir + u'"'
-                                                     : QStringLiteral("not set"),
+            .arg(QLatin1String(kind), tmpdir ? u'"' + *tmpdir + u'"' : QStringLiteral("not set"),
                  tried.join(QStringLiteral(", ")));
     throw failure;
 }

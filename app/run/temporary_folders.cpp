@@ -47,7 +47,21 @@ bool mayMakeFoldersIn(int fd) {
     return true;
 }
 
+// $TMPDIR as the user set it (nullopt inside: not set), once a stand-in has taken its place.
+std::optional<std::optional<QString>> usersVariable;
+
 }  // namespace
+
+std::optional<QString> TemporaryFolderVariable() {
+    if (usersVariable) return *usersVariable;
+    if (!qEnvironmentVariableIsSet("TMPDIR")) return std::nullopt;
+    return qEnvironmentVariable("TMPDIR");
+}
+
+void StandInForTemporaryFolderVariable(const char* standIn) {
+    if (!usersVariable) usersVariable = TemporaryFolderVariable();
+    qputenv("TMPDIR", standIn);
+}
 
 QString OwnTemporaryFolder() {
     QString cache = EnvironmentFolder("XDG_CACHE_HOME");
@@ -61,8 +75,9 @@ QString OwnTemporaryFolder() {
 
 QStringList TemporaryFolderOrder() {
     QStringList folders;
-    if (const QString named = EnvironmentFolder("TMPDIR"); !named.isEmpty())
-        folders << QDir::cleanPath(named);
+    // Only an absolute path counts, as for every folder the environment names.
+    if (const auto named = TemporaryFolderVariable(); named && named->startsWith(u'/'))
+        folders << QDir::cleanPath(*named);
     if (!folders.contains(QStringLiteral("/tmp"))) folders << QStringLiteral("/tmp");
     if (const QString own = OwnTemporaryFolder(); !own.isEmpty() && !folders.contains(own))
         folders << own;

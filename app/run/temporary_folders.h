@@ -8,10 +8,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "common/owned_fd.h"
 
 namespace kalv::app {
+
+// $TMPDIR as the user set it; nullopt where it was not set. It is read here, not from the
+// environment, since start-up may give the toolkit a stand-in for it (below).
+std::optional<QString> TemporaryFolderVariable();
+// Sets $TMPDIR to `standIn` for the process and what it starts, keeping the user's value for
+// TemporaryFolderVariable.
+void StandInForTemporaryFolderVariable(const char* standIn);
 
 // The user's own folder for temporary files: $XDG_CACHE_HOME/kalveno, else ~/.cache/kalveno;
 // empty when there is no home.

@@ -25,13 +25,14 @@ bool runtimeFolderServes() {
 
 TemporaryEnvironment::TemporaryEnvironment() {
     const QString chosen = FirstServingTemporaryFolder();
-    // Where none serves, the folder the user named stays, so that a refusal names it; without
-    // one, "/tmp", in which nothing can be made then, rather than a folder that depends on
-    // where the program was started.
+    // Where none serves, the toolkit is given a $TMPDIR under which nothing can ever be made,
+    // since it makes its folders in whatever $TMPDIR leads to: in a folder that others may swap
+    // names in, or, where $TMPDIR names no folder, at the root of the disk. A refusal still
+    // names the folder the user named (TemporaryFolderVariable).
     if (!chosen.isEmpty())
         qputenv("TMPDIR", QFile::encodeName(chosen));
-    else if (EnvironmentFolder("TMPDIR").isEmpty())
-        qputenv("TMPDIR", "/tmp");
+    else
+        StandInForTemporaryFolderVariable("/dev/null");
     if (runtimeFolderServes()) return;
     qunsetenv("XDG_RUNTIME_DIR");
     if (chosen.isEmpty()) return;

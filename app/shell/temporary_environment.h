@@ -6,7 +6,8 @@
 // folder the program was started in, "/" included. So the program names the first folder for
 // temporary files that serves (as a run's folder is placed) in $TMPDIR, and when
 // $XDG_RUNTIME_DIR names no private folder of the user's own, makes one in that folder for the
-// life of the process.
+// life of the process. Where no folder serves, $TMPDIR leads the toolkit nowhere it can make
+// anything.
 #pragma once
 
 #include <optional>

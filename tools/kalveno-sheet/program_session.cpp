@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include "applications/worksheet_dump.h"
+#include "common/run_error.h"
+#include "common/save/safe_save.h"
 #include "files/open_data_file.h"
 #include "files/save_commands.h"
 #include "run/run_command.h"
@@ -31,8 +33,12 @@ class FileKept {
             QFile::remove(path_);
             return;
         }
-        QFile file(path_);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes_);
+        // Written back as every file the program writes; a list that cannot be written back
+        // stays as the check left it.
+        try {
+            app::writeWholeFile(path_, bytes_);
+        } catch (const app::RunError&) {
+        }
     }
     FileKept(const FileKept&) = delete;
     FileKept& operator=(const FileKept&) = delete;

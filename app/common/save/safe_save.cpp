@@ -13,21 +13,12 @@
 #include "common/save/helper_cleanup.h"
 #include "common/save/helper_names.h"
 #include "common/save/old_contents_copies.h"
+#include "common/save/write_target.h"
 #include "common/run_error.h"
 
 namespace kalv::app {
 
 namespace {
-
-QString pathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-// The user's name, or the number where the user database knows none.
-QString userName(uid_t user) {
-    const passwd* entry = ::getpwuid(user);
-    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(user);
-}
 
 // Who may read the copy, as its mode says, where the user may not; empty where the user may.
 QString readersOf(const std::string& copy) {
@@ -117,7 +108,7 @@ int refusalNumber(int errnoValue) {
 
 void watchFileLookedAt(FileLookedAt watcher) { lookedAt = watcher; }
 
-FileSave::FileSave(const QString& path)
+FileSave::FileSave(const QString& path, Takes takes)
     : target_(endOfLinks(QFile::encodeName(path).toStdString())),
       folder_(Folder::open(folderOf(target_))),
       name_(lastPart(target_)),
@@ -129,6 +120,13 @@ FileSave::FileSave(const QString& path)
         if (errno != ENOENT) raiseFor(errno, target_);
         temporary_ = Helper::make(folder_, stemBeside(target_), 0666);
         if (!temporary_.isOpen()) raiseFor(errno, target_);
+        return;
+    }
+    refuseAnotherUsersWay(folder_, target_, st);
+    if (takes == Takes::PipesAndDevices && isWrittenWhereItIs(st)) {
+        fd_ = openWhereItIs(folder_, name_, target_);
+        if (fd_.get() < 0) raiseFor(errno, target_);
+        whereItIs_ = true;
         return;
     }
     if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) raiseError(err::PathFileAccess);
@@ -164,6 +162,7 @@ void FileSave::writeInPlace() {
     struct stat opened {};
     if (::fstat(fd_.get(), &opened) != 0) raiseFor(errno, target_);
     if (!S_ISREG(opened.st_mode)) raiseFor(kEntriesChangedMeanwhile, target_);
+    refuseAnotherUsersWay(folder_, target_, opened);
     identity_ = fileIdentity(fd_.get());
     keepOldContents(opened);
     if (::ftruncate(fd_.get(), 0) != 0) {
@@ -204,18 +203,29 @@ void FileSave::undoInPlace() {
 }
 
 FileSave::~FileSave() {
-    if (finished_) return;
+    if (finished_ || whereItIs_) return;
     // An unfinished atomic save's new file goes with its helper.
     if (!temporary_.isOpen() && fd_.get() >= 0) undoInPlace();
 }
 
+bool FileSave::appendWhereItIs(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
+        if (n < 0 && errno != EINTR) return false;
+        if (n > 0) bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
 int FileSave::append(std::string_view bytes) {
+    if (whereItIs_) return appendWhereItIs(bytes) ? 0 : errno;
     if (!writeAllAt(out(), bytes.data(), bytes.size(), off_t(written_))) return errno;
     written_ += static_cast<long long>(bytes.size());
     return 0;
 }
 
 int FileSave::finish() {
+    if (whereItIs_) return fd_.close() ? 0 : errno;
     if (temporary_.isOpen()) {
         recordEndedSave(temporary_.fd(), began_);
         if (!temporary_.sync(DurableStep::HelperSynced)) return errno;
@@ -256,6 +266,20 @@ std::optional<CopyFromUnfinishedSave> WholeCopyFromUnfinishedSave(const QString&
     return CopyFromUnfinishedSave{pathText(copy->path),
                                   QDateTime::fromMSecsSinceEpoch(copy->began / 1000000),
                                   userName(copy->owner), readersOf(copy->path)};
+}
+
+QString AnotherUsersWayRefusal(const QString& path) {
+    try {
+        const std::string target = endOfLinks(QFile::encodeName(path).toStdString());
+        const Folder folder = Folder::open(folderOf(target));
+        struct stat found {};
+        if (folder.isOpen() &&
+            ::fstatat(folder.fd(), lastPart(target).c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
+            refuseAnotherUsersWay(folder, target, found);
+    } catch (const RunError& e) {
+        if (e.number() == err::PermissionDenied) return e.description();
+    }
+    return {};
 }
 
 QString WholeCopyOfOldContents(const QString& path) {

@@ -57,9 +57,16 @@ namespace kalv::app {
 //
 // Raises the run-time error of the failure: 75 for a file whose owner may not write it (the
 // read-only file), for a folder or anything else that is not a regular file, and for a file
-// the user may not write; 70 with what happened for a link another user made and for a file
-// whose place another user took meanwhile; 53, 76 and the others as errno gives them.
+// the user may not write; 70 with what happened for a link another user made, for what the
+// rule of write_target refuses (another user's pipe or device, a name another user may have
+// given a file) and for a file whose place another user took meanwhile; 53, 76 and the others as
+// errno gives them.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// Why the rule towards other users refuses every write to `path` (another user's link on the
+// way, another user's pipe or device at its end, a name another user may have given a file),
+// found by looking only; empty where it does not.
+QString AnotherUsersWayRefusal(const QString& path);
 
 // A whole copy of a file's old contents that a save of that very file which did not end left,
 // beside the file or in the user's folder of copies, when no save of the file begun later has
@@ -86,8 +93,11 @@ void watchFileLookedAt(FileLookedAt watcher);
 
 class FileSave {
   public:
+    // What a writer takes besides a regular file: nothing else (75), or also a pipe or device,
+    // which is written where it is (the batch's CSV) when the user or root owns it.
+    enum class Takes { FilesOnly, PipesAndDevices };
     // Raises the run-time errors of writeWholeFile when the file cannot be written.
-    explicit FileSave(const QString& path);
+    explicit FileSave(const QString& path, Takes takes = Takes::FilesOnly);
     ~FileSave();
     FileSave(const FileSave&) = delete;
     FileSave& operator=(const FileSave&) = delete;
@@ -112,6 +122,8 @@ class FileSave {
     void undoInPlace();
     // The descriptor the pieces are written to.
     int out() const { return temporary_.isOpen() ? temporary_.fd() : fd_.get(); }
+    // Appends to the pipe or device written where it is; false (errno set) on failure.
+    bool appendWhereItIs(std::string_view bytes);
 
     std::string target_;
     Folder folder_;         // the folder the file lies in
@@ -124,6 +136,7 @@ class FileSave {
     Helper oldContents_;    // the in-place writing's copy of what the file held
     long long written_ = 0;
     bool finished_ = false;
+    bool whereItIs_ = false;  // a pipe or device, written in fd_ where it is
 };
 
 }  // namespace kalv::app
