@@ -63,7 +63,9 @@ void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // A whole copy of a file's old contents that a save of that very file which did not end left,
 // beside the file or in the user's folder of copies, when no save of the file begun later has
-// ended (whoever saved it) and the file does not hold those contents again.
+// ended (whoever saved it; a file system without user attributes keeps no record of that) and
+// the file does not hold those contents again. Whether the user is told to take it back is
+// File Open's to judge, by what the file holds.
 struct CopyFromUnfinishedSave {
     QString path;
     QDateTime saveBegan;  // when the save that did not end began

@@ -51,24 +51,6 @@ QByteArray bytesOf(const QStringList& lines) {
     return toFileText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
-std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-// The killed save's copy: the name that is new in the folder beside the file.
-std::string newCopyIn(const std::string& folder, const std::set<std::string>& before) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (!before.contains(entry.path().string()) &&
-            entry.path().string().find(".old") != std::string::npos)
-            return entry.path().string();
-    return {};
-}
-
-std::set<std::string> namesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().string());
-    return names;
-}
-
 // What File Open showed of a file: whether a worksheet opened under the file's own name, and
 // the messages.
 struct Opened {
@@ -125,30 +107,44 @@ std::string wrongIn(const Opened& opened, const QString& copy, bool advised) {
     return wrong;
 }
 
-// A save of the file in place (a second hard link makes it so) that writes the first `bytes`
-// of the contents and is then killed, as `user` (0: the test's own). The copy of the old
-// contents it left, found beside the file.
-QString killedSave(const QString& file, const QByteArray& contents, qsizetype bytes,
-                   uid_t user = 0) {
-    const std::filesystem::path folder = std::filesystem::path(local(file)).parent_path();
-    std::set<std::string> before;
+std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The killed save's copy: the name that is new in the folder beside the file.
+std::string newCopyIn(const std::string& folder, const std::set<std::string>& before) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        before.insert(entry.path().string());
+        if (!before.contains(entry.path().string()) &&
+            entry.path().string().find(".old") != std::string::npos)
+            return entry.path().string();
+    return {};
+}
+
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().string());
+    return names;
+}
+
+const kalv::test::Identity kNobodyItself{kalv::test::kNobody, kalv::test::kNobody, {}};
+
+// A save of the file in place (a second hard link makes it so) that writes the first `bytes`
+// of the contents and is then killed, as `who` (nullptr: the test's own user). The copy of the
+// old contents it left, found beside the file.
+QString killedSave(const QString& file, const QByteArray& contents, qsizetype bytes,
+                   const kalv::test::Identity* who = nullptr) {
+    const std::string folder = std::filesystem::path(local(file)).parent_path().string();
+    const std::set<std::string> before = namesIn(folder);
     const int killed = kalv::test::runInChild([&] {
-        if (user != 0 && !kalv::test::becomeNobody()) return 250;
+        if (who && !kalv::test::become(*who)) return 250;
         FileSave save(file);
         save.append(std::string_view(contents.constData(), std::size_t(bytes)));
         ::_exit(0);  // as a kill would: the save neither ends nor is undone
         return 1;
     });
     EXPECT_EQ(killed, 0);
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string path = entry.path().string();
-        if (!before.contains(path) && path.find(".old") != std::string::npos)
-            return QString::fromStdString(path);
-    }
-    ADD_FAILURE() << "the killed save left no copy";
-    return {};
+    const std::string copy = newCopyIn(folder, before);
+    if (copy.empty()) ADD_FAILURE() << "the killed save left no copy";
+    return QString::fromStdString(copy);
 }
 
 // A LIFTB file that a killed save left cut inside its last line, so that what is left still
@@ -224,7 +220,7 @@ TEST_F(OpenCut, AColleaguesCopyIsNotNamedAfterTheOwnersLaterSave) {
             ASSERT_EQ(::link(local(file).c_str(), local(folder + QStringLiteral("l.kvl")).c_str()),
                       0);
         }
-        const QString copy = killedSave(file, whole, 100, kalv::test::kNobody);
+        const QString copy = killedSave(file, whole, 100, &kNobodyItself);
         ASSERT_FALSE(copy.isEmpty());
 
         boxes.shown.clear();
@@ -446,18 +442,10 @@ TEST_P(OpenAfterAnOrdinaryAction, OnADiskWithoutUserAttributes) {
             if (::chmod(file.c_str(), 0666) != 0 ||
                 ::link(file.c_str(), (file + ".second").c_str()) != 0)
                 return "the file cannot be set up";
-            const std::set<std::string> before = namesIn(folder);
             const bool colleague = c.before == Before::OwnersLaterSave;
             const QByteArray later = bytesOf(laterLiftbDataFile());
-            if (kalv::test::runInChild([&] {
-                    if (colleague && !kalv::test::becomeNobody()) return 250;
-                    FileSave save(QString::fromStdString(file));
-                    save.append(std::string_view(later.constData(), 100));
-                    ::_exit(0);
-                    return 1;
-                }) != 0)
-                return "the save was not killed";
-            const std::string copy = newCopyIn(folder, before);
+            const std::string copy = local(killedSave(QString::fromStdString(file), later, 100,
+                                                      colleague ? &kNobodyItself : nullptr));
             if (copy.empty()) return "the killed save left no copy";
             if (colleague) {
                 std::filesystem::copy_file(copy, file,
@@ -504,17 +492,9 @@ TEST_F(OpenCut, AUserWhoMayNotReadTheCopyIsToldWhoMayTakeItBack) {
             if (::chown(file.c_str(), people[Owner].user, project->group) != 0 ||
                 ::chmod(file.c_str(), 0606) != 0)
                 return "the file cannot be set up";
-            const std::set<std::string> before = namesIn(folder);
-            const QByteArray later = bytesOf(laterLiftbDataFile());
-            if (kalv::test::runInChild([&] {
-                    if (!kalv::test::become(people[Colleague])) return 250;
-                    FileSave save(QString::fromStdString(file));
-                    save.append(std::string_view(later.constData(), 100));
-                    ::_exit(0);
-                    return 1;
-                }) != 0)
-                return "the colleague's save was not killed";
-            const std::string copy = newCopyIn(folder, before);
+            const std::string copy =
+                local(killedSave(QString::fromStdString(file), bytesOf(laterLiftbDataFile()), 100,
+                                 &people[Colleague]));
             if (copy.empty()) return "the killed save left no copy";
             if (opensAs(people[Third], file, O_RDONLY) != 0 ||
                 opensAs(people[Third], copy, O_RDONLY) != 1)
