@@ -203,10 +203,9 @@ TEST_P(OpenPlantedCopyOfEach, OfferedWhereItsOwnerMayWriteTheFile) {
     // The owner's whole file, written as any program would (no save of the program ever ended
     // on it).
     const QString file = folder + QStringLiteral("w.kvl");
-    kalv::test::writeFile(
-        local(file),
-        toFileText(stableDataFile().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
-            .toStdString());
+    kalv::test::writeFile(local(file), toFileText(stableDataFile().join(QStringLiteral("\r\n")) +
+                                                  QStringLiteral("\r\n"))
+                                           .toStdString());
     ASSERT_EQ(giveAccess(local(file), c, project), "");
     const int fd = ::open(local(file).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
