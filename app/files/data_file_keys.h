@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -66,6 +67,11 @@ struct KeyLine {
     // Key that the save on closing spells differently; nullptr when it is the same.
     const char* closingKey = nullptr;
 };
+
+// The keys of the five header lines, as the writer spells them (20 characters each).
+inline constexpr std::array<const char*, 5> kHeaderKeys = {
+    "Version=            ", "Application name=   ", "When last updated=  ", "Comments =          ",
+    "Grid Cells=         "};
 
 // The key lines of an application's short name (exact, case-sensitive); empty for any other.
 std::span<const KeyLine> DataFileKeys(const QString& application);

@@ -182,10 +182,10 @@ bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, boo
         text += value;
         text += kCrLf;
     };
-    line(QStringLiteral("Version=            "), QStringLiteral("KALVENO 4.3"));
-    line(QStringLiteral("Application name=   "), application);
-    line(QStringLiteral("When last updated=  "), DateLabel(Today()));
-    line(QStringLiteral("Comments =          "),
+    line(QString::fromLatin1(kHeaderKeys[0]), QStringLiteral("KALVENO 4.3"));
+    line(QString::fromLatin1(kHeaderKeys[1]), application);
+    line(QString::fromLatin1(kHeaderKeys[2]), DateLabel(Today()));
+    line(QString::fromLatin1(kHeaderKeys[3]),
          EncodeComment(entry(g.CommentTexts, ws.FormCommentIndex)));
 
     g.GridCellsText.clear();
@@ -198,7 +198,7 @@ bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, boo
             g.GridCellsText += cell;
         }
     }
-    line(QStringLiteral("Grid Cells=         "), g.GridCellsText);
+    line(QString::fromLatin1(kHeaderKeys[4]), g.GridCellsText);
     g.GridCellsText.clear();
 
     for (const KeyLine& k : keys) {

@@ -17,6 +17,7 @@
 #include "files/data_file_writer.h"
 #include "files/line_parsers.h"
 #include "files/save_commands.h"
+#include "files/whole_data_file.h"
 #include "program/commands.h"
 #include "common/file_dates.h"
 #include "program/globals.h"
@@ -200,28 +201,53 @@ QString shellWord(QString path) {
     return quote + path.replace(quote, QStringLiteral("'\\''")) + quote;
 }
 
-// For a file that a save which did not end may have left cut (even inside a line, so that what
-// is left still reads): when that save began, where the whole copy of the file's old contents
-// lies, and how to take it back by copying its contents over the file, which works wherever
-// the copy lies and keeps the file's owner and links; empty when there is no such copy.
-QString noteOfWholeCopy(const QString& file) {
+// What File Open says of a whole copy of the file's old contents that a save which did not end
+// left (empty when there is none), and whether it tells the user to take the copy back: only
+// where the file does not hold a whole data file. A file cut even inside a line may still read,
+// so what the file holds is judged, not whether it reads; a file that holds a whole data file
+// (a save killed after its last write leaves one) holds a later version than the copy, and
+// taking the copy back would lose it.
+struct NoteOfCopy {
+    QString text;
+    bool takeBack = false;
+};
+
+NoteOfCopy noteOfWholeCopy(const QString& file) {
     if (file.isEmpty()) return {};
     const auto copy = WholeCopyFromUnfinishedSave(file);
     if (!copy) return {};
     const QDateTime began = copy->saveBegan.toLocalTime();
-    const QString readers =
+    const QString when =
+        QStringLiteral("%1 at %2")
+            .arg(DateLabel(began.date()), began.time().toString(QStringLiteral("HH:mm:ss")));
+    if (HoldsWholeDataFile(file)) {
+        return {
+            QStringLiteral("An earlier version of this file is kept as \"%1\", which belongs to "
+                           "user \"%2\": a save of the file that began on %3 did not end and "
+                           "left it.  The file holds a whole data file and opens as itself; the "
+                           "copy is only an earlier version of it, kept in case it is wanted.")
+                .arg(copy->path, copy->owner, when),
+            false};
+    }
+    // Copying the copy's contents over the file works wherever the copy lies and keeps the
+    // file's owner and links. A user who may not read the copy is told who may, instead of a
+    // command that cannot work.
+    const QString takeBack =
         copy->readers.isEmpty()
-            ? QString()
-            : QStringLiteral("  You may not read that copy; %1 may.").arg(copy->readers);
-    return QStringLiteral(
-               "A save of this file that began on %1 at %2 did not end, so the file may hold "
-               "only part of what was saved.  A whole copy of the file as it was before that "
-               "save is kept as \"%3\", which belongs to user \"%7\".%8  To take it back, copy the "
-               "copy's contents over "
-               "\"%4\" (in a terminal: cp -- %5 %6), or open the copy and save it over the "
-               "file; then open the file again.")
-        .arg(DateLabel(began.date()), began.time().toString(QStringLiteral("HH:mm:ss")), copy->path,
-             file, shellWord(copy->path), shellWord(file), copy->owner, readers);
+            ? QStringLiteral(
+                  "To take it back, copy the copy's contents over \"%1\" (in a "
+                  "terminal: cp -- %2 %3), or open the copy and save it over the file; "
+                  "then open the file again.")
+                  .arg(file, shellWord(copy->path), shellWord(file))
+            : QStringLiteral(
+                  "You may not read that copy.  To take it back, %1 may copy its "
+                  "contents over \"%2\"; then open the file again.")
+                  .arg(copy->readers, file);
+    return {QStringLiteral("A save of this file that began on %1 did not end, so the file may hold "
+                           "only part of what was saved.  A whole copy of the file as it was "
+                           "before that save is kept as \"%2\", which belongs to user \"%3\".  %4")
+                .arg(when, copy->path, copy->owner, takeBack),
+            true};
 }
 
 // The note after a blank line, or nothing.
@@ -257,7 +283,7 @@ void reportOpenError(const RunError& e) {
         default:
             msgBox(trapMessage(QStringLiteral("Error handler was activated when opening new file,"),
                                e) +
-                   withBreak(noteOfWholeCopy(inProgress().chosenPath)));
+                   withBreak(noteOfWholeCopy(inProgress().chosenPath).text));
     }
 }
 
@@ -338,7 +364,7 @@ void openDataFile() {
     g.GridCellsText.clear();
     // The output area's first and last cells keep their blanks: the value starts right after
     // the writer's 20-character key part.
-    static const QString gridKey = QStringLiteral("Grid Cells=         ");
+    static const QString gridKey = QString::fromLatin1(kHeaderKeys[4]);
     if (restValue(g.GridCellsText) && g.TmpStr.startsWith(gridKey))
         g.GridCellsText = g.TmpStr.mid(gridKey.size());
 
@@ -420,12 +446,15 @@ void OpenDataFile() {
     try {
         openDataFile();
         // A file that reads may still be cut short by a save that did not end.
-        if (const QString note = noteOfWholeCopy(inProgress().chosenPath); !note.isEmpty()) {
+        const NoteOfCopy note = noteOfWholeCopy(inProgress().chosenPath);
+        if (note.takeBack) {
             releaseOpenedFile();
-            msgBox(note + QStringLiteral("  What the file holds now is open as a worksheet named "
-                                         "Untitled.KVL, so that no save of it writes over the "
-                                         "file unasked."),
+            msgBox(note.text + QStringLiteral("  What the file holds now is open as a worksheet "
+                                              "named Untitled.KVL, so that no save of it writes "
+                                              "over the file unasked."),
                    Buttons::OK, Icon::Exclamation);
+        } else if (!note.text.isEmpty()) {
+            msgBox(note.text, Buttons::OK, Icon::Information);
         }
         inProgress() = {};
     } catch (const RunError& e) {

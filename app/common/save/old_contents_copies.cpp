@@ -36,19 +36,12 @@ bool makeFolders(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// The moment in nanoseconds since 1970.
-long long nanoseconds(const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
-
 // When the last save of the open file that ended began; 0 when none has recorded it.
 long long lastEndedSave(int fd) {
     char text[32] = {};
     const ssize_t n = ::fgetxattr(fd, kEndedSave, text, sizeof text - 1);
     long long began = 0;
     if (n > 0) std::from_chars(text, text + n, began);
-    struct stat st {};
-    if (n < 0 && errno == ENOTSUP && ::fstat(fd, &st) == 0 &&
-        nanoseconds(st.st_ctim) > nanoseconds(st.st_mtim))
-        began = nanoseconds(st.st_mtim);  // as recordEndedSave leaves it (see there)
     return began;
 }
 
@@ -98,8 +91,18 @@ bool couldHaveSaved(uid_t copyOwner, const FileLookedAt& file) {
             kMayWrite) != 0;
 }
 
+// Whether the folder of copies is one a copy may be kept in and taken from: the user's own, and
+// not one others may write to, who could take a copy away while it is the only whole one or put
+// in one of their own (whom its group lets write is the user's own choice).
+bool copiesFolderOfUsersOwn(const Folder& folder) {
+    struct stat st {};
+    return folder.isOpen() && ::fstat(folder.fd(), &st) == 0 && st.st_uid == ::geteuid() &&
+           (st.st_mode & S_IWOTH) == 0;
+}
+
 // The newest copy in the folder made of the file by a save begun after its last ended save
-// and not after now, by a user who could have saved it.
+// and not after now, by a user who could have saved it. Only a regular file with no other hard
+// link is a copy a save made: a hard link keeps the owner of the file it links to.
 void newestCopyIn(const Folder& folder, const FileLookedAt& file,
                   std::optional<CopyOfUnfinishedSave>& newest) {
     if (!folder.isOpen()) return;
@@ -111,7 +114,7 @@ void newestCopyIn(const Folder& folder, const FileLookedAt& file,
         if (newest && newest->began >= copy->began) continue;
         struct stat st {};
         if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || !couldHaveSaved(st.st_uid, file))
+            !S_ISREG(st.st_mode) || st.st_nlink != 1 || !couldHaveSaved(st.st_uid, file))
             continue;
         newest = CopyOfUnfinishedSave{folder.pathOf(name), copy->began, st.st_uid};
     }
@@ -137,11 +140,7 @@ Folder openCopiesFolder() {
     }
     if (!makeFolders(path)) return Folder();
     Folder folder = Folder::open(path, false);
-    // Others who may write to it could take a copy away while it is the only whole one (whom
-    // its group lets write is the user's own choice).
-    struct stat st {};
-    if (folder.isOpen() && (::fstat(folder.fd(), &st) != 0 || st.st_uid != ::geteuid() ||
-                            (st.st_mode & S_IWOTH) != 0)) {
+    if (folder.isOpen() && !copiesFolderOfUsersOwn(folder)) {
         errno = EACCES;
         return Folder();
     }
@@ -173,22 +172,7 @@ std::string fileIdentity(int fd) {
 
 void recordEndedSave(int fd, long long began) {
     const std::string text = std::to_string(began);
-    if (::fsetxattr(fd, kEndedSave, text.data(), text.size(), 0) == 0 || errno != ENOTSUP) return;
-    // A file system without user attributes keeps the record in the file's times: the file is
-    // dated when the save began, which leaves its change time later. A write, the last thing a
-    // save that did not end did to the file, gives both times one moment.
-    timespec times[2] = {{0, UTIME_OMIT}, {time_t(began / 1000000000), began % 1000000000}};
-    struct stat st {};
-    if (::futimens(fd, times) != 0 || ::fstat(fd, &st) != 0 ||
-        nanoseconds(st.st_ctim) > nanoseconds(st.st_mtim))
-        return;
-    // The clock of file times lags a little: a save quicker than that lag is dated just before.
-    times[1] = st.st_ctim;
-    if (times[1].tv_nsec-- == 0) {
-        times[1].tv_nsec = 999999999;
-        --times[1].tv_sec;
-    }
-    ::futimens(fd, times);
+    ::fsetxattr(fd, kEndedSave, text.data(), text.size(), 0);
 }
 
 Helper keepWholeCopy(const Folder& folder, const std::string& stem, int from,
@@ -226,7 +210,10 @@ std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& targ
     std::optional<CopyOfUnfinishedSave> newest;
     newestCopyIn(Folder::open(folderOf(target)), looked, newest);
     const std::string copies = copiesFolder();
-    if (!copies.empty()) newestCopyIn(Folder::open(copies, false), looked, newest);
+    if (!copies.empty()) {
+        const Folder folder = Folder::open(copies, false);
+        if (copiesFolderOfUsersOwn(folder)) newestCopyIn(folder, looked, newest);
+    }
     if (!newest) return {};
     // A file that holds the copy's contents again (copied back) has nothing to take back.
     const OwnedFd copy(

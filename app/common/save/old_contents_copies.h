@@ -33,8 +33,9 @@ long long timeNow();
 std::string fileIdentity(int fd);
 
 // Records on the open file that a save begun at `began` has ended: an extended attribute, set
-// through the descriptor; where the file system keeps none, the file's modification time set to
-// `began`, earlier than its change time (only the file's owner may set it).
+// through the descriptor. A file system without user attributes keeps no record: there, the
+// file's times, which ordinary actions set to anything, would hide the only whole copy of a cut
+// file; whether the file holds a whole version decides instead (File Open).
 void recordEndedSave(int fd, long long began);
 
 // A whole copy of the contents of the file open as `from` (`old` its status) in the folder,
@@ -58,7 +59,9 @@ struct CopyOfUnfinishedSave {
 // the file or in the user's folder of copies, when no save of the file begun later has ended
 // and the file does not hold the copy's contents already. Only a copy dated no later than now,
 // of a user who could have written the file, is named: anyone may name a file of theirs as a
-// copy, and its name tells nothing that a look at the file does not.
+// copy, and its name tells nothing that a look at the file does not. Only a regular file with
+// no other hard link is named, and from the folder of copies only where it is the user's own
+// and others may not write to it.
 std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& target);
 
 }  // namespace kalv::app

@@ -70,7 +70,9 @@ QString AnotherUsersWayRefusal(const QString& path);
 
 // A whole copy of a file's old contents that a save of that very file which did not end left,
 // beside the file or in the user's folder of copies, when no save of the file begun later has
-// ended (whoever saved it) and the file does not hold those contents again.
+// ended (whoever saved it; a file system without user attributes keeps no record of that) and
+// the file does not hold those contents again. Whether the user is told to take it back is
+// File Open's to judge, by what the file holds.
 struct CopyFromUnfinishedSave {
     QString path;
     QDateTime saveBegan;  // when the save that did not end began

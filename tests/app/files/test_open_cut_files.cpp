@@ -1,6 +1,7 @@
-// File Open of a file that a save which did not end may have cut: the whole copy of its old
-// contents is named whenever it is newer than the file's last ended save, whether or not what is
-// left still reads, and only for the file it was made of.
+// File Open of a file that a save which did not end may have cut: where the file does not hold a
+// whole data file, the whole copy of its old contents is named as the one to take back whenever
+// it is newer than the file's last ended save, and only for the file it was made of; where the
+// file holds a whole one, it opens as itself and the copy is named as an earlier version.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,10 +9,15 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <filesystem>
+#include <cstdlib>
 #include <set>
 
 #include "../common/child_process.h"
+#include "../common/save/copy_people.h"
+#include "../common/save/mounted_file_system.h"
+#include "../common/save/save_fixtures.h"
 #include "common/file_dates.h"
+#include "common/save/helper_files.h"
 #include "common/save/safe_save.h"
 #include "files/data_file_writer.h"
 #include "worksheet/open_files.h"
@@ -34,32 +40,111 @@ QStringList liftbDataFile() {
                        QStringLiteral("Data=               ") + values.join(u',')};
 }
 
+// The same file, a later version: another title.
+QStringList laterLiftbDataFile() {
+    QStringList lines = liftbDataFile();
+    lines[5] = QStringLiteral("Title=              Later life table");
+    return lines;
+}
+
+QByteArray bytesOf(const QStringList& lines) {
+    return toFileText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// What File Open showed of a file: whether a worksheet opened under the file's own name, and
+// the messages.
+struct Opened {
+    bool asItself = false;
+    std::vector<QString> messages;
+};
+
+Opened openedBy(FilesTest& test, const QString& file) {
+    test.boxes.shown.clear();
+    const frmSS* ws = test.open(file);
+    return {ws && ws->lblInputString.Get() == file, test.boxes.prompts()};
+}
+
+// The same as a user, in a child process.
+Opened openedAs(FilesTest& test, const kalv::test::Identity& who, const QString& file) {
+    const std::string answer = kalv::test::answerInChild([&] {
+        if (!kalv::test::become(who)) return std::string("!");
+        const Opened opened = openedBy(test, file);
+        std::string text = opened.asItself ? "1" : "0";
+        for (const QString& m : opened.messages) text += '\0' + m.toStdString();
+        return text;
+    });
+    Opened opened;
+    if (answer.empty() || (answer[0] != '0' && answer[0] != '1')) {
+        opened.messages.push_back(QString::fromStdString("no answer: " + answer));
+        return opened;
+    }
+    opened.asItself = answer[0] == '1';
+    std::size_t at = 1;
+    while (at < answer.size()) {
+        const std::size_t end = std::min(answer.find('\0', at + 1), answer.size());
+        opened.messages.push_back(QString::fromStdString(answer.substr(at + 1, end - at - 1)));
+        at = end;
+    }
+    return opened;
+}
+
+// What is wrong with what File Open showed, where it should (`advised`) or should not tell the
+// user to take the copy back; named as an earlier version where not. Empty when all holds.
+std::string wrongIn(const Opened& opened, const QString& copy, bool advised) {
+    std::string wrong;
+    bool advice = false, earlier = false;
+    for (const QString& m : opened.messages) {
+        if (!m.contains(copy)) continue;
+        advice = advice || m.contains(QStringLiteral("To take it back"));
+        earlier = earlier || m.contains(QStringLiteral("earlier version"));
+    }
+    if (advice != advised) wrong += advised ? "the copy is not advised\n" : "the copy is advised\n";
+    if (!advised && !earlier) wrong += "the copy is not named as an earlier version\n";
+    if (opened.asItself == advised)
+        wrong += advised ? "the file opens as itself\n" : "the file does not open as itself\n";
+    if (!wrong.empty())
+        for (const QString& m : opened.messages) wrong += "  shown: " + m.toStdString() + "\n";
+    return wrong;
+}
+
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// A save of the file in place (a second hard link makes it so) that writes the first `bytes`
-// of the contents and is then killed, as `user` (0: the test's own). The copy of the old
-// contents it left, found beside the file.
-QString killedSave(const QString& file, const QByteArray& contents, qsizetype bytes,
-                   uid_t user = 0) {
-    const std::filesystem::path folder = std::filesystem::path(local(file)).parent_path();
-    std::set<std::string> before;
+// The killed save's copy: the name that is new in the folder beside the file.
+std::string newCopyIn(const std::string& folder, const std::set<std::string>& before) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        before.insert(entry.path().string());
+        if (!before.contains(entry.path().string()) &&
+            entry.path().string().find(".old") != std::string::npos)
+            return entry.path().string();
+    return {};
+}
+
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().string());
+    return names;
+}
+
+const kalv::test::Identity kNobodyItself{kalv::test::kNobody, kalv::test::kNobody, {}};
+
+// A save of the file in place (a second hard link makes it so) that writes the first `bytes`
+// of the contents and is then killed, as `who` (nullptr: the test's own user). The copy of the
+// old contents it left, found beside the file.
+QString killedSave(const QString& file, const QByteArray& contents, qsizetype bytes,
+                   const kalv::test::Identity* who = nullptr) {
+    const std::string folder = std::filesystem::path(local(file)).parent_path().string();
+    const std::set<std::string> before = namesIn(folder);
     const int killed = kalv::test::runInChild([&] {
-        if (user != 0 && !kalv::test::becomeNobody()) return 250;
+        if (who && !kalv::test::become(*who)) return 250;
         FileSave save(file);
         save.append(std::string_view(contents.constData(), std::size_t(bytes)));
         ::_exit(0);  // as a kill would: the save neither ends nor is undone
         return 1;
     });
     EXPECT_EQ(killed, 0);
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string path = entry.path().string();
-        if (!before.contains(path) && path.find(".old") != std::string::npos)
-            return QString::fromStdString(path);
-    }
-    ADD_FAILURE() << "the killed save left no copy";
-    return {};
+    const std::string copy = newCopyIn(folder, before);
+    if (copy.empty()) ADD_FAILURE() << "the killed save left no copy";
+    return QString::fromStdString(copy);
 }
 
 // A LIFTB file that a killed save left cut inside its last line, so that what is left still
@@ -135,7 +220,7 @@ TEST_F(OpenCut, AColleaguesCopyIsNotNamedAfterTheOwnersLaterSave) {
             ASSERT_EQ(::link(local(file).c_str(), local(folder + QStringLiteral("l.kvl")).c_str()),
                       0);
         }
-        const QString copy = killedSave(file, whole, 100, kalv::test::kNobody);
+        const QString copy = killedSave(file, whole, 100, &kNobodyItself);
         ASSERT_FALSE(copy.isEmpty());
 
         boxes.shown.clear();
@@ -240,6 +325,195 @@ TEST_F(OpenCut, ASaveOverTheCutFileTakesTheCopyOnlyOnceTheUserLetsItGo) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.prompts()[0].contains(copy)) << boxes.prompts()[0].toStdString();
     EXPECT_FALSE(std::filesystem::exists(local(copy)));
+}
+
+// A save in place killed right after each of its durable steps: File Open tells the user to take
+// the copy back only where the file does not hold a whole data file; a file that holds the
+// whole new version (the save killed after its last write, before it recorded its end) opens as
+// itself, and the copy is named as an earlier version.
+DurableStep killAt;
+void killAtStep(DurableStep step) {
+    if (step == killAt) ::_exit(0);
+}
+
+TEST_F(OpenCut, ASaveKilledAfterEachDurableStepLeavesAFileThatOpensAsWhatItHolds) {
+    enum class Holds { Old, Nothing, New };
+    enum class Copy { None, Advised, EarlierVersion };
+    using S = DurableStep;
+    const struct {
+        DurableStep step;
+        Holds holds;
+        Copy copy;
+    } cases[] = {
+        {S::CopySynced, Holds::Old, Copy::None},  // the copy has no name yet
+        {S::CopyNamed, Holds::Old, Copy::None},   // the file holds the copy's contents
+        {S::FileCut, Holds::Nothing, Copy::Advised},
+        {S::FileSynced, Holds::New, Copy::EarlierVersion},
+        {S::CopyRemoved, Holds::New, Copy::None},
+    };
+    const QByteArray old = bytesOf(liftbDataFile()), later = bytesOf(laterLiftbDataFile());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.step));
+        const QString file = path(QStringLiteral("life%1.kvl").arg(int(c.step)));
+        kalv::test::writeFile(local(file), old.toStdString());
+        ASSERT_EQ(::link(local(file).c_str(), local(file + QStringLiteral(".link")).c_str()), 0);
+        const std::set<std::string> before = namesIn(local(path(QString())));
+        killAt = c.step;
+        ASSERT_EQ(kalv::test::runInChild([&] {
+                      watchDurableSteps(killAtStep);
+                      writeWholeFile(file, later);
+                      return 1;
+                  }),
+                  0)
+            << "the save was not killed";
+        const QString copy = QString::fromStdString(newCopyIn(local(path(QString())), before));
+        EXPECT_EQ(readWholeFile(file), c.holds == Holds::Old   ? old
+                                       : c.holds == Holds::New ? later
+                                                               : QByteArray());
+        EXPECT_EQ(copy.isEmpty(), c.copy == Copy::None && c.step != S::CopyNamed)
+            << copy.toStdString();
+
+        const Opened opened = openedBy(*this, file);
+        if (c.copy == Copy::None) {
+            EXPECT_TRUE(opened.asItself);
+            EXPECT_TRUE(opened.messages.empty()) << opened.messages[0].toStdString();
+        } else {
+            EXPECT_EQ(wrongIn(opened, copy, c.copy == Copy::Advised), "");
+        }
+    }
+}
+
+// On a disk without user attributes (ramfs), where a file's times are all that ordinary actions
+// leave of its history, none of those actions makes File Open advise a stale copy over a whole
+// later file, nor hides the only whole copy of a cut file.
+enum class Before {
+    // A colleague's save of the owner's file was killed, the owner took the copy back and then
+    // saved the file whole (in place, so it stays the file the copy was made of).
+    OwnersLaterSave,
+    // The user's own save of the file was killed after it wrote a part: the file is cut.
+    TheCut,
+};
+
+struct OrdinaryAction {
+    const char* what;
+    Before before;
+    // The shell command; FILE is the file, OLDER a backup of an earlier version made before
+    // all, NEWER a file made after the killed save.
+    const char* command;
+};
+
+void PrintTo(const OrdinaryAction& c, std::ostream* out) { *out << c.what; }
+
+const OrdinaryAction kActions[] = {
+    {"Touch", Before::OwnersLaterSave, "touch FILE"},
+    {"OneLineAppended", Before::OwnersLaterSave, "printf 'Note=added\\r\\n' >> FILE"},
+    {"DatedAsAnOlderFile", Before::OwnersLaterSave, "touch -r OLDER FILE"},
+    {"AnOlderBackupCopiedWithItsDates", Before::OwnersLaterSave, "cp -p OLDER FILE"},
+    {"ModeSetToItself", Before::TheCut, "chmod $(stat -c %a FILE) FILE"},
+    {"OwnerSetToItself", Before::TheCut, "chown $(stat -c %u:%g FILE) FILE"},
+    {"ANewHardLink", Before::TheCut, "ln FILE FILE.another"},
+    {"DatedAsANewerFile", Before::TheCut, "touch -r NEWER FILE"},
+};
+
+class OpenAfterAnOrdinaryAction : public OpenCut,
+                                  public ::testing::WithParamInterface<OrdinaryAction> {};
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+    for (std::size_t at; (at = text.find(what)) != std::string::npos;)
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+TEST_P(OpenAfterAnOrdinaryAction, OnADiskWithoutUserAttributes) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can mount ramfs";
+    const OrdinaryAction& c = GetParam();
+    const auto run = kalv::test::onMounted(
+        kalv::test::FileSystem::Ramfs, 0, 0, [&](const std::string& at) -> std::string {
+            const std::string folder = at + "/shared", file = folder + "/life.kvl";
+            const std::string older = at + "/backup.kvl", newer = at + "/newer";
+            if (::mkdir(folder.c_str(), 01777) != 0 || ::chmod(folder.c_str(), 01777) != 0)
+                return "no shared folder";
+            // An earlier version and its backup, dated a minute ago.
+            QStringList earlier = liftbDataFile();
+            earlier[5] = QStringLiteral("Title=              Earlier life table");
+            kalv::test::writeFile(older, bytesOf(earlier).toStdString());
+            ::chmod(older.c_str(), 0666);  // as the file's
+            const timespec minuteAgo[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+            ::utimensat(AT_FDCWD, older.c_str(), minuteAgo, 0);
+            kalv::test::writeFile(file, bytesOf(liftbDataFile()).toStdString());
+            if (::chmod(file.c_str(), 0666) != 0 ||
+                ::link(file.c_str(), (file + ".second").c_str()) != 0)
+                return "the file cannot be set up";
+            const bool colleague = c.before == Before::OwnersLaterSave;
+            const QByteArray later = bytesOf(laterLiftbDataFile());
+            const std::string copy = local(killedSave(QString::fromStdString(file), later, 100,
+                                                      colleague ? &kNobodyItself : nullptr));
+            if (copy.empty()) return "the killed save left no copy";
+            if (colleague) {
+                std::filesystem::copy_file(copy, file,
+                                           std::filesystem::copy_options::overwrite_existing);
+                writeWholeFile(QString::fromStdString(file), later);
+                if (!std::filesystem::exists(copy)) return "the owner removed the colleague's copy";
+            }
+            kalv::test::writeFile(newer, "newer");
+            const std::string command = replaced(
+                replaced(replaced(c.command, "FILE", "'" + file + "'"), "OLDER", "'" + older + "'"),
+                "NEWER", "'" + newer + "'");
+            // The action comes a moment later than the last write, as a person's would: file
+            // times are taken from a clock that moves in steps of some milliseconds.
+            const timespec moment{0, 50'000'000};
+            ::nanosleep(&moment, nullptr);
+            if (std::system(command.c_str()) != 0) return "failed: " + command;
+            return wrongIn(openedBy(*this, QString::fromStdString(file)),
+                           QString::fromStdString(copy), !colleague);
+        });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, OpenAfterAnOrdinaryAction, ::testing::ValuesIn(kActions),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A colleague's copy that a user who may read the file may not read (a disk without access
+// lists, where a copy's mode cannot let in all the file let in): File Open says who may take it
+// back, and gives no command that the user could not run.
+TEST_F(OpenCut, AUserWhoMayNotReadTheCopyIsToldWhoMayTakeItBack) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play the other users";
+    using namespace kalv::test::copy_people;
+    const std::optional<Project> project = findProject(false);
+    if (!project) GTEST_SKIP() << "the system lacks a user or the group \"users\"";
+    const auto& people = project->people;
+    const auto run = kalv::test::onMounted(
+        kalv::test::FileSystem::Ramfs, 0, 0, [&](const std::string& at) -> std::string {
+            const std::string folder = at + "/shared", file = folder + "/life.kvl";
+            if (::mkdir(folder.c_str(), 01777) != 0 || ::chmod(folder.c_str(), 01777) != 0)
+                return "no shared folder";
+            kalv::test::writeFile(file, bytesOf(liftbDataFile()).toStdString());
+            // Others may read and write, the file's group may not: the copy's others are
+            // shut out, since the members of the file's group are among them.
+            if (::chown(file.c_str(), people[Owner].user, project->group) != 0 ||
+                ::chmod(file.c_str(), 0606) != 0)
+                return "the file cannot be set up";
+            const std::string copy =
+                local(killedSave(QString::fromStdString(file), bytesOf(laterLiftbDataFile()), 100,
+                                 &people[Colleague]));
+            if (copy.empty()) return "the killed save left no copy";
+            if (opensAs(people[Third], file, O_RDONLY) != 0 ||
+                opensAs(people[Third], copy, O_RDONLY) != 1)
+                return "the third user may not read the file, or may read the copy";
+            const Opened opened = openedAs(*this, people[Third], QString::fromStdString(file));
+            std::string wrong = wrongIn(opened, QString::fromStdString(copy), true);
+            for (const QString& m : opened.messages) {
+                if (m.contains(QStringLiteral("cp --")))
+                    wrong += "a command the user cannot run: " + m.toStdString() + "\n";
+                if (m.contains(QString::fromStdString(copy)) &&
+                    !m.contains(QStringLiteral("user \"bin\"")))
+                    wrong += "not told who may take it back: " + m.toStdString() + "\n";
+            }
+            return wrong;
+        });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
 }
 
 }  // namespace

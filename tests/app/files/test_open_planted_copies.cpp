@@ -1,16 +1,22 @@
-// Another user names a file of theirs as a copy that a save of root's whole file left, in a
-// shared sticky folder: File Open offers it only where that user could have written the file,
-// so that a save of theirs could have made it, and never when it is dated after now.
+// Another user names a file as a copy that a save of root's whole file left, in a shared sticky
+// folder: File Open offers it only where that user could have written the file, so that a save
+// of theirs could have made it, never when it is dated after now, never a hard link (which
+// keeps the owner of the file it links to), and never from a folder of copies that is not
+// root's own and shut to others.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <filesystem>
 
 #include "../common/child_process.h"
+#include "../common/save/copy_access_cases.h"
 #include "../common/save/save_fixtures.h"
 #include "common/save/helper_names.h"
 #include "common/save/old_contents_copies.h"
@@ -21,8 +27,18 @@ namespace kalv::app::test {
 namespace {
 
 using OpenPlanted = FilesTest;
+using namespace kalv::test::copy_people;
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// How nobody plants the copy.
+enum class Plant {
+    OwnFile,                  // a file of nobody's own beside root's file
+    LinkToRootsTeamFile,      // a hard link to root's file that anyone may write, beside it
+    InNobodysFolderOfCopies,  // root's folder of copies made by nobody
+    InFolderOfCopiesOthersMayWrite,
+    FolderOfCopiesLinkedToNobodys,
+};
 
 struct PlantedCase {
     const char* what;
@@ -31,6 +47,7 @@ struct PlantedCase {
     bool listLetsNobodyWrite;  // an entry of the file's list lets nobody write
     long long secondsFromNow;  // when the planted copy says its save began
     bool offered;
+    Plant plant = Plant::OwnFile;
 };
 
 void PrintTo(const PlantedCase& c, std::ostream* out) { *out << c.what; }
@@ -46,7 +63,41 @@ const PlantedCase kPlanted[] = {
     {"NobodysGroupMayWriteDatedBefore", 0664, kalv::test::kNobody, false, -kMinute, true},
     {"NobodysGroupMayNotWriteOthersMay", 0646, kalv::test::kNobody, false, -kMinute, false},
     {"ListLetsNobodyWriteDatedBefore", 0644, 0, true, -kMinute, true},
+    {"HardLinkToRootsTeamFile", 0644, 0, false, -1, false, Plant::LinkToRootsTeamFile},
+    // nobody could have saved the file, but not into root's folder of copies.
+    {"InNobodysFolderOfCopies", 0646, 0, false, -kMinute, false, Plant::InNobodysFolderOfCopies},
+    {"InAFolderOfCopiesOthersMayWrite", 0646, 0, false, -kMinute, false,
+     Plant::InFolderOfCopiesOthersMayWrite},
+    {"FolderOfCopiesLinkedToNobodys", 0646, 0, false, -kMinute, false,
+     Plant::FolderOfCopiesLinkedToNobodys},
 };
+
+// Root's folder of copies under `state`, planted as the case says; the folder nobody writes
+// the copy into.
+std::string plantFolderOfCopies(const std::string& state, Plant plant) {
+    const std::string kalveno = state + "/kalveno", copies = kalveno + "/old-contents";
+    std::filesystem::create_directories(kalveno);
+    switch (plant) {
+        case Plant::InNobodysFolderOfCopies:
+            std::filesystem::create_directory(copies);
+            EXPECT_EQ(::chown(copies.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+            EXPECT_EQ(::chmod(copies.c_str(), 0700), 0);
+            return copies;
+        case Plant::InFolderOfCopiesOthersMayWrite:
+            std::filesystem::create_directory(copies);
+            EXPECT_EQ(::chmod(copies.c_str(), 0777), 0);
+            return copies;
+        case Plant::FolderOfCopiesLinkedToNobodys: {
+            const std::string nobodys = state + "/nobodys";
+            std::filesystem::create_directory(nobodys);
+            EXPECT_EQ(::chown(nobodys.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+            std::filesystem::create_directory_symlink(nobodys, copies);
+            return nobodys;
+        }
+        default:
+            return {};
+    }
+}
 
 class OpenPlantedCopy : public OpenPlanted, public ::testing::WithParamInterface<PlantedCase> {};
 
@@ -57,6 +108,9 @@ TEST_P(OpenPlantedCopy, OfferedOnlyWhenItsOwnerCouldHaveSavedTheFile) {
     std::filesystem::create_directory(local(folder));
     ASSERT_EQ(::chmod(local(path(QString())).c_str(), 0711), 0);
     ASSERT_EQ(::chmod(local(folder).c_str(), 01777), 0);
+    const std::string state = local(path(QStringLiteral("state")));
+    std::filesystem::create_directory(state);
+    const kalv::test::ScopedVariable stateHome("XDG_STATE_HOME", state);
     // Root's whole file, written as any program would (no save of the program ever ended on it).
     const QString file = folder + QStringLiteral("w.kvl");
     const QByteArray whole =
@@ -83,12 +137,23 @@ TEST_P(OpenPlantedCopy, OfferedOnlyWhenItsOwnerCouldHaveSavedTheFile) {
     const std::string identity = fileIdentity(fd);
     ::close(fd);
     const CopyName name{4242, timeNow() + c.secondsFromNow * 1000000000LL, identity};
-    const QString planted = folder + QString::fromStdString(copyName("w.kvl", name));
+    const std::string copies = plantFolderOfCopies(state, c.plant);
+    const QString planted = (copies.empty() ? folder : QString::fromStdString(copies + '/')) +
+                            QString::fromStdString(copyName(
+                                copies.empty() ? "w.kvl" : stemInCopiesFolder(local(file)), name));
     const QByteArray plantedText =
         toFileText(dataFileHeader("LIFTB").join(QStringLiteral("\r\n")) +
                    QStringLiteral("\r\nTitle=              PLANTED\r\n"));
+    const QString team = folder + QStringLiteral("team.kvl");
+    if (c.plant == Plant::LinkToRootsTeamFile) {
+        kalv::test::writeFile(local(team), "root's team file");
+        ASSERT_EQ(::chmod(local(team).c_str(), 0666), 0);
+    }
     ASSERT_EQ(kalv::test::runInChild([&] {
                   if (!kalv::test::becomeNobody()) return 250;
+                  if (c.plant == Plant::LinkToRootsTeamFile &&
+                      ::link(local(team).c_str(), local(planted).c_str()) != 0)
+                      return 251;
                   kalv::test::writeFile(local(planted), plantedText.toStdString());
                   return 0;
               }),
@@ -106,6 +171,74 @@ TEST_P(OpenPlantedCopy, OfferedOnlyWhenItsOwnerCouldHaveSavedTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByRootsFile, OpenPlantedCopy, ::testing::ValuesIn(kPlanted),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The people of the table of modes and lists, each with the groups the user database gives
+// them, as a save of theirs would run.
+kalv::test::Identity asTheUserDatabaseHasThem(const kalv::test::Identity& who) {
+    const passwd* user = ::getpwuid(who.user);
+    if (!user) return who;
+    std::vector<gid_t> groups(256);
+    int count = int(groups.size());
+    if (::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count) < 0) return who;
+    groups.resize(std::size_t(count));
+    return {who.user, user->pw_gid, groups};
+}
+
+class OpenPlantedCopyOfEach : public OpenPlanted,
+                              public ::testing::WithParamInterface<AccessCase> {};
+
+// Each person in turn names a file of theirs as a copy of the owner's file: File Open offers it
+// only where that person may open the file for writing, or owns it.
+TEST_P(OpenPlantedCopyOfEach, OfferedWhereItsOwnerMayWriteTheFile) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play the other users";
+    const AccessCase& c = GetParam();
+    const std::optional<Project> found = findProject(c.colleagueInGroup);
+    if (!found) GTEST_SKIP() << "the system lacks a user or the group \"users\"";
+    const Project project = peopleOf(c, *found);
+    const QString folder = path(QStringLiteral("shared/"));
+    std::filesystem::create_directory(local(folder));
+    ASSERT_EQ(::chmod(local(path(QString())).c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(local(folder).c_str(), 01777), 0);
+    // The owner's whole file, written as any program would (no save of the program ever ended
+    // on it).
+    const QString file = folder + QStringLiteral("w.kvl");
+    kalv::test::writeFile(local(file), toFileText(stableDataFile().join(QStringLiteral("\r\n")) +
+                                                  QStringLiteral("\r\n"))
+                                           .toStdString());
+    ASSERT_EQ(giveAccess(local(file), c, project), "");
+    const int fd = ::open(local(file).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string identity = fileIdentity(fd);
+    ::close(fd);
+    const QByteArray plantedText =
+        toFileText(dataFileHeader("LIFTB").join(QStringLiteral("\r\n")) +
+                   QStringLiteral("\r\nTitle=              PLANTED\r\n"));
+
+    for (const Person p : kPeople) {
+        SCOPED_TRACE(kPersonNames[p]);
+        const kalv::test::Identity who = asTheUserDatabaseHasThem(project.people[p]);
+        const CopyName name{4242, timeNow() - 60 * 1000000000LL, identity};
+        const QString planted = folder + QString::fromStdString(copyName("w.kvl", name));
+        ASSERT_EQ(kalv::test::runInChild([&] {
+                      if (!kalv::test::become(who)) return 250;
+                      kalv::test::writeFile(local(planted), plantedText.toStdString());
+                      return 0;
+                  }),
+                  0);
+        const bool mayWrite = p == Owner || opensAs(who, local(file), O_WRONLY) == 0;
+        boxes.shown.clear();
+        open(file);
+        // The file is open already from the turn before: File Open says so first.
+        const std::vector<QString> prompts = boxes.prompts();
+        const bool named = std::any_of(prompts.begin(), prompts.end(),
+                                       [&](const QString& m) { return m.contains(planted); });
+        EXPECT_EQ(named, mayWrite) << (prompts.empty() ? "" : prompts.back().toStdString());
+        std::filesystem::remove(local(planted));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, OpenPlantedCopyOfEach, ::testing::ValuesIn(kAccessCases),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

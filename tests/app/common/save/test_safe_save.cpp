@@ -376,7 +376,11 @@ static void killSavesAtRandomMoments(const KillCase& c) {
         if (!whole(now)) {
             ++brokenFiles;
             ASSERT_FALSE(copies.empty()) << "neither the file nor a copy is whole";
-            const std::string named = WholeCopyOfOldContents(q(file)).toStdString();
+            // Looked for by the user who saved, whose folder of copies it is.
+            const std::string named = kalv::test::answerInChild([&] {
+                if (dropToNobody && !kalv::test::becomeNobody()) return std::string();
+                return WholeCopyOfOldContents(q(file)).toStdString();
+            });
             ASSERT_TRUE(whole(readFile(named))) << named;
             writeFile(file, readFile(named));  // as the user would put it back
         }

@@ -92,6 +92,14 @@ int saveWhole(const std::string& file, const std::string& contents) {
     });
 }
 
+// The copy File Open names for the file to the saver, whose folder of copies is looked in.
+std::string offered(const std::string& file) {
+    return kalv::test::answerInChild([&] {
+        if (saver() && !kalv::test::become(*saver())) return std::string("(not the saver)");
+        return WholeCopyOfOldContents(q(file)).toStdString();
+    });
+}
+
 // Gives the saver the folder or file, with the mode.
 void handOver(const std::filesystem::path& path, mode_t mode) {
     if (saver()) {
@@ -135,7 +143,7 @@ TEST_P(SafeSaveCopyNames, EachFileKeepsItsOwnCopy) {
     std::array<std::string, 2> copies;
     for (const std::size_t i : {0, 1}) {
         SCOPED_TRACE(files[i]);
-        copies[i] = WholeCopyOfOldContents(q(files[i])).toStdString();
+        copies[i] = offered(files[i]);
         ASSERT_FALSE(copies[i].empty()) << "no copy is named for the file";
         EXPECT_EQ(readFile(copies[i]), old[i]);
         const std::filesystem::path folder = std::filesystem::path(copies[i]).parent_path();
@@ -146,17 +154,16 @@ TEST_P(SafeSaveCopyNames, EachFileKeepsItsOwnCopy) {
         }
     }
     EXPECT_NE(copies[0], copies[1]);
-    EXPECT_EQ(WholeCopyOfOldContents(q(files[2])).toStdString(), "")
-        << "a copy named for a file no save touched";
+    EXPECT_EQ(offered(files[2]), "") << "a copy named for a file no save touched";
 
     // A save of the second file that ends takes its own copy and leaves the first file's.
     EXPECT_EQ(saveWhole(files[1], "second saved"), 0);
     EXPECT_EQ(readFile(files[1]), "second saved");
-    EXPECT_EQ(WholeCopyOfOldContents(q(files[1])).toStdString(), "");
-    EXPECT_EQ(WholeCopyOfOldContents(q(files[0])).toStdString(), copies[0]);
+    EXPECT_EQ(offered(files[1]), "");
+    EXPECT_EQ(offered(files[0]), copies[0]);
     EXPECT_EQ(readFile(copies[0]), old[0]);
     EXPECT_EQ(saveWhole(files[0], "first saved"), 0);
-    EXPECT_EQ(WholeCopyOfOldContents(q(files[0])).toStdString(), "");
+    EXPECT_EQ(offered(files[0]), "");
 
     for (const std::string& folder : c.folders) ::chmod((dir.path() / folder).c_str(), 0755);
 }

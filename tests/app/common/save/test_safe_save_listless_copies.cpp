@@ -1,8 +1,9 @@
 // A colleague's save of the owner's file in a shared folder is killed, on the test's disk and on
 // ramfs, which keeps neither user attributes nor access control lists. No one whom the file
 // shut out reads or writes the copy; whoever could read the file but not the copy is told who
-// may; and once the owner has saved the file whole, the copy is no longer offered for it,
-// while a copy of a later save that did not end is.
+// may; and once the owner has saved the file whole, the copy is no longer offered for it where
+// the disk keeps the record of the save's end (ramfs keeps none: there, File Open judges by what
+// the file holds), while a copy of a later save that did not end is.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -73,7 +74,7 @@ int savedWholeAs(const kalv::test::Identity& who, const std::string& file) {
 }
 
 std::string copiesOfKilledSaves(const std::string& at, const ListlessCase& c,
-                                const Project& project) {
+                                const Project& project, bool endsRecorded) {
     const auto& people = project.people;
     std::string wrong;
     const std::string folder = at + "/shared";
@@ -116,7 +117,7 @@ std::string copiesOfKilledSaves(const std::string& at, const ListlessCase& c,
 
     if (savedWholeAs(people[Owner], file) != 0) return wrong + "the owner cannot save\n";
     if (::access(copy.c_str(), F_OK) != 0) return wrong + "the colleague's copy went\n";
-    if (const std::string offered = offeredAs(nullptr, file).path; !offered.empty())
+    if (const std::string offered = offeredAs(nullptr, file).path; endsRecorded && !offered.empty())
         wrong += "after the owner's save the file is offered " + offered + "\n";
     if (kalv::test::saveKilledPartway(file, &people[Colleague]) != -1)
         return wrong + "the second save was not killed\n";
@@ -135,8 +136,9 @@ TEST_P(ListlessCopies, NoOneShutOutReadsTheCopyAndAnOwnersSaveEndsIt) {
     const ListlessCase& c = std::get<1>(GetParam());
     const std::optional<Project> project = findProject(c.colleagueInGroup);
     if (!project) GTEST_SKIP() << "the system lacks a user or the group \"users\"";
-    const auto run = kalv::test::onMounted(
-        kind, 0, 0, [&](const std::string& at) { return copiesOfKilledSaves(at, c, *project); });
+    const auto run = kalv::test::onMounted(kind, 0, 0, [&](const std::string& at) {
+        return copiesOfKilledSaves(at, c, *project, kind != FileSystem::Ramfs);
+    });
     KALV_REQUIRE_MOUNTED(run);
     EXPECT_EQ(run.failures, "");
 }
