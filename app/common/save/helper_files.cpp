@@ -255,11 +255,17 @@ bool Helper::isAt(const std::string& name) const {
 namespace {
 
 bool directLinksRefused = false;
+int linksRefusedWith = 0;
+NameToTake nameWatcher = nullptr;
 
 // Names the open file `fd` as `name` in the folder `dir`: directly where the user may, else
 // through the process's own view of its descriptors (kernels before 6.10 let only a user with
 // CAP_DAC_READ_SEARCH name a file through its descriptor).
 bool linkInto(int fd, int dir, const std::string& name) {
+    if (linksRefusedWith != 0) {
+        errno = linksRefusedWith;
+        return false;
+    }
     if (!directLinksRefused) {
         if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
         if (errno != ENOENT && errno != EPERM) return false;
@@ -271,6 +277,10 @@ bool linkInto(int fd, int dir, const std::string& name) {
 }  // namespace
 
 void refuseDirectLinks(bool refused) { directLinksRefused = refused; }
+
+void refuseLinks(int answer) { linksRefusedWith = answer; }
+
+void watchLastingNames(NameToTake watcher) { nameWatcher = watcher; }
 
 bool Helper::giveTemporaryName() {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -303,6 +313,7 @@ bool Helper::nameAs(const std::string& name) {
     // A lasting name is never taken from another file: a link is refused where the name is
     // taken. A named helper on a file system without hard links (exFAT, FAT) is renamed
     // instead, only while nothing has that name.
+    if (nameWatcher) nameWatcher(folder_->pathOf(name));
     if (!linkInto(fd(), folder_->fd(), name)) {
         if (name_.empty() ||
             (errno != EPERM && errno != EMLINK && errno != ENOTSUP && errno != ENOSYS))

@@ -77,6 +77,13 @@ void numberHelpersInTurn(bool inTurn);
 // Tests refuse a helper its name through its descriptor directly, as kernels before 6.10 do for
 // an ordinary user, so that it is named the other way.
 void refuseDirectLinks(bool refused);
+// Tests refuse every link a helper would be named by with the answer a disk without hard links
+// gives (EPERM, EMLINK, ENOSYS, EOPNOTSUPP; 0 stops), so that it is renamed instead.
+void refuseLinks(int answer);
+// Tests act as another user may just before a helper takes its lasting name (nullptr stops):
+// the watcher gets the path of that name.
+using NameToTake = void (*)(const std::string& path);
+void watchLastingNames(NameToTake watcher);
 
 class Helper {
   public:
