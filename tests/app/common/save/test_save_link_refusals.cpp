@@ -4,17 +4,20 @@
 // start, as such disks make no unnamed files) the whole copy a save keeps of a file written in
 // place is renamed to its lasting name instead: the save ends whole, one killed once the file is
 // cut leaves that copy beside the file, and a file that already has the copy's name stays as it
-// was.
+// was. Where even an unnamed helper cannot be named, the save is refused with the system's
+// reason and leaves the file as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "../child_process.h"
+#include "common/run_error.h"
 #include "common/save/helper_files.h"
 #include "common/save/safe_save.h"
 #include "save_fixtures.h"
@@ -106,6 +109,40 @@ TEST_P(SaveLinkRefusals, TheCopyIsRenamedToANameNothingHas) {
     ASSERT_FALSE(planted.empty()) << "no copy was to be named";
     EXPECT_EQ(readFile(planted), "planted");
     EXPECT_EQ(readFile(file), "new contents");
+}
+
+// Where even the helper made unnamed cannot be named (links refused, unnamed files made), the
+// disk refuses both ways: the save is refused with the system's reason, as the device's error
+// and not as a read-only file, and the file keeps its old contents. EPERM is left out: it is
+// also a read-only file's answer.
+TEST(SaveRefusedByTheDisk, SaysTheSystemsReasonAndLeavesTheFile) {
+    for (const bool inPlace : {false, true}) {
+        for (const Refusal& r : {kRefusals[1], kRefusals[2], kRefusals[3]}) {
+            SCOPED_TRACE(std::string(r.what) + (inPlace ? ", in place" : ", replaced"));
+            const TempDir dir;
+            const TempDir state;
+            const std::string file = dir.file("data.kvl");
+            writeFile(file, "old contents");
+            if (inPlace) {
+                ASSERT_EQ(::link(file.c_str(), dir.file("other.kvl").c_str()), 0);
+            }
+            const std::string said = kalv::test::answerInChild([&] {
+                ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+                refuseLinks(r.answer);
+                try {
+                    writeWholeFile(q(file), "new contents");
+                } catch (const RunError& e) {
+                    return std::to_string(e.number()) + ": " + e.description().toStdString();
+                }
+                return std::string("saved");
+            });
+            EXPECT_TRUE(said.starts_with("57: ") &&
+                        said.find(std::strerror(r.answer)) != std::string::npos)
+                << said;
+            EXPECT_EQ(readFile(file), "old contents");
+            EXPECT_EQ(entriesIn(dir.path()), inPlace ? 2u : 1u);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, SaveLinkRefusals, ::testing::ValuesIn(kRefusals),
