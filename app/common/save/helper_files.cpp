@@ -107,6 +107,16 @@ bool writeAllAt(int fd, const char* data, std::size_t size, off_t offset) {
     return true;
 }
 
+bool cutAndReopen(OwnedFd& fd) {
+    if (::ftruncate(fd.get(), 0) != 0) return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+    OwnedFd fresh(::open(self.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    // Without a view of its own descriptors the process writes through the one it has, which
+    // serves on every other file system.
+    if (fresh.get() >= 0) fd = std::move(fresh);
+    return true;
+}
+
 bool copyAll(int from, int to) {
     char buf[65536];
     off_t offset = 0;
@@ -216,10 +226,13 @@ Helper& Helper::operator=(Helper&& other) noexcept {
 std::string Helper::path() const { return name_.empty() ? std::string() : folder_->pathOf(name_); }
 
 bool Helper::giveAccessOf(int from, const struct stat& old) {
+    // A change that changes nothing is not made: some drivers refuse every change of mode or
+    // owner (fusefat), though the mount gives every file the same.
     struct stat made {};
     return ::fstat(fd(), &made) == 0 &&
            (made.st_gid == old.st_gid || ::fchown(fd(), uid_t(-1), old.st_gid) == 0) &&
-           ::fchmod(fd(), old.st_mode & 07777) == 0 &&
+           ((made.st_mode & 07777) == (old.st_mode & 07777) ||
+            ::fchmod(fd(), old.st_mode & 07777) == 0) &&
            copyAttributes(from, fd(), old.st_mode & 07777);
 }
 

@@ -64,6 +64,10 @@ void noteDurableStep(DurableStep step);
 
 // Writes all the bytes at the offset; false with errno set on failure.
 bool writeAllAt(int fd, const char* data, std::size_t size, off_t offset);
+// Empties the open file and opens it again for writing, through the descriptor: a write
+// through a descriptor opened before the cut goes, on some drivers (fusefat), to where the old
+// contents lay, which the cut freed, and corrupts the disk. False with errno set on failure.
+bool cutAndReopen(OwnedFd& fd);
 // Copies the whole of one open file into another from offset 0; false with errno set on
 // failure.
 bool copyAll(int from, int to);
