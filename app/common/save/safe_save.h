@@ -58,7 +58,9 @@ namespace kalv::app {
 // Raises the run-time error of the failure: 75 for a file whose owner may not write it (the
 // read-only file), for a folder or anything else that is not a regular file, and for a file
 // the user may not write; 70 with what happened for a link another user made and for a file
-// whose place another user took meanwhile; 53, 76 and the others as errno gives them.
+// whose place another user took meanwhile; 57 with the system's reason for an operation or a
+// link the disk's driver does not make (ENOSYS, EOPNOTSUPP, EMLINK); 53, 76 and the others as
+// errno gives them.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // A whole copy of a file's old contents that a save of that very file which did not end left,
