@@ -212,7 +212,7 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
             if (runProgram({"truncate", "-s", "16M", image}) != 0 ||
                 runProgram({"mkfs.fat", image}) != 0)
                 return "mkfs.fat (dosfstools) failed or is missing";
-            // Writing is an option of fusefat's; one thread, since the driver keeps no locks.
+            // Writing is fusefat's experimental option rw+; -s serves one request at a time.
             daemon = startDaemon({"fusefat", "-f", "-s", "-o",
                                   "rw+,allow_other,default_permissions," + ids + ",umask=0022",
                                   image, at});
