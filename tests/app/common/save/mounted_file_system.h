@@ -293,11 +293,15 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
             }
             if (kind != FileSystem::TestDisk) ::umount2(at.c_str(), MNT_DETACH);
         }
-        mount_detail::writeAll(pipeFds[1], report);
         if (daemon > 0) {
             ::kill(daemon, SIGTERM);
             ::waitpid(daemon, nullptr, 0);
         }
+        // A FAT driver that wrote where it had freed leaves chains that fsck finds.
+        if (kind == FileSystem::Fat && report[0] == 'F' &&
+            mount_detail::runProgram({"fsck.fat", "-n", image}) != 0)
+            report += "the FAT disk is not consistent after the run\n";
+        mount_detail::writeAll(pipeFds[1], report);
         ::_exit(0);
     }
     ::close(pipeFds[1]);
