@@ -291,11 +291,22 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
             } catch (...) {
                 report = "Fthe body raised an exception";
             }
-            if (kind != FileSystem::TestDisk) ::umount2(at.c_str(), MNT_DETACH);
+            if (kind != FileSystem::TestDisk && ::umount2(at.c_str(), 0) != 0)
+                ::umount2(at.c_str(), MNT_DETACH);
         }
         if (daemon > 0) {
-            ::kill(daemon, SIGTERM);
-            ::waitpid(daemon, nullptr, 0);
+            // Unmounted, the daemon writes what it holds and ends; it is stopped only when it
+            // does not within 5 seconds.
+            bool ended = false;
+            for (int tries = 0; tries < 500 && !ended; ++tries) {
+                ended = ::waitpid(daemon, nullptr, WNOHANG) == daemon;
+                const timespec pause{0, 10'000'000};
+                if (!ended) ::nanosleep(&pause, nullptr);
+            }
+            if (!ended) {
+                ::kill(daemon, SIGTERM);
+                ::waitpid(daemon, nullptr, 0);
+            }
         }
         // A FAT driver that wrote where it had freed leaves chains that fsck finds.
         if (kind == FileSystem::Fat && report[0] == 'F' &&
