@@ -107,6 +107,16 @@ bool writeAllAt(int fd, const char* data, std::size_t size, off_t offset) {
     return true;
 }
 
+bool cutAndReopen(OwnedFd& fd) {
+    if (::ftruncate(fd.get(), 0) != 0) return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+    OwnedFd fresh(::open(self.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    // Without a view of its own descriptors the process writes through the one it has, which
+    // serves on every other file system.
+    if (fresh.get() >= 0) fd = std::move(fresh);
+    return true;
+}
+
 bool copyAll(int from, int to) {
     char buf[65536];
     off_t offset = 0;
@@ -216,10 +226,13 @@ Helper& Helper::operator=(Helper&& other) noexcept {
 std::string Helper::path() const { return name_.empty() ? std::string() : folder_->pathOf(name_); }
 
 bool Helper::giveAccessOf(int from, const struct stat& old) {
+    // A change that changes nothing is not made: some drivers refuse every change of mode or
+    // owner (fusefat), though the mount gives every file the same.
     struct stat made {};
     return ::fstat(fd(), &made) == 0 &&
            (made.st_gid == old.st_gid || ::fchown(fd(), uid_t(-1), old.st_gid) == 0) &&
-           ::fchmod(fd(), old.st_mode & 07777) == 0 &&
+           ((made.st_mode & 07777) == (old.st_mode & 07777) ||
+            ::fchmod(fd(), old.st_mode & 07777) == 0) &&
            copyAttributes(from, fd(), old.st_mode & 07777);
 }
 
@@ -255,11 +268,17 @@ bool Helper::isAt(const std::string& name) const {
 namespace {
 
 bool directLinksRefused = false;
+int linksRefusedWith = 0;
+NameToTake nameWatcher = nullptr;
 
 // Names the open file `fd` as `name` in the folder `dir`: directly where the user may, else
 // through the process's own view of its descriptors (kernels before 6.10 let only a user with
 // CAP_DAC_READ_SEARCH name a file through its descriptor).
 bool linkInto(int fd, int dir, const std::string& name) {
+    if (linksRefusedWith != 0) {
+        errno = linksRefusedWith;
+        return false;
+    }
     if (!directLinksRefused) {
         if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
         if (errno != ENOENT && errno != EPERM) return false;
@@ -271,6 +290,10 @@ bool linkInto(int fd, int dir, const std::string& name) {
 }  // namespace
 
 void refuseDirectLinks(bool refused) { directLinksRefused = refused; }
+
+void refuseLinks(int answer) { linksRefusedWith = answer; }
+
+void watchLastingNames(NameToTake watcher) { nameWatcher = watcher; }
 
 bool Helper::giveTemporaryName() {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -303,6 +326,7 @@ bool Helper::nameAs(const std::string& name) {
     // A lasting name is never taken from another file: a link is refused where the name is
     // taken. A named helper on a file system without hard links (exFAT, FAT) is renamed
     // instead, only while nothing has that name.
+    if (nameWatcher) nameWatcher(folder_->pathOf(name));
     if (!linkInto(fd(), folder_->fd(), name)) {
         if (name_.empty() ||
             (errno != EPERM && errno != EMLINK && errno != ENOTSUP && errno != ENOSYS))

@@ -64,6 +64,10 @@ void noteDurableStep(DurableStep step);
 
 // Writes all the bytes at the offset; false with errno set on failure.
 bool writeAllAt(int fd, const char* data, std::size_t size, off_t offset);
+// Empties the open file and opens it again for writing, through the descriptor: a write
+// through a descriptor opened before the cut goes, on some drivers (fusefat), to where the old
+// contents lay, which the cut freed, and corrupts the disk. False with errno set on failure.
+bool cutAndReopen(OwnedFd& fd);
 // Copies the whole of one open file into another from offset 0; false with errno set on
 // failure.
 bool copyAll(int from, int to);
@@ -77,6 +81,13 @@ void numberHelpersInTurn(bool inTurn);
 // Tests refuse a helper its name through its descriptor directly, as kernels before 6.10 do for
 // an ordinary user, so that it is named the other way.
 void refuseDirectLinks(bool refused);
+// Tests refuse every link a helper would be named by with the answer a disk without hard links
+// gives (EPERM, EMLINK, ENOSYS, EOPNOTSUPP; 0 stops), so that it is renamed instead.
+void refuseLinks(int answer);
+// Tests act as another user may just before a helper takes its lasting name (nullptr stops):
+// the watcher gets the path of that name.
+using NameToTake = void (*)(const std::string& path);
+void watchLastingNames(NameToTake watcher);
 
 class Helper {
   public:

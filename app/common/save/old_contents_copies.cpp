@@ -195,8 +195,8 @@ Helper keepWholeCopy(const Folder& folder, const std::string& stem, int from,
     return helper;
 }
 
-bool putBack(int fd, int copy) {
-    return ::ftruncate(fd, 0) == 0 && copyAll(copy, fd) && ::fsync(fd) == 0;
+bool putBack(OwnedFd& fd, int copy) {
+    return cutAndReopen(fd) && copyAll(copy, fd.get()) && ::fsync(fd.get()) == 0;
 }
 
 std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& target) {

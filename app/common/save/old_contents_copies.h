@@ -47,7 +47,7 @@ Helper keepWholeCopy(const Folder& folder, const std::string& stem, int from,
                      const struct stat& old, const CopyName& copy);
 
 // Puts the copy's contents back into the file written in place; false when that fails.
-bool putBack(int fd, int copy);
+bool putBack(OwnedFd& fd, int copy);
 
 // A copy that File Open names for a file.
 struct CopyOfUnfinishedSave {

@@ -36,7 +36,20 @@ QString readersOf(const std::string& copy) {
     return readers;
 }
 
+// Whether the failure is the disk's own refusal, which errno's table would count as a read-only
+// file: an operation its driver does not do, or a link it does not make. A save reports it as
+// the device's error with the system's reason, not as a file to make writable.
+bool disksOwnRefusal(int errnoValue) {
+    return errnoValue == ENOSYS || errnoValue == EOPNOTSUPP || errnoValue == EMLINK;
+}
+
+constexpr int kDeviceError = 57;
+
 [[noreturn]] void raiseFor(int errnoValue, const std::string& path) {
+    if (disksOwnRefusal(errnoValue))
+        throw RunError(kDeviceError, QStringLiteral("%1: the disk refused to save \"%2\" (%3).")
+                                         .arg(errorDescription(kDeviceError), pathText(path),
+                                              QString::fromLocal8Bit(std::strerror(errnoValue))));
     if (errnoValue == kEntriesChangedMeanwhile)
         throw RunError(err::PermissionDenied,
                        QStringLiteral("Another user changed the entries of the folder \"%1\" "
@@ -100,7 +113,8 @@ int refusalNumber(int errnoValue) {
         case EDQUOT:
             return errorNumberForErrno(ENOSPC, false);
         default:
-            return errorNumberForErrno(errnoValue, false);
+            return disksOwnRefusal(errnoValue) ? kDeviceError
+                                               : errorNumberForErrno(errnoValue, false);
     }
 }
 
@@ -165,7 +179,7 @@ void FileSave::writeInPlace() {
     refuseAnotherUsersWay(folder_, target_, opened);
     identity_ = fileIdentity(fd_.get());
     keepOldContents(opened);
-    if (::ftruncate(fd_.get(), 0) != 0) {
+    if (!cutAndReopen(fd_)) {
         const int error = errno;
         undoInPlace();
         finished_ = true;
@@ -199,7 +213,7 @@ void FileSave::keepOldContents(const struct stat& old) {
 
 void FileSave::undoInPlace() {
     // A copy that could not be put back is the only whole copy left: it stays.
-    if (putBack(fd_.get(), oldContents_.fd())) oldContents_.remove();
+    if (putBack(fd_, oldContents_.fd())) oldContents_.remove();
 }
 
 FileSave::~FileSave() {

@@ -59,7 +59,9 @@ namespace kalv::app {
 // read-only file), for a folder or anything else that is not a regular file, and for a file
 // the user may not write; 70 with what happened for a link another user made, for what the
 // rule of write_target refuses (another user's pipe or device, a name another user may have
-// given a file) and for a file whose place another user took meanwhile; 53, 76 and the others as
+// given a file) and for a file whose place another user took meanwhile; 57 with the system's
+// reason for an operation or a link the disk's driver does not make (ENOSYS, EOPNOTSUPP,
+// EMLINK); 53, 76 and the others as
 // errno gives them.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 

@@ -5,12 +5,15 @@
 // Besides the test's own disk: tmpfs; ramfs (no user attributes, no access control lists); an
 // exFAT image (no unnamed files, no hard links, no attributes, and folder and file modes fixed
 // by the mount, as a desktop mounts a USB stick for its user: uid=, gid=, dmask=0022,
-// fmask=0022); an NTFS image. Mounting needs root and /dev/fuse, and the images need
-// exfatprogs, exfat-fuse and ntfs-3g (scripts/setup.sh).
+// fmask=0022); an NTFS image; a FAT image through the FUSE driver fusefat (no unnamed files, no
+// hard links, no attributes, modes fixed by the mount and refused by chmod). Mounting needs root
+// and /dev/fuse, and the images need exfatprogs, exfat-fuse, ntfs-3g, dosfstools and fusefat
+// (scripts/setup.sh).
 #pragma once
 
 #include <fcntl.h>
 #include <linux/loop.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -22,7 +25,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,7 +41,7 @@
 namespace kalv::test {
 
 // Ext4 is a small image of its own, where a freed inode number is handed out again at once.
-enum class FileSystem { TestDisk, Tmpfs, Ramfs, ExFat, Ntfs, Ext4 };
+enum class FileSystem { TestDisk, Tmpfs, Ramfs, ExFat, Ntfs, Fat, Ext4 };
 
 inline const char* nameOf(FileSystem kind) {
     switch (kind) {
@@ -50,6 +55,8 @@ inline const char* nameOf(FileSystem kind) {
             return "ExFat";
         case FileSystem::Ntfs:
             return "Ntfs";
+        case FileSystem::Fat:
+            return "Fat";
         case FileSystem::Ext4:
             return "Ext4";
     }
@@ -59,8 +66,8 @@ inline void PrintTo(FileSystem kind, std::ostream* out) { *out << nameOf(kind); 
 
 inline const std::vector<FileSystem>& allFileSystems() {
     static const std::vector<FileSystem> all{FileSystem::TestDisk, FileSystem::Tmpfs,
-                                             FileSystem::Ramfs, FileSystem::ExFat,
-                                             FileSystem::Ntfs};
+                                             FileSystem::Ramfs,    FileSystem::ExFat,
+                                             FileSystem::Ntfs,     FileSystem::Fat};
     return all;
 }
 
@@ -201,6 +208,16 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
                 {"ntfs-3g", "-o", "no_detach," + ids + ",dmask=0022,fmask=0133", image, at});
             return waitForFuse(daemon, at) ? "" : "ntfs-3g failed or is missing";
         }
+        case FileSystem::Fat: {
+            if (runProgram({"truncate", "-s", "16M", image}) != 0 ||
+                runProgram({"mkfs.fat", image}) != 0)
+                return "mkfs.fat (dosfstools) failed or is missing";
+            // Writing is fusefat's experimental option rw+; -s serves one request at a time.
+            daemon = startDaemon({"fusefat", "-f", "-s", "-o",
+                                  "rw+,allow_other,default_permissions," + ids + ",umask=0022",
+                                  image, at});
+            return waitForFuse(daemon, at) ? "" : "fusefat failed or is missing";
+        }
         case FileSystem::Ext4: {
             if (runProgram({"truncate", "-s", "16M", image}) != 0 ||
                 runProgram({"mkfs.ext4", "-q", "-F", image}) != 0)
@@ -237,7 +254,7 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
                             const std::function<std::string(const std::string& folder)>& body) {
     if (kind != FileSystem::TestDisk) {
         if (::geteuid() != 0) return {"only root may mount file systems", {}};
-        if ((kind == FileSystem::ExFat || kind == FileSystem::Ntfs) &&
+        if ((kind == FileSystem::ExFat || kind == FileSystem::Ntfs || kind == FileSystem::Fat) &&
             ::access("/dev/fuse", R_OK | W_OK) != 0)
             return {"no FUSE device /dev/fuse", {}};
     }
@@ -253,6 +270,8 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
     if (pid < 0) return {"no child process", {}};
     if (pid == 0) {
         ::close(pipeFds[0]);
+        // A group of its own, which the FUSE daemon joins: see below.
+        ::setpgid(0, 0);
         ::alarm(120);
         std::string report;
         pid_t daemon = 0;
@@ -272,23 +291,50 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
             } catch (...) {
                 report = "Fthe body raised an exception";
             }
-            if (kind != FileSystem::TestDisk) ::umount2(at.c_str(), MNT_DETACH);
+            if (kind != FileSystem::TestDisk && ::umount2(at.c_str(), 0) != 0)
+                ::umount2(at.c_str(), MNT_DETACH);
         }
-        mount_detail::writeAll(pipeFds[1], report);
         if (daemon > 0) {
-            ::kill(daemon, SIGTERM);
-            ::waitpid(daemon, nullptr, 0);
+            // Unmounted, the daemon writes what it holds and ends; it is stopped only when it
+            // does not within 5 seconds.
+            bool ended = false;
+            for (int tries = 0; tries < 500 && !ended; ++tries) {
+                ended = ::waitpid(daemon, nullptr, WNOHANG) == daemon;
+                const timespec pause{0, 10'000'000};
+                if (!ended) ::nanosleep(&pause, nullptr);
+            }
+            if (!ended) {
+                ::kill(daemon, SIGTERM);
+                ::waitpid(daemon, nullptr, 0);
+            }
         }
+        // A FAT driver that wrote where it had freed leaves chains that fsck finds.
+        if (kind == FileSystem::Fat && report[0] == 'F' &&
+            mount_detail::runProgram({"fsck.fat", "-n", image}) != 0)
+            report += "the FAT disk is not consistent after the run\n";
+        mount_detail::writeAll(pipeFds[1], report);
         ::_exit(0);
     }
     ::close(pipeFds[1]);
     std::string report;
     char buf[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
+    // A request that a FUSE daemon has taken and never answers (a driver caught in a loop)
+    // holds the child past any signal but the daemon's end: the whole group is stopped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        const int polled = ::poll(&ready, 1, int(std::max<long long>(left.count(), 0)));
+        if (polled == 0) {
+            ::kill(-pid, SIGKILL);
+            report = "Fthe file system's driver did not answer within 150 seconds";
             break;
         }
+        if (polled < 0 && errno == EINTR) continue;
+        const ssize_t n = polled < 0 ? -1 : ::read(pipeFds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
         report.append(buf, std::size_t(n));
     }
     ::close(pipeFds[0]);

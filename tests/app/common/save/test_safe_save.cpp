@@ -474,6 +474,51 @@ TEST(SafeSave, TheCopyOfAColleaguesSaveCanBeReadByWhoeverCouldReadTheFile) {
     EXPECT_EQ(readsAs(stranger), 1) << "the copy lets in one the file refuses";
 }
 
+// A colleague's copy that the user who looks may not read: File Open names who may, as the
+// copy's mode says: its owner, and the members of its group where the group may read it.
+TEST(SafeSave, WhoMayReadACopyTheUserMayNotIsNamed) {
+    if (!kalv::test::runningAsRoot())
+        GTEST_SKIP() << "only root can play the owner and a colleague";
+    constexpr uid_t colleague = 4321;
+    constexpr gid_t unnamedGroup = 4323;  // a group the user database does not know
+    const group* named = ::getgrgid(0);
+    ASSERT_NE(named, nullptr);
+    const std::string groupName = named->gr_name;
+    const struct {
+        mode_t copyMode;
+        gid_t copyGroup;
+        std::string readers;  // empty: the user who looks may read it
+    } cases[] = {
+        {0640, 0, "user \"4321\" and the members of group \"" + groupName + "\""},
+        {0640, unnamedGroup, "user \"4321\" and the members of group \"4323\""},
+        {0600, 0, "user \"4321\""},
+        {0604, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readers);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+        const std::string file = dir.file("data.kvl");
+        writeFile(file, "old contents");
+        ASSERT_EQ(::chown(file.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        const kalv::test::Identity saver{colleague, colleague, {}};
+        ASSERT_EQ(kalv::test::saveKilledPartway(file, &saver), -1);
+        const std::string copy = WholeCopyOfOldContents(q(file)).toStdString();
+        ASSERT_FALSE(copy.empty());
+        ::removexattr(copy.c_str(), "system.posix_acl_access");
+        ASSERT_EQ(::chown(copy.c_str(), colleague, c.copyGroup), 0);
+        ASSERT_EQ(::chmod(copy.c_str(), c.copyMode), 0);
+        // The file's owner looks, who is not in the copy's group.
+        EXPECT_EQ(kalv::test::answerInChild([&] {
+                      if (!kalv::test::becomeNobody()) return std::string("not nobody");
+                      const auto offered = WholeCopyFromUnfinishedSave(q(file));
+                      return offered ? offered->readers.toStdString() : "no copy offered";
+                  }),
+                  c.readers);
+    }
+}
+
 TEST(SafeSave, AccessControlListAndExtendedAttributesAreKept) {
     // A list that lets one colleague (user 4321) write and the group only read; the mode's
     // group bits then show the list's mask, 0664.

@@ -1,9 +1,9 @@
 // The checks that keep another local user out of a save, each met by what that user (nobody,
 // in a child of root's) does at the moment the check is there for: a link put in the file's
-// place after the save looked at it, the helper's name taken before it is renamed into place,
-// the names a helper is made under taken before it is made, entries given the names of a dead
-// save's helpers, and a folder of copies that is not the saver's alone. Another user is root's
-// to play only.
+// place after the save looked at it, the helper's name taken (or the helper moved away) before
+// it is renamed into place, the names a helper is made under taken before it is made, entries
+// given the names of a dead save's helpers, and a folder of copies that is not the saver's
+// alone. Another user is root's to play only.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,22 +53,28 @@ struct Secret {
 std::string actOn;
 std::string pointAt;
 
-// What the other user puts in place of the entry `actOn`: a link of theirs to the secret, or
-// a pipe.
-bool putAPipe = false;
-void swapForALink() {
+// What the other user puts in place of the entry `actOn`, once it is moved aside: a link of
+// theirs to the secret, a pipe, or nothing.
+enum class Put { Link, Pipe, Nothing };
+Put put = Put::Link;
+void swapTheEntry() {
     runInChild([] {
         if (!becomeNobody()) return 250;
         const std::string aside = actOn + ".aside";
         if (::rename(actOn.c_str(), aside.c_str()) != 0) return 1;
-        return (putAPipe ? ::mkfifo(actOn.c_str(), 0666)
-                         : ::symlink(pointAt.c_str(), actOn.c_str())) == 0
-                   ? 0
-                   : 1;
+        switch (put) {
+            case Put::Link:
+                return ::symlink(pointAt.c_str(), actOn.c_str()) == 0 ? 0 : 1;
+            case Put::Pipe:
+                return ::mkfifo(actOn.c_str(), 0666) == 0 ? 0 : 1;
+            case Put::Nothing:
+                return 0;
+        }
+        return 1;
     });
 }
 
-void swapTheFile(const std::string&) { swapForALink(); }
+void swapTheFile(const std::string&) { swapTheEntry(); }
 
 // The helper of a save whose helpers are all named: its name, found in the folder.
 void swapTheHelper(DurableStep step) {
@@ -78,7 +84,7 @@ void swapTheHelper(DurableStep step) {
         if (entry.path().filename().string().find(".tmp") == std::string::npos) continue;
         const std::string file = actOn;
         actOn = entry.path().string();
-        swapForALink();
+        swapTheEntry();
         actOn = file;
         return;
     }
@@ -95,18 +101,20 @@ TEST(SaveChecks, AnotherUsersSwapIsNeverWrittenThroughAndIsNamed) {
         const char* what;
         bool hardLinked;  // written in place
         bool atTheHelper;
-        bool pipe;
+        Put put;
         int error;
         const char* says;  // a part of the refusal's text
     } cases[] = {
-        {"the file, after the look at it", false, false, false, err::PermissionDenied,
+        {"the file, after the look at it", false, false, Put::Link, err::PermissionDenied,
          "Another user changed the entries of the folder"},
-        {"a hard-linked file, after the look at it", true, false, false, err::PermissionDenied,
+        {"a hard-linked file, after the look at it", true, false, Put::Link, err::PermissionDenied,
          "Another user changed the entries of the folder"},
-        {"the file for a pipe, after the look at it", false, false, true, err::PermissionDenied,
-         "Another user changed the entries of the folder"},
-        {"the helper, before it is renamed into place", false, true, false, err::PermissionDenied,
-         "Another user changed the entries of the folder"},
+        {"the file for a pipe, after the look at it", false, false, Put::Pipe,
+         err::PermissionDenied, "Another user changed the entries of the folder"},
+        {"the helper, before it is renamed into place", false, true, Put::Link,
+         err::PermissionDenied, "Another user changed the entries of the folder"},
+        {"the helper moved away, before it is renamed into place", false, true, Put::Nothing,
+         err::PermissionDenied, "Another user changed the entries of the folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,7 +127,7 @@ TEST(SaveChecks, AnotherUsersSwapIsNeverWrittenThroughAndIsNamed) {
         }
         actOn = file;
         pointAt = secret.path;
-        putAPipe = c.pipe;
+        put = c.put;
         if (c.atTheHelper) {
             makeOnlyNamedHelpers(true);
             watchDurableSteps(swapTheHelper);

@@ -1,6 +1,7 @@
 // Saves on every kind of file system a user saves to, each mounted by the test where it runs as
 // root: the test's own disk, tmpfs, ramfs (no user attributes, no access control lists), and
-// exFAT and NTFS images (no unnamed files, modes fixed by the mount).
+// exFAT, NTFS and FAT images (no unnamed files, modes fixed by the mount; FAT's driver refuses
+// any change of mode).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -8,6 +9,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -112,7 +114,7 @@ std::string saveEachWay(FileSystem kind, const std::string& at) {
     const std::string copies = std::filesystem::path(at).parent_path() / "copies";
     for (const Way& way : kWays) {
         // Every file on an exFAT or NTFS disk is the user's it is mounted for; and only root
-        // saves as another user.
+        // saves as another user. On FAT root's save is kept, being the one written in place.
         if (way.saver == Saver::Colleague &&
             (kind == FileSystem::ExFat || kind == FileSystem::Ntfs || !kalv::test::runningAsRoot()))
             continue;
@@ -190,22 +192,29 @@ TEST_P(SaveFileSystems, EveryWayOfSavingEndsWholeAndLeavesNothingBehind) {
 }
 
 // The file systems are what the table says they are, so that each case below meets what it is
-// meant to: a folder's mode fixed by the exFAT mount, no user attributes on ramfs or exFAT.
+// meant to: a folder's mode fixed by the exFAT, NTFS and FAT mounts, no user attributes on ramfs,
+// exFAT or FAT, and FAT's driver refusing even a change of mode to the mode a file has.
 TEST_P(SaveFileSystems, EachFileSystemIsTheKindItStandsFor) {
     const FileSystem kind = GetParam();
     const auto run = onMounted(kind, 0, 0, [kind](const std::string& at) {
         std::string wrong;
+        const bool fat = kind == FileSystem::Fat;
         const std::string folder = at + "/private";
         struct stat st {};
-        if (::mkdir(folder.c_str(), 0700) != 0 || ::chmod(folder.c_str(), 0700) != 0 ||
+        if (::mkdir(folder.c_str(), 0700) != 0 || (::chmod(folder.c_str(), 0700) != 0 && !fat) ||
             ::stat(folder.c_str(), &st) != 0)
             return std::string("cannot make a folder\n");
         const bool modeKept = (st.st_mode & 0777) == 0700;
-        if (modeKept != (kind != FileSystem::ExFat && kind != FileSystem::Ntfs))
+        if (modeKept != (kind != FileSystem::ExFat && kind != FileSystem::Ntfs && !fat))
             wrong += "a folder's mode " + std::to_string(st.st_mode & 0777) + "\n";
         const bool attributes = ::setxattr(folder.c_str(), "user.probe", "1", 1, 0) == 0;
-        if (attributes == (kind == FileSystem::Ramfs || kind == FileSystem::ExFat))
+        if (attributes == (kind == FileSystem::Ramfs || kind == FileSystem::ExFat || fat))
             wrong += "user attributes where none were expected, or the other way round\n";
+        const bool sameModeRefused =
+            ::chmod(folder.c_str(), st.st_mode & 07777) != 0 && errno == ENOSYS;
+        if (sameModeRefused != fat)
+            wrong += std::string("a change of mode to the same mode ") +
+                     (sameModeRefused ? "refused\n" : "made\n");
         return wrong;
     });
     KALV_REQUIRE_MOUNTED(run);

@@ -213,32 +213,58 @@ TEST(SaveHelperSwaps, NoSaveIsTurnedAgainstTheSaver) {
         saveWhileHelpersAreSwapped(c);
 }
 
-TEST(SaveHelperSwaps, ALinkAnotherUserMadeIsNotWrittenThrough) {
-    // Another user who may write the folder puts a link to the saver's private file where the
-    // saver's file was: the save is refused and the private file stays as it was.
+// A link in a sticky shared folder (1777) is written through only where the saver or root made
+// it: another user's link to the saver's private file is refused and the file stays as it was;
+// the saver's own link, and a link root made there for everyone, end in the file they point to.
+TEST(SaveHelperSwaps, OnlyALinkTheSaverOrRootMadeIsWrittenThrough) {
     if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can make another user's link";
-    TempDir shared;
-    TempDir own;
-    const std::string secret = own.file("secret");
-    writeFile(secret, "the saver's own private text");
-    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
-    const std::string before = privateFileAt(secret);
-    const std::string file = shared.file("data.kvl");
-    ASSERT_EQ(::symlink(secret.c_str(), file.c_str()), 0);
-    ASSERT_EQ(::lchown(file.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
-    try {
-        writeWholeFile(QString::fromStdString(file), "saved");
-        ADD_FAILURE() << "the save wrote through another user's link";
-    } catch (const RunError& e) {
-        // The refusal says whose link it is, and that saving to its target works.
-        EXPECT_EQ(e.number(), err::PermissionDenied);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("another user made")) &&
-                    e.description().contains(QString::fromStdString(secret)))
-            << e.description().toStdString();
+    using kalv::test::kNobody;
+    const struct {
+        const char* what;
+        uid_t linkOwner;
+        uid_t saver;
+        bool followed;
+    } cases[] = {
+        {"nobody's link, saved by root", kNobody, 0, false},
+        {"root's link, saved by root", 0, 0, true},
+        {"root's link, saved by nobody", 0, kNobody, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir shared;
+        TempDir own;
+        ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+        ASSERT_EQ(::chmod(own.path().c_str(), 0755), 0);
+        // The file the link points to: the saver's, private, in a folder of the saver's.
+        ASSERT_EQ(::chown(own.path().c_str(), c.saver, c.saver), 0);
+        const std::string target = own.file("target");
+        writeFile(target, "the saver's own private text");
+        ASSERT_EQ(::chown(target.c_str(), c.saver, c.saver), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+        const std::string before = privateFileAt(target);
+        const std::string file = shared.file("data.kvl");
+        ASSERT_EQ(::symlink(target.c_str(), file.c_str()), 0);
+        ASSERT_EQ(::lchown(file.c_str(), c.linkOwner, c.linkOwner), 0);
+        const std::string refusal = kalv::test::answerInChild([&] {
+            if (c.saver != 0 && !kalv::test::becomeNobody()) return std::string("not nobody");
+            try {
+                writeWholeFile(QString::fromStdString(file), "saved");
+            } catch (const RunError& e) {
+                return std::to_string(e.number()) + ": " + e.description().toStdString();
+            }
+            return std::string();
+        });
+        if (c.followed) {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(readFile(target), "saved");
+            EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link is a link no more";
+        } else {
+            // The refusal says whose link it is, and that saving to its target works.
+            EXPECT_TRUE(refusal.starts_with(std::to_string(err::PermissionDenied) + ": ") &&
+                        refusal.find("another user made") != std::string::npos &&
+                        refusal.find(target) != std::string::npos)
+                << refusal;
+            EXPECT_EQ(privateFileAt(target), before);
+        }
     }
-    EXPECT_EQ(privateFileAt(secret), before);
-    // The saver's own link is written through, as ever.
-    ASSERT_EQ(::lchown(file.c_str(), 0, 0), 0);
-    writeWholeFile(QString::fromStdString(file), "saved");
-    EXPECT_EQ(readFile(secret), "saved");
 }
