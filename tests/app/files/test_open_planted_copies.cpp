@@ -4,8 +4,6 @@
 // keeps the owner of the file it links to), and never from a folder of copies that is not
 // root's own and shut to others.
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -173,18 +171,6 @@ TEST_P(OpenPlantedCopy, OfferedOnlyWhenItsOwnerCouldHaveSavedTheFile) {
 INSTANTIATE_TEST_SUITE_P(ByRootsFile, OpenPlantedCopy, ::testing::ValuesIn(kPlanted),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// The people of the table of modes and lists, each with the groups the user database gives
-// them, as a save of theirs would run.
-kalv::test::Identity asTheUserDatabaseHasThem(const kalv::test::Identity& who) {
-    const passwd* user = ::getpwuid(who.user);
-    if (!user) return who;
-    std::vector<gid_t> groups(256);
-    int count = int(groups.size());
-    if (::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count) < 0) return who;
-    groups.resize(std::size_t(count));
-    return {who.user, user->pw_gid, groups};
-}
-
 class OpenPlantedCopyOfEach : public OpenPlanted,
                               public ::testing::WithParamInterface<AccessCase> {};
 
@@ -196,6 +182,9 @@ TEST_P(OpenPlantedCopyOfEach, OfferedWhereItsOwnerMayWriteTheFile) {
     const std::optional<Project> found = findProject(c.colleagueInGroup);
     if (!found) GTEST_SKIP() << "the system lacks a user or the group \"users\"";
     const Project project = peopleOf(c, *found);
+    // File Open reads the groups of a copy's owner from the user database.
+    const ProjectGroupsListed listed(project, local(path(QStringLiteral("group"))));
+    ASSERT_EQ(listed.failure, "");
     const QString folder = path(QStringLiteral("shared/"));
     std::filesystem::create_directory(local(folder));
     ASSERT_EQ(::chmod(local(path(QString())).c_str(), 0711), 0);
@@ -217,7 +206,7 @@ TEST_P(OpenPlantedCopyOfEach, OfferedWhereItsOwnerMayWriteTheFile) {
 
     for (const Person p : kPeople) {
         SCOPED_TRACE(kPersonNames[p]);
-        const kalv::test::Identity who = asTheUserDatabaseHasThem(project.people[p]);
+        const kalv::test::Identity& who = project.people[p];
         const CopyName name{4242, timeNow() - 60 * 1000000000LL, identity};
         const QString planted = folder + QString::fromStdString(copyName("w.kvl", name));
         ASSERT_EQ(kalv::test::runInChild([&] {

@@ -97,6 +97,16 @@ inline const AccessCase kAccessCases[] = {
      .mode = 0646,
      .named = {{InBoth, true, 6}},
      .colleagueInGroup = false},
+    // The member of both groups has from one the reading, from the other the writing; neither
+    // is the member's own group.
+    {.what = "TheFilesGroupReadsTheColleaguesGroupWrites",
+     .mode = 0640,
+     .named = {{Colleague, false, 6}, {Colleague, true, 2}},
+     .colleagueInGroup = false},
+    {.what = "TheFilesGroupWritesTheColleaguesGroupReads",
+     .mode = 0620,
+     .named = {{Colleague, false, 6}, {Colleague, true, 4}},
+     .colleagueInGroup = false},
     {.what = "OwnerOutsideTheFilesGroup",
      .mode = 0660,
      .ownerInGroup = false,

@@ -2,7 +2,8 @@
 // test's disk, each user may do with the copy of the old contents it leaves what that user could
 // do with the file, reading and writing, and no more; on ramfs, which keeps no access control
 // lists, no one may do more, and only those the table names may do less. Each user's access is
-// tried by opening the file, then the copy, as that user.
+// tried by opening the file, then the copy, as that user, whom the user database lists in the
+// groups the user has.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -102,6 +103,8 @@ TEST_P(SafeSaveCopyAccess, EachUserDoesWithTheCopyWhatTheFileLetThemDo) {
     if (!found) GTEST_SKIP() << "the system lacks a user or the group \"users\"";
     const Project project = peopleOf(c, *found);
     const auto run = kalv::test::onMounted(kind, 0, 0, [&](const std::string& at) {
+        const ProjectGroupsListed listed(project, at + "/group");
+        if (!listed.failure.empty()) return listed.failure;
         return copyAccess(at + "/shared", c, project, kind != FileSystem::Ramfs);
     });
     KALV_REQUIRE_MOUNTED(run);
