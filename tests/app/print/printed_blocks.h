@@ -13,8 +13,9 @@
 
 namespace kalv::app::test {
 
-// A text that names a block, or some of its columns (col1 to col2); every page that holds a
-// figure it names holds it, in the figure's line or above.
+// A text that heads some of a block's columns (col1 to col2), or names the whole block; every
+// page that holds a figure of those columns holds it, in the figure's line or above, and so
+// does every page that holds figures of the block together with figures of another block.
 struct Heading {
     std::string text;
     int col1 = -1;  // -1: every column of the block
@@ -24,13 +25,15 @@ inline Heading on(int col, std::string text) { return {std::move(text), col, col
 inline Heading over(int col1, int col2, std::string text) { return {std::move(text), col1, col2}; }
 
 // Figures of one block, labelled by the texts of `labelCol` in their rows; the labels of its
-// first and last row as the worksheet shows them (blanks between words single).
+// first and last row as the worksheet shows them (blanks between words single). Where a
+// second column labels the same rows (ages beside age groups), a line may show either.
 struct PrintedBlock {
     CellRange figures;
     int labelCol;
     const char* firstLabel;
     const char* lastLabel;
     std::vector<Heading> headings;
+    int otherLabelCol = -1;
 };
 
 // The headings of columns first, first + 1, ... in order.

@@ -241,8 +241,8 @@ PageColumns columnsOf(const std::vector<PrintedRow>& page, const Sheet& sheet,
 
 QString textOf(const Sheet& sheet, int row, int col) { return sheet.at(row, col).join(u' '); }
 
-// Figures that a reader looks up by their row labels: the line of the figure begins with the
-// label.
+// Figures that a reader looks up by their row labels: in the line of the figure, the label
+// stands right before it.
 struct LabelledFigure {
     int code;
     const char* figure;
@@ -301,6 +301,14 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
         for (int c : pc.printed)
             if (firstOwn < 0 && !pc.broughtIn.count(c)) firstOwn = c;
         std::set<const PrintedBlock*> labelled, withFigures;
+        // The blocks whose figures the page holds: where there are more than one, the texts
+        // that name each block tell it from the others.
+        std::set<const PrintedBlock*> onPage;
+        for (const PrintedRow& p : pages[pg])
+            for (const Placed& c : p.cells)
+                if (const PrintedBlock* b = tables.of(p.row, c.col);
+                    b && !c.carried && isFigure(sheet.at(p.row, c.col)))
+                    onPage.insert(b);
         for (const PrintedRow& p : pages[pg]) {
             const QStringList words = p.text.split(u' ');
             const int r = p.row;
@@ -326,12 +334,14 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
                     if (b.labelCol == c.col && r >= b.figures.Row1 && r <= b.figures.Row2)
                         labelled.insert(&b);
                 if (pc.broughtIn.count(c.col)) {
-                    const bool labelsSome = std::ranges::any_of(inLine, [&](int other) {
+                    const auto labelled = [&](int other, bool byThis) {
                         const PrintedBlock* own = tables.of(r, other);
-                        return own && own->labelCol == c.col;
-                    });
-                    // A label beside nothing misleads no one.
-                    if (!labelsSome && inLine.size() > 1)
+                        return own &&
+                               byThis == (own->labelCol == c.col || own->otherLabelCol == c.col);
+                    };
+                    // A label beside nothing, or beside headings, misleads no one.
+                    if (std::ranges::none_of(inLine, [&](int o) { return labelled(o, true); }) &&
+                        std::ranges::any_of(inLine, [&](int o) { return labelled(o, false); }))
                         faults << where +
                                       QStringLiteral("\"%1\" beside a row it does not label: %2")
                                           .arg(textOf(sheet, r, c.col), p.text);
@@ -346,20 +356,31 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
                                            .arg(textOf(sheet, r, c.col))
                                            .arg(r)
                                            .arg(c.col);
-                if (!sheet.at(r, own->labelCol).isEmpty() && !inLine.count(own->labelCol))
+                if (!sheet.at(r, own->labelCol).isEmpty() && !inLine.count(own->labelCol) &&
+                    !inLine.count(own->otherLabelCol))
                     faults << where + QStringLiteral("%1 without its label \"%2\": %3")
                                           .arg(figure, textOf(sheet, r, own->labelCol), p.text);
-                for (const Heading& h : own->headings)
-                    if ((h.col1 < 0 || (c.col >= h.col1 && c.col <= h.col2)) &&
-                        !printedAbove(lines[pg], p.line, h.text))
+                // A figure whose text another cell of its row holds too may stand in either
+                // column: its column headings are not asked for.
+                const bool ambiguous =
+                    std::ranges::count_if(sheet.words, [&](const auto& cell) {
+                        return cell.first.first == r && cell.second == sheet.at(r, c.col);
+                    }) > 1;
+                for (const Heading& h : own->headings) {
+                    const bool asked = h.col1 < 0
+                                           ? onPage.size() > 1
+                                           : !ambiguous && c.col >= h.col1 && c.col <= h.col2;
+                    if (asked && !printedAbove(lines[pg], p.line, h.text))
                         faults << where + QStringLiteral("%1 without \"%2\" above it")
                                               .arg(figure, QString::fromStdString(h.text));
+                }
             }
         }
         for (const PrintedBlock* b : labelled)
             if (!withFigures.count(b))
-                faults << where + QStringLiteral("labels of the block at row %1, column %2 "
-                                                 "without any of its figures")
+                faults << where + QStringLiteral(
+                                      "labels of the block at row %1, column %2 "
+                                      "without any of its figures")
                                       .arg(b->figures.Row1)
                                       .arg(b->labelCol);
     }
@@ -421,7 +442,8 @@ TEST_P(PrintedLabels, EveryFigureBesideItsOwnRowLabel) {
             if (f.code != code) continue;
             const std::vector<PdfLine> found = linesWith(pdf, QLatin1String(f.figure));
             ASSERT_EQ(found.size(), 1u) << f.figure;
-            EXPECT_TRUE(found.front().words1().startsWith(QLatin1String(f.label) + u' '))
+            EXPECT_TRUE(found.front().words1().contains(QLatin1String(f.label) + u' ' +
+                                                        QLatin1String(f.figure)))
                 << f.figure << " in the line " << found.front().words1().toStdString();
         }
     }
