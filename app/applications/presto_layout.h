@@ -58,15 +58,17 @@ inline constexpr CellRange kMonthsView{17, 0, kMonth2.Row, kMonth2.Col};
 inline constexpr CellRange kYearsView{17, 0, kYear2.Row, kYear2.Col};
 
 // The tables whose first column labels their rows: the age groups label the populations and
-// the associated values theirs; the regression's variables, its results and the two tables of
-// ratios each have their own label column; the user-defined model's age groups label its values.
+// the associated values theirs; the regression's variables and its results each have their own
+// label column; the two tables of age distributions and ratios two, the group (observed,
+// adjusted, their ratio) beside the regression points; the user-defined model's age groups label
+// its values.
 inline constexpr LabelledTable kLabelledTables[] = {
     {{7, kAgeGroupColumn, 28, 7}, 2},
     {{31, kAgeGroupColumn, 35, 5}},
     {{4, 9, 24, 14}, 5},
     {{5, 16, 17, 27}, 4},
-    {{3, 30, 26, 36}, 6},
-    {{3, 38, 26, 56}, 6},
+    {{3, 29, 26, 36}, 5, 2},
+    {{3, 37, 26, 56}, 5, 2},
     {{kUserModelAgeHeading.Row, kUserModelAgeHeading.Col, kUserModelValues.Row2,
       kUserModelValues.Col2}},
 };

@@ -121,6 +121,16 @@ int textCovering(const GridSnapshot& grid, int row, int col) {
     return -1;
 }
 
+int freeCellsEnd(const GridBand& band, int row, int col, int origin) {
+    auto free = [&](int j) {
+        const int covering = textCovering(band.grid, row, j);
+        return band.grid.cell(row, j).text.isEmpty() && (covering < 0 || covering == origin);
+    };
+    auto k = std::ranges::find(band.columns, col);
+    while (k + 1 != band.columns.end() && free(*(k + 1))) ++k;
+    return *k;
+}
+
 std::pair<QString, QString> splitAtWidth(const QString& text, const QFont& font, int width) {
     const QFontMetricsF metrics(font);
     qsizetype cut = 0;  // the end of the last whole word that fits
@@ -197,8 +207,13 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
             fill.colour = toQColor(cell.back);
             items.push_back(std::move(fill));
         }
-        if (!cell.text.isEmpty())
+        // A repeated label column's text over the cells after it prints only as a caption.
+        if (!cell.text.isEmpty() && band.isRepeated(j) && cell.spanEnd > j) {
+            if (band.headsRow(row, j))
+                coveredTo = std::max(coveredTo, freeCellsEnd(band, row, j, j));
+        } else if (!cell.text.isEmpty()) {
             coveredTo = std::max(coveredTo, std::min(cell.spanEnd, band.runEnd(j)));
+        }
         if (j >= coveredTo)
             items.push_back(lineItem({band.right(j), top}, {band.right(j), bottom}, kGridLine, 0));
         items.push_back(lineItem({band.left(j), bottom}, {band.right(j), bottom}, kGridLine, 0));
@@ -207,34 +222,113 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
 
 namespace {
 
-// Calls `visit(col, spanEnd, text, cell)` for each text that a row prints within the band: first
-// `carried`, what an earlier band left of a text, then the texts of the band's cells; a
-// repeated label column's text only where it labels the row.
+// How a text prints in a band.
+enum class Fit {
+    OneLine,   // on one line over its cells
+    GoesOn,    // the words that fit, the rest in the next band
+    Wrapped,   // wrapped within its cells, one line under the other
+    Repeated,  // a heading: wrapped at its blanks within its cells, and whole in the next band
+};
+
+// A text as a row prints it in a band: over the band's columns from `col` to `end`.
+struct PlacedText {
+    int col, end;
+    QString text;
+    const GridSnapshotCell* cell;
+    Fit fit;
+};
+
+// The last column that the letters of a row's text starting in column `col` reach, at most the
+// last one it covers; its leading blanks place it there as on the screen.
+int letterReach(const GridSnapshot& grid, int row, int col, double points) {
+    const GridSnapshotCell& cell = grid.cell(row, col);
+    const double right =
+        2 * kCellInset + QFontMetricsF(PrintFont(points, false)).horizontalAdvance(cell.text);
+    int end = col;
+    for (double x = static_cast<double>(widthOf(grid, col)); end < cell.spanEnd && x < right;)
+        x += static_cast<double>(widthOf(grid, ++end));
+    return end;
+}
+
+// A text of column `col` that covers the cells up to `spanEnd`: on one line where it ends within
+// the band, else as the band lets texts run past its edge.
+PlacedText placed(const GridBand& band, int col, int spanEnd, const QString& text,
+                  const GridSnapshotCell& cell) {
+    const int end = std::min(spanEnd, band.runEnd(col));
+    Fit fit = Fit::OneLine;
+    if (spanEnd > end && end == band.columns.back() && !cell.alignRight)
+        fit = band.textsGoOn ? Fit::GoesOn : Fit::Wrapped;
+    return {col, end, text, &cell, fit};
+}
+
+// A heading of a table, from column `col` (where it starts, or the band's first column where an
+// earlier band printed it too), over the cells it covers in the band: repeated where a band edge
+// cuts its letters, else on one line; where it goes on from an earlier band, over the free cells
+// from there and without the blanks that placed its start.
+PlacedText placedHeading(const GridBand& band, int row, int origin, int col, double points) {
+    const GridSnapshotCell& cell = band.grid.cell(row, origin);
+    PlacedText text{col, std::min(cell.spanEnd, band.runEnd(col)), cell.text, &cell, Fit::OneLine};
+    if (text.end == band.columns.back() && letterReach(band.grid, row, origin, points) > text.end)
+        text.fit = Fit::Repeated;
+    else if (col != origin)
+        text = {col, freeCellsEnd(band, row, col, origin), cell.text, &cell, Fit::Wrapped};
+    return text;
+}
+
+// Calls `visit(placedText)` for each text that a row prints within the band: first `carried`,
+// what an earlier band left of a text, then the texts of the band's cells; a repeated label
+// column's text only where it labels the row or heads a table that the band's columns go on
+// with.
 template <class Visit>
-void forEachText(const GridBand& band, int row, const QString& carried, Visit visit) {
+void forEachText(const GridBand& band, int row, const QString& carried, double points,
+                 Visit visit) {
+    const GridSnapshot& grid = band.grid;
     if (!carried.isEmpty()) {
         const int first = band.firstOwn();
-        const GridSnapshotCell& origin = band.grid.cell(row, textCovering(band.grid, row, first));
-        visit(first, origin.spanEnd, carried, origin);
+        const int origin = textCovering(grid, row, first);
+        const GridSnapshotCell& cell = grid.cell(row, origin);
+        if (carried == cell.text && grid.IsHeading(row, origin))
+            visit(placedHeading(band, row, origin, first, points));
+        else
+            visit(placed(band, first, cell.spanEnd, carried, cell));
     }
     for (int j : band.columns) {
-        const GridSnapshotCell& cell = band.grid.cell(row, j);
+        const GridSnapshotCell& cell = grid.cell(row, j);
         if (cell.text.isEmpty()) continue;
-        if (band.isRepeated(j) && (cell.spanEnd > j || !band.labelsRow(row, j))) continue;
-        visit(j, cell.spanEnd, cell.text, cell);
+        if (!band.isRepeated(j)) {
+            visit(grid.IsHeading(row, j) && !cell.alignRight
+                      ? placedHeading(band, row, j, j, points)
+                      : placed(band, j, cell.spanEnd, cell.text, cell));
+        } else if (cell.spanEnd == j) {
+            if (band.labelsRow(row, j)) visit(placed(band, j, j, cell.text, cell));
+        } else if (band.headsRow(row, j)) {
+            visit({j, freeCellsEnd(band, row, j, j), cell.text, &cell, Fit::Wrapped});
+        }
     }
 }
 
-// The last column of the band that a text from column `col` covers, and its width there.
-std::pair<int, int> placeOf(const GridBand& band, int col, int spanEnd) {
-    const int end = std::min(spanEnd, band.runEnd(col));
-    return {end, band.right(end) - band.left(col) - 2 * kCellInset};
+// The width of a text's cells in the band, within their insets.
+int cellsWidth(const GridBand& band, const PlacedText& text) {
+    return band.right(text.end) - band.left(text.col) - 2 * kCellInset;
 }
 
-// A text runs past the band's last column.
-bool runsPast(const GridBand& band, int spanEnd, int end, const GridSnapshotCell& cell) {
-    return spanEnd > end && end == band.columns.back() && !cell.alignRight;
+// The lines of a text that wraps within its cells, without the blanks around them; none for a
+// heading of which some word is wider than its cells in the band, which the band leaves out.
+std::vector<QString> wrappedLines(const GridBand& band, const PlacedText& text, double points) {
+    const QFont font = PrintFont(points, false);
+    const QString words = text.text.trimmed();
+    const int width = cellsWidth(band, text);
+    if (text.fit == Fit::Repeated) {
+        const QFontMetricsF metrics(font);
+        for (const QString& word : words.split(u' ', Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(word) > width) return {};
+    }
+    std::vector<QString> lines = WrappedLines(words, font, width);
+    for (QString& line : lines) line = line.trimmed();
+    return lines;
 }
+
+bool wraps(const PlacedText& text) { return text.fit == Fit::Wrapped || text.fit == Fit::Repeated; }
 
 int lineSpacing(double points) {
     return static_cast<int>(std::ceil(QFontMetricsF(PrintFont(points, false)).lineSpacing()));
@@ -244,15 +338,10 @@ int lineSpacing(double points) {
 
 int rowHeightInBand(const GridBand& band, int row, int height, double points,
                     const QString& carried) {
-    if (band.textsGoOn) return height;
     std::size_t lines = 1;
-    forEachText(band, row, carried,
-                [&](int j, int spanEnd, const QString& whole, const GridSnapshotCell& cell) {
-                    const auto [end, width] = placeOf(band, j, spanEnd);
-                    if (runsPast(band, spanEnd, end, cell))
-                        lines = std::max(
-                            lines, WrappedLines(whole, PrintFont(points, false), width).size());
-                });
+    forEachText(band, row, carried, points, [&](const PlacedText& text) {
+        if (wraps(text)) lines = std::max(lines, wrappedLines(band, text, points).size());
+    });
     return std::max(height, static_cast<int>(lines) * lineSpacing(points));
 }
 
@@ -268,28 +357,33 @@ QString addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, i
         text.colour = cell.fore == 0 ? QColor(Qt::black) : toQColor(cell.fore);
         items.push_back(std::move(text));
     };
-    forEachText(
-        band, row, carried,
-        [&](int j, int spanEnd, const QString& whole, const GridSnapshotCell& cell) {
-            const auto [end, width] = placeOf(band, j, spanEnd);
-            const int left = band.left(j) + kCellInset;
-            if (!runsPast(band, spanEnd, end, cell)) {
-                add(QRect(left, top, width, height), whole, cell);
-            } else if (band.textsGoOn) {
-                // The words that fit, the rest in the next band.
+    forEachText(band, row, carried, points, [&](const PlacedText& text) {
+        const int left = band.left(text.col) + kCellInset;
+        const int width = cellsWidth(band, text);
+        switch (text.fit) {
+            case Fit::OneLine:
+                add(QRect(left, top, width, height), text.text, *text.cell);
+                break;
+            case Fit::GoesOn: {
                 QString shown;
-                std::tie(shown, goesOn) = splitAtWidth(whole, PrintFont(points, false), width);
-                add(QRect(left, top, width, height), shown, cell);
-            } else {
-                // Wrapped within the band, one line under the other.
-                const std::vector<QString> lines =
-                    WrappedLines(whole, PrintFont(points, false), width);
+                std::tie(shown, goesOn) = splitAtWidth(text.text, PrintFont(points, false), width);
+                add(QRect(left, top, width, height), shown, *text.cell);
+                break;
+            }
+            case Fit::Repeated:
+                goesOn = text.cell->text;
+                [[fallthrough]];
+            case Fit::Wrapped: {
+                const std::vector<QString> lines = wrappedLines(band, text, points);
+                if (lines.empty()) break;
                 const int lineHeight = height / static_cast<int>(lines.size());
                 for (std::size_t k = 0; k < lines.size(); ++k)
                     add(QRect(left, top + static_cast<int>(k) * lineHeight, width, lineHeight),
-                        lines[k].trimmed(), cell);
+                        lines[k], *text.cell);
+                break;
             }
-        });
+        }
+    });
     return goesOn;
 }
 
