@@ -43,7 +43,7 @@ inline std::vector<PrintedBlock> benhrBlocks() {
 inline std::vector<PrintedBlock> cebcsBlocks() {
     const auto indices = [](int top, const char* caption) {
         return PrintedBlock{
-            {top, 18, top + 6, 28},
+            {top, 17, top + 6, 28},
             16,
             "0 - 5",
             "30 - 35",

@@ -13,9 +13,10 @@
 
 namespace kalv::app::test {
 
-// A text that heads some of a block's columns (col1 to col2), or names the whole block; every
-// page that holds a figure of those columns holds it, in the figure's line or above, and so
-// does every page that holds figures of the block together with figures of another block.
+// A text that heads some of a block's columns (col1 to col2): every page that holds a figure of
+// those columns holds it, in the figure's line or above. Or a text that names the whole block:
+// every page that holds figures of the block together with figures of another block that the
+// text does not name holds it.
 struct Heading {
     std::string text;
     int col1 = -1;  // -1: every column of the block
@@ -66,8 +67,8 @@ inline std::vector<PrintedBlock> familyTables(int c, int first, int last, const 
         return std::vector<Heading>{{title}, {caption}, on(c + 2, "Decimal"), {"Respondent"}} +
                familyHeadings(c + 3, "Orvanta Models", "Coale-Demeny Models");
     };
-    return {{{first, c + 2, last, c + 11}, c, firstAge, lastAge, headings(upper)},
-            {{first + 11, c + 2, last + 11, c + 11}, c, firstAge, lastAge, headings(lower)}};
+    return {{{first, c + 1, last, c + 11}, c, firstAge, lastAge, headings(upper)},
+            {{first + 11, c + 1, last + 11, c + 11}, c, firstAge, lastAge, headings(lower)}};
 }
 
 inline std::vector<PrintedBlock> operator+(std::vector<PrintedBlock> a,

@@ -284,6 +284,17 @@ bool printedAbove(const std::vector<QStringList>& lines, int last, const std::st
     });
 }
 
+// A text that names a block tells it from another block on its page that the text does not
+// name.
+bool tellsApart(const PrintedBlock& block, const std::string& text,
+                const std::set<const PrintedBlock*>& onPage) {
+    return std::ranges::any_of(onPage, [&](const PrintedBlock* other) {
+        return other != &block && std::ranges::none_of(other->headings, [&](const Heading& h) {
+                   return h.col1 < 0 && h.text == text;
+               });
+    });
+}
+
 // The faults of one printout: a figure whose line lacks its own row's label, or whose page lacks
 // a text that names its block or its column above it; a page that holds a block's labels and
 // none of its figures; a label column brought in beside a row it does not label; words of a
@@ -302,7 +313,7 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
             if (firstOwn < 0 && !pc.broughtIn.count(c)) firstOwn = c;
         std::set<const PrintedBlock*> labelled, withFigures;
         // The blocks whose figures the page holds: where there are more than one, the texts
-        // that name each block tell it from the others.
+        // that name a block tell it from the others.
         std::set<const PrintedBlock*> onPage;
         for (const PrintedRow& p : pages[pg])
             for (const Placed& c : p.cells)
@@ -368,9 +379,11 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
                     }) > 1;
                 for (const Heading& h : own->headings) {
                     const bool asked = h.col1 < 0
-                                           ? onPage.size() > 1
+                                           ? tellsApart(*own, h.text, onPage)
                                            : !ambiguous && c.col >= h.col1 && c.col <= h.col2;
-                    if (asked && !printedAbove(lines[pg], p.line, h.text))
+                    // A block's name may stand beside its rows, a group's in the middle of them.
+                    const int last = h.col1 < 0 ? static_cast<int>(lines[pg].size()) : p.line;
+                    if (asked && !printedAbove(lines[pg], last, h.text))
                         faults << where + QStringLiteral("%1 without \"%2\" above it")
                                               .arg(figure, QString::fromStdString(h.text));
                 }
