@@ -489,7 +489,7 @@ inline std::vector<PrintedBlock> projctBlocks() {
 inline std::vector<PrintedBlock> stableBlocks() {
     return {{{9, 1, 26, 1}, 0, "0 - 1", "80 - 85", {{"Age Group"}, on(1, "q(x,n)")}},
             {{4, 5, 5, 5}, 4, "Birth rate=", "Death rate=", {{"Intrinsic Vital Rates"}}},
-            lifeTable(8, 3, 22, "60", 0),
+            lifeTable(8, 3, 22, "60"),
             {{9, 15, 22, 17},
              14,
              "0 - 1",
