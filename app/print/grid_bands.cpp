@@ -107,6 +107,15 @@ std::vector<int> continuedHeadings(const GridBand& band, int row) {
             band.columns, [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
         if (!inBand || row < b.bodyRow || row > b.lastRow) continue;
         for (int r = b.firstRow; r < b.bodyRow; ++r) rows.push_back(r);
+        // A section of a table under the column headings of the sections above it: those
+        // headings without the captions of those sections.
+        for (const LabelledBlock& above : band.grid.labelledBlocks) {
+            if (above.labelCol != b.labelCol || above.lastCol != b.lastCol ||
+                above.lastRow >= b.firstRow)
+                continue;
+            for (int r = above.firstRow; r < above.bodyRow; ++r)
+                if (band.grid.cell(r, above.labelCol).spanEnd == above.labelCol) rows.push_back(r);
+        }
     }
     std::ranges::sort(rows);
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

@@ -200,7 +200,7 @@ std::map<std::size_t, QStringList> wordsOfRow(const std::vector<Printed>& printe
 // A table in sections under one label column: rows 0 and 1 head its columns, each section has a
 // caption in the label column that runs on over the empty cells after it, and figures in every
 // column below it. Every band that holds figures of a section prints the section's caption whole
-// beside them, and the column headings over them.
+// beside them, and the column headings over them; so does a page that goes on with a section.
 TEST_F(GridBandEdges, EachSectionsCaptionPrintsOnEveryBandOfItsFigures) {
     GridSnapshot g = emptyGrid(10, 10);
     const QString captions[] = {QStringLiteral("Infant mortality rate"),
@@ -236,6 +236,10 @@ TEST_F(GridBandEdges, EachSectionsCaptionPrintsOnEveryBandOfItsFigures) {
             if (bands[b].columns[k] > 0) over << QStringLiteral("H%1").arg(bands[b].columns[k]);
         EXPECT_EQ(headings.count(b) ? headings.at(b) : QStringList(), over) << "band " << b;
     }
+    // A page that goes on with a section comes under the column headings and its own caption.
+    const GridBand last(g, bands.back());
+    EXPECT_EQ(continuedHeadings(last, 4), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(continuedHeadings(last, 8), (std::vector<int>{0, 1, 6}));
 }
 
 // A heading of a table's columns that a band edge cuts (row 1, placed by its leading blanks as on
