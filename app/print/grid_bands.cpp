@@ -300,6 +300,14 @@ void forEachText(const GridBand& band, int row, const QString& carried, double p
             visit(placedHeading(band, row, origin, first, points));
         else
             visit(placed(band, first, cell.spanEnd, carried, cell));
+    } else {
+        // A title over columns that the band goes on with, from an earlier band.
+        const int first = band.firstOwn();
+        for (const ColumnsTitleShown& t : grid.titles)
+            if (t.row == row && t.col < first && t.firstCol <= first && first <= t.lastCol &&
+                !grid.cell(row, t.col).text.isEmpty() && grid.cell(row, first).text.isEmpty())
+                visit({first, std::min(t.lastCol, band.runEnd(first)), grid.cell(row, t.col).text,
+                       &grid.cell(row, t.col), Fit::Wrapped});
     }
     for (int j : band.columns) {
         const GridSnapshotCell& cell = grid.cell(row, j);

@@ -276,6 +276,25 @@ TEST_F(GridBandEdges, AHeadingCutByABandEdgePrintsWholeOnEachBandUnderIt) {
     }
 }
 
+// A title declared over columns 2 to 7 whose letters end in the first band prints again over
+// the title's columns on the next band, and not on the band after, which holds none of them.
+TEST_F(GridBandEdges, ADeclaredTitlePrintsOverItsColumnsOnEveryBand) {
+    GridSnapshot g = emptyGrid(5, 13);
+    g.labelledBlocks = {{0, 4, 0, 12, 3}};
+    g.titles = {{1, 2, 2, 7}};
+    put(g, 1, 2, QStringLiteral("Orvanta Models"), 3);
+    for (int r = 3; r < 5; ++r) {
+        put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
+        for (int col = 1; col < 13; ++col)
+            put(g, r, col, QStringLiteral("F%1_%2").arg(r).arg(col), col);
+    }
+    const std::vector<ColumnBand> bands = columnBands(g, kPageWidth);
+    ASSERT_EQ(bands.size(), 3u);
+    const std::map<std::size_t, QStringList> words = wordsOfRow(printed(g, bands), 1);
+    const QStringList title{"Orvanta", "Models"};
+    EXPECT_EQ(words, (std::map<std::size_t, QStringList>{{0, title}, {1, title}}));
+}
+
 // Where the band that would start at a table's label column (3) ends at the very column that the
 // band before it ends at (4, as column 5 is wide), moving the label column on holds no more of its
 // figures: the band before keeps it, and the bands after repeat it beside the rest.

@@ -222,13 +222,19 @@ TEST_F(SectionsOnPaper, EveryPageNamesTheBlocksOfItsFigures) {
         const char* figure;  // printed once, in the block
         QStringList names;   // of the block, on the figure's page
     } cases[] = {
-        {"cebcs", "57.100", {"Life expectancy at birth", "Coale-Demeny Model", "West"}},
+        {"cebcs",
+         "57.100",
+         {"Life expectancy at birth", "Corresponding Mortality Indices", "Coale-Demeny Model",
+          "West"}},
         {"cebcs", "0.038", {"Probability of dying between ages 1 and 5", "Coale-Demeny Model"}},
         {"qfive", "0.081", {"Probability of dying between ages 1 and 5: q(1,4)", "East"}},
         {"qfive", "0.146", {"Probability of dying by age 5: q(5)", "Coale-Demeny Model"}},
-        {"orphan", "54.3", {"Life Expectancy at Age Twenty", "Coale-Demeny Models", "South"}},
+        {"orphan",
+         "54.3",
+         {"Life Expectancy at Age Twenty", "Corresponding Life Expectancies", "Coale-Demeny Models",
+          "South"}},
         {"orphan", "66.4", {"Life Expectancy at Birth", "Coale-Demeny Models", "South"}},
-        {"presto", "1.279", {"Ratio of", "Observed", "Adjusted", "Regression"}},
+        {"presto", "1.279", {"Ratio of", "Observed", "Adjusted", "Regression", "Age Groups"}},
     };
     std::map<QString, QStringList> pagesOf;
     for (const auto& c : cases) {
