@@ -62,13 +62,17 @@ inline constexpr CellRange kYearsView{17, 0, kYear2.Row, kYear2.Col};
 // label column; the two tables of age distributions and ratios two, the group (observed,
 // adjusted, their ratio) beside the regression points; the user-defined model's age groups label
 // its values.
+// The age groups' title over the columns of the age distributions and ratios.
+inline constexpr ColumnsTitle kDistributionTitle[] = {{{6, 33}, 31, 36}};
+inline constexpr ColumnsTitle kRatioTitle[] = {{{6, 41}, 39, 56}};
+
 inline constexpr LabelledTable kLabelledTables[] = {
     {{7, kAgeGroupColumn, 28, 7}, 2},
     {{31, kAgeGroupColumn, 35, 5}},
     {{4, 9, 24, 14}, 5},
     {{5, 16, 17, 27}, 4},
-    {{3, 29, 26, 36}, 5, 2},
-    {{3, 37, 26, 56}, 5, 2},
+    {{3, 29, 26, 36}, 5, 2, kDistributionTitle},
+    {{3, 37, 26, 56}, 5, 2, kRatioTitle},
     {{kUserModelAgeHeading.Row, kUserModelAgeHeading.Col, kUserModelValues.Row2,
       kUserModelValues.Col2}},
 };

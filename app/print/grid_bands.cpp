@@ -107,6 +107,15 @@ std::vector<int> continuedHeadings(const GridBand& band, int row) {
             band.columns, [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
         if (!inBand || row < b.bodyRow || row > b.lastRow) continue;
         for (int r = b.firstRow; r < b.bodyRow; ++r) rows.push_back(r);
+        // A section of a table under the column headings of the sections above it: those
+        // headings without the captions of those sections.
+        for (const LabelledBlock& above : band.grid.labelledBlocks) {
+            if (above.labelCol != b.labelCol || above.lastCol != b.lastCol ||
+                above.lastRow >= b.firstRow)
+                continue;
+            for (int r = above.firstRow; r < above.bodyRow; ++r)
+                if (band.grid.cell(r, above.labelCol).spanEnd == above.labelCol) rows.push_back(r);
+        }
     }
     std::ranges::sort(rows);
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -291,6 +300,14 @@ void forEachText(const GridBand& band, int row, const QString& carried, double p
             visit(placedHeading(band, row, origin, first, points));
         else
             visit(placed(band, first, cell.spanEnd, carried, cell));
+    } else {
+        // A title over columns that the band goes on with, from an earlier band.
+        const int first = band.firstOwn();
+        for (const ColumnsTitleShown& t : grid.titles)
+            if (t.row == row && t.col < first && t.firstCol <= first && first <= t.lastCol &&
+                !grid.cell(row, t.col).text.isEmpty() && grid.cell(row, first).text.isEmpty())
+                visit({first, std::min(t.lastCol, band.runEnd(first)), grid.cell(row, t.col).text,
+                       &grid.cell(row, t.col), Fit::Wrapped});
     }
     for (int j : band.columns) {
         const GridSnapshotCell& cell = grid.cell(row, j);

@@ -112,7 +112,9 @@ class GridBand {
 
 // The heading rows, top to bottom, of the tables whose figures a new page of the band goes on
 // with from row `row`: the tables with some of their columns in the band whose rows under
-// their headings include `row`.
+// their headings include `row`; for a section of a table (one under another with the same
+// columns), also the column headings of the sections above it, not their captions (texts of the
+// label column that run on over the cells after it).
 std::vector<int> continuedHeadings(const GridBand& band, int row);
 
 // The column whose text runs on over column `col` of a row; -1 where none does.
@@ -146,8 +148,9 @@ int rowHeightInBand(const GridBand& band, int row, int height, double points,
 // it, wrapped at its blanks within the width of those columns; the whole heading is returned for
 // the next band. Of a repeated label column, only the labels of rows that the band's own columns
 // share are printed, and the captions and headings of the tables whose figures the band holds,
-// over the empty cells after them; any other text of a label column that runs on over the cells
-// after it is a caption of the band that holds it, not a row label, and is left out there.
+// over the empty cells after them; a declared title over columns that the band goes on with from
+// an earlier band prints over them again; any other text of a label column that runs on over the
+// cells after it is a caption of the band that holds it, not a row label, and is left out there.
 QString addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
                  double points, const QString& carried);
 

@@ -52,6 +52,21 @@ std::vector<LabelledBlock> shownBlocks(const GridSnapshot& s,
     return shown;
 }
 
+// The titles over the labelled tables' columns whose text and some of whose columns are shown.
+std::vector<ColumnsTitleShown> shownTitles(const GridSnapshot& s,
+                                           std::span<const LabelledTable> tables) {
+    std::vector<ColumnsTitleShown> shown;
+    for (const LabelledTable& t : tables)
+        for (const ColumnsTitle& title : t.titles) {
+            const auto [row, rowEnd] = shownSpan(s.rows, title.text.Row, title.text.Row);
+            const auto [col, colEnd] = shownSpan(s.cols, title.text.Col, title.text.Col);
+            const auto [first, last] = shownSpan(s.cols, title.firstCol, title.lastCol);
+            if (row <= rowEnd && col <= colEnd && first <= last)
+                shown.push_back({row, col, first, last});
+        }
+    return shown;
+}
+
 }  // namespace
 
 std::vector<int> GridSnapshot::LabelColumnsAcross(int col) const {
@@ -113,6 +128,7 @@ GridSnapshot SnapshotOf(const WorksheetModel& grid, std::span<const LabelledTabl
         }
     }
     s.labelledBlocks = shownBlocks(s, labelledTables);
+    s.titles = shownTitles(s, labelledTables);
     s.everyRowLabelled = labelledTables.empty();
     return s;
 }

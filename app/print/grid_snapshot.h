@@ -35,6 +35,13 @@ struct LabelledBlock {
     bool labelledBy(int col) const { return col >= labelCol && col <= lastLabelCol(); }
 };
 
+// A title over some of a table's columns, in the snapshot's rows and columns: the text of row
+// `row`, column `col` heads the columns `firstCol` to `lastCol`.
+struct ColumnsTitleShown {
+    int row = 0, col = 0;
+    int firstCol = 0, lastCol = 0;
+};
+
 struct GridSnapshot {
     std::vector<int> rows;                // grid row numbers shown, top to bottom
     std::vector<int> cols;                // grid column numbers shown, left to right
@@ -42,6 +49,7 @@ struct GridSnapshot {
     std::vector<int> colWidths;           // twips, one per shown column
     std::vector<GridSnapshotCell> cells;  // row by row
     std::vector<LabelledBlock> labelledBlocks;
+    std::vector<ColumnsTitleShown> titles;
     // The worksheet's tables are not known: the worksheet's column 0, where it is shown, is
     // taken to label every row.
     bool everyRowLabelled = false;

@@ -16,10 +16,19 @@ namespace kalv::app {
 // columns after them up to Col2 their figures; its first `headingRows` rows head its columns
 // (the headings of the label columns and the table's caption among them), and the rows below
 // are the rows its labels label.
+// A title over some of a table's columns (a family of models, the estimates of one kind): the
+// text of cell `text` heads the columns `firstCol` to `lastCol` of its row.
+struct ColumnsTitle {
+    Cell text;
+    int firstCol = 0, lastCol = 0;
+};
+
 struct LabelledTable {
     CellRange cells;
     int headingRows = 1;
     int labelColumns = 1;
+    // The titles in its heading rows that head more columns than their letters cover.
+    std::span<const ColumnsTitle> titles = {};
 };
 
 // Registers an application's labelled tables under its application code (1 to 20), once, from
