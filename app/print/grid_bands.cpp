@@ -237,6 +237,8 @@ enum class Fit {
     GoesOn,    // the words that fit, the rest in the next band
     Wrapped,   // wrapped within its cells, one line under the other
     Repeated,  // a heading: wrapped at its blanks within its cells, and whole in the next band
+    Title,     // a declared title: wrapped at its blanks within its cells; its columns in other
+               // bands print it there
 };
 
 // A text as a row prints it in a band: over the band's columns from `col` to `end`.
@@ -284,6 +286,48 @@ PlacedText placedHeading(const GridBand& band, int row, int origin, int col, dou
     return text;
 }
 
+// The declared title whose text stands in a row's column `col`; none where it heads no columns.
+const ColumnsTitleShown* titleAt(const GridSnapshot& grid, int row, int col) {
+    const auto t = std::ranges::find_if(
+        grid.titles, [&](const ColumnsTitleShown& t) { return t.row == row && t.col == col; });
+    return t == grid.titles.end() ? nullptr : &*t;
+}
+
+// The band's own columns from `col` to `end` are all free in a row for a text of column
+// `origin`: none holds a text of its own, none is covered by another column's text.
+bool freeBetween(const GridBand& band, int row, int col, int end, int origin) {
+    for (int j = col; j <= end; ++j) {
+        const int covering = textCovering(band.grid, row, j);
+        if (j != origin &&
+            (!band.grid.cell(row, j).text.isEmpty() || (covering >= 0 && covering != origin)))
+            return false;
+    }
+    return true;
+}
+
+// A declared title as a band prints it: on one line from its own cell where the band holds all
+// the columns it heads and its letters; else wrapped at its blanks over the columns under it
+// that the band holds, from the first of them that leaves the cells before its own free. A band
+// that holds some of its columns but not its cell prints it there too (see `forEachText`).
+PlacedText placedTitle(const GridBand& band, const ColumnsTitleShown& t, double points) {
+    const GridSnapshot& grid = band.grid;
+    const GridSnapshotCell& cell = grid.cell(t.row, t.col);
+    const int runEnd = band.runEnd(t.col);
+    const bool whole = t.lastCol <= runEnd && letterReach(grid, t.row, t.col, points) <= runEnd &&
+                       !band.isRepeated(t.firstCol) &&
+                       std::ranges::find(band.columns, t.firstCol) != band.columns.end();
+    if (whole) return placedHeading(band, t.row, t.col, t.col, points);
+    int first = t.col;
+    for (int j = std::max(t.firstCol, band.firstOwn()); j < t.col; ++j)
+        if (std::ranges::find(band.columns, j) != band.columns.end() && band.runEnd(j) >= t.col &&
+            freeBetween(band, t.row, j, t.col, t.col)) {
+            first = j;
+            break;
+        }
+    const int end = std::max(std::min(t.lastCol, runEnd), std::min(cell.spanEnd, runEnd));
+    return {first, end, cell.text, &cell, Fit::Title};
+}
+
 // Calls `visit(placedText)` for each text that a row prints within the band: first `carried`,
 // what an earlier band left of a text, then the texts of the band's cells; a repeated label
 // column's text only where it labels the row or heads a table that the band's columns go on
@@ -301,21 +345,34 @@ void forEachText(const GridBand& band, int row, const QString& carried, double p
         else
             visit(placed(band, first, cell.spanEnd, carried, cell));
     } else {
-        // A title over columns that the band goes on with, from an earlier band.
-        const int first = band.firstOwn();
-        for (const ColumnsTitleShown& t : grid.titles)
-            if (t.row == row && t.col < first && t.firstCol <= first && first <= t.lastCol &&
-                !grid.cell(row, t.col).text.isEmpty() && grid.cell(row, first).text.isEmpty())
-                visit({first, std::min(t.lastCol, band.runEnd(first)), grid.cell(row, t.col).text,
-                       &grid.cell(row, t.col), Fit::Wrapped});
+        // A title over some of the band's own columns whose cell the band does not hold: over
+        // the first run of them whose cells are free.
+        for (const ColumnsTitleShown& t : grid.titles) {
+            if (t.row != row || grid.cell(row, t.col).text.isEmpty() ||
+                (t.col >= band.firstOwn() && t.col <= band.columns.back()))
+                continue;
+            for (auto k = band.columns.begin() + band.repeated; k != band.columns.end(); ++k) {
+                if (*k < t.firstCol || *k > t.lastCol) continue;
+                const int end = std::min(t.lastCol, band.runEnd(*k));
+                if (freeBetween(band, row, *k, end, t.col)) {
+                    visit(
+                        {*k, end, grid.cell(row, t.col).text, &grid.cell(row, t.col), Fit::Title});
+                    break;
+                }
+            }
+        }
     }
     for (int j : band.columns) {
         const GridSnapshotCell& cell = grid.cell(row, j);
         if (cell.text.isEmpty()) continue;
         if (!band.isRepeated(j)) {
-            visit(grid.IsHeading(row, j) && !cell.alignRight
-                      ? placedHeading(band, row, j, j, points)
-                      : placed(band, j, cell.spanEnd, cell.text, cell));
+            const ColumnsTitleShown* title = titleAt(grid, row, j);
+            if (title)
+                visit(placedTitle(band, *title, points));
+            else
+                visit(grid.IsHeading(row, j) && !cell.alignRight
+                          ? placedHeading(band, row, j, j, points)
+                          : placed(band, j, cell.spanEnd, cell.text, cell));
         } else if (cell.spanEnd == j) {
             if (band.labelsRow(row, j)) visit(placed(band, j, j, cell.text, cell));
         } else if (band.headsRow(row, j)) {
@@ -335,7 +392,7 @@ std::vector<QString> wrappedLines(const GridBand& band, const PlacedText& text, 
     const QFont font = PrintFont(points, false);
     const QString words = text.text.trimmed();
     const int width = cellsWidth(band, text);
-    if (text.fit == Fit::Repeated) {
+    if (text.fit == Fit::Repeated || text.fit == Fit::Title) {
         const QFontMetricsF metrics(font);
         for (const QString& word : words.split(u' ', Qt::SkipEmptyParts))
             if (metrics.horizontalAdvance(word) > width) return {};
@@ -345,7 +402,9 @@ std::vector<QString> wrappedLines(const GridBand& band, const PlacedText& text, 
     return lines;
 }
 
-bool wraps(const PlacedText& text) { return text.fit == Fit::Wrapped || text.fit == Fit::Repeated; }
+bool wraps(const PlacedText& text) {
+    return text.fit == Fit::Wrapped || text.fit == Fit::Repeated || text.fit == Fit::Title;
+}
 
 int lineSpacing(double points) {
     return static_cast<int>(std::ceil(QFontMetricsF(PrintFont(points, false)).lineSpacing()));
@@ -390,7 +449,8 @@ QString addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, i
             case Fit::Repeated:
                 goesOn = text.cell->text;
                 [[fallthrough]];
-            case Fit::Wrapped: {
+            case Fit::Wrapped:
+            case Fit::Title: {
                 const std::vector<QString> lines = wrappedLines(band, text, points);
                 if (lines.empty()) break;
                 const int lineHeight = height / static_cast<int>(lines.size());
