@@ -98,6 +98,52 @@ int keepTextsWhole(const GridSnapshot& grid, const std::vector<int>& reach, int 
     return end;
 }
 
+// The width of the columns from `first` to `last`; 0 where there are none.
+long long widthBetween(const GridSnapshot& grid, int first, int last) {
+    long long width = 0;
+    for (int col = first; col <= last; ++col) width += widthOf(grid, col);
+    return width;
+}
+
+// The width that a title's widest word takes in its cells, within their insets.
+long long widestWord(const GridSnapshot& grid, const ColumnsTitleShown& t) {
+    const QFontMetricsF metrics(PrintFont(kWorksheetPointSize, false));
+    double widest = 0;
+    for (const QString& word : grid.cell(t.row, t.col).text.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return static_cast<long long>(std::ceil(widest)) + 2 * kCellInset;
+}
+
+// The band from `start` to `end` ends where each title over a table's columns that it cuts
+// keeps room for its widest word over its columns on both sides of the cut, so that both
+// bands print it whole: a few columns earlier, or before the title's first column.
+int keepTitlesReadable(const GridSnapshot& grid, int start, int end) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const ColumnsTitleShown& t : grid.titles) {
+            if (t.firstCol > end || t.lastCol <= end || grid.cell(t.row, t.col).text.isEmpty())
+                continue;
+            const long long word = widestWord(grid, t);
+            const int from = std::max(start, t.firstCol);
+            auto readable = [&](int cut) {
+                return widthBetween(grid, from, cut) >= word &&
+                       widthBetween(grid, cut + 1, t.lastCol) >= word;
+            };
+            if (readable(end)) continue;
+            int cut = end - 1;
+            while (cut >= from && !readable(cut)) --cut;
+            if (cut >= from)
+                end = cut;
+            else if (t.firstCol > start)
+                end = t.firstCol - 1;
+            else
+                continue;
+            moved = true;
+        }
+    }
+    return end;
+}
+
 }  // namespace
 
 std::vector<int> continuedHeadings(const GridBand& band, int row) {
@@ -161,6 +207,7 @@ std::vector<ColumnBand> columnBands(const GridSnapshot& grid, int pageWidth) {
         band.repeated = static_cast<int>(band.columns.size());
         int end = keepTablesWithLabels(grid, start, fittingEnd(grid, start, pageWidth), pageWidth);
         end = keepTextsWhole(grid, reach, start, end);
+        end = keepTitlesReadable(grid, start, end);
         for (int j = start; j <= end; ++j) band.columns.push_back(j);
         bands.push_back(std::move(band));
         start = end + 1;
