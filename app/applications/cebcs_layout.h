@@ -57,8 +57,17 @@ inline constexpr ColumnsTitle kIndexTitles[] = {
     {{11, kReferenceDateCols[1]}, kReferenceDateCols[1], kReferenceDateCols[1] + 1},
 };
 
+// The titles over the probabilities of dying: of all nine families and of each kind of models.
+inline constexpr ColumnsTitle kProbabilityTitles[] = {
+    {{9, 8}, kFirstProbabilityCol, kFirstProbabilityCol + 8},
+    {{10, 7}, kFirstProbabilityCol, kFirstProbabilityCol + 4},
+    {{11, 7}, kFirstProbabilityCol, kFirstProbabilityCol + 4},
+    {{10, 12}, kFirstProbabilityCol + 5, kFirstProbabilityCol + 8},
+    {{11, 12}, kFirstProbabilityCol + 5, kFirstProbabilityCol + 8},
+};
+
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{9, 0, kEverBorn.Row2, kFirstProbabilityCol + 8}, 4},
+    {{9, 0, kEverBorn.Row2, kFirstProbabilityCol + 8}, 4, 1, kProbabilityTitles},
     {{9, kIndexLabelCol, kIndexTableTops[0] + 7, kFirstCoaleDemenyCol + 3}, 5, 1, kIndexTitles},
     {{kIndexTableTops[1], kIndexLabelCol, kIndexTableTops[1] + 7, kFirstCoaleDemenyCol + 3}},
     {{kIndexTableTops[2], kIndexLabelCol, kIndexTableTops[2] + 7, kFirstCoaleDemenyCol + 3}},
