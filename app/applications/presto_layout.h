@@ -66,11 +66,16 @@ inline constexpr CellRange kYearsView{17, 0, kYear2.Row, kYear2.Col};
 inline constexpr ColumnsTitle kDistributionTitle[] = {{{6, 33}, 31, 36}};
 inline constexpr ColumnsTitle kRatioTitle[] = {{{6, 41}, 39, 56}};
 
+// The titles over the regression's columns: its results, the estimates it gives and the two
+// life expectancies among them.
+inline constexpr ColumnsTitle kRegressionTitles[] = {
+    {{5, 18}, 17, 20}, {{5, 22}, 21, 27}, {{7, 24}, 24, 25}};
+
 inline constexpr LabelledTable kLabelledTables[] = {
     {{7, kAgeGroupColumn, 28, 7}, 2},
     {{31, kAgeGroupColumn, 35, 5}},
     {{4, 9, 24, 14}, 5},
-    {{5, 16, 17, 27}, 4},
+    {{5, 16, 17, 27}, 4, 1, kRegressionTitles},
     {{3, 29, 26, 36}, 5, 2, kDistributionTitle},
     {{3, 37, 26, 56}, 5, 2, kRatioTitle},
     {{kUserModelAgeHeading.Row, kUserModelAgeHeading.Col, kUserModelValues.Row2,
