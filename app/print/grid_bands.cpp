@@ -151,8 +151,8 @@ std::vector<int> continuedHeadings(const GridBand& band, int row) {
     for (const LabelledBlock& b : band.grid.labelledBlocks) {
         const bool inBand = std::ranges::any_of(
             band.columns, [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
-        if (!inBand || row < b.bodyRow || row > b.lastRow) continue;
-        for (int r = b.firstRow; r < b.bodyRow; ++r) rows.push_back(r);
+        if (!inBand || row <= b.firstRow || row > b.lastRow) continue;
+        for (int r = b.firstRow; r < std::min(row, b.bodyRow); ++r) rows.push_back(r);
         // A section of a table under the column headings of the sections above it: those
         // headings without the captions of those sections.
         for (const LabelledBlock& above : band.grid.labelledBlocks) {
@@ -166,6 +166,16 @@ std::vector<int> continuedHeadings(const GridBand& band, int row) {
     std::ranges::sort(rows);
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+int headingRowsStart(const GridBand& band, int row) {
+    int first = row;
+    for (const LabelledBlock& b : band.grid.labelledBlocks) {
+        const bool inBand = std::ranges::any_of(
+            band.columns, [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
+        if (inBand && row > b.firstRow && row < b.bodyRow) first = std::min(first, b.firstRow);
+    }
+    return first;
 }
 
 int textCovering(const GridSnapshot& grid, int row, int col) {

@@ -111,11 +111,16 @@ class GridBand {
 };
 
 // The heading rows, top to bottom, of the tables whose figures a new page of the band goes on
-// with from row `row`: the tables with some of their columns in the band whose rows under
-// their headings include `row`; for a section of a table (one under another with the same
+// with from row `row`: the tables with some of their columns in the band whose rows include
+// `row` below their first (of a table whose heading rows a page would part, the heading rows
+// above `row`); for a section of a table (one under another with the same
 // columns), also the column headings of the sections above it, not their captions (texts of the
 // label column that run on over the cells after it).
 std::vector<int> continuedHeadings(const GridBand& band, int row);
+
+// The first heading row of the tables in the band whose heading rows hold `row` below their
+// first: where a page would part them, they go over to the new page together; else `row`.
+int headingRowsStart(const GridBand& band, int row);
 
 // The column whose text runs on over column `col` of a row; -1 where none does.
 int textCovering(const GridSnapshot& grid, int row, int col);
