@@ -168,6 +168,42 @@ std::vector<int> continuedHeadings(const GridBand& band, int row) {
     return rows;
 }
 
+GridSnapshot continuedHeadingsOnly(const GridBand& band, int row) {
+    const GridSnapshot& grid = band.grid;
+    GridSnapshot shown = grid;
+    const std::vector<int> rows = continuedHeadings(band, row);
+    // Per heading row, the columns of the tables it heads there.
+    std::vector<std::vector<bool>> headed(
+        rows.size(), std::vector<bool>(static_cast<std::size_t>(grid.colCount()), false));
+    auto mark = [&](int r, const LabelledBlock& b) {
+        const auto k = std::ranges::find(rows, r);
+        if (k == rows.end()) return;
+        for (int col = b.labelCol; col <= b.lastCol; ++col)
+            headed[static_cast<std::size_t>(k - rows.begin())][static_cast<std::size_t>(col)] =
+                true;
+    };
+    for (const LabelledBlock& b : grid.labelledBlocks) {
+        const bool inBand = std::ranges::any_of(
+            band.columns, [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
+        if (!inBand || row <= b.firstRow || row > b.lastRow) continue;
+        for (int r = b.firstRow; r < std::min(row, b.bodyRow); ++r) mark(r, b);
+        for (const LabelledBlock& above : grid.labelledBlocks)
+            if (above.labelCol == b.labelCol && above.lastCol == b.lastCol &&
+                above.lastRow < b.firstRow)
+                for (int r = above.firstRow; r < above.bodyRow; ++r) mark(r, above);
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        for (int col = 0; col < grid.colCount(); ++col)
+            if (!headed[k][static_cast<std::size_t>(col)]) {
+                GridSnapshotCell& cell =
+                    shown.cells[static_cast<std::size_t>(rows[k]) * grid.cols.size() +
+                                static_cast<std::size_t>(col)];
+                cell.text.clear();
+                cell.edges = {};
+            }
+    return shown;
+}
+
 int headingRowsStart(const GridBand& band, int row) {
     int first = row;
     for (const LabelledBlock& b : band.grid.labelledBlocks) {

@@ -118,6 +118,11 @@ class GridBand {
 // label column that run on over the cells after it).
 std::vector<int> continuedHeadings(const GridBand& band, int row);
 
+// The grid as the heading rows that `continuedHeadings(band, row)` names print on a new page:
+// their texts and borders only within the columns of the tables they head there, so that the
+// labels and figures of other tables in the same rows are not printed again.
+GridSnapshot continuedHeadingsOnly(const GridBand& band, int row);
+
 // The first heading row of the tables in the band whose heading rows hold `row` below their
 // first: where a page would part them, they go over to the new page together; else `row`.
 int headingRowsStart(const GridBand& band, int row);

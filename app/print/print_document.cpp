@@ -235,9 +235,16 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
         return h <= 0 ? 0 : rowHeightInBand(band, i, h, fit.points, goesOn);
     };
     // A table that goes on from the page before comes under its column headings.
+    // Only the headings of those tables print again: the other cells of their rows stay blank.
     auto drawHeadings = [&](const GridBand& band, int row) {
-        for (int heading : continuedHeadings(band, row))
-            if (const int hh = heightOf(band, heading, {}); hh > 0) drawRow(band, heading, hh, {});
+        const std::vector<int> rows = continuedHeadings(band, row);
+        if (rows.empty()) return;
+        const GridSnapshot headingsOnly = continuedHeadingsOnly(band, row);
+        const GridBand headings(headingsOnly,
+                                ColumnBand{band.columns, band.repeated, band.textsGoOn});
+        for (int heading : rows)
+            if (const int hh = heightOf(headings, heading, {}); hh > 0)
+                drawRow(headings, heading, hh, {});
     };
     for (std::size_t b = 0; b < bands.size(); ++b) {
         if (b > 0) startPage();
