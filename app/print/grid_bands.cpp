@@ -144,13 +144,18 @@ int keepTitlesReadable(const GridSnapshot& grid, int start, int end) {
     return end;
 }
 
+// Some of a table's columns are among the band's.
+bool holdsColumnsOf(const GridBand& band, const LabelledBlock& b) {
+    return std::ranges::any_of(band.columns,
+                               [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
+}
+
 }  // namespace
 
 std::vector<int> continuedHeadings(const GridBand& band, int row) {
     std::vector<int> rows;
     for (const LabelledBlock& b : band.grid.labelledBlocks) {
-        const bool inBand = std::ranges::any_of(
-            band.columns, [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
+        const bool inBand = holdsColumnsOf(band, b);
         if (!inBand || row <= b.firstRow || row > b.lastRow) continue;
         for (int r = b.firstRow; r < std::min(row, b.bodyRow); ++r) rows.push_back(r);
         // A section of a table under the column headings of the sections above it: those
@@ -183,8 +188,7 @@ GridSnapshot continuedHeadingsOnly(const GridBand& band, int row) {
                 true;
     };
     for (const LabelledBlock& b : grid.labelledBlocks) {
-        const bool inBand = std::ranges::any_of(
-            band.columns, [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
+        const bool inBand = holdsColumnsOf(band, b);
         if (!inBand || row <= b.firstRow || row > b.lastRow) continue;
         for (int r = b.firstRow; r < std::min(row, b.bodyRow); ++r) mark(r, b);
         for (const LabelledBlock& above : grid.labelledBlocks)
@@ -207,8 +211,7 @@ GridSnapshot continuedHeadingsOnly(const GridBand& band, int row) {
 int headingRowsStart(const GridBand& band, int row) {
     int first = row;
     for (const LabelledBlock& b : band.grid.labelledBlocks) {
-        const bool inBand = std::ranges::any_of(
-            band.columns, [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
+        const bool inBand = holdsColumnsOf(band, b);
         if (inBand && row > b.firstRow && row < b.bodyRow) first = std::min(first, b.firstRow);
     }
     return first;
