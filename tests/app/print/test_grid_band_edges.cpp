@@ -295,6 +295,44 @@ TEST_F(GridBandEdges, ADeclaredTitlePrintsOverItsColumnsOnEveryBand) {
     EXPECT_EQ(words, (std::map<std::size_t, QStringList>{{0, title}, {1, title}}));
 }
 
+// A title declared over columns whose cut by a band edge leaves its own cell on either side of
+// the edge prints whole on every band that holds some of its columns; a band that would hold too
+// few of them for its widest word ends before them, so that the next band holds them all.
+TEST_F(GridBandEdges, ATitleCutByABandEdgePrintsWholeOverItsColumnsOnEachSide) {
+    const struct {
+        const char* title;
+        int row, col, firstCol, lastCol;
+        std::vector<int> firstBand;  // the columns of the first band
+    } cases[] = {
+        {"Coale-Demeny Models", 1, 4, 3, 6, {0, 1, 2, 3, 4}},        // own cell at the band's end
+        {"Coale-Demeny Models", 1, 5, 3, 6, {0, 1, 2, 3, 4}},        // own cell in the next band
+        {"(Palloni-Heligman Equations)", 1, 5, 4, 7, {0, 1, 2, 3}},  // one column would not do
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " at column " + std::to_string(c.col));
+        GridSnapshot g = emptyGrid(5, 10);
+        g.labelledBlocks = {{0, 4, 0, 9, 3}};
+        g.titles = {{c.row, c.col, c.firstCol, c.lastCol}};
+        put(g, c.row, c.col, QString::fromLatin1(c.title), c.lastCol);
+        for (int r = 3; r < 5; ++r) {
+            put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
+            for (int col = 1; col < 10; ++col)
+                put(g, r, col, QStringLiteral("F%1_%2").arg(r).arg(col), col);
+        }
+        const std::vector<ColumnBand> bands = columnBands(g, kPageWidth);
+        ASSERT_EQ(columnsOf(bands[0]), c.firstBand);
+        const std::map<std::size_t, QStringList> words = wordsOfRow(printed(g, bands), c.row);
+        const QStringList whole = QString::fromLatin1(c.title).split(u' ');
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const bool under =
+                std::any_of(bands[b].columns.begin() + bands[b].repeated, bands[b].columns.end(),
+                            [&](int col) { return col >= c.firstCol && col <= c.lastCol; });
+            EXPECT_EQ(words.count(b) ? words.at(b) : QStringList(), under ? whole : QStringList())
+                << "band " << b;
+        }
+    }
+}
+
 // Where the band that would start at a table's label column (3) ends at the very column that the
 // band before it ends at (4, as column 5 is wide), moving the label column on holds no more of its
 // figures: the band before keeps it, and the bands after repeat it beside the rest.
