@@ -45,9 +45,30 @@ inline constexpr int kBelowIndexTables = 52;
 // The tables whose first column labels their rows: the women's groups of column 0 label their
 // children and the estimates beside them; each index table has its groups in its label column,
 // the first under the headings of all four.
+// The titles over the index tables' columns: of all estimates, of each kind of models and of each
+// pair of reference dates.
+inline constexpr ColumnsTitle kIndexTitles[] = {
+    {{9, 22}, kFirstOrvantaCol, kFirstCoaleDemenyCol + 3},
+    {{10, 20}, kFirstOrvantaCol, kFirstOrvantaCol + 4},
+    {{11, 20}, kFirstOrvantaCol, kFirstOrvantaCol + 4},
+    {{10, 27}, kFirstCoaleDemenyCol, kFirstCoaleDemenyCol + 3},
+    {{11, 27}, kFirstCoaleDemenyCol, kFirstCoaleDemenyCol + 3},
+    {{11, kReferenceDateCols[0]}, kReferenceDateCols[0], kReferenceDateCols[0] + 1},
+    {{11, kReferenceDateCols[1]}, kReferenceDateCols[1], kReferenceDateCols[1] + 1},
+};
+
+// The titles over the probabilities of dying: of all nine families and of each kind of models.
+inline constexpr ColumnsTitle kProbabilityTitles[] = {
+    {{9, 8}, kFirstProbabilityCol, kFirstProbabilityCol + 8},
+    {{10, 7}, kFirstProbabilityCol, kFirstProbabilityCol + 4},
+    {{11, 7}, kFirstProbabilityCol, kFirstProbabilityCol + 4},
+    {{10, 12}, kFirstProbabilityCol + 5, kFirstProbabilityCol + 8},
+    {{11, 12}, kFirstProbabilityCol + 5, kFirstProbabilityCol + 8},
+};
+
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{9, 0, kEverBorn.Row2, kFirstProbabilityCol + 8}, 4},
-    {{9, kIndexLabelCol, kIndexTableTops[0] + 7, kFirstCoaleDemenyCol + 3}, 5},
+    {{9, 0, kEverBorn.Row2, kFirstProbabilityCol + 8}, 4, 1, kProbabilityTitles},
+    {{9, kIndexLabelCol, kIndexTableTops[0] + 7, kFirstCoaleDemenyCol + 3}, 5, 1, kIndexTitles},
     {{kIndexTableTops[1], kIndexLabelCol, kIndexTableTops[1] + 7, kFirstCoaleDemenyCol + 3}},
     {{kIndexTableTops[2], kIndexLabelCol, kIndexTableTops[2] + 7, kFirstCoaleDemenyCol + 3}},
     {{kIndexTableTops[3], kIndexLabelCol, kIndexTableTops[3] + 7, kFirstCoaleDemenyCol + 3}},

@@ -33,13 +33,20 @@ inline constexpr int kSurvivalAgeColumn = 6;
 // The tables whose first column labels their rows: the respondents' ages label the children
 // ever born and the proportions, the ages X the survivorship; the life expectancies and the
 // probabilities of dying by respondents' age group under their headings.
+// The titles over the columns of the life expectancies and of the probabilities of dying: of
+// all estimates, of the reference dates and of each kind of models.
+inline constexpr ColumnsTitle kLifeExpectancyTitles[] = {
+    {{3, 20}, 17, 25}, {{4, 15}, 15, 16}, {{4, 18}, 17, 21}, {{4, 23}, 22, 25}};
+inline constexpr ColumnsTitle kProbabilityTitles[] = {
+    {{3, 33}, 30, 38}, {{4, 28}, 28, 29}, {{4, 31}, 30, 34}, {{4, 36}, 35, 38}};
+
 inline constexpr LabelledTable kLabelledTables[] = {
     {{7, 0, kChildrenEverBorn.Row2, kChildrenEverBorn.Col1}, 2},
     {{3, 4, kProportions.Row2, kProportions.Col1}, 4},
     {{3, kSurvivalAgeColumn, kProportions.Row2, 12}, 4},
-    {{3, 14, 14, 25}, 5},
+    {{3, 14, 14, 25}, 5, 1, kLifeExpectancyTitles},
     {{18, 14, 25, 25}},
-    {{3, 27, 14, 30}, 5},
+    {{3, 27, 14, 30}, 5, 1, kProbabilityTitles},
     {{18, 27, 25, 30}},
 };
 

@@ -58,15 +58,26 @@ inline constexpr CellRange kMonthsView{17, 0, kMonth2.Row, kMonth2.Col};
 inline constexpr CellRange kYearsView{17, 0, kYear2.Row, kYear2.Col};
 
 // The tables whose first column labels their rows: the age groups label the populations and
-// the associated values theirs; the regression's variables, its results and the two tables of
-// ratios each have their own label column; the user-defined model's age groups label its values.
+// the associated values theirs; the regression's variables and its results each have their own
+// label column; the two tables of age distributions and ratios two, the group (observed,
+// adjusted, their ratio) beside the regression points; the user-defined model's age groups label
+// its values.
+// The age groups' title over the columns of the age distributions and ratios.
+inline constexpr ColumnsTitle kDistributionTitle[] = {{{6, 33}, 31, 36}};
+inline constexpr ColumnsTitle kRatioTitle[] = {{{6, 41}, 39, 56}};
+
+// The titles over the regression's columns: its results, the estimates it gives and the two
+// life expectancies among them.
+inline constexpr ColumnsTitle kRegressionTitles[] = {
+    {{5, 18}, 17, 20}, {{5, 22}, 21, 27}, {{7, 24}, 24, 25}};
+
 inline constexpr LabelledTable kLabelledTables[] = {
     {{7, kAgeGroupColumn, 28, 7}, 2},
     {{31, kAgeGroupColumn, 35, 5}},
     {{4, 9, 24, 14}, 5},
-    {{5, 16, 17, 27}, 4},
-    {{3, 30, 26, 36}, 6},
-    {{3, 38, 26, 56}, 6},
+    {{5, 16, 17, 27}, 4, 1, kRegressionTitles},
+    {{3, 29, 26, 36}, 5, 2, kDistributionTitle},
+    {{3, 37, 26, 56}, 5, 2, kRatioTitle},
     {{kUserModelAgeHeading.Row, kUserModelAgeHeading.Col, kUserModelValues.Row2,
       kUserModelValues.Col2}},
 };

@@ -65,12 +65,12 @@ inline constexpr int kYearDisplayColumn = 18;
 // The tables whose first column labels their rows, as a run fills them: the user-defined model
 // (column 0), the base population, fertility and migration patterns (column 6), the assumed
 // levels (the periods), and the year display's single-year table, five-year table and vital
-// statistics, each with its own age or label column.
+// statistics, each with its own age or label column; each under its caption and column headings.
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{19, 0, 39, kUserModel.Col2}},
-    {{4, kAgeGroupColumn, 24, kBasePopulation.Col2 + 1}},
-    {{28, kAgeGroupColumn, 38, kFertilityPatterns.Col2}},
-    {{42, kAgeGroupColumn, 61, kMigrationPattern.Col2}},
+    {{18, 0, 39, kUserModel.Col2}, 2},
+    {{3, kAgeGroupColumn, 24, kBasePopulation.Col2 + 1}, 2},
+    {{27, kAgeGroupColumn, 38, kFertilityPatterns.Col2}, 3},
+    {{41, kAgeGroupColumn, 61, kMigrationPattern.Col2}, 2},
     {{4, kPeriodLabelColumn, kLastPeriodRow, kFemaleMigrationColumn}},
     {{7, kYearDisplayColumn, 108, kYearDisplayColumn + 3}},
     {{8, 23, 32, 29}},

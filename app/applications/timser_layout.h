@@ -39,8 +39,12 @@ inline constexpr int kFirstSummaryColumn = 32;
 
 // The table whose first column labels its rows: the data points' sequence numbers label their
 // labels, values, the output column by age and the summary.
+// The title over the summary's columns.
+inline constexpr ColumnsTitle kSummaryTitle[] = {
+    {{3, kFirstSummaryColumn + 3}, kFirstSummaryColumn, kFirstSummaryColumn + 7}};
+
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{3, kSequenceColumn, kFirstSeriesRow + 99, kFirstSummaryColumn + 7}, 2},
+    {{3, kSequenceColumn, kFirstSeriesRow + 99, kFirstSummaryColumn + 7}, 2, 1, kSummaryTitle},
 };
 
 }  // namespace kalv::app::timser

@@ -40,13 +40,20 @@ inline constexpr int kSurvivalAgeColumn = 6;
 // The tables whose first column labels their rows: the sexes label the singulate mean ages,
 // the respondents' ages the proportions, the ages X the survivorship; the life expectancies and
 // the probabilities of dying by respondents' age group under their headings.
+// The titles over the columns of the life expectancies and of the probabilities of dying: of
+// all estimates, of the reference dates and of each kind of models.
+inline constexpr ColumnsTitle kLifeExpectancyTitles[] = {
+    {{3, 15}, 12, 20}, {{4, 10}, 10, 11}, {{4, 13}, 12, 16}, {{4, 18}, 17, 20}};
+inline constexpr ColumnsTitle kProbabilityTitles[] = {
+    {{3, 28}, 25, 33}, {{4, 23}, 23, 24}, {{4, 26}, 25, 29}, {{4, 31}, 30, 33}};
+
 inline constexpr LabelledTable kLabelledTables[] = {
     {{7, 0, kFemalesMeanAge.Row, kFemalesMeanAge.Col}, 2},
     {{3, kFirstAgeGroup.Col, kProportions.Row2, kProportions.Col1}, 4},
     {{3, kSurvivalAgeColumn, kProportions.Row2, kSurvivalAgeColumn + 1}, 4},
-    {{3, 9, 15, 20}, 5},
+    {{3, 9, 15, 20}, 5, 1, kLifeExpectancyTitles},
     {{18, 9, 26, 20}},
-    {{3, 22, 15, 33}, 5},
+    {{3, 22, 15, 33}, 5, 1, kProbabilityTitles},
     {{18, 22, 26, 33}},
 };
 

@@ -98,19 +98,123 @@ int keepTextsWhole(const GridSnapshot& grid, const std::vector<int>& reach, int 
     return end;
 }
 
+// The width of the columns from `first` to `last`; 0 where there are none.
+long long widthBetween(const GridSnapshot& grid, int first, int last) {
+    long long width = 0;
+    for (int col = first; col <= last; ++col) width += widthOf(grid, col);
+    return width;
+}
+
+// The width that a title's widest word takes in its cells, within their insets.
+long long widestWord(const GridSnapshot& grid, const ColumnsTitleShown& t) {
+    const QFontMetricsF metrics(PrintFont(kWorksheetPointSize, false));
+    double widest = 0;
+    for (const QString& word : grid.cell(t.row, t.col).text.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return static_cast<long long>(std::ceil(widest)) + 2 * kCellInset;
+}
+
+// The band from `start` to `end` ends where each title over a table's columns that it cuts
+// keeps room for its widest word over its columns on both sides of the cut, so that both
+// bands print it whole: a few columns earlier, or before the title's first column.
+int keepTitlesReadable(const GridSnapshot& grid, int start, int end) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const ColumnsTitleShown& t : grid.titles) {
+            if (t.firstCol > end || t.lastCol <= end || grid.cell(t.row, t.col).text.isEmpty())
+                continue;
+            const long long word = widestWord(grid, t);
+            const int from = std::max(start, t.firstCol);
+            auto readable = [&](int cut) {
+                return widthBetween(grid, from, cut) >= word &&
+                       widthBetween(grid, cut + 1, t.lastCol) >= word;
+            };
+            if (readable(end)) continue;
+            int cut = end - 1;
+            while (cut >= from && !readable(cut)) --cut;
+            if (cut >= from)
+                end = cut;
+            else if (t.firstCol > start)
+                end = t.firstCol - 1;
+            else
+                continue;
+            moved = true;
+        }
+    }
+    return end;
+}
+
+// Some of a table's columns are among the band's.
+bool holdsColumnsOf(const GridBand& band, const LabelledBlock& b) {
+    return std::ranges::any_of(band.columns,
+                               [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
+}
+
 }  // namespace
 
 std::vector<int> continuedHeadings(const GridBand& band, int row) {
     std::vector<int> rows;
     for (const LabelledBlock& b : band.grid.labelledBlocks) {
-        const bool inBand = std::ranges::any_of(
-            band.columns, [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
-        if (!inBand || row < b.bodyRow || row > b.lastRow) continue;
-        for (int r = b.firstRow; r < b.bodyRow; ++r) rows.push_back(r);
+        const bool inBand = holdsColumnsOf(band, b);
+        if (!inBand || row <= b.firstRow || row > b.lastRow) continue;
+        for (int r = b.firstRow; r < std::min(row, b.bodyRow); ++r) rows.push_back(r);
+        // A section of a table under the column headings of the sections above it: those
+        // headings without the captions of those sections.
+        for (const LabelledBlock& above : band.grid.labelledBlocks) {
+            if (above.labelCol != b.labelCol || above.lastCol != b.lastCol ||
+                above.lastRow >= b.firstRow)
+                continue;
+            for (int r = above.firstRow; r < above.bodyRow; ++r)
+                if (band.grid.cell(r, above.labelCol).spanEnd == above.labelCol) rows.push_back(r);
+        }
     }
     std::ranges::sort(rows);
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+GridSnapshot continuedHeadingsOnly(const GridBand& band, int row) {
+    const GridSnapshot& grid = band.grid;
+    GridSnapshot shown = grid;
+    const std::vector<int> rows = continuedHeadings(band, row);
+    // Per heading row, the columns of the tables it heads there.
+    std::vector<std::vector<bool>> headed(
+        rows.size(), std::vector<bool>(static_cast<std::size_t>(grid.colCount()), false));
+    auto mark = [&](int r, const LabelledBlock& b) {
+        const auto k = std::ranges::find(rows, r);
+        if (k == rows.end()) return;
+        for (int col = b.labelCol; col <= b.lastCol; ++col)
+            headed[static_cast<std::size_t>(k - rows.begin())][static_cast<std::size_t>(col)] =
+                true;
+    };
+    for (const LabelledBlock& b : grid.labelledBlocks) {
+        const bool inBand = holdsColumnsOf(band, b);
+        if (!inBand || row <= b.firstRow || row > b.lastRow) continue;
+        for (int r = b.firstRow; r < std::min(row, b.bodyRow); ++r) mark(r, b);
+        for (const LabelledBlock& above : grid.labelledBlocks)
+            if (above.labelCol == b.labelCol && above.lastCol == b.lastCol &&
+                above.lastRow < b.firstRow)
+                for (int r = above.firstRow; r < above.bodyRow; ++r) mark(r, above);
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        for (int col = 0; col < grid.colCount(); ++col)
+            if (!headed[k][static_cast<std::size_t>(col)]) {
+                GridSnapshotCell& cell =
+                    shown.cells[static_cast<std::size_t>(rows[k]) * grid.cols.size() +
+                                static_cast<std::size_t>(col)];
+                cell.text.clear();
+                cell.edges = {};
+            }
+    return shown;
+}
+
+int headingRowsStart(const GridBand& band, int row) {
+    int first = row;
+    for (const LabelledBlock& b : band.grid.labelledBlocks) {
+        const bool inBand = holdsColumnsOf(band, b);
+        if (inBand && row > b.firstRow && row < b.bodyRow) first = std::min(first, b.firstRow);
+    }
+    return first;
 }
 
 int textCovering(const GridSnapshot& grid, int row, int col) {
@@ -119,6 +223,16 @@ int textCovering(const GridSnapshot& grid, int row, int col) {
         if (!cell.text.isEmpty()) return cell.spanEnd >= col ? j : -1;
     }
     return -1;
+}
+
+int freeCellsEnd(const GridBand& band, int row, int col, int origin) {
+    auto free = [&](int j) {
+        const int covering = textCovering(band.grid, row, j);
+        return band.grid.cell(row, j).text.isEmpty() && (covering < 0 || covering == origin);
+    };
+    auto k = std::ranges::find(band.columns, col);
+    while (k + 1 != band.columns.end() && free(*(k + 1))) ++k;
+    return *k;
 }
 
 std::pair<QString, QString> splitAtWidth(const QString& text, const QFont& font, int width) {
@@ -142,6 +256,7 @@ std::vector<ColumnBand> columnBands(const GridSnapshot& grid, int pageWidth) {
         band.repeated = static_cast<int>(band.columns.size());
         int end = keepTablesWithLabels(grid, start, fittingEnd(grid, start, pageWidth), pageWidth);
         end = keepTextsWhole(grid, reach, start, end);
+        end = keepTitlesReadable(grid, start, end);
         for (int j = start; j <= end; ++j) band.columns.push_back(j);
         bands.push_back(std::move(band));
         start = end + 1;
@@ -197,8 +312,13 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
             fill.colour = toQColor(cell.back);
             items.push_back(std::move(fill));
         }
-        if (!cell.text.isEmpty())
+        // A repeated label column's text over the cells after it prints only as a caption.
+        if (!cell.text.isEmpty() && band.isRepeated(j) && cell.spanEnd > j) {
+            if (band.headsRow(row, j))
+                coveredTo = std::max(coveredTo, freeCellsEnd(band, row, j, j));
+        } else if (!cell.text.isEmpty()) {
             coveredTo = std::max(coveredTo, std::min(cell.spanEnd, band.runEnd(j)));
+        }
         if (j >= coveredTo)
             items.push_back(lineItem({band.right(j), top}, {band.right(j), bottom}, kGridLine, 0));
         items.push_back(lineItem({band.left(j), bottom}, {band.right(j), bottom}, kGridLine, 0));
@@ -207,33 +327,179 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
 
 namespace {
 
-// Calls `visit(col, spanEnd, text, cell)` for each text that a row prints within the band: first
-// `carried`, what an earlier band left of a text, then the texts of the band's cells; a
-// repeated label column's text only where it labels the row.
+// How a text prints in a band.
+enum class Fit {
+    OneLine,   // on one line over its cells
+    GoesOn,    // the words that fit, the rest in the next band
+    Wrapped,   // wrapped within its cells, one line under the other
+    Repeated,  // a heading: wrapped at its blanks within its cells, and whole in the next band
+    Title,     // a declared title: wrapped at its blanks within its cells; its columns in other
+               // bands print it there
+};
+
+// A text as a row prints it in a band: over the band's columns from `col` to `end`.
+struct PlacedText {
+    int col, end;
+    QString text;
+    const GridSnapshotCell* cell;
+    Fit fit;
+};
+
+// The last column that the letters of a row's text starting in column `col` reach, at most the
+// last one it covers; its leading blanks place it there as on the screen.
+int letterReach(const GridSnapshot& grid, int row, int col, double points) {
+    const GridSnapshotCell& cell = grid.cell(row, col);
+    const double right =
+        2 * kCellInset + QFontMetricsF(PrintFont(points, false)).horizontalAdvance(cell.text);
+    int end = col;
+    for (double x = static_cast<double>(widthOf(grid, col)); end < cell.spanEnd && x < right;)
+        x += static_cast<double>(widthOf(grid, ++end));
+    return end;
+}
+
+// A text of column `col` that covers the cells up to `spanEnd`: on one line where it ends within
+// the band, else as the band lets texts run past its edge.
+PlacedText placed(const GridBand& band, int col, int spanEnd, const QString& text,
+                  const GridSnapshotCell& cell) {
+    const int end = std::min(spanEnd, band.runEnd(col));
+    Fit fit = Fit::OneLine;
+    if (spanEnd > end && end == band.columns.back() && !cell.alignRight)
+        fit = band.textsGoOn ? Fit::GoesOn : Fit::Wrapped;
+    return {col, end, text, &cell, fit};
+}
+
+// A heading of a table, from column `col` (where it starts, or the band's first column where an
+// earlier band printed it too), over the cells it covers in the band: repeated where a band edge
+// cuts its letters, else on one line; where it goes on from an earlier band, over the free cells
+// from there and without the blanks that placed its start.
+PlacedText placedHeading(const GridBand& band, int row, int origin, int col, double points) {
+    const GridSnapshotCell& cell = band.grid.cell(row, origin);
+    PlacedText text{col, std::min(cell.spanEnd, band.runEnd(col)), cell.text, &cell, Fit::OneLine};
+    if (text.end == band.columns.back() && letterReach(band.grid, row, origin, points) > text.end)
+        text.fit = Fit::Repeated;
+    else if (col != origin)
+        text = {col, freeCellsEnd(band, row, col, origin), cell.text, &cell, Fit::Wrapped};
+    return text;
+}
+
+// The declared title whose text stands in a row's column `col`; none where it heads no columns.
+const ColumnsTitleShown* titleAt(const GridSnapshot& grid, int row, int col) {
+    const auto t = std::ranges::find_if(
+        grid.titles, [&](const ColumnsTitleShown& t) { return t.row == row && t.col == col; });
+    return t == grid.titles.end() ? nullptr : &*t;
+}
+
+// The band's own columns from `col` to `end` are all free in a row for a text of column
+// `origin`: none holds a text of its own, none is covered by another column's text.
+bool freeBetween(const GridBand& band, int row, int col, int end, int origin) {
+    for (int j = col; j <= end; ++j) {
+        const int covering = textCovering(band.grid, row, j);
+        if (j != origin &&
+            (!band.grid.cell(row, j).text.isEmpty() || (covering >= 0 && covering != origin)))
+            return false;
+    }
+    return true;
+}
+
+// A declared title as a band prints it: on one line from its own cell where the band holds all
+// the columns it heads and its letters; else wrapped at its blanks over the columns under it
+// that the band holds, from the first of them that leaves the cells before its own free. A band
+// that holds some of its columns but not its cell prints it there too (see `forEachText`).
+PlacedText placedTitle(const GridBand& band, const ColumnsTitleShown& t, double points) {
+    const GridSnapshot& grid = band.grid;
+    const GridSnapshotCell& cell = grid.cell(t.row, t.col);
+    const int runEnd = band.runEnd(t.col);
+    const bool whole = t.lastCol <= runEnd && letterReach(grid, t.row, t.col, points) <= runEnd &&
+                       !band.isRepeated(t.firstCol) &&
+                       std::ranges::find(band.columns, t.firstCol) != band.columns.end();
+    if (whole) return placedHeading(band, t.row, t.col, t.col, points);
+    int first = t.col;
+    for (int j = std::max(t.firstCol, band.firstOwn()); j < t.col; ++j)
+        if (std::ranges::find(band.columns, j) != band.columns.end() && band.runEnd(j) >= t.col &&
+            freeBetween(band, t.row, j, t.col, t.col)) {
+            first = j;
+            break;
+        }
+    const int end = std::max(std::min(t.lastCol, runEnd), std::min(cell.spanEnd, runEnd));
+    return {first, end, cell.text, &cell, Fit::Title};
+}
+
+// Calls `visit(placedText)` for each text that a row prints within the band: first `carried`,
+// what an earlier band left of a text, then the texts of the band's cells; a repeated label
+// column's text only where it labels the row or heads a table that the band's columns go on
+// with.
 template <class Visit>
-void forEachText(const GridBand& band, int row, const QString& carried, Visit visit) {
+void forEachText(const GridBand& band, int row, const QString& carried, double points,
+                 Visit visit) {
+    const GridSnapshot& grid = band.grid;
     if (!carried.isEmpty()) {
         const int first = band.firstOwn();
-        const GridSnapshotCell& origin = band.grid.cell(row, textCovering(band.grid, row, first));
-        visit(first, origin.spanEnd, carried, origin);
+        const int origin = textCovering(grid, row, first);
+        const GridSnapshotCell& cell = grid.cell(row, origin);
+        if (carried == cell.text && grid.IsHeading(row, origin))
+            visit(placedHeading(band, row, origin, first, points));
+        else
+            visit(placed(band, first, cell.spanEnd, carried, cell));
+    } else {
+        // A title over some of the band's own columns whose cell the band does not hold: over
+        // the first run of them whose cells are free.
+        for (const ColumnsTitleShown& t : grid.titles) {
+            if (t.row != row || grid.cell(row, t.col).text.isEmpty() ||
+                (t.col >= band.firstOwn() && t.col <= band.columns.back()))
+                continue;
+            for (auto k = band.columns.begin() + band.repeated; k != band.columns.end(); ++k) {
+                if (*k < t.firstCol || *k > t.lastCol) continue;
+                const int end = std::min(t.lastCol, band.runEnd(*k));
+                if (freeBetween(band, row, *k, end, t.col)) {
+                    visit(
+                        {*k, end, grid.cell(row, t.col).text, &grid.cell(row, t.col), Fit::Title});
+                    break;
+                }
+            }
+        }
     }
     for (int j : band.columns) {
-        const GridSnapshotCell& cell = band.grid.cell(row, j);
+        const GridSnapshotCell& cell = grid.cell(row, j);
         if (cell.text.isEmpty()) continue;
-        if (band.isRepeated(j) && (cell.spanEnd > j || !band.labelsRow(row, j))) continue;
-        visit(j, cell.spanEnd, cell.text, cell);
+        if (!band.isRepeated(j)) {
+            const ColumnsTitleShown* title = titleAt(grid, row, j);
+            if (title)
+                visit(placedTitle(band, *title, points));
+            else
+                visit(grid.IsHeading(row, j) && !cell.alignRight
+                          ? placedHeading(band, row, j, j, points)
+                          : placed(band, j, cell.spanEnd, cell.text, cell));
+        } else if (cell.spanEnd == j) {
+            if (band.labelsRow(row, j)) visit(placed(band, j, j, cell.text, cell));
+        } else if (band.headsRow(row, j)) {
+            visit({j, freeCellsEnd(band, row, j, j), cell.text, &cell, Fit::Wrapped});
+        }
     }
 }
 
-// The last column of the band that a text from column `col` covers, and its width there.
-std::pair<int, int> placeOf(const GridBand& band, int col, int spanEnd) {
-    const int end = std::min(spanEnd, band.runEnd(col));
-    return {end, band.right(end) - band.left(col) - 2 * kCellInset};
+// The width of a text's cells in the band, within their insets.
+int cellsWidth(const GridBand& band, const PlacedText& text) {
+    return band.right(text.end) - band.left(text.col) - 2 * kCellInset;
 }
 
-// A text runs past the band's last column.
-bool runsPast(const GridBand& band, int spanEnd, int end, const GridSnapshotCell& cell) {
-    return spanEnd > end && end == band.columns.back() && !cell.alignRight;
+// The lines of a text that wraps within its cells, without the blanks around them; none for a
+// heading of which some word is wider than its cells in the band, which the band leaves out.
+std::vector<QString> wrappedLines(const GridBand& band, const PlacedText& text, double points) {
+    const QFont font = PrintFont(points, false);
+    const QString words = text.text.trimmed();
+    const int width = cellsWidth(band, text);
+    if (text.fit == Fit::Repeated || text.fit == Fit::Title) {
+        const QFontMetricsF metrics(font);
+        for (const QString& word : words.split(u' ', Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(word) > width) return {};
+    }
+    std::vector<QString> lines = WrappedLines(words, font, width);
+    for (QString& line : lines) line = line.trimmed();
+    return lines;
+}
+
+bool wraps(const PlacedText& text) {
+    return text.fit == Fit::Wrapped || text.fit == Fit::Repeated || text.fit == Fit::Title;
 }
 
 int lineSpacing(double points) {
@@ -244,15 +510,10 @@ int lineSpacing(double points) {
 
 int rowHeightInBand(const GridBand& band, int row, int height, double points,
                     const QString& carried) {
-    if (band.textsGoOn) return height;
     std::size_t lines = 1;
-    forEachText(band, row, carried,
-                [&](int j, int spanEnd, const QString& whole, const GridSnapshotCell& cell) {
-                    const auto [end, width] = placeOf(band, j, spanEnd);
-                    if (runsPast(band, spanEnd, end, cell))
-                        lines = std::max(
-                            lines, WrappedLines(whole, PrintFont(points, false), width).size());
-                });
+    forEachText(band, row, carried, points, [&](const PlacedText& text) {
+        if (wraps(text)) lines = std::max(lines, wrappedLines(band, text, points).size());
+    });
     return std::max(height, static_cast<int>(lines) * lineSpacing(points));
 }
 
@@ -268,28 +529,34 @@ QString addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, i
         text.colour = cell.fore == 0 ? QColor(Qt::black) : toQColor(cell.fore);
         items.push_back(std::move(text));
     };
-    forEachText(
-        band, row, carried,
-        [&](int j, int spanEnd, const QString& whole, const GridSnapshotCell& cell) {
-            const auto [end, width] = placeOf(band, j, spanEnd);
-            const int left = band.left(j) + kCellInset;
-            if (!runsPast(band, spanEnd, end, cell)) {
-                add(QRect(left, top, width, height), whole, cell);
-            } else if (band.textsGoOn) {
-                // The words that fit, the rest in the next band.
+    forEachText(band, row, carried, points, [&](const PlacedText& text) {
+        const int left = band.left(text.col) + kCellInset;
+        const int width = cellsWidth(band, text);
+        switch (text.fit) {
+            case Fit::OneLine:
+                add(QRect(left, top, width, height), text.text, *text.cell);
+                break;
+            case Fit::GoesOn: {
                 QString shown;
-                std::tie(shown, goesOn) = splitAtWidth(whole, PrintFont(points, false), width);
-                add(QRect(left, top, width, height), shown, cell);
-            } else {
-                // Wrapped within the band, one line under the other.
-                const std::vector<QString> lines =
-                    WrappedLines(whole, PrintFont(points, false), width);
+                std::tie(shown, goesOn) = splitAtWidth(text.text, PrintFont(points, false), width);
+                add(QRect(left, top, width, height), shown, *text.cell);
+                break;
+            }
+            case Fit::Repeated:
+                goesOn = text.cell->text;
+                [[fallthrough]];
+            case Fit::Wrapped:
+            case Fit::Title: {
+                const std::vector<QString> lines = wrappedLines(band, text, points);
+                if (lines.empty()) break;
                 const int lineHeight = height / static_cast<int>(lines.size());
                 for (std::size_t k = 0; k < lines.size(); ++k)
                     add(QRect(left, top + static_cast<int>(k) * lineHeight, width, lineHeight),
-                        lines[k].trimmed(), cell);
+                        lines[k], *text.cell);
+                break;
             }
-        });
+        }
+    });
     return goesOn;
 }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QString>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,15 @@ class GridBand {
             if (grid.LabelsRow(row, columns[k], labelCol)) return true;
         return false;
     }
+    // A row heads a table that the repeated label column `labelCol` labels and that has some
+    // of its figures' columns among the band's own: its caption there prints beside them.
+    bool headsRow(int row, int labelCol) const {
+        return std::ranges::any_of(grid.labelledBlocks, [&](const LabelledBlock& b) {
+            return b.labelledBy(labelCol) && row >= b.firstRow && row < b.bodyRow &&
+                   std::any_of(columns.begin() + repeated, columns.end(),
+                               [&](int col) { return col > b.lastLabelCol() && col <= b.lastCol; });
+        });
+    }
     // A row has a text in the band's own columns (not only in its repeated label columns).
     bool ownText(int row) const {
         for (std::size_t k = static_cast<std::size_t>(repeated); k < columns.size(); ++k)
@@ -101,12 +111,29 @@ class GridBand {
 };
 
 // The heading rows, top to bottom, of the tables whose figures a new page of the band goes on
-// with from row `row`: the tables with some of their columns in the band whose rows under
-// their headings include `row`.
+// with from row `row`: the tables with some of their columns in the band whose rows include
+// `row` below their first (of a table whose heading rows a page would part, the heading rows
+// above `row`); for a section of a table (one under another with the same
+// columns), also the column headings of the sections above it, not their captions (texts of the
+// label column that run on over the cells after it).
 std::vector<int> continuedHeadings(const GridBand& band, int row);
+
+// The grid as the heading rows that `continuedHeadings(band, row)` names print on a new page:
+// their texts and borders only within the columns of the tables they head there, so that the
+// labels and figures of other tables in the same rows are not printed again.
+GridSnapshot continuedHeadingsOnly(const GridBand& band, int row);
+
+// The first heading row of the tables in the band whose heading rows hold `row` below their
+// first: where a page would part them, they go over to the new page together; else `row`.
+int headingRowsStart(const GridBand& band, int row);
 
 // The column whose text runs on over column `col` of a row; -1 where none does.
 int textCovering(const GridSnapshot& grid, int row, int col);
+
+// The last of the band's columns, from column `col` on, that a row's text of column `origin`
+// may run over in the band: those after `col` that hold no text and that no other text runs
+// over.
+int freeCellsEnd(const GridBand& band, int row, int col, int origin);
 
 // A text cut after its last whole word that fits `width` twips, and the rest without the blanks
 // between them; the first part is empty where not even the first word fits.
@@ -126,10 +153,14 @@ int rowHeightInBand(const GridBand& band, int row, int height, double points,
 // A row's texts, each over the cells it covers within the band, numbers at the right; first
 // `carried`, what an earlier band left of a text that runs on into this one. A text that runs
 // past the band's last column prints the words that fit, and the rest is returned for the next
-// band; where texts do not go on from the band, it wraps within the band instead. Of a repeated
-// label column, only the labels of rows that the band's own columns share are printed; a text of a
-// label column that runs on over the cells after it is a caption of the band that holds it, not a
-// row label, and is left out there.
+// band; where texts do not go on from the band, it wraps within the band instead. A heading of a
+// table whose letters a band edge would cut prints whole on each band that holds columns under
+// it, wrapped at its blanks within the width of those columns; the whole heading is returned for
+// the next band. Of a repeated label column, only the labels of rows that the band's own columns
+// share are printed, and the captions and headings of the tables whose figures the band holds,
+// over the empty cells after them; a declared title over columns that the band goes on with from
+// an earlier band prints over them again; any other text of a label column that runs on over the
+// cells after it is a caption of the band that holds it, not a row label, and is left out there.
 QString addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
                  double points, const QString& carried);
 

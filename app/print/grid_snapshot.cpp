@@ -41,12 +41,29 @@ std::vector<LabelledBlock> shownBlocks(const GridSnapshot& s,
         const CellRange& b = t.cells;
         const auto [firstRow, lastRow] = shownSpan(s.rows, b.Row1, b.Row2);
         const auto [labelCol, lastCol] = shownSpan(s.cols, b.Col1, b.Col2);
-        if (firstRow > lastRow || lastCol <= labelCol ||
+        const int lastLabelCol = shownSpan(s.cols, b.Col1, b.Col1 + t.labelColumns - 1).second;
+        if (firstRow > lastRow || lastCol <= lastLabelCol ||
             s.cols[static_cast<std::size_t>(labelCol)] != b.Col1)
             continue;
         const int bodyRow = shownSpan(s.rows, b.Row1 + t.headingRows, b.Row2).first;
-        shown.push_back({firstRow, lastRow, labelCol, lastCol, bodyRow});
+        shown.push_back(
+            {firstRow, lastRow, labelCol, lastCol, bodyRow, lastLabelCol - labelCol + 1});
     }
+    return shown;
+}
+
+// The titles over the labelled tables' columns whose text and some of whose columns are shown.
+std::vector<ColumnsTitleShown> shownTitles(const GridSnapshot& s,
+                                           std::span<const LabelledTable> tables) {
+    std::vector<ColumnsTitleShown> shown;
+    for (const LabelledTable& t : tables)
+        for (const ColumnsTitle& title : t.titles) {
+            const auto [row, rowEnd] = shownSpan(s.rows, title.text.Row, title.text.Row);
+            const auto [col, colEnd] = shownSpan(s.cols, title.text.Col, title.text.Col);
+            const auto [first, last] = shownSpan(s.cols, title.firstCol, title.lastCol);
+            if (row <= rowEnd && col <= colEnd && first <= last)
+                shown.push_back({row, col, first, last});
+        }
     return shown;
 }
 
@@ -59,7 +76,9 @@ std::vector<int> GridSnapshot::LabelColumnsAcross(int col) const {
         return labels;
     }
     for (const LabelledBlock& b : labelledBlocks)
-        if (b.labelCol < col && col <= b.lastCol) labels.push_back(b.labelCol);
+        if (b.labelCol < col && col <= b.lastCol)
+            for (int label = b.labelCol; label <= std::min(b.lastLabelCol(), col - 1); ++label)
+                labels.push_back(label);
     std::ranges::sort(labels);
     labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
     return labels;
@@ -68,8 +87,14 @@ std::vector<int> GridSnapshot::LabelColumnsAcross(int col) const {
 bool GridSnapshot::LabelsRow(int row, int col, int labelCol) const {
     if (everyRowLabelled) return labelCol == 0 && cols.front() == 0 && col > 0;
     return std::ranges::any_of(labelledBlocks, [&](const LabelledBlock& b) {
-        return b.labelCol == labelCol && row >= b.firstRow && row <= b.lastRow && col > labelCol &&
-               col <= b.lastCol;
+        return b.labelledBy(labelCol) && row >= b.firstRow && row <= b.lastRow &&
+               col > b.lastLabelCol() && col <= b.lastCol;
+    });
+}
+
+bool GridSnapshot::IsHeading(int row, int col) const {
+    return std::ranges::any_of(labelledBlocks, [&](const LabelledBlock& b) {
+        return b.labelCol <= col && col <= b.lastCol && row >= b.firstRow && row < b.bodyRow;
     });
 }
 
@@ -103,6 +128,7 @@ GridSnapshot SnapshotOf(const WorksheetModel& grid, std::span<const LabelledTabl
         }
     }
     s.labelledBlocks = shownBlocks(s, labelledTables);
+    s.titles = shownTitles(s, labelledTables);
     s.everyRowLabelled = labelledTables.empty();
     return s;
 }

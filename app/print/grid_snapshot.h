@@ -23,12 +23,23 @@ struct GridSnapshotCell {
     int spanEnd = 0;          // the last column (snapshot index) that this cell's text covers
 };
 
-// A table whose first column labels its rows, in the snapshot's rows and columns.
+// A table whose first columns label its rows, in the snapshot's rows and columns.
 struct LabelledBlock {
     int firstRow = 0, lastRow = 0;
-    int labelCol = 0;  // the column of its labels
+    int labelCol = 0;  // the first column of its labels
     int lastCol = 0;   // its last column of figures
     int bodyRow = 0;   // its first row under its column headings
+    int labelColumns = 1;
+    int lastLabelCol() const { return labelCol + labelColumns - 1; }
+    // Column `col` is one of its label columns.
+    bool labelledBy(int col) const { return col >= labelCol && col <= lastLabelCol(); }
+};
+
+// A title over some of a table's columns, in the snapshot's rows and columns: the text of row
+// `row`, column `col` heads the columns `firstCol` to `lastCol`.
+struct ColumnsTitleShown {
+    int row = 0, col = 0;
+    int firstCol = 0, lastCol = 0;
 };
 
 struct GridSnapshot {
@@ -38,6 +49,7 @@ struct GridSnapshot {
     std::vector<int> colWidths;           // twips, one per shown column
     std::vector<GridSnapshotCell> cells;  // row by row
     std::vector<LabelledBlock> labelledBlocks;
+    std::vector<ColumnsTitleShown> titles;
     // The worksheet's tables are not known: the worksheet's column 0, where it is shown, is
     // taken to label every row.
     bool everyRowLabelled = false;
@@ -48,6 +60,9 @@ struct GridSnapshot {
     // The text of column `labelCol` in a row is the label of the figure in column `col` of that
     // row.
     bool LabelsRow(int row, int col, int labelCol) const;
+    // A row heads the columns of a table that column `col` is one of (its caption, its column
+    // headings and the titles over them).
+    bool IsHeading(int row, int col) const;
     int rowCount() const { return static_cast<int>(rows.size()); }
     int colCount() const { return static_cast<int>(cols.size()); }
     const GridSnapshotCell& cell(int r, int c) const {

@@ -215,52 +215,79 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
     const std::vector<ColumnBand> bands = columnBands(fitted, paintSize_.width());
     // What a text that runs past a band's edge leaves for the next band, per row.
     std::vector<QString> carried(static_cast<std::size_t>(grid.rowCount()));
+    // Draws row i of a band under what the page holds, with what an earlier band left of its
+    // text; returns what goes on in the next band.
+    auto drawRow = [&](const GridBand& band, int i, int h, const QString& goesOn) {
+        std::vector<PrintItem>& items = currentPage().items;
+        if (!topLine) {
+            topLine = true;
+            items.push_back(lineItem({0, y_}, {band.width(), y_}, kGridLine, 0));
+        }
+        addCellsAndGridLines(items, band, i, y_, h, !goesOn.isEmpty());
+        QString left = addTexts(items, band, i, y_, h, fit.points, goesOn);
+        addBorders(items, band, i, y_, h);
+        y_ += h;
+        return left;
+    };
+    // Row i's height in a band, with what an earlier band left of its text.
+    auto heightOf = [&](const GridBand& band, int i, const QString& goesOn) {
+        const int h = fitted.rowHeights[static_cast<std::size_t>(i)];
+        return h <= 0 ? 0 : rowHeightInBand(band, i, h, fit.points, goesOn);
+    };
+    // A table that goes on from the page before comes under its column headings.
+    // Only the headings of those tables print again: the other cells of their rows stay blank.
+    auto drawHeadings = [&](const GridBand& band, int row) {
+        const std::vector<int> rows = continuedHeadings(band, row);
+        if (rows.empty()) return;
+        const GridSnapshot headingsOnly = continuedHeadingsOnly(band, row);
+        const GridBand headings(headingsOnly,
+                                ColumnBand{band.columns, band.repeated, band.textsGoOn});
+        for (int heading : rows)
+            if (const int hh = heightOf(headings, heading, {}); hh > 0)
+                drawRow(headings, heading, hh, {});
+    };
     for (std::size_t b = 0; b < bands.size(); ++b) {
         if (b > 0) startPage();
         const GridBand band(fitted, bands[b]);
-        // Draws row i under what the page holds, with what an earlier band left of its text;
-        // returns what goes on in the next band.
-        auto drawRow = [&](int i, int h, const QString& goesOn) {
-            std::vector<PrintItem>& items = currentPage().items;
-            if (!topLine) {
-                topLine = true;
-                items.push_back(lineItem({0, y_}, {band.width(), y_}, kGridLine, 0));
-            }
-            addCellsAndGridLines(items, band, i, y_, h, !goesOn.isEmpty());
-            QString left = addTexts(items, band, i, y_, h, fit.points, goesOn);
-            addBorders(items, band, i, y_, h);
-            y_ += h;
-            return left;
-        };
-        // Row i's height in the band, with what an earlier band left of its text.
-        auto heightOf = [&](int i, const QString& goesOn) {
-            const int h = fitted.rowHeights[static_cast<std::size_t>(i)];
-            return h <= 0 ? 0 : rowHeightInBand(band, i, h, fit.points, goesOn);
-        };
         for (int i = 0; i < grid.rowCount(); ++i) {
             QString& goesOn = carried[static_cast<std::size_t>(i)];
-            const int h = heightOf(i, goesOn);
+            const int h = heightOf(band, i, goesOn);
             if (h <= 0) continue;
             if (needsNewPage(h)) {
+                // A table's heading rows above row i go over to the new page with it, where the
+                // page keeps rows before them.
+                const int headingsFrom = headingRowsStart(band, i);
+                const auto first = std::ranges::find_if(
+                    rowsOnPage, [&](const PlacedRow& r) { return r.row == headingsFrom; });
+                if (headingsFrom < i && first != rowsOnPage.end() && first != rowsOnPage.begin()) {
+                    currentPage().items.resize(first->firstItem);
+                    y_ = first->top;
+                    rowsOnPage.erase(first, rowsOnPage.end());
+                }
                 startPage();
-                // A table that goes on from the page before comes under its column headings.
-                for (int heading : continuedHeadings(band, i))
-                    if (const int hh = heightOf(heading, {}); hh > 0) drawRow(heading, hh, {});
+                drawHeadings(band, i);
             }
             const bool holdsText = band.ownText(i) || !goesOn.isEmpty();
             keep = keep || holdsText;
-            rowsOnPage.push_back({currentPage().items.size(), y_, holdsText, band.width()});
-            goesOn = drawRow(i, h, goesOn);
+            rowsOnPage.push_back({currentPage().items.size(), y_, holdsText, band.width(), i});
+            goesOn = drawRow(band, i, h, goesOn);
         }
     }
     dropUnkeptPage();
-    keepLinesAfterGrid(rowsOnPage, linesAfter);
+    const GridBand lastBand(fitted, bands.back());
+    keepLinesAfterGrid(rowsOnPage, linesAfter, [&](int row) {
+        topLine = false;
+        drawHeadings(lastBand, row);
+        return topLine;
+    });
 }
 
 // Makes room for `lines` lines of the body font under the grid's last row, so that they never
 // stand alone on a page: rows without a text at the end of the grid's last page are left out,
-// and where that is not enough, the last row goes over to a new page with them.
-void PrintDocument::keepLinesAfterGrid(std::vector<PlacedRow>& rows, int lines) {
+// and where that is not enough, the last row goes over to a new page with them, under the
+// headings that `drawHeadings(row)` draws there (it tells whether it drew the frame's top line).
+void PrintDocument::keepLinesAfterGrid(std::vector<PlacedRow>& rows, int lines,
+                                       const std::function<bool(int row)>& drawHeadings) {
     const int room = lines * lineHeight(fontSize_);
     if (lines <= 0 || rows.empty() || y_ + room <= paintSize_.height()) return;
     std::vector<PrintItem>& items = currentPage().items;
@@ -279,8 +306,9 @@ void PrintDocument::keepLinesAfterGrid(std::vector<PlacedRow>& rows, int lines) 
     const int bottom = y_;
     auto [row, taken] = takeLastRow();
     newPage();
+    if (!drawHeadings(row.row))
+        currentPage().items.push_back(lineItem({0, y_}, {row.bandWidth, y_}, kGridLine, 0));
     const int dy = y_ - row.top;
-    currentPage().items.push_back(lineItem({0, y_}, {row.bandWidth, y_}, kGridLine, 0));
     for (PrintItem& item : taken) {
         item.rect.translate(0, dy);
         currentPage().items.push_back(std::move(item));

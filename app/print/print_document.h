@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -153,15 +154,17 @@ class PrintDocument : public QObject {
     void changed();
 
   private:
-    // A grid row on a page: where its items start, its top, whether it holds a text, and the
-    // width of its band.
+    // A grid row on a page: where its items start, its top, whether it holds a text, the
+    // width of its band and its row in the grid.
     struct PlacedRow {
         std::size_t firstItem;
         int top;
         bool holdsText;
         int bandWidth;
+        int row;
     };
-    void keepLinesAfterGrid(std::vector<PlacedRow>& rows, int lines);
+    void keepLinesAfterGrid(std::vector<PlacedRow>& rows, int lines,
+                            const std::function<bool(int row)>& drawHeadings);
     PrintPage& currentPage();
     void newPage();
     bool needsNewPage(int height);

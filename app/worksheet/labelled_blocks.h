@@ -11,12 +11,24 @@
 
 namespace kalv::app {
 
-// A table whose first column labels its rows: in `cells`, Col1 holds the labels of its rows,
-// Col1 + 1 to Col2 their figures; its first `headingRows` rows head its columns (the heading of
-// the label column among them), and the rows below are the rows its labels label.
+// A table whose first columns label its rows: in `cells`, the first `labelColumns` columns from
+// Col1 hold the labels of its rows (a group's label beside the labels of its rows, say), the
+// columns after them up to Col2 their figures; its first `headingRows` rows head its columns
+// (the headings of the label columns and the table's caption among them), and the rows below
+// are the rows its labels label.
+// A title over some of a table's columns (a family of models, the estimates of one kind): the
+// text of cell `text` heads the columns `firstCol` to `lastCol` of its row.
+struct ColumnsTitle {
+    Cell text;
+    int firstCol = 0, lastCol = 0;
+};
+
 struct LabelledTable {
     CellRange cells;
     int headingRows = 1;
+    int labelColumns = 1;
+    // The titles in its heading rows that head more columns than their letters cover.
+    std::span<const ColumnsTitle> titles = {};
 };
 
 // Registers an application's labelled tables under its application code (1 to 20), once, from

@@ -1,7 +1,7 @@
 // kalveno-sheet --new APP --dump
 // kalveno-sheet FILE.kvl [--run] --dump
 // kalveno-sheet FILE.kvl [--run] --print-pdf OUT.pdf [--pages A-B] [--selection R1,C1,R2,C2]
-//               [--no-shading]
+//               [--no-shading] [--landscape]
 // kalveno-sheet FILE.kvl [--run] --print-report-pdf OUT.pdf [--report-selection FROM-TO]
 //
 // --new lays out a new worksheet of the application APP (its short name, as "LIFTB") the way
@@ -16,7 +16,8 @@
 // --print-pdf opens (and runs) the file in the same way and prints the worksheet into OUT.pdf
 // as Print Worksheet does, or with --pages as Print Selected Pages does with that range typed
 // into the page selection, or with --selection as Print Selection does after selecting from the
-// first corner to the second; --no-shading prints with the option to print without shading.
+// first corner to the second; --no-shading prints with the option to print without shading,
+// --landscape on paper turned as chosen in the printer dialog.
 // Messages and the exit status as above.
 //
 // --print-report-pdf opens (and runs) the file in the same way and prints the document output
@@ -72,7 +73,7 @@ int usage() {
         "usage: kalveno-sheet --new APP --dump\n"
         "       kalveno-sheet FILE.kvl [--run] --dump\n"
         "       kalveno-sheet FILE.kvl [--run] --print-pdf OUT.pdf [--pages A-B]\n"
-        "                     [--selection R1,C1,R2,C2] [--no-shading]\n"
+        "                     [--selection R1,C1,R2,C2] [--no-shading] [--landscape]\n"
         "       kalveno-sheet FILE.kvl [--run] --print-report-pdf OUT.pdf\n"
         "                     [--report-selection FROM-TO]\n",
         stderr);
@@ -96,6 +97,10 @@ std::vector<int> wholeNumbers(const QString& text, QChar separator, qsizetype co
 bool parsePrintOption(const QStringList& args, qsizetype& i, kalv::sheet::PdfPrintRequest& r) {
     if (args[i] == QStringLiteral("--no-shading")) {
         r.noShading = true;
+        return true;
+    }
+    if (args[i] == QStringLiteral("--landscape")) {
+        r.landscape = true;
         return true;
     }
     if (i + 1 >= args.size()) return false;
@@ -142,7 +147,8 @@ bool parse(const QStringList& args, Arguments& parsed) {
         } else if (args[i] == QStringLiteral("--print-pdf") ||
                    args[i] == QStringLiteral("--pages") ||
                    args[i] == QStringLiteral("--selection") ||
-                   args[i] == QStringLiteral("--no-shading")) {
+                   args[i] == QStringLiteral("--no-shading") ||
+                   args[i] == QStringLiteral("--landscape")) {
             parsed.print = true;
             if (!parsePrintOption(args, i, parsed.request)) return false;
         } else if (args[i] == QStringLiteral("--print-report-pdf") ||

@@ -19,11 +19,13 @@ namespace kalv::sheet {
 
 namespace {
 
-// The printer dialog answered with the PDF file, its other choices as they were offered.
-void answerPrinterDialogWith(const QString& pdf) {
-    app::SetPrintDialog([pdf](QPrinter& printer, QWidget*) {
+// The printer dialog answered with the PDF file, and landscape when asked; its other choices as
+// they were offered.
+void answerPrinterDialogWith(const QString& pdf, bool landscape = false) {
+    app::SetPrintDialog([pdf, landscape](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
+        if (landscape) printer.setPageOrientation(QPageLayout::Landscape);
         return true;
     });
 }
@@ -32,7 +34,7 @@ void answerPrinterDialogWith(const QString& pdf) {
 
 void PrintToPdf(app::Worksheet& ws, const PdfPrintRequest& request) {
     app::globals().PrintWithoutShading = request.noShading ? 1 : 0;
-    answerPrinterDialogWith(request.pdf);
+    answerPrinterDialogWith(request.pdf, request.landscape);
     // The range as typed into the page selection dialog, which refuses OK while it is wrong.
     app::SetPageRangeAnswer([&](int total, int, int) -> std::optional<std::pair<double, double>> {
         const auto [first, last] = *request.pages;

@@ -23,6 +23,7 @@ struct PdfPrintRequest {
     std::optional<std::pair<double, double>> pages;  // Print Selected Pages
     std::optional<app::CellRange> selection;         // Print Selection: first, then second corner
     bool noShading = false;                          // the option to print without shading
+    bool landscape = false;                          // landscape chosen in the printer dialog
 };
 
 // Prints; what the program would show goes through its message boxes. A page range that the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <map>
 #include <set>
 
 #include "../applications/applications_test_support.h"
@@ -186,6 +187,184 @@ TEST_F(GridBandEdges, LabelsStandBesideTheirOwnRowsAndTablesBesideTheirLabels) {
             if (p.text.startsWith(u'L')) labels.insert({p.band, p.row});
         EXPECT_EQ(labels, c.labels);
     }
+}
+
+// The words a row prints in each band, in order.
+std::map<std::size_t, QStringList> wordsOfRow(const std::vector<Printed>& printed, int row) {
+    std::map<std::size_t, QStringList> words;
+    for (const Printed& p : printed)
+        if (p.row == row) words[p.band] += p.text.split(u' ', Qt::SkipEmptyParts);
+    return words;
+}
+
+// A table in sections under one label column: rows 0 and 1 head its columns, each section has a
+// caption in the label column that runs on over the empty cells after it, and figures in every
+// column below it. Every band that holds figures of a section prints the section's caption whole
+// beside them, and the column headings over them; so does a page that goes on with a section.
+TEST_F(GridBandEdges, EachSectionsCaptionPrintsOnEveryBandOfItsFigures) {
+    GridSnapshot g = emptyGrid(10, 10);
+    const QString captions[] = {QStringLiteral("Infant mortality rate"),
+                                QStringLiteral("Life expectancy at birth")};
+    const int captionRows[] = {2, 6};
+    // The first section under the headings of both, the second under its caption alone.
+    g.labelledBlocks = {{0, 5, 0, 9, 3}, {6, 9, 0, 9, 7}};
+    put(g, 0, 0, QStringLiteral("Age"), 0);
+    for (int col = 1; col < 10; ++col) put(g, 1, col, QStringLiteral("H%1").arg(col), col);
+    for (int s = 0; s < 2; ++s) {
+        put(g, captionRows[s], 0, captions[s], 2);
+        for (int r = captionRows[s] + 1; r < captionRows[s] + 4; ++r) {
+            put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
+            for (int col = 1; col < 10; ++col)
+                put(g, r, col, QStringLiteral("F%1_%2").arg(r).arg(col), col);
+        }
+    }
+    const std::vector<ColumnBand> bands = columnBands(g, kPageWidth);
+    ASSERT_EQ(bands.size(), 3u);
+    const std::vector<Printed> all = printed(g, bands);
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(captions[s].toStdString());
+        const std::map<std::size_t, QStringList> words = wordsOfRow(all, captionRows[s]);
+        for (std::size_t b = 0; b < bands.size(); ++b)
+            EXPECT_EQ(words.count(b) ? words.at(b) : QStringList(), captions[s].split(u' '))
+                << "band " << b;
+    }
+    const std::map<std::size_t, QStringList> headings = wordsOfRow(all, 1);
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        QStringList over;
+        for (std::size_t k = static_cast<std::size_t>(bands[b].repeated);
+             k < bands[b].columns.size(); ++k)
+            if (bands[b].columns[k] > 0) over << QStringLiteral("H%1").arg(bands[b].columns[k]);
+        EXPECT_EQ(headings.count(b) ? headings.at(b) : QStringList(), over) << "band " << b;
+    }
+    // A page that goes on with a section comes under the column headings and its own caption.
+    const GridBand last(g, bands.back());
+    EXPECT_EQ(continuedHeadings(last, 4), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(continuedHeadings(last, 8), (std::vector<int>{0, 1, 6}));
+}
+
+// A heading of a table's columns that a band edge cuts (row 1, placed by its leading blanks as on
+// the screen) prints whole, each word once and uncut, on each band that holds columns under it;
+// the band of its first column fits it within the columns under it there.
+TEST_F(GridBandEdges, AHeadingCutByABandEdgePrintsWholeOnEachBandUnderIt) {
+    const struct {
+        const char* heading;
+        int col, spanEnd;
+    } cases[] = {
+        {"                              West", 4, 5},
+        {"Corresponding Mortality Indices of the models", 3, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        GridSnapshot g = emptyGrid(5, 10);
+        g.labelledBlocks = {{0, 4, 0, 9, 3}};
+        put(g, 1, c.col, QString::fromLatin1(c.heading), c.spanEnd);
+        for (int r = 3; r < 5; ++r) {
+            put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
+            for (int col = 1; col < 10; ++col)
+                put(g, r, col, QStringLiteral("F%1_%2").arg(r).arg(col), col);
+        }
+        const std::vector<ColumnBand> bands = columnBands(g, kPageWidth);
+        ASSERT_EQ(columnsOf(bands[0]), (std::vector<int>{0, 1, 2, 3, 4}));
+        const std::map<std::size_t, QStringList> words = wordsOfRow(printed(g, bands), 1);
+        const QStringList whole = QString::fromLatin1(c.heading).split(u' ', Qt::SkipEmptyParts);
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const bool under = std::ranges::any_of(
+                bands[b].columns, [&](int col) { return col >= c.col && col <= c.spanEnd; });
+            EXPECT_EQ(words.count(b) ? words.at(b) : QStringList(), under ? whole : QStringList())
+                << "band " << b;
+        }
+    }
+}
+
+// A title declared over columns 2 to 7 whose letters end in the first band prints again over
+// the title's columns on the next band, and not on the band after, which holds none of them.
+TEST_F(GridBandEdges, ADeclaredTitlePrintsOverItsColumnsOnEveryBand) {
+    GridSnapshot g = emptyGrid(5, 13);
+    g.labelledBlocks = {{0, 4, 0, 12, 3}};
+    g.titles = {{1, 2, 2, 7}};
+    put(g, 1, 2, QStringLiteral("Orvanta Models"), 3);
+    for (int r = 3; r < 5; ++r) {
+        put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
+        for (int col = 1; col < 13; ++col)
+            put(g, r, col, QStringLiteral("F%1_%2").arg(r).arg(col), col);
+    }
+    const std::vector<ColumnBand> bands = columnBands(g, kPageWidth);
+    ASSERT_EQ(bands.size(), 3u);
+    const std::map<std::size_t, QStringList> words = wordsOfRow(printed(g, bands), 1);
+    const QStringList title{"Orvanta", "Models"};
+    EXPECT_EQ(words, (std::map<std::size_t, QStringList>{{0, title}, {1, title}}));
+}
+
+// A title declared over columns whose cut by a band edge leaves its own cell on either side of
+// the edge prints whole on every band that holds some of its columns; a band that would hold too
+// few of them for its widest word ends before them, so that the next band holds them all.
+TEST_F(GridBandEdges, ATitleCutByABandEdgePrintsWholeOverItsColumnsOnEachSide) {
+    const struct {
+        const char* title;
+        int row, col, firstCol, lastCol;
+        std::vector<int> firstBand;  // the columns of the first band
+    } cases[] = {
+        {"Coale-Demeny Models", 1, 4, 3, 6, {0, 1, 2, 3, 4}},        // own cell at the band's end
+        {"Coale-Demeny Models", 1, 5, 3, 6, {0, 1, 2, 3, 4}},        // own cell in the next band
+        {"(Palloni-Heligman Equations)", 1, 5, 4, 7, {0, 1, 2, 3}},  // one column would not do
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " at column " + std::to_string(c.col));
+        GridSnapshot g = emptyGrid(5, 10);
+        g.labelledBlocks = {{0, 4, 0, 9, 3}};
+        g.titles = {{c.row, c.col, c.firstCol, c.lastCol}};
+        put(g, c.row, c.col, QString::fromLatin1(c.title), c.lastCol);
+        for (int r = 3; r < 5; ++r) {
+            put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
+            for (int col = 1; col < 10; ++col)
+                put(g, r, col, QStringLiteral("F%1_%2").arg(r).arg(col), col);
+        }
+        const std::vector<ColumnBand> bands = columnBands(g, kPageWidth);
+        ASSERT_EQ(columnsOf(bands[0]), c.firstBand);
+        const std::map<std::size_t, QStringList> words = wordsOfRow(printed(g, bands), c.row);
+        const QStringList whole = QString::fromLatin1(c.title).split(u' ');
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const bool under =
+                std::any_of(bands[b].columns.begin() + bands[b].repeated, bands[b].columns.end(),
+                            [&](int col) { return col >= c.firstCol && col <= c.lastCol; });
+            EXPECT_EQ(words.count(b) ? words.at(b) : QStringList(), under ? whole : QStringList())
+                << "band " << b;
+        }
+    }
+}
+
+// Where the band that would start at a table's label column (3) ends at the very column that the
+// band before it ends at (4, as column 5 is wide), moving the label column on holds no more of its
+// figures: the band before keeps it, and the bands after repeat it beside the rest.
+TEST_F(GridBandEdges, ALabelColumnWhoseOwnBandWouldEndNoFurtherStaysWhereItIs) {
+    GridSnapshot g = emptyGrid(4, 10);
+    g.colWidths[5] = 3500;
+    g.labelledBlocks = {{0, 3, 3, 9}};
+    for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 10; ++col)
+            put(g, r, col, QStringLiteral("F%1_%2").arg(r).arg(col), col);
+    using Bands = std::vector<std::vector<int>>;
+    const std::vector<ColumnBand> bands = columnBands(g, kPageWidth);
+    Bands got;
+    for (const ColumnBand& b : bands) got.push_back(columnsOf(b));
+    EXPECT_EQ(got, (Bands{{0, 1, 2, 3, 4}, {3, 5}, {3, 6, 7, 8, 9}}));
+}
+
+// A table labelled by two columns (a group's label beside its rows' labels): a band never parts
+// them, nor them from their figures where a band starting at them holds more, and every band
+// that goes on with the figures repeats both.
+TEST_F(GridBandEdges, BothLabelColumnsOfATableStayTogetherAndRepeat) {
+    GridSnapshot g = emptyGrid(4, 13);
+    LabelledBlock table{0, 3, 4, 12};
+    table.labelColumns = 2;
+    g.labelledBlocks = {table};
+    for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 13; ++col)
+            put(g, r, col, QStringLiteral("F%1_%2").arg(r).arg(col), col);
+    using Bands = std::vector<std::vector<int>>;
+    Bands got;
+    for (const ColumnBand& b : columnBands(g, kPageWidth)) got.push_back(columnsOf(b));
+    EXPECT_EQ(got, (Bands{{0, 1, 2, 3}, {4, 5, 6, 7, 8}, {4, 5, 9, 10, 11}, {4, 5, 12}}));
 }
 
 }  // namespace

@@ -200,6 +200,39 @@ TEST_F(KalvenoSheetPrint, PrintingTwiceToOnePathReplacesTheFirstPdf) {
               QStringList{"same.pdf"});
 }
 
+// The same worksheet printed twice to one path: the second printout is as long as the first and
+// holds the same bytes but for its date, so only a look at the file itself, not at its size,
+// tells that it was written again; both prints succeed and say nothing else.
+TEST_F(KalvenoSheetPrint, ReprintingTheSameWorksheetToOnePathSucceedsBothTimes) {
+    const QString same = pdf("again.pdf");
+    const auto contents = [&] {
+        QFile file(same);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The creation date, to the second, is the one thing two printouts may tell apart.
+    const auto withoutDate = [](QByteArray bytes) {
+        const qsizetype at = bytes.indexOf("/CreationDate (D:");
+        if (at >= 0) bytes.remove(at, bytes.indexOf(')', at) - at);
+        return bytes;
+    };
+    QByteArray first;
+    for (int print = 1; print <= 2; ++print) {
+        SCOPED_TRACE(print);
+        const auto r = tool({sheet("liftb"), "--run", "--print-pdf", same});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_TRUE(test::pdfText(same).contains("71.452"));
+        if (print == 1) {
+            first = contents();
+        } else {
+            EXPECT_EQ(contents().size(), first.size());
+            EXPECT_EQ(withoutDate(contents()), withoutDate(first));
+        }
+    }
+    EXPECT_EQ(QDir(root).entryList({QStringLiteral("again*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("again.pdf")});
+}
+
 // A PDF that cannot be written whole (here at a file-size limit, as on a full drive) is exit
 // status 1 with the file and the reason, and the earlier PDF at that name stays whole.
 TEST_F(KalvenoSheetPrint, APdfCutShortIsAnErrorAndTheEarlierOneStays) {

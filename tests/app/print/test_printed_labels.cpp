@@ -1,7 +1,8 @@
 // Every figure of every application's printed worksheet stands in the line of its own row label
-// and of no other: each application's fixture is run and its worksheet printed, and the PDF's
-// lines are read back against the worksheet's cells (kalveno-sheet --dump) and the tables that
-// the application's layout declares.
+// and of no other, under the texts that name its block and its column: each application's
+// fixture is run and its worksheet printed on paper upright and turned, and the PDF's lines are
+// read back against the worksheet's cells (kalveno-sheet --dump) and the blocks that the
+// worksheet's layout gives (application_blocks.h).
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -17,7 +18,7 @@
 #include "../applications/kalveno_sheet_support.h"
 #include "applications/catalogue.h"
 #include "pdf_words.h"
-#include "worksheet/labelled_blocks.h"
+#include "application_blocks.h"
 
 namespace kalv::app {
 namespace {
@@ -57,34 +58,35 @@ bool isFigure(const QStringList& words) {
     return words.size() == 1 && number.match(words.front()).hasMatch();
 }
 
-// The application's declared tables, read as a reader of the worksheet reads them.
+// The application's blocks of figures as the worksheet's layout gives them (printed_blocks.h),
+// read as a reader of the worksheet reads them.
 struct Tables {
-    std::span<const LabelledTable> declared;
-    // The table whose figures a cell is one of; the nearest label column wins.
-    const LabelledTable* of(int row, int col) const {
-        const LabelledTable* found = nullptr;
-        for (const LabelledTable& t : declared) {
-            const CellRange& c = t.cells;
-            if (row >= c.Row1 && row <= c.Row2 && col > c.Col1 && col <= c.Col2 &&
-                (!found || c.Col1 > found->cells.Col1))
-                found = &t;
+    std::span<const PrintedBlock> declared;
+    // The block a figure cell is one of; the nearest label column wins.
+    const PrintedBlock* of(int row, int col) const {
+        const PrintedBlock* found = nullptr;
+        for (const PrintedBlock& b : declared) {
+            const CellRange& c = b.figures;
+            if (row >= c.Row1 && row <= c.Row2 && col >= c.Col1 && col <= c.Col2 &&
+                col > b.labelCol && (!found || b.labelCol > found->labelCol))
+                found = &b;
         }
         return found;
     }
-    // The cell is a row label of a table.
+    // The cell is a row label of a block.
     bool isLabel(int row, int col) const {
-        return std::ranges::any_of(declared, [&](const LabelledTable& t) {
-            return t.cells.Col1 == col && row >= t.cells.Row1 && row <= t.cells.Row2;
+        return std::ranges::any_of(declared, [&](const PrintedBlock& b) {
+            return b.labelCol == col && row >= b.figures.Row1 && row <= b.figures.Row2;
         });
     }
     std::set<int> labelColumns() const {
         std::set<int> cols;
-        for (const LabelledTable& t : declared) cols.insert(t.cells.Col1);
+        for (const PrintedBlock& b : declared) cols.insert(b.labelCol);
         return cols;
     }
     bool inTableColumns(int col) const {
-        return std::ranges::any_of(declared, [&](const LabelledTable& t) {
-            return col >= t.cells.Col1 && col <= t.cells.Col2;
+        return std::ranges::any_of(declared, [&](const PrintedBlock& b) {
+            return col >= b.labelCol && col <= b.figures.Col2;
         });
     }
 };
@@ -107,8 +109,8 @@ int unlikeliness(const std::vector<Placed>& cells, const Sheet& sheet, const Tab
         for (int c = cells[k - 1].col + 1; c < cells[k].col; ++c)
             passed += sheet.at(row, c).isEmpty() ? 0 : 2;
     if (cells.size() < 2) return passed;
-    const LabelledTable* second = tables.of(row, cells[1].col);
-    return passed + (second && second->cells.Col1 == cells[0].col ? 0 : 1);
+    const PrintedBlock* second = tables.of(row, cells[1].col);
+    return passed + (second && second->labelCol == cells[0].col ? 0 : 1);
 }
 
 // The cells of a row whose words, in column order, make up a printed line; none where the line
@@ -166,6 +168,7 @@ struct PrintedRow {
     int row;
     std::vector<Placed> cells;
     QString text;
+    int line = 0;  // of the page's lines, from the top
 };
 
 // The grid rows of each page, matched to its lines; lines of no row (the header, the
@@ -192,7 +195,9 @@ std::vector<std::vector<PrintedRow>> printedRows(const QString& pdf, const Sheet
             for (int r = rows - 1; r >= 0 && !fitting; --r) {
                 const auto cells = placeLine(words, sheet, tables, r);
                 if (!cells) continue;
-                const PrintedRow candidate{r, *cells, words.join(u' ')};
+                const PrintedRow candidate{
+                    r, *cells, words.join(u' '),
+                    static_cast<int>(std::distance(line, lines[pg].rend())) - 1};
                 if (!found || (r < below && found->row >= below)) found = candidate;
                 // Of rows in the columns of the lines under it, the lowest.
                 if (r < below && std::ranges::all_of(*cells, [&](const Placed& c) {
@@ -236,10 +241,8 @@ PageColumns columnsOf(const std::vector<PrintedRow>& page, const Sheet& sheet,
 
 QString textOf(const Sheet& sheet, int row, int col) { return sheet.at(row, col).join(u' '); }
 
-// The faults of one printout: a figure whose line lacks its own row's label, a label column
-// brought in beside a row it does not label, and words of a text carried on from an earlier
-// Figures that a reader looks up by their row labels: the line of the figure begins with the
-// label.
+// Figures that a reader looks up by their row labels: in the line of the figure, the label
+// stands right before it.
 struct LabelledFigure {
     int code;
     const char* figure;
@@ -258,45 +261,66 @@ std::vector<PdfLine> linesWith(const QString& pdf, const QString& word) {
             found.push_back(l);
     return found;
 }
-// band into a table's column.
-QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& tables, int* lines) {
+
+// The words of each line of each page.
+std::vector<std::vector<QStringList>> wordsOfLines(const QString& pdf) {
+    std::vector<std::vector<QStringList>> pages;
+    for (const PdfLine& line : pdfLines(pdf)) {
+        if (static_cast<int>(pages.size()) < line.page) pages.resize(line.page);
+        QStringList words;
+        for (const PdfWord& w : line.words) words << w.text;
+        pages[line.page - 1].push_back(words);
+    }
+    return pages;
+}
+
+// Every word of `text` stands, whole, in one of the lines down to `last`.
+bool printedAbove(const std::vector<QStringList>& lines, int last, const std::string& text) {
+    const QStringList words = QString::fromStdString(text).split(u' ', Qt::SkipEmptyParts);
+    return std::ranges::all_of(words, [&](const QString& word) {
+        for (int l = 0; l <= last && l < static_cast<int>(lines.size()); ++l)
+            if (lines[l].contains(word)) return true;
+        return false;
+    });
+}
+
+// A text that names a block tells it from another block on its page that the text does not
+// name.
+bool tellsApart(const PrintedBlock& block, const std::string& text,
+                const std::set<const PrintedBlock*>& onPage) {
+    return std::ranges::any_of(onPage, [&](const PrintedBlock* other) {
+        return other != &block && std::ranges::none_of(other->headings, [&](const Heading& h) {
+                   return h.col1 < 0 && h.text == text;
+               });
+    });
+}
+
+// The faults of one printout: a figure whose line lacks its own row's label, or whose page lacks
+// a text that names its block or its column above it; a page that holds a block's labels and
+// none of its figures; a label column brought in beside a row it does not label; words of a
+// text carried on from an earlier band into a block's column.
+QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& tables,
+                     std::set<const PrintedBlock*>* printed) {
     QStringList faults;
     const int rows = sheet.words.empty() ? 0 : sheet.words.rbegin()->first.first + 1;
     const auto pages = printedRows(pdf, sheet, tables, rows);
+    const auto lines = wordsOfLines(pdf);
     for (std::size_t pg = 0; pg < pages.size(); ++pg) {
         const PageColumns pc = columnsOf(pages[pg], sheet, tables.labelColumns());
         const QString where = QStringLiteral("page %1: ").arg(pg + 1);
         int firstOwn = -1;  // the first column of the page's band, after its repeated labels
         for (int c : pc.printed)
             if (firstOwn < 0 && !pc.broughtIn.count(c)) firstOwn = c;
-        // Every table whose figures the page holds stands under its column headings there.
-        std::set<int> rowsOnPage;
-        for (const PrintedRow& p : pages[pg]) rowsOnPage.insert(p.row);
-        for (const LabelledTable& t : tables.declared) {
-            const CellRange& b = t.cells;
-            const int body = b.Row1 + t.headingRows;
-            const auto holds = [&](int row, bool figures) {
-                return std::ranges::any_of(pc.printed, [&](int c) {
-                    return c > b.Col1 && c <= b.Col2 && !sheet.at(row, c).isEmpty() &&
-                           (!figures || isFigure(sheet.at(row, c)));
-                });
-            };
-            const bool figuresHere = std::ranges::any_of(
-                rowsOnPage, [&](int r) { return r >= body && r <= b.Row2 && holds(r, true); });
-            bool headingsExist = false, headingsHere = false;
-            for (int r = b.Row1; r < body; ++r) {
-                headingsExist = headingsExist || holds(r, false);
-                headingsHere = headingsHere || (rowsOnPage.count(r) && holds(r, false));
-            }
-            if (figuresHere && headingsExist && !headingsHere)
-                faults << where + QStringLiteral(
-                                      "figures of the table at row %1, column %2 "
-                                      "without its column headings")
-                                      .arg(b.Row1)
-                                      .arg(b.Col1);
-        }
+        std::set<const PrintedBlock*> labelled, withFigures;
+        // The blocks whose figures the page holds: where there are more than one, the texts
+        // that name a block tell it from the others.
+        std::set<const PrintedBlock*> onPage;
+        for (const PrintedRow& p : pages[pg])
+            for (const Placed& c : p.cells)
+                if (const PrintedBlock* b = tables.of(p.row, c.col);
+                    b && !c.carried && isFigure(sheet.at(p.row, c.col)))
+                    onPage.insert(b);
         for (const PrintedRow& p : pages[pg]) {
-            ++*lines;
             const QStringList words = p.text.split(u' ');
             const int r = p.row;
             std::set<int> inLine;
@@ -317,31 +341,61 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
                     continue;
                 }
                 if (c.carried) continue;
+                for (const PrintedBlock& b : tables.declared)
+                    if (b.labelCol == c.col && r >= b.figures.Row1 && r <= b.figures.Row2)
+                        labelled.insert(&b);
                 if (pc.broughtIn.count(c.col)) {
-                    const bool labelsSome = std::ranges::any_of(inLine, [&](int other) {
-                        const LabelledTable* own = tables.of(r, other);
-                        return own && own->cells.Col1 == c.col;
-                    });
-                    // A label beside nothing misleads no one.
-                    if (!labelsSome && inLine.size() > 1)
+                    const auto labelled = [&](int other, bool byThis) {
+                        const PrintedBlock* own = tables.of(r, other);
+                        return own &&
+                               byThis == (own->labelCol == c.col || own->otherLabelCol == c.col);
+                    };
+                    // A label beside nothing, or beside headings, misleads no one.
+                    if (std::ranges::none_of(inLine, [&](int o) { return labelled(o, true); }) &&
+                        std::ranges::any_of(inLine, [&](int o) { return labelled(o, false); }))
                         faults << where +
                                       QStringLiteral("\"%1\" beside a row it does not label: %2")
                                           .arg(textOf(sheet, r, c.col), p.text);
                     continue;
                 }
                 if (tables.isLabel(r, c.col) || !isFigure(sheet.at(r, c.col))) continue;
-                const LabelledTable* own = tables.of(r, c.col);
-                if (own && !sheet.at(r, own->cells.Col1).isEmpty() &&
-                    !inLine.count(own->cells.Col1))
-                    faults << where + QStringLiteral(
-                                          "%1 (row %2, column %3) without its label "
-                                          "\"%4\": %5")
-                                          .arg(textOf(sheet, r, c.col))
-                                          .arg(r)
-                                          .arg(c.col)
-                                          .arg(textOf(sheet, r, own->cells.Col1), p.text);
+                const PrintedBlock* own = tables.of(r, c.col);
+                if (!own) continue;
+                withFigures.insert(own);
+                printed->insert(own);
+                const QString figure = QStringLiteral("%1 (row %2, column %3)")
+                                           .arg(textOf(sheet, r, c.col))
+                                           .arg(r)
+                                           .arg(c.col);
+                if (!sheet.at(r, own->labelCol).isEmpty() && !inLine.count(own->labelCol) &&
+                    !inLine.count(own->otherLabelCol))
+                    faults << where + QStringLiteral("%1 without its label \"%2\": %3")
+                                          .arg(figure, textOf(sheet, r, own->labelCol), p.text);
+                // A figure whose text another cell of its row holds too may stand in either
+                // column: its column headings are not asked for.
+                const bool ambiguous =
+                    std::ranges::count_if(sheet.words, [&](const auto& cell) {
+                        return cell.first.first == r && cell.second == sheet.at(r, c.col);
+                    }) > 1;
+                for (const Heading& h : own->headings) {
+                    const bool asked = h.col1 < 0
+                                           ? tellsApart(*own, h.text, onPage)
+                                           : !ambiguous && c.col >= h.col1 && c.col <= h.col2;
+                    // A block's name may stand beside its rows, a group's in the middle of them.
+                    const int last = h.col1 < 0 ? static_cast<int>(lines[pg].size()) : p.line;
+                    if (asked && !printedAbove(lines[pg], last, h.text))
+                        faults << where + QStringLiteral("%1 without \"%2\" above it")
+                                              .arg(figure, QString::fromStdString(h.text));
+                }
             }
         }
+        for (const PrintedBlock* b : labelled)
+            if (!withFigures.count(b))
+                faults << where + QStringLiteral(
+                                      "labels of the block at row %1, column %2 "
+                                      "without any of its figures")
+                                      .arg(b->figures.Row1)
+                                      .arg(b->labelCol);
     }
     return faults;
 }
@@ -352,38 +406,59 @@ class PrintedWorksheets : public KalvenoSheetMachine {
         return QStringLiteral(KALV_SOURCE_DIR "/tests/app/applications/data/sheets/") + name +
                QStringLiteral(".kvl");
     }
-    // The worksheet after its run, and the worksheet printed into `pdf` (with `options`).
-    Sheet runAndPrint(const QString& name, const QString& pdf, const QStringList& options = {}) {
+    // The worksheet after its run.
+    Sheet run(const QString& name) {
         const Result dump = runTool({fixture(name), "--run", "--dump"}, env);
         EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+        return sheetOf(dump.out);
+    }
+    // The run worksheet printed into `pdf` (with `options`).
+    void print(const QString& name, const QString& pdf, const QStringList& options = {}) {
         const Result print =
             runTool(QStringList{fixture(name), "--run", "--print-pdf", pdf} + options, env);
         EXPECT_EQ(print.exitCode, 0) << print.err.toStdString();
-        return sheetOf(dump.out);
+    }
+    Sheet runAndPrint(const QString& name, const QString& pdf, const QStringList& options = {}) {
+        print(name, pdf, options);
+        return run(name);
     }
 };
 
 // Each application by its code.
 class PrintedLabels : public PrintedWorksheets, public ::testing::WithParamInterface<int> {};
 
-// The print area of the application's run worksheet.
+// The print area of the application's run worksheet, on paper upright and turned: every figure
+// stands beside its row label and under the texts that name its block and its column.
 TEST_P(PrintedLabels, EveryFigureBesideItsOwnRowLabel) {
     application();
     const int code = GetParam();
     const QString name = ApplicationShortName(code).toLower();
-    const Tables tables{LabelledTables(code)};
-    EXPECT_FALSE(tables.declared.empty()) << "no tables declared";
-    const QString pdf = root + name + QStringLiteral(".pdf");
-    const Sheet sheet = runAndPrint(name, pdf);
-    int lines = 0;
-    EXPECT_EQ(faultsOf(pdf, sheet, tables, &lines), QStringList());
-    EXPECT_GT(lines, 5) << "the grid's lines were read back";
-    for (const LabelledFigure& f : kLookedUp) {
-        if (f.code != code) continue;
-        const std::vector<PdfLine> found = linesWith(pdf, QLatin1String(f.figure));
-        ASSERT_EQ(found.size(), 1u) << f.figure;
-        EXPECT_TRUE(found.front().words1().startsWith(QLatin1String(f.label) + u' '))
-            << f.figure << " in the line " << found.front().words1().toStdString();
+    const Tables tables{PrintedBlocks(code)};
+    ASSERT_FALSE(tables.declared.empty()) << "no blocks written for the application";
+    const Sheet sheet = run(name);
+    // The blocks are where the layout puts them, and the fixture fills every one with figures.
+    for (const PrintedBlock& b : tables.declared) {
+        const CellRange& f = b.figures;
+        EXPECT_EQ(textOf(sheet, f.Row1, b.labelCol), QString::fromUtf8(b.firstLabel));
+        EXPECT_EQ(textOf(sheet, f.Row2, b.labelCol), QString::fromUtf8(b.lastLabel));
+    }
+    for (const QString& turn : {QString(), QStringLiteral("--landscape")}) {
+        SCOPED_TRACE(turn.isEmpty() ? "portrait" : "landscape");
+        const QString pdf = root + name + turn + QStringLiteral(".pdf");
+        print(name, pdf, turn.isEmpty() ? QStringList() : QStringList{turn});
+        std::set<const PrintedBlock*> printed;
+        EXPECT_EQ(faultsOf(pdf, sheet, tables, &printed), QStringList());
+        for (const PrintedBlock& b : tables.declared)
+            EXPECT_TRUE(printed.count(&b)) << "no figure printed of the block at row "
+                                           << b.figures.Row1 << ", column " << b.figures.Col1;
+        for (const LabelledFigure& f : kLookedUp) {
+            if (f.code != code) continue;
+            const std::vector<PdfLine> found = linesWith(pdf, QLatin1String(f.figure));
+            ASSERT_EQ(found.size(), 1u) << f.figure;
+            EXPECT_TRUE(found.front().words1().contains(QLatin1String(f.label) + u' ' +
+                                                        QLatin1String(f.figure)))
+                << f.figure << " in the line " << found.front().words1().toStdString();
+        }
     }
 }
 
@@ -393,8 +468,8 @@ TEST_F(PrintedWorksheets, ANoteOfLiftbsWholeGridStaysOutOfTheTable) {
     application();
     const QString pdf = root + QStringLiteral("liftb-whole.pdf");
     const Sheet sheet = runAndPrint(QStringLiteral("liftb"), pdf, {"--selection", "0,0,40,14"});
-    int lines = 0;
-    EXPECT_EQ(faultsOf(pdf, sheet, Tables{LabelledTables(10)}, &lines), QStringList());
+    std::set<const PrintedBlock*> printed;
+    EXPECT_EQ(faultsOf(pdf, sheet, Tables{PrintedBlocks(10)}, &printed), QStringList());
     // The line of the note's last word holds words of the note only.
     const auto note = std::ranges::find_if(
         sheet.words, [](const auto& cell) { return cell.second.contains(u"500000"); });

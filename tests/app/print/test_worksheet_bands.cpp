@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <map>
 #include <set>
 
 #include "../applications/kalveno_sheet_support.h"
@@ -208,6 +209,66 @@ TEST_F(ProjctOnPaper, CaptionsReadWholeAtBandEdges) {
             << word.text.toStdString() << " on page " << word.page << " is cut off";
     }
     EXPECT_GE(checked, 5);
+}
+
+// Tables in sections and tables wider than a page, printed on A4: each page that holds a figure
+// holds the captions and headings that tell the figure's block from the blocks printed with it
+// (a reader's texts, written here), and no page holds labels without figures.
+class SectionsOnPaper : public KalvenoSheetMachine {};
+
+TEST_F(SectionsOnPaper, EveryPageNamesTheBlocksOfItsFigures) {
+    const struct {
+        const char* application;
+        const char* figure;  // printed once, in the block
+        QStringList names;   // of the block, on the figure's page
+    } cases[] = {
+        {"cebcs",
+         "57.100",
+         {"Life expectancy at birth", "Corresponding Mortality Indices", "Coale-Demeny Model",
+          "West"}},
+        {"cebcs", "0.038", {"Probability of dying between ages 1 and 5", "Coale-Demeny Model"}},
+        {"qfive", "0.081", {"Probability of dying between ages 1 and 5: q(1,4)", "East"}},
+        {"qfive", "0.146", {"Probability of dying by age 5: q(5)", "Coale-Demeny Model"}},
+        {"orphan",
+         "54.3",
+         {"Life Expectancy at Age Twenty", "Corresponding Life Expectancies", "Coale-Demeny Models",
+          "South"}},
+        {"orphan", "66.4", {"Life Expectancy at Birth", "Coale-Demeny Models", "South"}},
+        {"presto", "1.279", {"Ratio of", "Observed", "Adjusted", "Regression", "Age Groups"}},
+    };
+    std::map<QString, QStringList> pagesOf;
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.application);
+        SCOPED_TRACE(c.figure);
+        if (!pagesOf.count(name)) {
+            const QString pdf = root + name + QStringLiteral(".pdf");
+            const Result r =
+                runTool({QStringLiteral(KALV_SOURCE_DIR "/tests/app/applications/data/sheets/") +
+                             name + QStringLiteral(".kvl"),
+                         "--run", "--print-pdf", pdf},
+                        env);
+            ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+            QStringList& pages = pagesOf[name];
+            for (const QString& page : pdfText(pdf).split(u'\f', Qt::SkipEmptyParts))
+                pages << page.simplified();
+            static const QRegularExpression figure(QStringLiteral("\\b\\d+\\.\\d+\\b"));
+            for (int p = 0; p < pages.size(); ++p)
+                EXPECT_TRUE(pages[p].contains(figure))
+                    << name.toStdString() << " page " << p + 1 << " holds no figure";
+        }
+        const QRegularExpression once(
+            QStringLiteral("(^| )%1( |$)").arg(QRegularExpression::escape(c.figure)));
+        int seen = 0;
+        for (const QString& page : pagesOf[name]) {
+            if (!page.contains(once)) continue;
+            ++seen;
+            for (const QString& text : c.names)
+                EXPECT_TRUE(page.contains(text))
+                    << text.toStdString() << " not on the page of " << c.figure << ":\n"
+                    << page.toStdString();
+        }
+        EXPECT_EQ(seen, 1);
+    }
 }
 
 // LIFTB's whole grid on A4: two pages; the life table's ages beside its values, the data's and
