@@ -1,7 +1,7 @@
 // kalveno-sheet --new APP --dump
 // kalveno-sheet FILE.kvl [--run] --dump
 // kalveno-sheet FILE.kvl [--run] --print-pdf OUT.pdf [--pages A-B] [--selection R1,C1,R2,C2]
-//               [--no-shading] [--landscape]
+//               [--no-shading] [--landscape] [--paper WxH]
 // kalveno-sheet FILE.kvl [--run] --print-report-pdf OUT.pdf [--report-selection FROM-TO]
 //
 // --new lays out a new worksheet of the application APP (its short name, as "LIFTB") the way
@@ -17,7 +17,8 @@
 // as Print Worksheet does, or with --pages as Print Selected Pages does with that range typed
 // into the page selection, or with --selection as Print Selection does after selecting from the
 // first corner to the second; --no-shading prints with the option to print without shading,
-// --landscape on paper turned as chosen in the printer dialog.
+// --landscape on paper turned as chosen in the printer dialog, --paper on paper W by H
+// millimetres as chosen there.
 // Messages and the exit status as above.
 //
 // --print-report-pdf opens (and runs) the file in the same way and prints the document output
@@ -74,6 +75,7 @@ int usage() {
         "       kalveno-sheet FILE.kvl [--run] --dump\n"
         "       kalveno-sheet FILE.kvl [--run] --print-pdf OUT.pdf [--pages A-B]\n"
         "                     [--selection R1,C1,R2,C2] [--no-shading] [--landscape]\n"
+        "                     [--paper WxH]\n"
         "       kalveno-sheet FILE.kvl [--run] --print-report-pdf OUT.pdf\n"
         "                     [--report-selection FROM-TO]\n",
         stderr);
@@ -111,6 +113,10 @@ bool parsePrintOption(const QStringList& args, qsizetype& i, kalv::sheet::PdfPri
         const std::vector<int> n = wholeNumbers(value, u'-', 2);
         if (n.empty()) return false;
         r.pages = std::pair<double, double>(n[0], n[1]);
+    } else if (args[i - 1] == QStringLiteral("--paper")) {
+        const std::vector<int> n = wholeNumbers(value, u'x', 2);
+        if (n.empty() || n[0] <= 0 || n[1] <= 0) return false;
+        r.paperMm = QSizeF(n[0], n[1]);
     } else if (args[i - 1] == QStringLiteral("--selection")) {
         const std::vector<int> n = wholeNumbers(value, u',', 4);
         if (n.empty()) return false;
@@ -147,6 +153,7 @@ bool parse(const QStringList& args, Arguments& parsed) {
         } else if (args[i] == QStringLiteral("--print-pdf") ||
                    args[i] == QStringLiteral("--pages") ||
                    args[i] == QStringLiteral("--selection") ||
+                   args[i] == QStringLiteral("--paper") ||
                    args[i] == QStringLiteral("--no-shading") ||
                    args[i] == QStringLiteral("--landscape")) {
             parsed.print = true;

@@ -1,5 +1,6 @@
 #include "print_to_pdf.h"
 
+#include <QPageSize>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,12 +20,14 @@ namespace kalv::sheet {
 
 namespace {
 
-// The printer dialog answered with the PDF file, and landscape when asked; its other choices as
-// they were offered.
-void answerPrinterDialogWith(const QString& pdf, bool landscape = false) {
-    app::SetPrintDialog([pdf, landscape](QPrinter& printer, QWidget*) {
+// The printer dialog answered with the PDF file, and the paper and landscape when asked; its
+// other choices as they were offered.
+void answerPrinterDialogWith(const QString& pdf, bool landscape = false,
+                             std::optional<QSizeF> paperMm = std::nullopt) {
+    app::SetPrintDialog([pdf, landscape, paperMm](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
+        if (paperMm) printer.setPageSize(QPageSize(*paperMm, QPageSize::Millimeter));
         if (landscape) printer.setPageOrientation(QPageLayout::Landscape);
         return true;
     });
@@ -34,7 +37,7 @@ void answerPrinterDialogWith(const QString& pdf, bool landscape = false) {
 
 void PrintToPdf(app::Worksheet& ws, const PdfPrintRequest& request) {
     app::globals().PrintWithoutShading = request.noShading ? 1 : 0;
-    answerPrinterDialogWith(request.pdf, request.landscape);
+    answerPrinterDialogWith(request.pdf, request.landscape, request.paperMm);
     // The range as typed into the page selection dialog, which refuses OK while it is wrong.
     app::SetPageRangeAnswer([&](int total, int, int) -> std::optional<std::pair<double, double>> {
         const auto [first, last] = *request.pages;

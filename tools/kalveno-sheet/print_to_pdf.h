@@ -5,6 +5,7 @@
 // its document output as Print Document Output prints it.
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -24,6 +25,7 @@ struct PdfPrintRequest {
     std::optional<app::CellRange> selection;         // Print Selection: first, then second corner
     bool noShading = false;                          // the option to print without shading
     bool landscape = false;                          // landscape chosen in the printer dialog
+    std::optional<QSizeF> paperMm;  // a paper size chosen in the printer dialog, in millimetres
 };
 
 // Prints; what the program would show goes through its message boxes. A page range that the

@@ -91,6 +91,31 @@ TEST_F(KalvenoSheetPrint, ASelectionEitherWayAndShadingStripped) {
     EXPECT_FALSE(test::hasPixel(test::pdfPageImage(pdf("b.pdf"), 1, pdf("b")), shaded));
 }
 
+// The paper as the printer dialog would choose it: A4 until another size or landscape is asked,
+// a size given in millimetres, turned by landscape.
+TEST_F(KalvenoSheetPrint, PaperSizeAndOrientation) {
+    constexpr double kPointsPerMm = 72 / 25.4;
+    const struct {
+        QStringList options;
+        double widthMm, heightMm;
+    } cases[] = {
+        {{}, 210, 297},
+        {{"--landscape"}, 297, 210},
+        {{"--paper", "100x297"}, 100, 297},
+        {{"--paper", "100x297", "--landscape"}, 297, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const auto r = tool(QStringList{sheet("liftb"), "--print-pdf", pdf("p.pdf")} + c.options);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QStringList size =
+            test::pdfInfo(pdf("p.pdf"), QStringLiteral("Page size")).split(u' ');
+        ASSERT_GE(size.size(), 3);
+        EXPECT_NEAR(size[0].toDouble(), c.widthMm * kPointsPerMm, 1);
+        EXPECT_NEAR(size[2].toDouble(), c.heightMm * kPointsPerMm, 1);
+    }
+}
+
 TEST_F(KalvenoSheetPrint, RefusesWhatItCannotPrint) {
     const QStringList cases[] = {
         {sheet("liftb"), "--print-pdf"},
@@ -101,6 +126,9 @@ TEST_F(KalvenoSheetPrint, RefusesWhatItCannotPrint) {
         {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--selection", "1,1,2"},
         {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--selection", "1,1,50,2"},
         {sheet("liftb"), "--pages", "1-2"},
+        {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--paper", "100"},
+        {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--paper", "0x297"},
+        {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--paper"},
     };
     for (const QStringList& args : cases) {
         const auto r = tool(args);

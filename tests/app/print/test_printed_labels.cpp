@@ -1,6 +1,7 @@
 // Every figure of every application's printed worksheet stands in the line of its own row label
 // and of no other, under the texts that name its block and its column: each application's
-// fixture is run and its worksheet printed on paper upright and turned, and the PDF's lines are
+// fixture is run and its worksheet printed on paper upright and turned (and on a narrow paper where
+// that splits tables the other two do not), and the PDF's lines are
 // read back against the worksheet's cells (kalveno-sheet --dump) and the blocks that the
 // worksheet's layout gives (application_blocks.h).
 #include <gtest/gtest.h>
@@ -424,10 +425,32 @@ class PrintedWorksheets : public KalvenoSheetMachine {
     }
 };
 
+// The papers a worksheet is printed on: A4 upright and turned, and, for an application some of
+// whose tables fit across both, a narrow paper as tall as A4 on which its tables' columns part
+// into bands of few columns each, so that a table's label column and headings come again beside
+// the last of its figure columns and its last row. A table declared a row or a column short
+// then shows on paper. The widths (millimetres, by application code) are the narrowest on which
+// a band still has room for a table's labels beside its widest figure column.
+struct Paper {
+    QString name;
+    QStringList options;
+};
+std::vector<Paper> papersOf(int code) {
+    static const std::map<int, int> narrowMm = {
+        {2, 80}, {5, 60}, {11, 60}, {16, 60}, {19, 140},
+    };
+    std::vector<Paper> papers{{QStringLiteral("portrait"), {}},
+                              {QStringLiteral("landscape"), {QStringLiteral("--landscape")}}};
+    if (const auto it = narrowMm.find(code); it != narrowMm.end())
+        papers.push_back({QStringLiteral("narrow"),
+                          {QStringLiteral("--paper"), QStringLiteral("%1x297").arg(it->second)}});
+    return papers;
+}
+
 // Each application by its code.
 class PrintedLabels : public PrintedWorksheets, public ::testing::WithParamInterface<int> {};
 
-// The print area of the application's run worksheet, on paper upright and turned: every figure
+// The print area of the application's run worksheet, on each of its papers: every figure
 // stands beside its row label and under the texts that name its block and its column.
 TEST_P(PrintedLabels, EveryFigureBesideItsOwnRowLabel) {
     application();
@@ -442,10 +465,10 @@ TEST_P(PrintedLabels, EveryFigureBesideItsOwnRowLabel) {
         EXPECT_EQ(textOf(sheet, f.Row1, b.labelCol), QString::fromUtf8(b.firstLabel));
         EXPECT_EQ(textOf(sheet, f.Row2, b.labelCol), QString::fromUtf8(b.lastLabel));
     }
-    for (const QString& turn : {QString(), QStringLiteral("--landscape")}) {
-        SCOPED_TRACE(turn.isEmpty() ? "portrait" : "landscape");
-        const QString pdf = root + name + turn + QStringLiteral(".pdf");
-        print(name, pdf, turn.isEmpty() ? QStringList() : QStringList{turn});
+    for (const Paper& paper : papersOf(code)) {
+        SCOPED_TRACE(paper.name.toStdString());
+        const QString pdf = root + name + u'-' + paper.name + QStringLiteral(".pdf");
+        print(name, pdf, paper.options);
         std::set<const PrintedBlock*> printed;
         EXPECT_EQ(faultsOf(pdf, sheet, tables, &printed), QStringList());
         for (const PrintedBlock& b : tables.declared)
