@@ -46,8 +46,14 @@ inline constexpr Cell kMedianNote{34, 0};
 
 // The tables whose first column labels their rows: the age groups of column 0 label the data
 // and the estimates beside them, and the totals row below.
+// The two-line title over all the estimates' columns.
+inline constexpr ColumnsTitle kEstimatesTitles[] = {
+    {{6, kEstimates.Col1}, kEstimates.Col1, kEstimates.Col2},
+    {{7, kEstimates.Col1}, kEstimates.Col1, kEstimates.Col2},
+};
+
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{9, 0, kTotalsRow, kEstimates.Col2}, 3},
+    {{9, 0, kTotalsRow, kEstimates.Col2}, 3, 1, kEstimatesTitles},
 };
 
 }  // namespace kalv::app::benhr

@@ -26,8 +26,19 @@ inline constexpr int kLastFamilyColumn = 14;
 
 // The table whose first column labels its rows: the indicators' names label the families'
 // probabilities under their headings.
+// The titles over the families' columns: of all nine, and of each kind of models with the
+// equations it was drawn from.
+inline constexpr int kFirstCoaleDemenyColumn = kFirstFamilyColumn + 5;
+inline constexpr ColumnsTitle kFamilyTitles[] = {
+    {{2, 8}, kFirstFamilyColumn, kLastFamilyColumn},
+    {{3, 7}, kFirstFamilyColumn, kFirstCoaleDemenyColumn - 1},
+    {{4, 7}, kFirstFamilyColumn, kFirstCoaleDemenyColumn - 1},
+    {{3, 12}, kFirstCoaleDemenyColumn, kLastFamilyColumn},
+    {{4, 12}, kFirstCoaleDemenyColumn, kLastFamilyColumn},
+};
+
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{2, kIndicatorNameColumn, kFirstIndicatorRow + 7, kLastFamilyColumn}, 4},
+    {{2, kIndicatorNameColumn, kFirstIndicatorRow + 7, kLastFamilyColumn}, 4, 1, kFamilyTitles},
 };
 
 }  // namespace kalv::app::cormor

@@ -430,20 +430,22 @@ class PrintedWorksheets : public KalvenoSheetMachine {
 // into bands of few columns each, so that a table's label column and headings come again beside
 // the last of its figure columns and its last row. A table declared a row or a column short
 // then shows on paper. The widths (millimetres, by application code) are the narrowest on which
-// a band still has room for a table's labels beside its widest figure column.
+// a band still has room for a table's labels beside its widest figure column, and those on which
+// a band edge cuts a title over several columns or leaves a table's labels alone on a page.
 struct Paper {
     QString name;
     QStringList options;
 };
 std::vector<Paper> papersOf(int code) {
-    static const std::map<int, int> narrowMm = {
-        {2, 80}, {5, 60}, {11, 60}, {16, 60}, {19, 140},
+    static const std::map<int, std::vector<int>> narrowMm = {
+        {1, {140}}, {2, {80}}, {5, {60}}, {11, {60}}, {16, {60}}, {19, {120, 140, 160}},
     };
     std::vector<Paper> papers{{QStringLiteral("portrait"), {}},
                               {QStringLiteral("landscape"), {QStringLiteral("--landscape")}}};
     if (const auto it = narrowMm.find(code); it != narrowMm.end())
-        papers.push_back({QStringLiteral("narrow"),
-                          {QStringLiteral("--paper"), QStringLiteral("%1x297").arg(it->second)}});
+        for (const int mm : it->second)
+            papers.push_back({QStringLiteral("narrow-%1").arg(mm),
+                              {QStringLiteral("--paper"), QStringLiteral("%1x297").arg(mm)}});
     return papers;
 }
 
