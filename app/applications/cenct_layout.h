@@ -89,12 +89,19 @@ void WriteUserModelAgeGroups(Worksheet& ws);
 // The tables whose first column labels their rows: the age groups of column 0 label the data,
 // the user-defined model's its values; the results' characteristics of the population, the
 // regression points and the regression results each have their own label column.
+// The titles over the regression results' columns: the regression's own figures and the
+// estimates drawn from them.
+inline constexpr ColumnsTitle kRegressionTitles[] = {
+    {{12, 21}, 20, 23},
+    {{12, 24}, 24, 26},
+};
+
 inline constexpr LabelledTable kLabelledTables[] = {
     {{18, 0, kData.Row2, kData.Col2}, 2},
     {{kUserModelLabels.Row1, kUserModelLabels.Col1, kUserModel.Row2, kUserModel.Col1}, 2},
     {{12, 8, 34, 13}, 3},
     {{12, 15, kResults.Row2, 17}, 3},
-    {{12, 19, kResults.Row2, 26}, 4},
+    {{12, 19, kResults.Row2, 26}, 4, 1, kRegressionTitles},
 };
 
 }  // namespace kalv::app::cenct

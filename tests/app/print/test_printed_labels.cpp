@@ -335,7 +335,18 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
                     const QStringList& cell = sheet.at(r, col);
                     return cell.size() >= end.size() && cell.mid(cell.size() - end.size()) == end;
                 });
-                if (c.carried && c.col < firstOwn && !wraps) {
+                // Or the last lines of a title over several columns that a page repeats over
+                // the few of them it holds.
+                const bool titleWraps = std::ranges::any_of(onPage, [&](const PrintedBlock* b) {
+                    return std::ranges::any_of(b->headings, [&](const Heading& h) {
+                        const QStringList title =
+                            QString::fromStdString(h.text).split(u' ', Qt::SkipEmptyParts);
+                        return h.col1 < h.col2 && firstOwn >= h.col1 && firstOwn <= h.col2 &&
+                               title.size() > end.size() &&
+                               title.mid(title.size() - end.size()) == end;
+                    });
+                });
+                if (c.carried && c.col < firstOwn && !wraps && !titleWraps) {
                     if (tables.inTableColumns(firstOwn))
                         faults << where + QStringLiteral("a text's words in a table's column: ") +
                                       p.text;
@@ -438,7 +449,7 @@ struct Paper {
 };
 std::vector<Paper> papersOf(int code) {
     static const std::map<int, std::vector<int>> narrowMm = {
-        {1, {140}}, {2, {80}}, {5, {60}}, {11, {60}}, {16, {60}}, {19, {120, 140, 160}},
+        {1, {140}}, {2, {80}}, {4, {100}}, {5, {60}}, {11, {60}}, {16, {60}}, {19, {120, 140, 160}},
     };
     std::vector<Paper> papers{{QStringLiteral("portrait"), {}},
                               {QStringLiteral("landscape"), {QStringLiteral("--landscape")}}};
