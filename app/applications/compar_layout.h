@@ -27,10 +27,20 @@ inline constexpr int kFirstDeviationRow = 29;
 inline constexpr int kMedianDifferenceRow = 33;
 inline constexpr CellRange kResults{9, 2, 36, 10};
 
-// The table whose first column labels its rows: the age groups label the data and the
-// expectancies beside them, and the deviations' rows below name their ages.
+// The tables whose first column labels their rows: the age groups label the data and the
+// expectancies beside them; the deviations' rows below, under their caption, name their ages
+// in texts that run over the empty column after it.
+// The titles over the expectancies' columns: of all nine families and of each kind of models.
+inline constexpr int kFirstCoaleDemenyCol = kResults.Col1 + 5;
+inline constexpr ColumnsTitle kExpectancyTitles[] = {
+    {{6, 4}, kResults.Col1, kResults.Col2},
+    {{7, 3}, kResults.Col1, kFirstCoaleDemenyCol - 1},
+    {{7, 8}, kFirstCoaleDemenyCol, kResults.Col2},
+};
+
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{6, 0, kMedianDifferenceRow, kResults.Col2}, 3},
+    {{6, 0, kExpectancies.Row2, kResults.Col2}, 3, 1, kExpectancyTitles},
+    {{kFirstDeviationRow - 1, 0, kMedianDifferenceRow, kResults.Col2}, 1, 2},
 };
 
 }  // namespace kalv::app::compar

@@ -424,10 +424,16 @@ PlacedText placedTitle(const GridBand& band, const ColumnsTitleShown& t, double 
     return {first, end, cell.text, &cell, Fit::Title};
 }
 
+// Column `col` is one of the label columns that the band repeats.
+bool repeatedLabelsHold(const GridBand& band, int col) {
+    const auto end = band.columns.begin() + band.repeated;
+    return std::find(band.columns.begin(), end, col) != end;
+}
+
 // Calls `visit(placedText)` for each text that a row prints within the band: first `carried`,
 // what an earlier band left of a text, then the texts of the band's cells; a repeated label
 // column's text only where it labels the row or heads a table that the band's columns go on
-// with.
+// with; a label that runs over the next label columns is wrapped over those it keeps free.
 template <class Visit>
 void forEachText(const GridBand& band, int row, const QString& carried, double points,
                  Visit visit) {
@@ -471,7 +477,8 @@ void forEachText(const GridBand& band, int row, const QString& carried, double p
                           : placed(band, j, cell.spanEnd, cell.text, cell));
         } else if (cell.spanEnd == j) {
             if (band.labelsRow(row, j)) visit(placed(band, j, j, cell.text, cell));
-        } else if (band.headsRow(row, j)) {
+        } else if (band.headsRow(row, j) ||
+                   (repeatedLabelsHold(band, cell.spanEnd) && band.labelsRow(row, j))) {
             visit({j, freeCellsEnd(band, row, j, j), cell.text, &cell, Fit::Wrapped});
         }
     }

@@ -449,7 +449,8 @@ struct Paper {
 };
 std::vector<Paper> papersOf(int code) {
     static const std::map<int, std::vector<int>> narrowMm = {
-        {1, {140}}, {2, {80}}, {4, {100}}, {5, {60}}, {11, {60}}, {16, {60}}, {19, {120, 140, 160}},
+        {1, {140}}, {2, {80}},  {4, {100}}, {5, {60}},
+        {6, {100}}, {11, {60}}, {16, {60}}, {19, {120, 140, 160}},
     };
     std::vector<Paper> papers{{QStringLiteral("portrait"), {}},
                               {QStringLiteral("landscape"), {QStringLiteral("--landscape")}}};
