@@ -150,24 +150,51 @@ bool holdsColumnsOf(const GridBand& band, const LabelledBlock& b) {
                                [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
 }
 
+// A heading row that a new page of the band starting at row `row` repeats, and the table whose
+// columns it heads there.
+struct ContinuedHeading {
+    int row;
+    const LabelledBlock* table;
+};
+
+// The page starts at or above the table's first row with nothing of the band between: what is
+// printed of the table comes right under the page's top.
+bool startsWithTable(const GridBand& band, const LabelledBlock& b, int row) {
+    if (row > b.firstRow) return false;
+    for (int r = row; r < b.firstRow; ++r)
+        if (band.ownText(r)) return false;
+    return true;
+}
+
+// The heading rows a new page of the band repeats from row `row` on: those of the tables that go
+// on from the page before, and, for a section of a table (one under another with the same
+// columns) that goes on or starts at the page's top, the column headings of the sections above
+// it, not their captions (texts of the label column that run on over the cells after it).
+std::vector<ContinuedHeading> continuedHeadingRows(const GridBand& band, int row) {
+    std::vector<ContinuedHeading> rows;
+    for (const LabelledBlock& b : band.grid.labelledBlocks) {
+        if (!holdsColumnsOf(band, b) || row > b.lastRow) continue;
+        const bool goesOn = row > b.firstRow;
+        if (!goesOn && !startsWithTable(band, b, row)) continue;
+        if (goesOn)
+            for (int r = b.firstRow; r < std::min(row, b.bodyRow); ++r) rows.push_back({r, &b});
+        for (const LabelledBlock& above : band.grid.labelledBlocks) {
+            if (above.labelCol != b.labelCol || above.lastCol != b.lastCol ||
+                above.lastRow >= b.firstRow || above.lastRow >= row)
+                continue;
+            for (int r = above.firstRow; r < above.bodyRow; ++r)
+                if (band.grid.cell(r, above.labelCol).spanEnd == above.labelCol)
+                    rows.push_back({r, &above});
+        }
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::vector<int> continuedHeadings(const GridBand& band, int row) {
     std::vector<int> rows;
-    for (const LabelledBlock& b : band.grid.labelledBlocks) {
-        const bool inBand = holdsColumnsOf(band, b);
-        if (!inBand || row <= b.firstRow || row > b.lastRow) continue;
-        for (int r = b.firstRow; r < std::min(row, b.bodyRow); ++r) rows.push_back(r);
-        // A section of a table under the column headings of the sections above it: those
-        // headings without the captions of those sections.
-        for (const LabelledBlock& above : band.grid.labelledBlocks) {
-            if (above.labelCol != b.labelCol || above.lastCol != b.lastCol ||
-                above.lastRow >= b.firstRow)
-                continue;
-            for (int r = above.firstRow; r < above.bodyRow; ++r)
-                if (band.grid.cell(r, above.labelCol).spanEnd == above.labelCol) rows.push_back(r);
-        }
-    }
+    for (const ContinuedHeading& h : continuedHeadingRows(band, row)) rows.push_back(h.row);
     std::ranges::sort(rows);
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
@@ -180,21 +207,10 @@ GridSnapshot continuedHeadingsOnly(const GridBand& band, int row) {
     // Per heading row, the columns of the tables it heads there.
     std::vector<std::vector<bool>> headed(
         rows.size(), std::vector<bool>(static_cast<std::size_t>(grid.colCount()), false));
-    auto mark = [&](int r, const LabelledBlock& b) {
-        const auto k = std::ranges::find(rows, r);
-        if (k == rows.end()) return;
-        for (int col = b.labelCol; col <= b.lastCol; ++col)
-            headed[static_cast<std::size_t>(k - rows.begin())][static_cast<std::size_t>(col)] =
-                true;
-    };
-    for (const LabelledBlock& b : grid.labelledBlocks) {
-        const bool inBand = holdsColumnsOf(band, b);
-        if (!inBand || row <= b.firstRow || row > b.lastRow) continue;
-        for (int r = b.firstRow; r < std::min(row, b.bodyRow); ++r) mark(r, b);
-        for (const LabelledBlock& above : grid.labelledBlocks)
-            if (above.labelCol == b.labelCol && above.lastCol == b.lastCol &&
-                above.lastRow < b.firstRow)
-                for (int r = above.firstRow; r < above.bodyRow; ++r) mark(r, above);
+    for (const ContinuedHeading& h : continuedHeadingRows(band, row)) {
+        const auto k = static_cast<std::size_t>(std::ranges::find(rows, h.row) - rows.begin());
+        for (int col = h.table->labelCol; col <= h.table->lastCol; ++col)
+            headed[k][static_cast<std::size_t>(col)] = true;
     }
     for (std::size_t k = 0; k < rows.size(); ++k)
         for (int col = 0; col < grid.colCount(); ++col)

@@ -236,10 +236,13 @@ TEST_F(GridBandEdges, EachSectionsCaptionPrintsOnEveryBandOfItsFigures) {
             if (bands[b].columns[k] > 0) over << QStringLiteral("H%1").arg(bands[b].columns[k]);
         EXPECT_EQ(headings.count(b) ? headings.at(b) : QStringList(), over) << "band " << b;
     }
-    // A page that goes on with a section comes under the column headings and its own caption.
+    // A page that goes on with a section comes under the column headings and its own caption; a
+    // page that starts with the second section's caption, under the column headings.
     const GridBand last(g, bands.back());
-    EXPECT_EQ(continuedHeadings(last, 4), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(continuedHeadings(last, 8), (std::vector<int>{0, 1, 6}));
+    const std::map<int, std::vector<int>> headingsOfPageAt = {
+        {0, {}}, {4, {0, 1, 2}}, {6, {0, 1}}, {8, {0, 1, 6}}};
+    for (const auto& [row, rows] : headingsOfPageAt)
+        EXPECT_EQ(continuedHeadings(last, row), rows) << "page from row " << row;
 }
 
 // A heading of a table's columns that a band edge cuts (row 1, placed by its leading blanks as on
