@@ -46,14 +46,20 @@ inline constexpr Cell kMedianNote{34, 0};
 
 // The tables whose first column labels their rows: the age groups of column 0 label the data
 // and the estimates beside them, and the totals row below.
-// The two-line title over all the estimates' columns.
-inline constexpr ColumnsTitle kEstimatesTitles[] = {
+// The titles over the table's columns above its heading rows, which a page that goes on with the
+// table repeats: the two lines naming each enumeration, and the two-line title over all the
+// estimates' columns.
+inline constexpr ColumnsTitle kTitles[] = {
+    {{5, kPopulation1.Col1}, kPopulation1.Col1, kPopulation1.Col1},
+    {{6, kPopulation1.Col1}, kPopulation1.Col1, kPopulation1.Col1},
+    {{5, kPopulation2.Col1}, kPopulation2.Col1, kPopulation2.Col1},
+    {{6, kPopulation2.Col1}, kPopulation2.Col1, kPopulation2.Col1},
     {{6, kEstimates.Col1}, kEstimates.Col1, kEstimates.Col2},
     {{7, kEstimates.Col1}, kEstimates.Col1, kEstimates.Col2},
 };
 
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{9, 0, kTotalsRow, kEstimates.Col2}, 3, 1, kEstimatesTitles},
+    {{9, 0, kTotalsRow, kEstimates.Col2}, 3, 1, kTitles},
 };
 
 }  // namespace kalv::app::benhr

@@ -150,11 +150,11 @@ bool holdsColumnsOf(const GridBand& band, const LabelledBlock& b) {
                                [&](int col) { return col >= b.labelCol && col <= b.lastCol; });
 }
 
-// A heading row that a new page of the band starting at row `row` repeats, and the table whose
-// columns it heads there.
+// A heading row that a new page of the band starting at row `row` repeats, and the columns it
+// heads there.
 struct ContinuedHeading {
     int row;
-    const LabelledBlock* table;
+    int firstCol, lastCol;
 };
 
 // The page starts at or above the table's first row with nothing of the band between: what is
@@ -167,7 +167,8 @@ bool startsWithTable(const GridBand& band, const LabelledBlock& b, int row) {
 }
 
 // The heading rows a new page of the band repeats from row `row` on: those of the tables that go
-// on from the page before, and, for a section of a table (one under another with the same
+// on from the page before and the rows of the titles declared over their columns above them,
+// and, for a section of a table (one under another with the same
 // columns) that goes on or starts at the page's top, the column headings of the sections above
 // it, not their captions (texts of the label column that run on over the cells after it).
 std::vector<ContinuedHeading> continuedHeadingRows(const GridBand& band, int row) {
@@ -176,15 +177,25 @@ std::vector<ContinuedHeading> continuedHeadingRows(const GridBand& band, int row
         if (!holdsColumnsOf(band, b) || row > b.lastRow) continue;
         const bool goesOn = row > b.firstRow;
         if (!goesOn && !startsWithTable(band, b, row)) continue;
-        if (goesOn)
-            for (int r = b.firstRow; r < std::min(row, b.bodyRow); ++r) rows.push_back({r, &b});
+        if (goesOn) {
+            for (int r = b.firstRow; r < std::min(row, b.bodyRow); ++r)
+                rows.push_back({r, b.labelCol, b.lastCol});
+            // The titles over its columns that stand above its heading rows, over those
+            // columns alone, where the band holds some of them.
+            for (const ColumnsTitleShown& t : band.grid.titles)
+                if (t.row < b.firstRow && t.firstCol >= b.labelCol && t.lastCol <= b.lastCol &&
+                    std::ranges::any_of(band.columns, [&](int col) {
+                        return col >= t.firstCol && col <= t.lastCol;
+                    }))
+                    rows.push_back({t.row, std::min(t.col, t.firstCol), t.lastCol});
+        }
         for (const LabelledBlock& above : band.grid.labelledBlocks) {
             if (above.labelCol != b.labelCol || above.lastCol != b.lastCol ||
                 above.lastRow >= b.firstRow || above.lastRow >= row)
                 continue;
             for (int r = above.firstRow; r < above.bodyRow; ++r)
                 if (band.grid.cell(r, above.labelCol).spanEnd == above.labelCol)
-                    rows.push_back({r, &above});
+                    rows.push_back({r, above.labelCol, above.lastCol});
         }
     }
     return rows;
@@ -209,7 +220,7 @@ GridSnapshot continuedHeadingsOnly(const GridBand& band, int row) {
         rows.size(), std::vector<bool>(static_cast<std::size_t>(grid.colCount()), false));
     for (const ContinuedHeading& h : continuedHeadingRows(band, row)) {
         const auto k = static_cast<std::size_t>(std::ranges::find(rows, h.row) - rows.begin());
-        for (int col = h.table->labelCol; col <= h.table->lastCol; ++col)
+        for (int col = h.firstCol; col <= h.lastCol; ++col)
             headed[k][static_cast<std::size_t>(col)] = true;
     }
     for (std::size_t k = 0; k < rows.size(); ++k)

@@ -113,9 +113,10 @@ class GridBand {
 // The heading rows, top to bottom, of the tables whose figures a new page of the band goes on
 // with from row `row`: the tables with some of their columns in the band whose rows include
 // `row` below their first (of a table whose heading rows a page would part, the heading rows
-// above `row`); for a section of a table (one under another with the same columns) that goes
-// on there or starts at the page's top, also the column headings of the sections above it, not
-// their captions (texts of the label column that run on over the cells after it).
+// above `row`), and the rows of the titles declared over their columns above them; for a section of
+// a table (one under another with the same columns) that goes on there or starts at the page's top,
+// also the column headings of the sections above it, not their captions (texts of the label column
+// that run on over the cells after it).
 std::vector<int> continuedHeadings(const GridBand& band, int row);
 
 // The grid as the heading rows that `continuedHeadings(band, row)` names print on a new page:

@@ -298,6 +298,40 @@ TEST_F(GridBandEdges, ADeclaredTitlePrintsOverItsColumnsOnEveryBand) {
     EXPECT_EQ(words, (std::map<std::size_t, QStringList>{{0, title}, {1, title}}));
 }
 
+// Titles declared over a table's columns above its heading rows (row 0 over columns 1 and 2, row
+// 1 over columns 3 and 4, beside a label of the row in column 0): a page that goes on with the
+// table repeats those of them over the band's columns, each over its own columns alone.
+TEST_F(GridBandEdges, APageThatGoesOnWithATableRepeatsTheTitlesOverItsColumns) {
+    GridSnapshot g = emptyGrid(8, 5);
+    g.labelledBlocks = {{2, 7, 0, 4, 3}};
+    g.titles = {{0, 1, 1, 2}, {1, 3, 3, 4}};
+    put(g, 0, 0, QStringLiteral("Month"), 0);
+    put(g, 0, 1, QStringLiteral("First"), 2);
+    put(g, 1, 3, QStringLiteral("Estimates"), 4);
+    for (int col = 0; col < 5; ++col) put(g, 2, col, QStringLiteral("H%1").arg(col), col);
+    const struct {
+        ColumnBand band;
+        std::vector<int> headings;
+    } cases[] = {
+        {{{0, 1, 2, 3, 4}, 0}, {0, 1, 2}},
+        {{{0, 3, 4}, 1}, {1, 2}},
+        {{{0, 1}, 1}, {0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.band.columns));
+        const GridBand band(g, c.band);
+        EXPECT_EQ(continuedHeadings(band, 5), c.headings);
+        EXPECT_EQ(continuedHeadings(band, 2), std::vector<int>{});
+        // Of a title's row, the title alone.
+        const GridSnapshot shown = continuedHeadingsOnly(band, 5);
+        if (std::ranges::count(c.headings, 0)) {
+            EXPECT_EQ(shown.cell(0, 0).text, QString());
+            EXPECT_EQ(shown.cell(0, 1).text, QStringLiteral("First"));
+        }
+        EXPECT_EQ(shown.cell(1, 3).text, QStringLiteral("Estimates"));
+    }
+}
+
 // A title declared over columns whose cut by a band edge leaves its own cell on either side of
 // the edge prints whole on every band that holds some of its columns; a band that would hold too
 // few of them for its widest word ends before them, so that the next band holds them all.
