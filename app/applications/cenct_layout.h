@@ -96,8 +96,17 @@ inline constexpr ColumnsTitle kRegressionTitles[] = {
     {{12, 24}, 24, 26},
 };
 
+// The two lines naming each enumeration above the data's headings, which a page that goes on
+// with the data repeats.
+inline constexpr ColumnsTitle kEnumerationTitles[] = {
+    {{kEnumerationMonths.Row1, kPopulation1.Col1}, kPopulation1.Col1, kPopulation1.Col1},
+    {{kEnumerationMonths.Row1 + 1, kPopulation1.Col1}, kPopulation1.Col1, kPopulation1.Col1},
+    {{kEnumerationMonths.Row1, kPopulation2.Col1}, kPopulation2.Col1, kPopulation2.Col1},
+    {{kEnumerationMonths.Row1 + 1, kPopulation2.Col1}, kPopulation2.Col1, kPopulation2.Col1},
+};
+
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{18, 0, kData.Row2, kData.Col2}, 2},
+    {{18, 0, kData.Row2, kData.Col2}, 2, 1, kEnumerationTitles},
     {{kUserModelLabels.Row1, kUserModelLabels.Col1, kUserModel.Row2, kUserModel.Col1}, 2},
     {{12, 8, 34, 13}, 3},
     {{12, 15, kResults.Row2, 17}, 3},

@@ -157,6 +157,18 @@ struct ContinuedHeading {
     int firstCol, lastCol;
 };
 
+// The titles declared over a table's columns that stand above its heading rows, of those that
+// head some of the band's columns.
+std::vector<const ColumnsTitleShown*> titlesAbove(const GridBand& band, const LabelledBlock& b) {
+    std::vector<const ColumnsTitleShown*> titles;
+    for (const ColumnsTitleShown& t : band.grid.titles)
+        if (t.row < b.firstRow && t.firstCol >= b.labelCol && t.lastCol <= b.lastCol &&
+            std::ranges::any_of(band.columns,
+                                [&](int col) { return col >= t.firstCol && col <= t.lastCol; }))
+            titles.push_back(&t);
+    return titles;
+}
+
 // The page starts at or above the table's first row with nothing of the band between: what is
 // printed of the table comes right under the page's top.
 bool startsWithTable(const GridBand& band, const LabelledBlock& b, int row) {
@@ -182,12 +194,8 @@ std::vector<ContinuedHeading> continuedHeadingRows(const GridBand& band, int row
                 rows.push_back({r, b.labelCol, b.lastCol});
             // The titles over its columns that stand above its heading rows, over those
             // columns alone, where the band holds some of them.
-            for (const ColumnsTitleShown& t : band.grid.titles)
-                if (t.row < b.firstRow && t.firstCol >= b.labelCol && t.lastCol <= b.lastCol &&
-                    std::ranges::any_of(band.columns, [&](int col) {
-                        return col >= t.firstCol && col <= t.lastCol;
-                    }))
-                    rows.push_back({t.row, std::min(t.col, t.firstCol), t.lastCol});
+            for (const ColumnsTitleShown* t : titlesAbove(band, b))
+                rows.push_back({t->row, std::min(t->col, t->firstCol), t->lastCol});
         }
         for (const LabelledBlock& above : band.grid.labelledBlocks) {
             if (above.labelCol != b.labelCol || above.lastCol != b.lastCol ||
@@ -238,8 +246,11 @@ GridSnapshot continuedHeadingsOnly(const GridBand& band, int row) {
 int headingRowsStart(const GridBand& band, int row) {
     int first = row;
     for (const LabelledBlock& b : band.grid.labelledBlocks) {
-        const bool inBand = holdsColumnsOf(band, b);
-        if (inBand && row > b.firstRow && row < b.bodyRow) first = std::min(first, b.firstRow);
+        if (!holdsColumnsOf(band, b)) continue;
+        // Its heading rows, from the first title declared over its columns above them.
+        int top = b.firstRow;
+        for (const ColumnsTitleShown* t : titlesAbove(band, b)) top = std::min(top, t->row);
+        if (row > top && row < b.bodyRow) first = std::min(first, top);
     }
     return first;
 }

@@ -249,13 +249,15 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
     for (std::size_t b = 0; b < bands.size(); ++b) {
         if (b > 0) startPage();
         const GridBand band(fitted, bands[b]);
+        // What earlier bands left of each row's text, before this band drew the row.
+        const std::vector<QString> carriedIn = carried;
         for (int i = 0; i < grid.rowCount(); ++i) {
             QString& goesOn = carried[static_cast<std::size_t>(i)];
             const int h = heightOf(band, i, goesOn);
             if (h <= 0) continue;
             if (needsNewPage(h)) {
-                // A table's heading rows above row i go over to the new page with it, where the
-                // page keeps rows before them.
+                // A table's heading rows above row i go over to the new page with it, whole,
+                // where the page keeps rows before them.
                 const int headingsFrom = headingRowsStart(band, i);
                 const auto first = std::ranges::find_if(
                     rowsOnPage, [&](const PlacedRow& r) { return r.row == headingsFrom; });
@@ -263,21 +265,29 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
                     currentPage().items.resize(first->firstItem);
                     y_ = first->top;
                     rowsOnPage.erase(first, rowsOnPage.end());
+                    for (int r = headingsFrom; r < i; ++r)
+                        carried[static_cast<std::size_t>(r)] =
+                            carriedIn[static_cast<std::size_t>(r)];
+                    startPage();
+                    drawHeadings(band, headingsFrom);
+                    i = headingsFrom - 1;
+                    continue;
                 }
                 startPage();
                 drawHeadings(band, i);
             }
             const bool holdsText = band.ownText(i) || !goesOn.isEmpty();
             keep = keep || holdsText;
-            rowsOnPage.push_back({currentPage().items.size(), y_, holdsText, band.width(), i});
+            rowsOnPage.push_back({currentPage().items.size(), y_, holdsText, band.width(), i, b});
             goesOn = drawRow(band, i, h, goesOn);
         }
     }
     dropUnkeptPage();
-    const GridBand lastBand(fitted, bands.back());
-    keepLinesAfterGrid(rowsOnPage, linesAfter, [&](int row) {
+    // The grid's last row goes over with the lines after it under the headings of its own band
+    // (a band whose page held nothing was dropped: its rows are not the last).
+    keepLinesAfterGrid(rowsOnPage, linesAfter, [&](const PlacedRow& row) {
         topLine = false;
-        drawHeadings(lastBand, row);
+        drawHeadings(GridBand(fitted, bands[row.band]), row.row);
         return topLine;
     });
 }
@@ -286,8 +296,9 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
 // stand alone on a page: rows without a text at the end of the grid's last page are left out,
 // and where that is not enough, the last row goes over to a new page with them, under the
 // headings that `drawHeadings(row)` draws there (it tells whether it drew the frame's top line).
-void PrintDocument::keepLinesAfterGrid(std::vector<PlacedRow>& rows, int lines,
-                                       const std::function<bool(int row)>& drawHeadings) {
+void PrintDocument::keepLinesAfterGrid(
+    std::vector<PlacedRow>& rows, int lines,
+    const std::function<bool(const PlacedRow& row)>& drawHeadings) {
     const int room = lines * lineHeight(fontSize_);
     if (lines <= 0 || rows.empty() || y_ + room <= paintSize_.height()) return;
     std::vector<PrintItem>& items = currentPage().items;
@@ -306,7 +317,7 @@ void PrintDocument::keepLinesAfterGrid(std::vector<PlacedRow>& rows, int lines,
     const int bottom = y_;
     auto [row, taken] = takeLastRow();
     newPage();
-    if (!drawHeadings(row.row))
+    if (!drawHeadings(row))
         currentPage().items.push_back(lineItem({0, y_}, {row.bandWidth, y_}, kGridLine, 0));
     const int dy = y_ - row.top;
     for (PrintItem& item : taken) {

@@ -155,16 +155,17 @@ class PrintDocument : public QObject {
 
   private:
     // A grid row on a page: where its items start, its top, whether it holds a text, the
-    // width of its band and its row in the grid.
+    // width of its band, its row in the grid and its band among the grid's bands.
     struct PlacedRow {
         std::size_t firstItem;
         int top;
         bool holdsText;
         int bandWidth;
         int row;
+        std::size_t band;
     };
     void keepLinesAfterGrid(std::vector<PlacedRow>& rows, int lines,
-                            const std::function<bool(int row)>& drawHeadings);
+                            const std::function<bool(const PlacedRow& row)>& drawHeadings);
     PrintPage& currentPage();
     void newPage();
     bool needsNewPage(int height);
