@@ -21,8 +21,8 @@ void layOutEnumeration(Worksheet& ws, int L, Cell month, const CellRange& everBo
                        const QString& heading) {
     const int D = month.Col;
     Border(ws, 4, D, 5, D, 1, 1, 1, 1, 0, 0);
-    ws.SS.SetText(4, D, heading);
-    ws.SS.SetText(5, D, QStringLiteral("Enumeration"));
+    ws.SS.SetText(kEnumerationNameRow, D, heading);
+    ws.SS.SetText(kEnumerationNameRow + 1, D, QStringLiteral("Enumeration"));
     ws.SS.SetText(month.Row, L, QStringLiteral("Month"));
     ws.SS.SetText(month.Row + 1, L, QStringLiteral("Year"));
     MakeInput(ws, month.Row, D, month.Row + 1, D);
@@ -44,8 +44,8 @@ void LayOutFERTCB(Worksheet& ws) {
     MakeInput(ws, kTitle);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     layOutEnumeration(ws, 0, kMonth1, kEverBorn1, QStringLiteral("       First"));
-    ws.SS.SetText(3, kMonth2.Col, QStringLiteral("** Optional **"));
-    ws.SS.SetText(10, kMonth2.Col, QStringLiteral("** Optional **"));
+    for (const int row : kOptionalRows)
+        ws.SS.SetText(row, kMonth2.Col, QStringLiteral("** Optional **"));
     layOutEnumeration(ws, kMonth2.Col - 1, kMonth2, kEverBorn2, QStringLiteral("    Second"));
 }
 

@@ -34,11 +34,27 @@ inline constexpr Cell kRatesDate1{15, 0};
 inline constexpr Cell kRatesDate2{15, 5};
 inline constexpr Cell kMethod{2, 0};
 
+// The texts above each enumeration's headings that name its table, which a page that goes on
+// with the table repeats: the enumeration's name in rows 4 and 5, and the second one's
+// "** Optional **" above it and above its headings.
+inline constexpr int kEnumerationNameRow = 4;
+inline constexpr int kOptionalRows[] = {3, 10};
+inline constexpr ColumnsTitle kFirstTitles[] = {
+    {{kEnumerationNameRow, kMonth1.Col}, kEverBorn1.Col1, kRates1.Col2},
+    {{kEnumerationNameRow + 1, kMonth1.Col}, kEverBorn1.Col1, kRates1.Col2},
+};
+inline constexpr ColumnsTitle kSecondTitles[] = {
+    {{kOptionalRows[0], kMonth2.Col}, kEverBorn2.Col1, kRates2.Col2},
+    {{kEnumerationNameRow, kMonth2.Col}, kEverBorn2.Col1, kRates2.Col2},
+    {{kEnumerationNameRow + 1, kMonth2.Col}, kEverBorn2.Col1, kRates2.Col2},
+    {{kOptionalRows[1], kMonth2.Col}, kEverBorn2.Col1, kRates2.Col2},
+};
+
 // The tables whose first column labels their rows: each enumeration's age groups label its
 // children ever born and rates, and its mean age and total below.
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{kRateHeadingRow, 0, kTotalFertilityRow, kRates1.Col2}, 6},
-    {{kRateHeadingRow, kEverBorn2.Col1 - 1, kTotalFertilityRow, kRates2.Col2}, 6},
+    {{kRateHeadingRow, 0, kTotalFertilityRow, kRates1.Col2}, 6, 1, kFirstTitles},
+    {{kRateHeadingRow, kEverBorn2.Col1 - 1, kTotalFertilityRow, kRates2.Col2}, 6, 1, kSecondTitles},
 };
 
 }  // namespace kalv::app::fertcb

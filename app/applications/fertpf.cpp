@@ -18,9 +18,10 @@ using namespace fertpf;
 
 // One enumeration's block, `s` rows below the first's.
 void layOutEnumeration(Worksheet& ws, int s, const QString& heading) {
-    Border(ws, 4 + s, 1, 5 + s, 1, 1, 1, 1, 1, 0, 0);
-    ws.SS.SetText(4 + s, 1, heading);
-    ws.SS.SetText(5 + s, 1, QStringLiteral("Enumeration"));
+    const Cell name{kEnumerationName1.Row + s, kEnumerationName1.Col};
+    Border(ws, name.Row, name.Col, name.Row + 1, name.Col, 1, 1, 1, 1, 0, 0);
+    ws.SS.SetText(name.Row, name.Col, heading);
+    ws.SS.SetText(name.Row + 1, name.Col, QStringLiteral("Enumeration"));
     ws.SS.SetText(kMonth1.Row + s, 0, QStringLiteral("Month"));
     ws.SS.SetText(kYear1.Row + s, 0, QStringLiteral("Year"));
     ws.SS.SetText(8 + s, 0, QStringLiteral("Fertility pattern is tabulated by age of"));
@@ -52,7 +53,8 @@ void LayOutFERTPF(Worksheet& ws) {
     MakeInput(ws, kTitle);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
     layOutEnumeration(ws, 0, QStringLiteral("       First"));
-    ws.SS.SetText(29, 0, QStringLiteral("***The Second Enumeration is Optional ***"));
+    ws.SS.SetText(kOptionalNote.Row, kOptionalNote.Col,
+                  QStringLiteral("***The Second Enumeration is Optional ***"));
     layOutEnumeration(ws, kSecondBlock, QStringLiteral("    Second"));
 }
 

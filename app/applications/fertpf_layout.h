@@ -47,11 +47,28 @@ inline constexpr Cell kRatesDate2{kRatesDate1.Row + kSecondBlock, 0};
 inline constexpr Cell kMethod{2, 0};
 inline constexpr CellRange kResults{3, 3, 53, 11};
 
+// The texts above each enumeration's headings that name its table, which a page that goes on
+// with the table repeats: the enumeration's name in two rows, and above the second one's the
+// note that it is optional.
+inline constexpr Cell kEnumerationName1{4, 1};
+inline constexpr Cell kOptionalNote{kSecondBlock + 3, 0};
+inline constexpr ColumnsTitle kFirstTitles[] = {
+    {kEnumerationName1, kEverBorn1.Col1, kResults.Col2},
+    {{kEnumerationName1.Row + 1, kEnumerationName1.Col}, kEverBorn1.Col1, kResults.Col2},
+};
+inline constexpr ColumnsTitle kSecondTitles[] = {
+    {kOptionalNote, kEverBorn2.Col1, kResults.Col2},
+    {{kEnumerationName1.Row + kSecondBlock, kEnumerationName1.Col}, kEverBorn2.Col1, kResults.Col2},
+    {{kEnumerationName1.Row + kSecondBlock + 1, kEnumerationName1.Col},
+     kEverBorn2.Col1,
+     kResults.Col2},
+};
+
 // The tables whose first column labels their rows: each enumeration's age groups label its
 // values and results, and its mean age and total below.
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{11, 0, 26, kResults.Col2}, 6},
-    {{11 + kSecondBlock, 0, 26 + kSecondBlock, kResults.Col2}, 6},
+    {{11, 0, 26, kResults.Col2}, 6, 1, kFirstTitles},
+    {{11 + kSecondBlock, 0, 26 + kSecondBlock, kResults.Col2}, 6, 1, kSecondTitles},
 };
 
 }  // namespace kalv::app::fertpf

@@ -62,6 +62,34 @@ inline constexpr int kFemaleMigrationColumn = 16;
 // into view from there.
 inline constexpr int kYearDisplayColumn = 18;
 
+// The year display's three tables. The titles' row, shared by the three; the row of the titles
+// over the groups of columns of the five-year table and the vital statistics.
+inline constexpr int kTitleRow = 5;
+inline constexpr int kGroupTitlesRow = 7;
+// The single-year table: ages in column 18 from row 8 on, the sexes to their right.
+inline constexpr int kSingleAgeColumn = kYearDisplayColumn;
+inline constexpr int kSingleFirstRow = 8;
+// The five-year table: ages in column 23 from row 10 on, the numbers of the three sexes to their
+// right, then their percent distribution.
+inline constexpr int kGroupAgeColumn = 23;
+inline constexpr int kGroupFirstRow = 10;
+// The vital statistics: labels in column 31, then the numbers of the three sexes and their
+// annual rates, rows 5 to 13.
+inline constexpr int kVitalLabelColumn = 31;
+inline constexpr int kVitalLastRow = 13;
+inline constexpr int kVitalLastColumn = 37;
+
+// The titles over the three sexes' numbers and over their percentages or rates, which a page
+// that goes on with the five-year table or the vital statistics repeats.
+inline constexpr ColumnsTitle kGroupTitles[] = {
+    {{kGroupTitlesRow, kGroupAgeColumn + 1}, kGroupAgeColumn + 1, kGroupAgeColumn + 3},
+    {{kGroupTitlesRow, kGroupAgeColumn + 4}, kGroupAgeColumn + 4, kGroupAgeColumn + 6},
+};
+inline constexpr ColumnsTitle kVitalTitles[] = {
+    {{kGroupTitlesRow, kVitalLabelColumn + 1}, kVitalLabelColumn + 1, kVitalLabelColumn + 3},
+    {{kGroupTitlesRow, kVitalLabelColumn + 4}, kVitalLabelColumn + 4, kVitalLastColumn},
+};
+
 // The tables whose first column labels their rows, as a run fills them: the user-defined model
 // (column 0), the base population, fertility and migration patterns (column 6), the assumed
 // levels (the periods), and the year display's single-year table, five-year table and vital
@@ -72,9 +100,9 @@ inline constexpr LabelledTable kLabelledTables[] = {
     {{27, kAgeGroupColumn, 38, kFertilityPatterns.Col2}, 3},
     {{41, kAgeGroupColumn, 61, kMigrationPattern.Col2}, 2},
     {{4, kPeriodLabelColumn, kLastPeriodRow, kFemaleMigrationColumn}},
-    {{7, kYearDisplayColumn, 108, kYearDisplayColumn + 3}},
-    {{8, 23, 32, 29}},
-    {{8, 31, 13, 37}},
+    {{kSingleFirstRow - 1, kSingleAgeColumn, 108, kSingleAgeColumn + 3}},
+    {{kGroupFirstRow - 2, kGroupAgeColumn, 32, kGroupAgeColumn + 6}, 1, 1, kGroupTitles},
+    {{kGroupTitlesRow + 1, kVitalLabelColumn, kVitalLastRow, kVitalLastColumn}, 1, 1, kVitalTitles},
 };
 
 // The year selector and its caption to the left.

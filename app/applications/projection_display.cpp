@@ -7,20 +7,15 @@ namespace kalv::app {
 
 namespace {
 
-// The titles' row, shared by the three tables.
-constexpr int kTitleRow = 5;
-// The single-year table: ages in column 18 from row 8 on, the sexes to their right.
-constexpr int kSingleAgeColumn = projct::kYearDisplayColumn;
-constexpr int kSingleFirstRow = 8;
-// The five-year table: ages in column 23 from row 10 on, the numbers of the three sexes to their
-// right, then their percent distribution.
-constexpr int kGroupAgeColumn = 23;
-constexpr int kGroupFirstRow = 10;
-// The vital statistics: labels in column 31, then the numbers of the three sexes and their
-// annual rates, rows 5 to 13.
-constexpr int kVitalLabelColumn = 31;
-constexpr int kVitalLastRow = 13;
-constexpr int kVitalLastColumn = 37;
+using projct::kGroupAgeColumn;
+using projct::kGroupFirstRow;
+using projct::kGroupTitlesRow;
+using projct::kSingleAgeColumn;
+using projct::kSingleFirstRow;
+using projct::kTitleRow;
+using projct::kVitalLabelColumn;
+using projct::kVitalLastColumn;
+using projct::kVitalLastRow;
 
 // The results' rows: the single ages from row 1, the five-year groups (and their total after
 // the last group) from row 87, their percent distribution from row 106.
@@ -58,8 +53,8 @@ void WriteProjectionTableFrame(Worksheet& ws, int A) {
     // The five-year table's headings, ages and total's label, a row left empty after the last
     // group.
     const int c = kGroupAgeColumn;
-    SS.SetText(kGroupFirstRow - 3, c + 1, QStringLiteral("                 Absolute Numbers"));
-    SS.SetText(kGroupFirstRow - 3, c + 4, QStringLiteral("                 Percent Distribution"));
+    SS.SetText(kGroupTitlesRow, c + 1, QStringLiteral("                 Absolute Numbers"));
+    SS.SetText(kGroupTitlesRow, c + 4, QStringLiteral("                 Percent Distribution"));
     SS.SetText(kGroupFirstRow - 2, c, QStringLiteral("      Age"));
     SS.SetText(kGroupFirstRow - 2, c + 1, QStringLiteral("     Males"));
     SS.SetText(kGroupFirstRow - 2, c + 2, QStringLiteral("   Females"));
@@ -122,8 +117,8 @@ void WriteProjectionVitalStatistics(Worksheet& ws, const ProjectionRunResults& r
     SS.SetText(kTitleRow, c + 1,
                QStringLiteral("         Vital Statistics Summary: ") + D + Str(year - 1) +
                    QStringLiteral(" - ") + D + Str(year));
-    SS.SetText(7, c + 1, QStringLiteral("                 Absolute Numbers"));
-    SS.SetText(7, c + 4, QStringLiteral("                 Annual Vital Rates"));
+    SS.SetText(kGroupTitlesRow, c + 1, QStringLiteral("                 Absolute Numbers"));
+    SS.SetText(kGroupTitlesRow, c + 4, QStringLiteral("                 Annual Vital Rates"));
     const char* sexes[] = {"     Males", "   Females", "     Total"};
     for (int s = 1; s <= 3; ++s) {
         SS.SetText(8, c + s, QString::fromLatin1(sexes[s - 1]));
