@@ -1,9 +1,9 @@
 // Every figure of every application's printed worksheet stands in the line of its own row label
 // and of no other, under the texts that name its block and its column: each application's
-// fixture is run and its worksheet printed on paper upright and turned (and on a narrow paper where
-// that splits tables the other two do not), and the PDF's lines are
-// read back against the worksheet's cells (kalveno-sheet --dump) and the blocks that the
-// worksheet's layout gives (application_blocks.h).
+// fixture is run and its worksheet printed on paper upright and turned (and on narrower or
+// shorter papers where that splits tables the other two do not), and the PDF's lines are read
+// back against the worksheet's cells (kalveno-sheet --dump) and the blocks that the worksheet's
+// layout gives (application_blocks.h).
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -53,9 +53,10 @@ Sheet sheetOf(const QByteArray& dump) {
     return s;
 }
 
+// A number as a cell shows it, thousands grouped with commas or not.
 bool isFigure(const QStringList& words) {
     static const QRegularExpression number(
-        QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?%?$"));
+        QStringLiteral("^[-+]?((\\d{1,3}(,\\d{3})+|\\d+)\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?%?$"));
     return words.size() == 1 && number.match(words.front()).hasMatch();
 }
 
@@ -170,6 +171,8 @@ struct PrintedRow {
     std::vector<Placed> cells;
     QString text;
     int line = 0;  // of the page's lines, from the top
+    // Row labels alone, which another row's labels in another column would print as well.
+    bool labelsOfEither = false;
 };
 
 // The grid rows of each page, matched to its lines; lines of no row (the header, the
@@ -208,6 +211,14 @@ std::vector<std::vector<PrintedRow>> printedRows(const QString& pdf, const Sheet
             }
             if (fitting) found = fitting;
             if (!found) continue;
+            if (std::ranges::all_of(found->cells, [&](const Placed& c) {
+                    return tables.isLabel(found->row, c.col);
+                }))
+                for (int r = 0; r < rows && !found->labelsOfEither; ++r) {
+                    const auto cells =
+                        r == found->row ? std::nullopt : placeLine(words, sheet, tables, r);
+                    found->labelsOfEither = cells && cells->front().col != found->cells.front().col;
+                }
             page.push_back(*found);
             for (const Placed& c : found->cells) columns.insert(c.col);
         }
@@ -285,6 +296,13 @@ bool printedAbove(const std::vector<QStringList>& lines, int last, const std::st
     });
 }
 
+// The worksheet holds figures of the block in the row.
+bool holdsFigures(const Sheet& sheet, const PrintedBlock& b, int row) {
+    for (int col = b.figures.Col1; col <= b.figures.Col2; ++col)
+        if (isFigure(sheet.at(row, col))) return true;
+    return false;
+}
+
 // A text that names a block tells it from another block on its page that the text does not
 // name.
 bool tellsApart(const PrintedBlock& block, const std::string& text,
@@ -353,8 +371,11 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
                     continue;
                 }
                 if (c.carried) continue;
+                // A label whose row holds figures of its block (a row left empty labels
+                // nothing).
                 for (const PrintedBlock& b : tables.declared)
-                    if (b.labelCol == c.col && r >= b.figures.Row1 && r <= b.figures.Row2)
+                    if (b.labelCol == c.col && r >= b.figures.Row1 && r <= b.figures.Row2 &&
+                        !p.labelsOfEither && holdsFigures(sheet, b, r))
                         labelled.insert(&b);
                 if (pc.broughtIn.count(c.col)) {
                     const auto labelled = [&](int other, bool byThis) {
@@ -436,28 +457,49 @@ class PrintedWorksheets : public KalvenoSheetMachine {
     }
 };
 
-// The papers a worksheet is printed on: A4 upright and turned, and, for an application some of
-// whose tables fit across both, a narrow paper as tall as A4 on which its tables' columns part
-// into bands of few columns each, so that a table's label column and headings come again beside
-// the last of its figure columns and its last row. A table declared a row or a column short
-// then shows on paper. The widths (millimetres, by application code) are the narrowest on which
-// a band still has room for a table's labels beside its widest figure column, and those on which
-// a band edge cuts a title over several columns or leaves a table's labels alone on a page.
+// The papers a worksheet is printed on: A4 upright and turned, and, by application, papers
+// narrower or shorter than A4 on which its tables part into bands of few columns or go on over
+// a page break, so that a table's label column and headings come again beside the last of its
+// figure columns and over its last rows. A table declared a row or a column short then shows on
+// paper. The sizes (millimetres, by application code) are those on which a band edge or a page
+// break falls right before a table's last column or row, cuts a title over several columns,
+// leaves a table's labels alone on a page, or parts a table from the titles over it.
 struct Paper {
     QString name;
     QStringList options;
 };
 std::vector<Paper> papersOf(int code) {
-    static const std::map<int, std::vector<int>> narrowMm = {
-        {1, {140}}, {2, {80}},  {4, {100}}, {5, {60}},
-        {6, {100}}, {11, {60}}, {16, {60}}, {19, {120, 140, 160}},
+    struct Size {
+        int width, height;
+    };
+    static const std::map<int, std::vector<Size>> shortOrNarrow = {
+        {1, {{140, 297}, {210, 110}}},
+        {2, {{80, 297}, {210, 110}}},
+        {3, {{210, 90}}},
+        {4, {{100, 297}, {210, 100}, {210, 113}, {210, 128}, {210, 140}}},
+        {5, {{60, 297}}},
+        {6, {{100, 297}, {210, 110}}},
+        {7, {{210, 90}}},
+        {8, {{210, 90}, {210, 140}}},
+        {9, {{210, 80}, {210, 90}}},
+        {10, {{210, 110}}},
+        {11, {{60, 297}}},
+        {12, {{210, 110}}},
+        {13, {{210, 110}}},
+        {14, {{210, 90}}},
+        {15, {{210, 110}}},
+        {16, {{60, 297}}},
+        {17, {{210, 90}, {210, 140}}},
+        {18, {{210, 110}}},
+        {19, {{120, 297}, {140, 297}, {160, 297}, {210, 90}}},
     };
     std::vector<Paper> papers{{QStringLiteral("portrait"), {}},
                               {QStringLiteral("landscape"), {QStringLiteral("--landscape")}}};
-    if (const auto it = narrowMm.find(code); it != narrowMm.end())
-        for (const int mm : it->second)
-            papers.push_back({QStringLiteral("narrow-%1").arg(mm),
-                              {QStringLiteral("--paper"), QStringLiteral("%1x297").arg(mm)}});
+    if (const auto it = shortOrNarrow.find(code); it != shortOrNarrow.end())
+        for (const Size mm : it->second) {
+            const QString size = QStringLiteral("%1x%2").arg(mm.width).arg(mm.height);
+            papers.push_back({size, {QStringLiteral("--paper"), size}});
+        }
     return papers;
 }
 
