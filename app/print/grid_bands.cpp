@@ -250,7 +250,8 @@ int headingRowsStart(const GridBand& band, int row) {
         // Its heading rows, from the first title declared over its columns above them.
         int top = b.firstRow;
         for (const ColumnsTitleShown* t : titlesAbove(band, b)) top = std::min(top, t->row);
-        if (row > top && row < b.bodyRow) first = std::min(first, top);
+        // A page that would end with them, its first row under them on the next, parts them too.
+        if (row > top && row <= b.bodyRow && row <= b.lastRow) first = std::min(first, top);
     }
     return first;
 }

@@ -125,8 +125,9 @@ std::vector<int> continuedHeadings(const GridBand& band, int row);
 GridSnapshot continuedHeadingsOnly(const GridBand& band, int row);
 
 // The first heading row of the tables in the band whose heading rows (from the first title
-// declared over their columns above them) hold `row` below their first: where a page would part
-// them, they go over to the new page together; else `row`.
+// declared over their columns above them) hold `row` below their first, or whose first row under
+// them is `row`: where a page would part them, or part them from that row, they go over to the
+// new page together; else `row`.
 int headingRowsStart(const GridBand& band, int row);
 
 // The column whose text runs on over column `col` of a row; -1 where none does.

@@ -332,6 +332,19 @@ TEST_F(GridBandEdges, APageThatGoesOnWithATableRepeatsTheTitlesOverItsColumns) {
     }
 }
 
+// A page break among the heading rows of a table (rows 2 and 3, under a title in row 0), or
+// right under them, takes them over to the new page with the title; one in its body does not.
+TEST_F(GridBandEdges, APageBreakAmongOrUnderATablesHeadingsTakesThemOver) {
+    GridSnapshot g = emptyGrid(8, 3);
+    g.labelledBlocks = {{2, 7, 0, 2, 4}};
+    g.titles = {{0, 1, 1, 2}};
+    put(g, 0, 1, QStringLiteral("Title"), 2);
+    const GridBand band(g, {{0, 1, 2}, 0});
+    const std::map<int, int> startOfBreakAt = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 5}, {7, 7}};
+    for (const auto& [row, start] : startOfBreakAt)
+        EXPECT_EQ(headingRowsStart(band, row), start) << "break at row " << row;
+}
+
 // A title declared over columns whose cut by a band edge leaves its own cell on either side of
 // the edge prints whole on every band that holds some of its columns; a band that would hold too
 // few of them for its widest word ends before them, so that the next band holds them all.
