@@ -256,6 +256,29 @@ int headingRowsStart(const GridBand& band, int row) {
     return first;
 }
 
+int rowGroupStart(const GridBand& band, int row) {
+    const GridSnapshot& grid = band.grid;
+    // A line under a row of the group column, or over the row after it, ends a group.
+    auto endsGroup = [&](int r, int col) {
+        return grid.cell(r, col).edges.Bottom > 0 ||
+               (r + 1 < grid.rowCount() && grid.cell(r + 1, col).edges.Top > 0);
+    };
+    int first = row;
+    for (const LabelledBlock& b : grid.labelledBlocks) {
+        if (b.labelColumns < 2 || !holdsColumnsOf(band, b) || row <= b.bodyRow || row > b.lastRow)
+            continue;
+        int start = row;
+        while (start > b.bodyRow && !endsGroup(start - 1, b.labelCol)) --start;
+        bool named = false;
+        for (int r = start; r <= b.lastRow && !named; ++r) {
+            named = !grid.cell(r, b.labelCol).text.isEmpty();
+            if (endsGroup(r, b.labelCol)) break;
+        }
+        if (named) first = std::min(first, start);
+    }
+    return first;
+}
+
 int textCovering(const GridSnapshot& grid, int row, int col) {
     for (int j = col - 1; j >= 0; --j) {
         const GridSnapshotCell& cell = grid.cell(row, j);

@@ -130,6 +130,12 @@ GridSnapshot continuedHeadingsOnly(const GridBand& band, int row);
 // new page together; else `row`.
 int headingRowsStart(const GridBand& band, int row);
 
+// The first row of the group of rows that holds `row` in a table whose first of two label
+// columns names groups of rows (lines across that column part them; the group's name stands
+// somewhere in its rows): where a page would part the group, its rows go over to the new page
+// together, so that the page names them; else `row`.
+int rowGroupStart(const GridBand& band, int row);
+
 // The column whose text runs on over column `col` of a row; -1 where none does.
 int textCovering(const GridSnapshot& grid, int row, int col);
 

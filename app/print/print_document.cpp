@@ -256,9 +256,9 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
             const int h = heightOf(band, i, goesOn);
             if (h <= 0) continue;
             if (needsNewPage(h)) {
-                // A table's heading rows above row i go over to the new page with it, whole,
-                // where the page keeps rows before them.
-                const int headingsFrom = headingRowsStart(band, i);
+                // A table's heading rows above row i, and the rows of its group above it, go
+                // over to the new page with it, whole, where the page keeps rows before them.
+                const int headingsFrom = headingRowsStart(band, rowGroupStart(band, i));
                 const auto first = std::ranges::find_if(
                     rowsOnPage, [&](const PlacedRow& r) { return r.row == headingsFrom; });
                 if (headingsFrom < i && first != rowsOnPage.end() && first != rowsOnPage.begin()) {

@@ -345,6 +345,28 @@ TEST_F(GridBandEdges, APageBreakAmongOrUnderATablesHeadingsTakesThemOver) {
         EXPECT_EQ(headingRowsStart(band, row), start) << "break at row " << row;
 }
 
+// A table whose first of two label columns names groups of rows, parted by lines under them
+// (rows 2, 3 to 5, 6 to 8 named "Observed", "Adjusted" and "Ratio" in a middle row; rows 9 to
+// 11 with no name): a page break inside a named group takes the group's rows over to the new
+// page; one at a group's first row, in the unnamed group or in a table of one label column
+// does not.
+TEST_F(GridBandEdges, APageBreakInsideANamedGroupOfRowsTakesTheGroupOver) {
+    GridSnapshot g = emptyGrid(12, 4);
+    g.labelledBlocks = {{0, 11, 0, 3, 2, 2}};
+    const std::map<int, QString> names = {{2, "Observed"}, {4, "Adjusted"}, {7, "Ratio"}};
+    for (const auto& [row, name] : names) put(g, row, 0, name, 0);
+    for (int row : {2, 5, 8})
+        g.cells[static_cast<std::size_t>(row * g.colCount())].edges.Bottom = 1;
+    const std::map<int, int> startOfBreakAt = {{2, 2}, {3, 3}, {4, 3},   {5, 3},
+                                               {6, 6}, {8, 6}, {10, 10}, {11, 11}};
+    const GridBand band(g, {{0, 1, 2, 3}, 0});
+    for (const auto& [row, start] : startOfBreakAt)
+        EXPECT_EQ(rowGroupStart(band, row), start) << "break at row " << row;
+    g.labelledBlocks.front().labelColumns = 1;
+    const GridBand oneLabelColumn(g, {{0, 1, 2, 3}, 0});
+    EXPECT_EQ(rowGroupStart(oneLabelColumn, 4), 4);
+}
+
 // A title declared over columns whose cut by a band edge leaves its own cell on either side of
 // the edge prints whole on every band that holds some of its columns; a band that would hold too
 // few of them for its widest word ends before them, so that the next band holds them all.
