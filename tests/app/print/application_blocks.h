@@ -1,7 +1,8 @@
 // The blocks of figures of each application's fixture worksheet (tests/app/applications/data/
-// sheets) after its run, within the application's print area, as the worksheet's template and
-// its run lay them out: where each block's figures and row labels stand and the texts that a
-// reader needs to tell it from the blocks printed with it.
+// sheets; for LIFTB and MATCH the sheet printed in its place) after its run, within the
+// application's print area, as the worksheet's template and its run lay them out: where each
+// block's figures and row labels stand and the texts that a reader needs to tell it from the
+// blocks printed with it.
 #pragma once
 
 #include <map>
@@ -425,15 +426,23 @@ inline std::vector<PrintedBlock> icmBlocks() {
              {{"Age Group"}, on(4, "l(x)"), on(5, "q(x,1)"), on(6, "Interpolation Parameters")}}};
 }
 
-// LIFTB, l(x) given to age 95: the survivors given and the life table, whose rows the ages
+// LIFTB, l(x) given to age 100: the survivors given and the life table, whose rows the ages
 // given label as well.
 inline std::vector<PrintedBlock> liftbBlocks() {
-    return {{{9, 1, 29, 1}, 0, "0", "95", {{"Age Group"}, on(1, "l(x)")}},
-            lifeTable(8, 3, 29, "95", 0)};
+    return {{{9, 1, 30, 1}, 0, "0", "100", {{"Age Group"}, on(1, "l(x)")}},
+            lifeTable(8, 3, 30, "100", 0)};
 }
 
-// MATCH: the model life table matched.
-inline std::vector<PrintedBlock> matchBlocks() { return {lifeTable(5, 5, 24, "85")}; }
+// MATCH, matched to a user-defined model of q(x,n) to 80-85: the model life table matched, and
+// the model's values by age group under their boxed heading.
+inline std::vector<PrintedBlock> matchBlocks() {
+    return {lifeTable(5, 5, 24, "85"),
+            {{18, 1, 35, 1},
+             0,
+             "0 - 1",
+             "80 - 85",
+             {{"Age Group"}, on(1, "User defined"), on(1, "model")}}};
+}
 
 // PROJCT: the base population, the fertility patterns, the migration pattern, the assumed
 // levels, and the base year's population by single years and by five-year groups.
@@ -483,29 +492,29 @@ inline std::vector<PrintedBlock> projctBlocks() {
             {{10, 24, 28, 29}, 23, "0", "Total", fiveYear}};
 }
 
-// STABLE, q(x,n) given to 80-85 and the output closed at 60+: the probabilities given, the
-// intrinsic rates, the life table (whose rows the age groups given label as well) and the
-// stable distribution.
+// STABLE, l(x) given to age 100 and the output open at 100+: the survivors given, the
+// intrinsic rates, the life table and the stable distribution.
 inline std::vector<PrintedBlock> stableBlocks() {
-    return {{{9, 1, 26, 1}, 0, "0 - 1", "80 - 85", {{"Age Group"}, on(1, "q(x,n)")}},
+    return {{{9, 1, 30, 1}, 0, "0", "100", {{"Age Group"}, on(1, "l(x)")}},
             {{4, 5, 5, 5}, 4, "Birth rate=", "Death rate=", {{"Intrinsic Vital Rates"}}},
-            lifeTable(8, 3, 22, "60"),
-            {{9, 15, 22, 17},
+            lifeTable(8, 3, 30, "100"),
+            {{9, 15, 30, 17},
              14,
              "0 - 1",
-             "60+",
+             "100+",
              {{"Age Group"},
               on(15, "Proportion of Population in Indicated Age Group"),
               on(16, "Age"),
               on(17, "Proportion of Population Under Indicated Age")}}};
 }
 
-// TIMSER, a series of forty levels of e(0): the l(x) column of each table and its summary.
+// TIMSER, a series of a hundred levels of e(0), as many as the worksheet holds: the l(x)
+// column of each table and its summary.
 inline std::vector<PrintedBlock> timserBlocks() {
-    return {{{5, 8, 44, 39},
+    return {{{5, 8, 104, 39},
              6,
              "1.",
-             "40.",
+             "100.",
              std::vector<Heading>{{"Output displayed below: l(x)"},
                                   {"Sequence number"},
                                   on(8, "Time series Values"),

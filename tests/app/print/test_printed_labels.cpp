@@ -1,9 +1,9 @@
 // Every figure of every application's printed worksheet stands in the line of its own row label
 // and of no other, under the texts that name its block and its column: each application's
-// fixture is run and its worksheet printed on paper upright and turned (and on narrower or
-// shorter papers where that splits tables the other two do not), and the PDF's lines are read
-// back against the worksheet's cells (kalveno-sheet --dump) and the blocks that the worksheet's
-// layout gives (application_blocks.h).
+// fixture (or a sheet that fills its tables further down) is run and its worksheet printed on
+// paper upright and turned (and on narrower or shorter papers where that splits tables the
+// other two do not), and the PDF's lines are read back against the worksheet's cells
+// (kalveno-sheet --dump) and the blocks that the worksheet's layout gives (application_blocks.h).
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -253,16 +253,28 @@ PageColumns columnsOf(const std::vector<PrintedRow>& page, const Sheet& sheet,
 
 QString textOf(const Sheet& sheet, int row, int col) { return sheet.at(row, col).join(u' '); }
 
+// The worksheet printed of each application: its fixture, or, where the fixture leaves a
+// table's last rows empty, one that fills the application's tables down to their last rows.
+QString printedSheetOf(int code) {
+    static const std::map<int, QString> fuller = {
+        {10, QStringLiteral("liftb-to-age-100")},  // l(x) given to age 100
+        {11, QStringLiteral("match-user-model")},  // matched to a user-defined model
+    };
+    const auto it = fuller.find(code);
+    return it != fuller.end() ? it->second : ApplicationShortName(code).toLower();
+}
+
 // Figures that a reader looks up by their row labels: in the line of the figure, the label
 // stands right before it.
 struct LabelledFigure {
     int code;
+    const char* sheet;
     const char* figure;
     const char* label;
 };
 constexpr LabelledFigure kLookedUp[] = {
-    {4, "165641.", "0 - 5"},  // CENCT's population aged 0-5 at the first enumeration
-    {11, "0.08213", "0"},     // MATCH's m(0,1) of the matched table
+    {4, "cenct", "165641.", "0 - 5"},  // CENCT's population aged 0-5 at the first enumeration
+    {11, "match", "0.08213", "0"},     // MATCH's m(0,1) of the matched table
 };
 
 // The lines of a PDF that hold a word.
@@ -482,12 +494,12 @@ std::vector<Paper> papersOf(int code) {
         {7, {{210, 90}}},
         {8, {{210, 90}, {210, 140}}},
         {9, {{210, 80}, {210, 90}}},
-        {10, {{210, 110}}},
+        {10, {{210, 110}, {210, 148}}},
         {11, {{60, 297}}},
         {12, {{210, 110}}},
         {13, {{210, 110}, {210, 120}}},
         {14, {{210, 90}}},
-        {15, {{210, 110}}},
+        {15, {{210, 104}, {210, 110}, {210, 142}}},
         {16, {{60, 297}}},
         {17, {{210, 90}, {210, 140}}},
         {18, {{210, 110}}},
@@ -503,6 +515,16 @@ std::vector<Paper> papersOf(int code) {
     return papers;
 }
 
+// The figure looked up in the PDF of its sheet: one line holds it, with its label right before
+// it.
+void expectBesideItsLabel(const LabelledFigure& f, const QString& pdf) {
+    const std::vector<PdfLine> found = linesWith(pdf, QLatin1String(f.figure));
+    ASSERT_EQ(found.size(), 1u) << f.figure;
+    EXPECT_TRUE(
+        found.front().words1().contains(QLatin1String(f.label) + u' ' + QLatin1String(f.figure)))
+        << f.figure << " in the line " << found.front().words1().toStdString();
+}
+
 // Each application by its code.
 class PrintedLabels : public PrintedWorksheets, public ::testing::WithParamInterface<int> {};
 
@@ -511,7 +533,7 @@ class PrintedLabels : public PrintedWorksheets, public ::testing::WithParamInter
 TEST_P(PrintedLabels, EveryFigureBesideItsOwnRowLabel) {
     application();
     const int code = GetParam();
-    const QString name = ApplicationShortName(code).toLower();
+    const QString name = printedSheetOf(code);
     const Tables tables{PrintedBlocks(code)};
     ASSERT_FALSE(tables.declared.empty()) << "no blocks written for the application";
     const Sheet sheet = run(name);
@@ -530,13 +552,23 @@ TEST_P(PrintedLabels, EveryFigureBesideItsOwnRowLabel) {
         for (const PrintedBlock& b : tables.declared)
             EXPECT_TRUE(printed.count(&b)) << "no figure printed of the block at row "
                                            << b.figures.Row1 << ", column " << b.figures.Col1;
-        for (const LabelledFigure& f : kLookedUp) {
-            if (f.code != code) continue;
-            const std::vector<PdfLine> found = linesWith(pdf, QLatin1String(f.figure));
-            ASSERT_EQ(found.size(), 1u) << f.figure;
-            EXPECT_TRUE(found.front().words1().contains(QLatin1String(f.label) + u' ' +
-                                                        QLatin1String(f.figure)))
-                << f.figure << " in the line " << found.front().words1().toStdString();
+        for (const LabelledFigure& f : kLookedUp)
+            if (f.code == code && name == QLatin1String(f.sheet)) expectBesideItsLabel(f, pdf);
+    }
+}
+
+// The figures looked up in a fixture that another sheet of its application stands in for
+// above, on the application's papers.
+TEST_F(PrintedWorksheets, FiguresLookedUpBesideTheirLabelsInTheFixtures) {
+    application();
+    for (const LabelledFigure& f : kLookedUp) {
+        const QString name = QLatin1String(f.sheet);
+        if (printedSheetOf(f.code) == name) continue;
+        for (const Paper& paper : papersOf(f.code)) {
+            SCOPED_TRACE(f.sheet + (u' ' + paper.name).toStdString());
+            const QString pdf = root + name + u'-' + paper.name + QStringLiteral(".pdf");
+            print(name, pdf, paper.options);
+            expectBesideItsLabel(f, pdf);
         }
     }
 }
