@@ -70,11 +70,12 @@ inline constexpr Cell kSelectorCaption{3, 5};
 
 // The tables whose first column labels their rows: the life table's ages label its values and
 // the notes under it, the summary table has its labels in its first column, and the
-// user-defined model's age groups label its values.
+// user-defined model's age groups label its values, under the two rows of its boxed heading.
 inline constexpr LabelledTable kLabelledTables[] = {
     {{kTableRow, kTableColumn, kLastTableRow, kTableColumn + 9}},
     {{kTableRow, kLastTableColumn - 1, kTableRow + 6, kLastTableColumn}},
-    {kUserModelBlock},
+    {{kUserModelHeading.Row1, kUserModelBlock.Col1, kUserModelBlock.Row2, kUserModelBlock.Col2},
+     kUserModelValues.Row1 - kUserModelHeading.Row1},
 };
 
 }  // namespace kalv::app::match

@@ -33,11 +33,11 @@ inline constexpr int kDistributionAgeColumn = 14;
 inline constexpr CellRange kResults{9, 3, 36, 17};
 
 // The tables whose first column labels their rows: the age groups of column 0 label the data,
-// the life table's ages its values and the notes under it, and the distribution's age groups
-// its proportions.
+// the life table's ages its values down to the widest open age group (100+, the row of the exact
+// age 100), and the distribution's age groups its proportions.
 inline constexpr LabelledTable kLabelledTables[] = {
     {{8, 0, kAgesFrom30.Row2, 1}},
-    {{8, 3, 26, 12}},
+    {{8, 3, kAgesFrom30.Row2, 12}},
     {{6, kDistributionAgeColumn, kAgesFrom30.Row2, kResults.Col2}, 3},
 };
 
