@@ -180,9 +180,9 @@ bool startsWithTable(const GridBand& band, const LabelledBlock& b, int row) {
 
 // The heading rows a new page of the band repeats from row `row` on: those of the tables that go
 // on from the page before and the rows of the titles declared over their columns above them,
-// and, for a section of a table (one under another with the same
-// columns) that goes on or starts at the page's top, the column headings of the sections above
-// it, not their captions (texts of the label column that run on over the cells after it).
+// and, for a section of a table (one under another with the same columns) that goes on or
+// starts at the page's top, the column headings of the sections above it, not their captions
+// (texts of the label column that run on over the cells after it).
 std::vector<ContinuedHeading> continuedHeadingRows(const GridBand& band, int row) {
     std::vector<ContinuedHeading> rows;
     for (const LabelledBlock& b : band.grid.labelledBlocks) {
@@ -209,24 +209,30 @@ std::vector<ContinuedHeading> continuedHeadingRows(const GridBand& band, int row
     return rows;
 }
 
-}  // namespace
-
-std::vector<int> continuedHeadings(const GridBand& band, int row) {
+// The rows of the headings, top to bottom, each once.
+std::vector<int> rowsOf(const std::vector<ContinuedHeading>& headings) {
     std::vector<int> rows;
-    for (const ContinuedHeading& h : continuedHeadingRows(band, row)) rows.push_back(h.row);
+    for (const ContinuedHeading& h : headings) rows.push_back(h.row);
     std::ranges::sort(rows);
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
+}  // namespace
+
+std::vector<int> continuedHeadings(const GridBand& band, int row) {
+    return rowsOf(continuedHeadingRows(band, row));
+}
+
 GridSnapshot continuedHeadingsOnly(const GridBand& band, int row) {
     const GridSnapshot& grid = band.grid;
     GridSnapshot shown = grid;
-    const std::vector<int> rows = continuedHeadings(band, row);
+    const std::vector<ContinuedHeading> headings = continuedHeadingRows(band, row);
+    const std::vector<int> rows = rowsOf(headings);
     // Per heading row, the columns of the tables it heads there.
     std::vector<std::vector<bool>> headed(
         rows.size(), std::vector<bool>(static_cast<std::size_t>(grid.colCount()), false));
-    for (const ContinuedHeading& h : continuedHeadingRows(band, row)) {
+    for (const ContinuedHeading& h : headings) {
         const auto k = static_cast<std::size_t>(std::ranges::find(rows, h.row) - rows.begin());
         for (int col = h.firstCol; col <= h.lastCol; ++col)
             headed[k][static_cast<std::size_t>(col)] = true;
