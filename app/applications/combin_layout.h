@@ -31,9 +31,13 @@ inline constexpr CellRange kAdultRows{7, 0, 10, 2};
 inline constexpr CellRange kInputs{3, 0, 15, 2};
 inline constexpr CellRange kInputsDown{3, 0, 999, 999};
 
-// The life table: its heading row and the column of its ages, within the result block.
+// The life table: its heading row and the column of its ages, within the result block. Every
+// table a run writes closes at age 100, in the 22nd age row (ages 0, 1, 5, ..., 100); the
+// survivorship notes follow it.
 inline constexpr Cell kTableHeading{7, 4};
 inline constexpr CellRange kResults{8, 4, 35, 13};
+inline constexpr int kOpenAge = 100;
+inline constexpr int kOpenAgeRow = kTableHeading.Row + 2 + kOpenAge / 5;
 
 // The labels that the two choices draw, which a data file's choices draw as well: those of the
 // adult measure (e(20), else q(15,n) with its interval) and of the early-age measures
@@ -41,10 +45,10 @@ inline constexpr CellRange kResults{8, 4, 35, 13};
 void WriteAdultLabels(Worksheet& ws, bool e20);
 void WriteEarlyAgeLabels(Worksheet& ws, bool survivors);
 
-// The tables whose first column labels their rows: the life table's ages label its values and
-// the notes under it, and the summary table has its labels in its first column.
+// The tables whose first column labels their rows: the life table's ages label its values down
+// to the open age group, and the summary table has its labels in its first column.
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{kTableHeading.Row, kTableHeading.Col, kResults.Row2, kResults.Col2}},
+    {{kTableHeading.Row, kTableHeading.Col, kOpenAgeRow, kResults.Col2}},
     {{kTableHeading.Row, kResults.Col2 + 2, kTableHeading.Row + 6, kResults.Col2 + 3}},
 };
 

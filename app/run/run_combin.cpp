@@ -101,7 +101,7 @@ void RunCOMBIN(Worksheet& ws) {
 
     // The emptied table and its headings whatever the code; the table itself, to age
     // 100, and its summary only without error (else the summary cells are emptied too).
-    const int H = kTableHeading.Row, C = kTableHeading.Col, A = 100;
+    const int H = kTableHeading.Row, C = kTableHeading.Col, A = kOpenAge;
     EmptyCells(ws, kResults);
     WriteLifeTableHeadingLine(ws, H, C);
     WriteLifeTableHeadings(ws, H, C);
