@@ -234,23 +234,31 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
         const int h = fitted.rowHeights[static_cast<std::size_t>(i)];
         return h <= 0 ? 0 : rowHeightInBand(band, i, h, fit.points, goesOn);
     };
-    // A table that goes on from the page before comes under its column headings.
+    // What earlier bands left of each row's text, before each band drew the row.
+    std::vector<std::vector<QString>> carriedInto(bands.size());
+    // A table that goes on from the page before comes under its column headings, as the band's
+    // first page printed them: with what earlier bands left of a heading that runs on into it.
     // Only the headings of those tables print again: the other cells of their rows stay blank.
-    auto drawHeadings = [&](const GridBand& band, int row) {
+    auto drawHeadings = [&](std::size_t b, int row) {
+        const GridBand band(fitted, bands[b]);
         const std::vector<int> rows = continuedHeadings(band, row);
         if (rows.empty()) return;
         const GridSnapshot headingsOnly = continuedHeadingsOnly(band, row);
         const GridBand headings(headingsOnly,
                                 ColumnBand{band.columns, band.repeated, band.textsGoOn});
-        for (int heading : rows)
-            if (const int hh = heightOf(headings, heading, {}); hh > 0)
-                drawRow(headings, heading, hh, {});
+        for (int heading : rows) {
+            QString goesOn = carriedInto[b][static_cast<std::size_t>(heading)];
+            const int origin = textCovering(headingsOnly, heading, band.firstOwn());
+            if (origin < 0 || headingsOnly.cell(heading, origin).text != goesOn) goesOn.clear();
+            if (const int hh = heightOf(headings, heading, goesOn); hh > 0)
+                drawRow(headings, heading, hh, goesOn);
+        }
     };
     for (std::size_t b = 0; b < bands.size(); ++b) {
         if (b > 0) startPage();
         const GridBand band(fitted, bands[b]);
-        // What earlier bands left of each row's text, before this band drew the row.
-        const std::vector<QString> carriedIn = carried;
+        carriedInto[b] = carried;
+        const std::vector<QString>& carriedIn = carriedInto[b];
         for (int i = 0; i < grid.rowCount(); ++i) {
             QString& goesOn = carried[static_cast<std::size_t>(i)];
             const int h = heightOf(band, i, goesOn);
@@ -269,12 +277,12 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
                         carried[static_cast<std::size_t>(r)] =
                             carriedIn[static_cast<std::size_t>(r)];
                     startPage();
-                    drawHeadings(band, headingsFrom);
+                    drawHeadings(b, headingsFrom);
                     i = headingsFrom - 1;
                     continue;
                 }
                 startPage();
-                drawHeadings(band, i);
+                drawHeadings(b, i);
             }
             const bool holdsText = band.ownText(i) || !goesOn.isEmpty();
             keep = keep || holdsText;
@@ -287,7 +295,7 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
     // (a band whose page held nothing was dropped: its rows are not the last).
     keepLinesAfterGrid(rowsOnPage, linesAfter, [&](const PlacedRow& row) {
         topLine = false;
-        drawHeadings(GridBand(fitted, bands[row.band]), row.row);
+        drawHeadings(row.band, row.row);
         return topLine;
     });
 }

@@ -257,8 +257,9 @@ QString textOf(const Sheet& sheet, int row, int col) { return sheet.at(row, col)
 // table's last rows empty, one that fills the application's tables down to their last rows.
 QString printedSheetOf(int code) {
     static const std::map<int, QString> fuller = {
-        {10, QStringLiteral("liftb-to-age-100")},  // l(x) given to age 100
-        {11, QStringLiteral("match-user-model")},  // matched to a user-defined model
+        {10, QStringLiteral("liftb-to-age-100")},   // l(x) given to age 100
+        {11, QStringLiteral("match-user-model")},   // matched to a user-defined model
+        {20, QStringLiteral("timser-to-age-100")},  // a family whose tables go on to age 100
     };
     const auto it = fuller.find(code);
     return it != fuller.end() ? it->second : ApplicationShortName(code).toLower();

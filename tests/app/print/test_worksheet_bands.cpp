@@ -118,6 +118,48 @@ TEST_F(GridBands, SpillingTextsPrintWholeAndNoPageHoldsOnlyRowLabels) {
         }
 }
 
+// A table of 150 rows wider than the page, whose heading over its first two figure columns runs
+// on from the first band into the next (it stands in one of the table's columns, so the first
+// band keeps its width and the heading goes on): every page of the next band holds it over its
+// figures, the pages that go on with the band as well as its first.
+TEST_F(GridBands, AHeadingThatRunsOnIntoTheNextBandHeadsEveryPageOfIt) {
+    const int pageWidth = vp.PaintSize().width();
+    const int rows = 150;
+    const QString heading = QStringLiteral("Time series of the period");
+    WorksheetModel grid;
+    grid.SetRows(rows);
+    grid.SetCols(4);
+    grid.SetColWidth(0, pageWidth / 4);
+    grid.SetColWidth(1, pageWidth / 4);
+    grid.SetColWidth(2, pageWidth * 2 / 3);
+    grid.SetColWidth(3, pageWidth * 2 / 3);
+    grid.SetText(0, 1, QString(45, u' ') + heading);
+    grid.SetText(1, 1, QStringLiteral("Labels"));
+    grid.SetText(1, 2, QStringLiteral("Values"));
+    grid.SetText(1, 3, QStringLiteral("Other"));
+    for (int r = 2; r < rows; ++r) {
+        grid.SetText(r, 0, QStringLiteral("L%1").arg(r));
+        for (int j = 1; j < 4; ++j) grid.SetText(r, j, QStringLiteral("C%1R%2").arg(j).arg(r));
+    }
+    ASSERT_GT(grid.GetMergedRange(0, 1).Col2, 1) << "the heading runs on";
+    const LabelledTable table[] = {{{0, 0, rows - 1, 3}, 2}};
+    vp.StartDoc();
+    vp.RenderGrid(SnapshotOf(grid, table));
+    vp.EndDoc();
+    int pagesOfValues = 0;
+    for (std::size_t p = 0; p < vp.Pages().size(); ++p) {
+        QStringList texts;
+        for (const PrintItem& item : vp.Pages()[p].items)
+            if (item.kind == PrintItem::Text) texts << item.text;
+        const QString page = texts.join(u' ').simplified();
+        if (!page.contains(QStringLiteral("C2R"))) continue;
+        ++pagesOfValues;
+        EXPECT_TRUE(page.contains(heading) && page.contains(QStringLiteral("Values")))
+            << "page " << p + 1 << ": " << page.left(200).toStdString();
+    }
+    EXPECT_GE(pagesOfValues, 2) << "the band goes on over a page break";
+}
+
 // A line printed after a grid never stands alone on a page: rows without a text at the end of
 // the grid's last page make room for it, else the last row goes over with it.
 TEST_F(GridBands, TheLineAfterAGridNeverStandsAlone) {
