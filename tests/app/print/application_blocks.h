@@ -1,5 +1,5 @@
 // The blocks of figures of each application's fixture worksheet (tests/app/applications/data/
-// sheets; for LIFTB and MATCH the sheet printed in its place) after its run, within the
+// sheets; for LIFTB, MATCH and TIMSER the sheet printed in its place) after its run, within the
 // application's print area, as the worksheet's template and its run lay them out: where each
 // block's figures and row labels stand and the texts that a reader needs to tell it from the
 // blocks printed with it.
@@ -508,8 +508,8 @@ inline std::vector<PrintedBlock> stableBlocks() {
               on(17, "Proportion of Population Under Indicated Age")}}};
 }
 
-// TIMSER, a series of a hundred levels of e(0), as many as the worksheet holds: the l(x)
-// column of each table and its summary.
+// TIMSER, a series of a hundred levels of e(0), as many as the worksheet holds, in a family whose
+// tables go on to age 100: the l(x) column of each table and its summary.
 inline std::vector<PrintedBlock> timserBlocks() {
     return {{{5, 8, 104, 39},
              6,
