@@ -3,6 +3,7 @@
 // STABLE (life_table_input.h).
 #pragma once
 
+#include "applications/life_table_input.h"
 #include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
@@ -25,11 +26,13 @@ inline constexpr CellRange kAgesFrom40{18, 0, 29, 1};
 inline constexpr Cell kTableHeading{8, 3};
 inline constexpr CellRange kResults{9, 3, 36, 12};
 
-// The tables whose first column labels their rows: the age groups of column 0 label the data and
-// the life table beside them (the life table's own ages are the same), and the summary table has
-// its labels in its first column.
+// The tables whose first column labels their rows: the age groups of column 0 label the data, the
+// life table's own ages, down to the widest open age group 100+, label its values (a page of its
+// values holds them, not the data's), and the summary table has its labels in its first column.
+inline constexpr int kLastAgeRow = kTableHeading.Row + 2 + 100 / 5;
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{8, 0, 30, kResults.Col2}},
+    {life_table_input::kBlockWithExactAges},
+    {{kTableHeading.Row, kTableHeading.Col, kLastAgeRow, kResults.Col2}},
     {{8, 14, 14, 15}},
 };
 

@@ -195,8 +195,9 @@ TEST_F(GridBands, TheLineAfterAGridNeverStandsAlone) {
     }
 }
 
-// The ages of a LIFTB worksheet (column 0, "Age Group") stand on every page that holds any of
-// its table's columns: the print area, and the whole grid that prints in two bands.
+// The life table's own ages of a LIFTB worksheet (column 3, "Age", to its open age group 95+) stand
+// on every page that holds any of its columns: the print area, and the whole grid that prints in
+// two bands.
 class LiftbOnPaper : public KalvenoSheetMachine {};
 
 TEST_F(LiftbOnPaper, AgesOnEveryPageWithTableColumns) {
@@ -217,8 +218,9 @@ TEST_F(LiftbOnPaper, AgesOnEveryPageWithTableColumns) {
                                                 [&](const QString& h) { return page.contains(h); });
             if (!hasColumns) continue;
             ++pagesWithColumns;
-            EXPECT_TRUE(page.contains("Age Group")) << page.toStdString();
-            for (int age : {0, 1, 5, 10, 50, 95, 100}) {
+            static const QRegularExpression ageHeading(QStringLiteral("\\bAge\\s+m\\(x,n\\)"));
+            EXPECT_TRUE(page.contains(ageHeading)) << page.toStdString();
+            for (int age : {0, 1, 5, 10, 50, 95}) {
                 const QRegularExpression line(QStringLiteral("(^|\\n)\\s*%1\\s").arg(age));
                 EXPECT_TRUE(page.contains(line)) << "age " << age << "\n" << page.toStdString();
             }
@@ -313,9 +315,9 @@ TEST_F(SectionsOnPaper, EveryPageNamesTheBlocksOfItsFigures) {
     }
 }
 
-// LIFTB's whole grid on A4: two pages; the life table's ages beside its values, the data's and
-// the life table's on the first page, column 0's again beside the rest on the second, and the
-// notes under the table print every word whole.
+// LIFTB's whole grid on A4: two pages; the data beside its age groups on the first, the whole life
+// table beside its own ages on the second (not parted from them by a band edge), and the notes
+// under the table print every word whole.
 TEST_F(LiftbOnPaper, TheWholeGridOnTwoPagesWithItsAges) {
     const QString sheet =
         QStringLiteral(KALV_SOURCE_DIR "/tests/app/applications/data/sheets/liftb.kvl");
@@ -326,8 +328,10 @@ TEST_F(LiftbOnPaper, TheWholeGridOnTwoPagesWithItsAges) {
     const QStringList pages = pdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 2);
     const QRegularExpression ageHeading(QStringLiteral("\\bAge\\s+m\\(x,n\\)"));
-    EXPECT_TRUE(pages[0].contains(ageHeading)) << pages[0].toStdString();
-    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Age Group\\s+T\\(x\\)"))))
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("Age Group\\s+l\\(x\\)"))))
+        << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(ageHeading)) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("e\\(x\\)\\s+a\\(x,n\\)"))))
         << pages[1].toStdString();
     const QString note = QStringLiteral(
         "First entry of S(x,n) is for survivorship of 5 cohorts of birth to age "
