@@ -329,12 +329,15 @@ std::vector<ColumnBand> columnBands(const GridSnapshot& grid, int pageWidth) {
         bands.push_back(std::move(band));
         start = end + 1;
     }
-    // A text goes on only into a band that starts outside every table's columns, where its
-    // words cannot be taken for a table's figures.
+    // A text goes on only over the columns of the next band that stand before every table's
+    // columns, where its words cannot be taken for a table's figures.
     for (std::size_t b = 0; b + 1 < bands.size(); ++b) {
         const ColumnBand& next = bands[b + 1];
-        const int first = next.columns[static_cast<std::size_t>(next.repeated)];
-        bands[b].textsGoOn = !inTableColumns(grid, first);
+        long long room = 0;
+        for (auto k = next.columns.begin() + next.repeated;
+             k != next.columns.end() && !inTableColumns(grid, *k); ++k)
+            room += widthOf(grid, *k);
+        bands[b].goOnRoom = static_cast<int>(room);
     }
     return bands;
 }
@@ -425,14 +428,24 @@ int letterReach(const GridSnapshot& grid, int row, int col, double points) {
     return end;
 }
 
+// What is left of a text over the band's columns `col` to `end` fits the room that the next band
+// keeps for texts that go on.
+bool restFitsNextBand(const GridBand& band, int col, int end, const QString& text, double points) {
+    const QFont font = PrintFont(points, false);
+    const int width = band.right(end) - band.left(col) - 2 * kCellInset;
+    const QString rest = splitAtWidth(text, font, width).second;
+    return band.goOnRoom > 0 &&
+           2 * kCellInset + QFontMetricsF(font).horizontalAdvance(rest) <= band.goOnRoom;
+}
+
 // A text of column `col` that covers the cells up to `spanEnd`: on one line where it ends within
 // the band, else as the band lets texts run past its edge.
 PlacedText placed(const GridBand& band, int col, int spanEnd, const QString& text,
-                  const GridSnapshotCell& cell) {
+                  const GridSnapshotCell& cell, double points) {
     const int end = std::min(spanEnd, band.runEnd(col));
     Fit fit = Fit::OneLine;
     if (spanEnd > end && end == band.columns.back() && !cell.alignRight)
-        fit = band.textsGoOn ? Fit::GoesOn : Fit::Wrapped;
+        fit = restFitsNextBand(band, col, end, text, points) ? Fit::GoesOn : Fit::Wrapped;
     return {col, end, text, &cell, fit};
 }
 
@@ -513,7 +526,7 @@ void forEachText(const GridBand& band, int row, const QString& carried, double p
         if (carried == cell.text && grid.IsHeading(row, origin))
             visit(placedHeading(band, row, origin, first, points));
         else
-            visit(placed(band, first, cell.spanEnd, carried, cell));
+            visit(placed(band, first, cell.spanEnd, carried, cell, points));
     } else {
         // A title over some of the band's own columns whose cell the band does not hold: over
         // the first run of them whose cells are free.
@@ -542,9 +555,9 @@ void forEachText(const GridBand& band, int row, const QString& carried, double p
             else
                 visit(grid.IsHeading(row, j) && !cell.alignRight
                           ? placedHeading(band, row, j, j, points)
-                          : placed(band, j, cell.spanEnd, cell.text, cell));
+                          : placed(band, j, cell.spanEnd, cell.text, cell, points));
         } else if (cell.spanEnd == j) {
-            if (band.labelsRow(row, j)) visit(placed(band, j, j, cell.text, cell));
+            if (band.labelsRow(row, j)) visit(placed(band, j, j, cell.text, cell, points));
         } else if (band.headsRow(row, j) ||
                    (repeatedLabelsHold(band, cell.spanEnd) && band.labelsRow(row, j))) {
             visit({j, freeCellsEnd(band, row, j, j), cell.text, &cell, Fit::Wrapped});

@@ -22,8 +22,10 @@ inline const QColor kGridLine(192, 192, 192);
 struct ColumnBand {
     std::vector<int> columns;
     int repeated = 0;  // how many of its first columns are repeated label columns
-    // A text that runs past its last column goes on in the next band; else it wraps within it.
-    bool textsGoOn = true;
+    // The width of the next band's first own columns that stand outside every table's columns: a
+    // text that runs past this band's last column goes on there where the rest of it fits that
+    // width, else it wraps within this band (its words would stand in a table's columns).
+    int goOnRoom = 0;
 };
 
 // The column bands of a grid on pages `pageWidth` wide: whole columns that fit the page width,
@@ -32,8 +34,8 @@ struct ColumnBand {
 // before the label column of a table that it would part from its figures, where the next band
 // then holds more of them. A band ends before a column whose text would run over its right
 // edge, so that the text prints whole at the start of the next band, unless that parts a table
-// from its labels: then the text goes on in the next band, or wraps within its own where the
-// next band starts in a table's columns.
+// from its labels: then the text goes on in the next band where the rest of it fits before the
+// next band's first table column, else it wraps within its own.
 std::vector<ColumnBand> columnBands(const GridSnapshot& grid, int pageWidth);
 
 // The grid as it prints on pages `pageWidth` wide, and the size of its texts: where its whole
@@ -56,7 +58,7 @@ class GridBand {
         : grid(grid),
           columns(band.columns),
           repeated(band.repeated),
-          textsGoOn(band.textsGoOn),
+          goOnRoom(band.goOnRoom),
           place_(static_cast<std::size_t>(grid.colCount()), 0),
           x_(columns.size() + 1) {
         for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -102,7 +104,7 @@ class GridBand {
     const GridSnapshot& grid;
     const std::vector<int> columns;
     const int repeated;
-    const bool textsGoOn;
+    const int goOnRoom;
 
   private:
     std::size_t place(int col) const { return place_[static_cast<std::size_t>(col)]; }
@@ -162,7 +164,8 @@ int rowHeightInBand(const GridBand& band, int row, int height, double points,
 // A row's texts, each over the cells it covers within the band, numbers at the right; first
 // `carried`, what an earlier band left of a text that runs on into this one. A text that runs
 // past the band's last column prints the words that fit, and the rest is returned for the next
-// band; where texts do not go on from the band, it wraps within the band instead. A heading of a
+// band; where the rest would not fit before the next band's first table column, the text wraps
+// within the band instead. A heading of a
 // table whose letters a band edge would cut prints whole on each band that holds columns under
 // it, wrapped at its blanks within the width of those columns; the whole heading is returned for
 // the next band. Of a repeated label column, only the labels of rows that the band's own columns

@@ -245,7 +245,7 @@ void PrintDocument::RenderGrid(const GridSnapshot& grid, int linesAfter) {
         if (rows.empty()) return;
         const GridSnapshot headingsOnly = continuedHeadingsOnly(band, row);
         const GridBand headings(headingsOnly,
-                                ColumnBand{band.columns, band.repeated, band.textsGoOn});
+                                ColumnBand{band.columns, band.repeated, band.goOnRoom});
         for (int heading : rows) {
             QString goesOn = carriedInto[b][static_cast<std::size_t>(heading)];
             const int origin = textCovering(headingsOnly, heading, band.firstOwn());

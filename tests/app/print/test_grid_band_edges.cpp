@@ -123,17 +123,22 @@ TEST_F(GridBandEdges, ATextPrintsOnTheBandWhereItBelongsAndNowhereElse) {
 // its labels: the band keeps its width, and the note's words, each whole and once, wrap within
 // the band where the next band starts in the table's columns (its words there would read as the
 // table's figures), and go on in the next band where that starts outside the table; also where
-// the note passes the edge by one cell only.
+// the note passes the edge by one cell only. Where another table's columns follow in the next
+// band, the note goes on only where the rest of it ends before them.
 TEST_F(GridBandEdges, ANoteInsideATableWrapsOrGoesOnOutsideTheTable) {
     const struct {
         int spanEnd, words;
         int tableEnd;             // the table's last column
         std::size_t bandsOfNote;  // the bands the note prints in
-    } cases[] = {{9, 24, 9, 1}, {5, 16, 9, 1}, {9, 24, 4, 2}, {5, 16, 4, 2}};
+        int nextTable = -1;       // the label column of a table in the next band
+    } cases[] = {{9, 24, 9, 1},    {5, 16, 9, 1},    {9, 24, 4, 2},    {5, 16, 4, 2},
+                 {9, 16, 4, 2, 8}, {9, 12, 4, 2, 6}, {9, 16, 4, 1, 6}, {9, 24, 4, 1, 8}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.spanEnd << " " << c.tableEnd);
+        SCOPED_TRACE(testing::Message()
+                     << c.spanEnd << " " << c.words << " " << c.tableEnd << " " << c.nextTable);
         GridSnapshot g = emptyGrid(4, 10);
         g.labelledBlocks = {{1, 3, 0, c.tableEnd}};
+        if (c.nextTable >= 0) g.labelledBlocks.push_back({1, 3, c.nextTable, 9});
         for (int r = 1; r <= 3; ++r) put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
         QStringList words;
         for (int k = 0; k < c.words; ++k) words << QStringLiteral("w%1").arg(k);
