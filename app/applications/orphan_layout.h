@@ -29,6 +29,12 @@ inline constexpr CellRange kMeanAgeAtChildbearingView{
 // column and the six equations' values in the columns after it.
 inline constexpr int kFirstSurvivalRow = 7;
 inline constexpr int kSurvivalAgeColumn = 6;
+// The two lines of the title over the five Orvanta equations' columns.
+inline constexpr Cell kSurvivalOrvantaTitle{4, 8};
+inline constexpr Cell kSurvivalEquationsTitle{5, 8};
+inline constexpr ColumnsTitle kSurvivalTitles[] = {
+    {kSurvivalOrvantaTitle, kSurvivalAgeColumn + 1, kSurvivalAgeColumn + 5},
+    {kSurvivalEquationsTitle, kSurvivalAgeColumn + 1, kSurvivalAgeColumn + 5}};
 
 // The tables whose first column labels their rows: the respondents' ages label the children
 // ever born and the proportions, the ages X the survivorship; the life expectancies and the
@@ -43,7 +49,7 @@ inline constexpr ColumnsTitle kProbabilityTitles[] = {
 inline constexpr LabelledTable kLabelledTables[] = {
     {{7, 0, kChildrenEverBorn.Row2, kChildrenEverBorn.Col1}, 2},
     {{3, 4, kProportions.Row2, kProportions.Col1}, 4},
-    {{3, kSurvivalAgeColumn, kProportions.Row2, 12}, 4},
+    {{3, kSurvivalAgeColumn, kProportions.Row2, 12}, 4, 1, kSurvivalTitles},
     {{3, 14, 14, 25}, 5, 1, kLifeExpectancyTitles},
     {{18, 14, 25, 25}},
     {{3, 27, 14, 30}, 5, 1, kProbabilityTitles},

@@ -1,6 +1,7 @@
 #include "print/grid_bands.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -577,9 +578,12 @@ std::vector<QString> wrappedLines(const GridBand& band, const PlacedText& text, 
     const QString words = text.text.trimmed();
     const int width = cellsWidth(band, text);
     if (text.fit == Fit::Repeated || text.fit == Fit::Title) {
+        // A line may end at a blank or after a hyphen ("Palloni-Heligman"); a part between them
+        // wider than the cells would be cut.
+        static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=-)"));
         const QFontMetricsF metrics(font);
-        for (const QString& word : words.split(u' ', Qt::SkipEmptyParts))
-            if (metrics.horizontalAdvance(word) > width) return {};
+        for (const QString& part : words.split(breaks, Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(part) > width) return {};
     }
     std::vector<QString> lines = WrappedLines(words, font, width);
     for (QString& line : lines) line = line.trimmed();

@@ -112,8 +112,10 @@ void RunORPHAN(Worksheet& ws) {
         ws.SS.Select(6, 7, 6, 11);
         ws.SS.CellBorder(0, 1, 1, 1, 1, 0, 0);
         ws.SS.SetText(3, 8, QStringLiteral("  Probability of Surviving From Age 20 to Age X"));
-        ws.SS.SetText(4, 8, QStringLiteral("             Orvanta Models"));
-        ws.SS.SetText(5, 8, QStringLiteral("       (Palloni-Heligman Equations)"));
+        ws.SS.SetText(orphan::kSurvivalOrvantaTitle.Row, orphan::kSurvivalOrvantaTitle.Col,
+                      QStringLiteral("             Orvanta Models"));
+        ws.SS.SetText(orphan::kSurvivalEquationsTitle.Row, orphan::kSurvivalEquationsTitle.Col,
+                      QStringLiteral("       (Palloni-Heligman Equations)"));
         ws.SS.SetText(5, 6, QStringLiteral("     Age X"));
         ws.SS.SetText(6, 7, QStringLiteral("   Latin Am."));
         ws.SS.SetText(6, 8, QStringLiteral("   Chilean"));

@@ -303,6 +303,38 @@ TEST_F(GridBandEdges, ADeclaredTitlePrintsOverItsColumnsOnEveryBand) {
     EXPECT_EQ(words, (std::map<std::size_t, QStringList>{{0, title}, {1, title}}));
 }
 
+// A title declared over two columns, each band holding one of them beside the repeated labels,
+// narrower than its widest word: a word with a hyphen wraps after it, each part whole over the
+// column ("(Palloni-" over "Heligman"); a word that no blank or hyphen parts is left out rather
+// than cut.
+TEST_F(GridBandEdges, ATitleWiderThanItsColumnWrapsAfterAHyphen) {
+    const struct {
+        const char* title;
+        QStringList lines;  // on each band
+    } cases[] = {
+        {"(Palloni-Heligman Equations)", {"(Palloni-", "Heligman", "Equations)"}},
+        {"Supercalifragilistically", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        GridSnapshot g = emptyGrid(4, 3);
+        g.colWidths[1] = g.colWidths[2] = 1200;
+        g.labelledBlocks = {{0, 3, 0, 2, 2}};
+        g.titles = {{1, 1, 1, 2}};
+        put(g, 1, 1, QString::fromLatin1(c.title), 2);
+        for (int r = 2; r < 4; ++r) {
+            put(g, r, 0, QStringLiteral("L%1").arg(r), 0);
+            for (int col = 1; col < 3; ++col)
+                put(g, r, col, QStringLiteral("F%1_%2").arg(r).arg(col), col);
+        }
+        const std::vector<ColumnBand> bands = {{{0, 1}, 0}, {{0, 2}, 1}};
+        std::map<std::size_t, QStringList> lines;
+        for (const Printed& p : printed(g, bands))
+            if (p.row == 1) lines[p.band] << p.text;
+        for (std::size_t b = 0; b < bands.size(); ++b) EXPECT_EQ(lines[b], c.lines) << "band " << b;
+    }
+}
+
 // Titles declared over a table's columns above its heading rows (row 0 over columns 1 and 2, row
 // 1 over columns 3 and 4, beside a label of the row in column 0): a page that goes on with the
 // table repeats those of them over the band's columns, each over its own columns alone.

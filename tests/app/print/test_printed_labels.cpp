@@ -299,12 +299,19 @@ std::vector<std::vector<QStringList>> wordsOfLines(const QString& pdf) {
     return pages;
 }
 
-// Every word of `text` stands, whole, in one of the lines down to `last`.
+// Every word of `text` stands, whole, in one of the lines down to `last`; a word with a hyphen
+// may stand in parts ended by it ("(Palloni-" over "Heligman"), each whole.
 bool printedAbove(const std::vector<QStringList>& lines, int last, const std::string& text) {
+    static const QRegularExpression afterHyphens(QStringLiteral("(?<=-)"));
+    const auto parts = [](const QStringList& words) {
+        QStringList all;
+        for (const QString& word : words) all += word.split(afterHyphens, Qt::SkipEmptyParts);
+        return all;
+    };
     const QStringList words = QString::fromStdString(text).split(u' ', Qt::SkipEmptyParts);
-    return std::ranges::all_of(words, [&](const QString& word) {
+    return std::ranges::all_of(parts(words), [&](const QString& part) {
         for (int l = 0; l <= last && l < static_cast<int>(lines.size()); ++l)
-            if (lines[l].contains(word)) return true;
+            if (parts(lines[l]).contains(part)) return true;
         return false;
     });
 }
@@ -494,16 +501,16 @@ std::vector<Paper> papersOf(int code) {
         {6, {{100, 297}, {210, 110}}},
         {7, {{210, 90}}},
         {8, {{210, 90}, {210, 140}}},
-        {9, {{210, 80}, {210, 90}}},
+        {9, {{120, 297}, {210, 80}, {210, 82}, {210, 90}}},
         {10, {{100, 297}, {210, 110}, {210, 148}}},
         {11, {{60, 297}, {210, 116}}},
-        {12, {{210, 110}}},
+        {12, {{120, 297}, {210, 86}}},
         {13, {{210, 110}, {210, 120}}},
         {14, {{210, 90}}},
         {15, {{120, 297}, {210, 97}, {210, 104}, {210, 110}, {210, 142}}},
         {16, {{60, 297}}},
-        {17, {{210, 90}, {210, 140}}},
-        {18, {{210, 110}}},
+        {17, {{210, 82}, {210, 102}, {210, 140}}},
+        {18, {{70, 297}, {210, 110}}},
         {19, {{120, 297}, {140, 297}, {160, 297}, {210, 90}}},
     };
     std::vector<Paper> papers{{QStringLiteral("portrait"), {}},
