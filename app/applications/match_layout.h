@@ -61,18 +61,23 @@ inline constexpr CellRange kUserModelFrom50View{29, 0, kUserModelBlock.Row2, kUs
 // goes j columns to the right).
 inline constexpr int kTableRow = 5;
 inline constexpr int kTableColumn = 5;
+// The longest table closes at age 100 (the New families'), in its 22nd age row (ages 0, 1, 5,
+// ..., 100); the three survivorship notes stand two to four rows under a table's last row.
+inline constexpr int kLongestOpenAge = 100;
+inline constexpr int kLongestOpenAgeRow = kTableRow + 2 + kLongestOpenAge / 5;
 // The last row a table with its notes can reach and the last column of its summary.
-inline constexpr int kLastTableRow = 31;
+inline constexpr int kLastTableRow = kLongestOpenAgeRow + 4;
 inline constexpr int kLastTableColumn = 17;
 // The table selector and its caption to the left.
 inline constexpr Cell kSelector{3, 7};
 inline constexpr Cell kSelectorCaption{3, 5};
 
-// The tables whose first column labels their rows: the life table's ages label its values and
-// the notes under it, the summary table has its labels in its first column, and the
-// user-defined model's age groups label its values, under the two rows of its boxed heading.
+// The tables whose first column labels their rows: the life table's ages label its values down
+// to the open age group of the longest table, the summary table has its labels in its first
+// column, and the user-defined model's age groups label its values, under the two rows of its
+// boxed heading.
 inline constexpr LabelledTable kLabelledTables[] = {
-    {{kTableRow, kTableColumn, kLastTableRow, kTableColumn + 9}},
+    {{kTableRow, kTableColumn, kLongestOpenAgeRow, kTableColumn + 9}},
     {{kTableRow, kLastTableColumn - 1, kTableRow + 6, kLastTableColumn}},
     {{kUserModelHeading.Row1, kUserModelBlock.Col1, kUserModelBlock.Row2, kUserModelBlock.Col2},
      kUserModelValues.Row1 - kUserModelHeading.Row1},

@@ -384,9 +384,10 @@ void addCellsAndGridLines(std::vector<PrintItem>& items, const GridBand& band, i
             fill.colour = toQColor(cell.back);
             items.push_back(std::move(fill));
         }
-        // A repeated label column's text over the cells after it prints only as a caption.
+        // A repeated label column's text over the cells after it prints only as a caption or
+        // as the label of the row's figures.
         if (!cell.text.isEmpty() && band.isRepeated(j) && cell.spanEnd > j) {
-            if (band.headsRow(row, j))
+            if (band.headsRow(row, j) || band.labelsFigures(row, j))
                 coveredTo = std::max(coveredTo, freeCellsEnd(band, row, j, j));
         } else if (!cell.text.isEmpty()) {
             coveredTo = std::max(coveredTo, std::min(cell.spanEnd, band.runEnd(j)));
@@ -515,7 +516,8 @@ bool repeatedLabelsHold(const GridBand& band, int col) {
 // Calls `visit(placedText)` for each text that a row prints within the band: first `carried`,
 // what an earlier band left of a text, then the texts of the band's cells; a repeated label
 // column's text only where it labels the row or heads a table that the band's columns go on
-// with; a label that runs over the next label columns is wrapped over those it keeps free.
+// with; a label that runs over the next label columns, or over the empty cells beside figures
+// of its row, is wrapped over those it keeps free.
 template <class Visit>
 void forEachText(const GridBand& band, int row, const QString& carried, double points,
                  Visit visit) {
@@ -559,7 +561,7 @@ void forEachText(const GridBand& band, int row, const QString& carried, double p
                           : placed(band, j, cell.spanEnd, cell.text, cell, points));
         } else if (cell.spanEnd == j) {
             if (band.labelsRow(row, j)) visit(placed(band, j, j, cell.text, cell, points));
-        } else if (band.headsRow(row, j) ||
+        } else if (band.headsRow(row, j) || band.labelsFigures(row, j) ||
                    (repeatedLabelsHold(band, cell.spanEnd) && band.labelsRow(row, j))) {
             visit({j, freeCellsEnd(band, row, j, j), cell.text, &cell, Fit::Wrapped});
         }

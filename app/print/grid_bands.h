@@ -94,6 +94,17 @@ class GridBand {
                                [&](int col) { return col > b.lastLabelCol() && col <= b.lastCol; });
         });
     }
+    // The repeated label column `labelCol` labels figures of the row in the band's own columns:
+    // its text there is the row's label, even where it runs on over the cells after it.
+    bool labelsFigures(int row, int labelCol) const {
+        for (std::size_t k = static_cast<std::size_t>(repeated); k < columns.size(); ++k) {
+            const GridSnapshotCell& cell = grid.cell(row, columns[k]);
+            if (cell.alignRight && !cell.text.isEmpty() &&
+                grid.LabelsRow(row, columns[k], labelCol))
+                return true;
+        }
+        return false;
+    }
     // A row has a text in the band's own columns (not only in its repeated label columns).
     bool ownText(int row) const {
         for (std::size_t k = static_cast<std::size_t>(repeated); k < columns.size(); ++k)
@@ -170,9 +181,11 @@ int rowHeightInBand(const GridBand& band, int row, int height, double points,
 // it, wrapped at its blanks within the width of those columns; the whole heading is returned for
 // the next band. Of a repeated label column, only the labels of rows that the band's own columns
 // share are printed, and the captions and headings of the tables whose figures the band holds,
-// over the empty cells after them; a declared title over columns that the band goes on with from
-// an earlier band prints over them again; any other text of a label column that runs on over the
-// cells after it is a caption of the band that holds it, not a row label, and is left out there.
+// over the empty cells after them, as are the labels that run on over the empty cells after them
+// in rows whose figures the band's own columns hold; a declared title over columns that the band
+// goes on with from an earlier band prints over them again; any other text of a label column
+// that runs on over the cells after it is a caption of the band that holds it, not a row label,
+// and is left out there.
 QString addTexts(std::vector<PrintItem>& items, const GridBand& band, int row, int top, int height,
                  double points, const QString& carried);
 

@@ -1,8 +1,8 @@
 // The blocks of figures of each application's fixture worksheet (tests/app/applications/data/
-// sheets; for LIFTB, MATCH and TIMSER the sheet printed in its place) after its run, within the
-// application's print area, as the worksheet's template and its run lay them out: where each
-// block's figures and row labels stand and the texts that a reader needs to tell it from the
-// blocks printed with it.
+// sheets; for some applications a sheet printed in its place, and for MATCH one printed beside
+// it) after its run, within the application's print area, as the worksheet's template and its
+// run lay them out: where each block's figures and row labels stand and the texts that a reader
+// needs to tell it from the blocks printed with it.
 #pragma once
 
 #include <map>
@@ -321,14 +321,14 @@ inline std::vector<PrintedBlock> cenctBlocks() {
 // COMBIN: the model life table.
 inline std::vector<PrintedBlock> combinBlocks() { return {lifeTable(7, 4, 29, "100")}; }
 
-// COMPAR: the empirical probabilities with the life expectancies they imply in each family,
-// and the deviations from the median.
+// COMPAR, q(x,n) given to 75-80, the last age group compared: the empirical probabilities with
+// the life expectancies they imply in each family, and the deviations from the median.
 inline std::vector<PrintedBlock> comparBlocks() {
     const auto families = familyHeadings(2, "Orvanta Models", "Coale-Demeny Models");
-    return {{{9, 1, 22, 10},
+    return {{{9, 1, 25, 10},
              0,
              "0 - 1",
-             "60 - 65",
+             "75 - 80",
              std::vector<Heading>{{"Age Group"},
                                   on(1, "Empirical q(x,n)"),
                                   over(2, 10, "Implied Life Expectancy at Birth")} +
@@ -354,39 +354,39 @@ inline std::vector<PrintedBlock> cormorBlocks() {
                  familyHeadings(6, "Orvanta Models", "Coale-Demeny Model")}};
 }
 
-// FERTCB, one enumeration: the children ever born and the rates consistent with them; the
-// second enumeration's children ever born; the mean age and total.
+// FERTCB, two enumerations ten years apart: side by side, each enumeration's children ever born
+// and the rates consistent with them, their mean age and total, under the dates of the rates.
 inline std::vector<PrintedBlock> fertcbBlocks() {
-    return {{{17, 1, 26, 2},
-             0,
-             "15 - 20",
-             "Total Fertility Rate:",
-             {{"Age Group of Woman"},
-              {"August 1990"},
-              {"First Enumeration"},
-              on(1, "Children Ever Born"),
-              on(2, "Fertility Consistent with C.E.B. (A.S.F.R.)")}},
-
-            {{17, 6, 23, 7},
-             5,
-             "15 - 20",
-             "45 - 50",
-             {{"Age Group of Woman"},
-              {"** Optional **"},
-              {"Second Enumeration"},
-              on(6, "Children Ever Born")}}};
+    const auto enumeration = [](int c, const char* name, const char* dates,
+                                std::vector<Heading> above) {
+        return PrintedBlock{
+            {17, c + 1, 26, c + 2},
+            c,
+            "15 - 20",
+            "Total Fertility Rate:",
+            above + std::vector<Heading>{{"Age Group of Woman"},
+                                         {dates},
+                                         {name},
+                                         on(c + 1, "Children Ever Born"),
+                                         on(c + 2, "Fertility Consistent with C.E.B. (A.S.F.R.)")}};
+    };
+    return {
+        enumeration(0, "First Enumeration", "August 1990 to August 1991", {}),
+        enumeration(5, "Second Enumeration", "August 1999 to August 2000", {{"** Optional **"}})};
 }
 
-// FERTPF, one enumeration with its pattern by age at birth of child: the children ever born,
-// the pattern and the rates derived from them, the mean ages and totals; the second
-// enumeration's data.
+// FERTPF, two enumerations ten years apart, each pattern tabulated by age at enumeration: one
+// under the other, each enumeration's children ever born, its pattern and the rates derived
+// from them, the mean ages and totals, under the dates of the rates.
 inline std::vector<PrintedBlock> fertpfBlocks() {
     const std::vector<Heading> columns = {
+        on(1, "Children Ever Born"),
         on(2, "Age Specific Fertility Pattern (A.S.F.P.)"),
         on(3, "Fertility Consistent with C.E.B. (A.S.F.R.)"),
         on(4, "Fertility Pattern by Age at Survey Date"),
+        on(4, "Recorded"),
         on(5, "Fertility Pattern by Age at Birth of Child"),
-        on(5, "Recorded"),
+        on(5, "Calculated"),
         over(6, 7, "Cumulation of"),
         on(6, "A.S.F.R."),
         on(7, "Fertility Pattern by Age at Birth"),
@@ -395,25 +395,18 @@ inline std::vector<PrintedBlock> fertpfBlocks() {
         on(9, "20 - 25"),
         on(10, "25 - 30"),
         on(11, "30 - 35")};
-    return {{{17, 1, 26, 11},
-             0,
-             "15 - 20",
-             "Total Fertility Rate:",
-             std::vector<Heading>{{"Age Group of Woman"},
-                                  {"March 1990"},
-                                  {"First Enumeration"},
-                                  on(1, "Children Ever Born")} +
-                 columns},
-
-            {{43, 1, 49, 2},
-             0,
-             "15 - 20",
-             "45 - 50",
-             {{"***The Second Enumeration is Optional ***"},
-              {"Age Group of Woman"},
-              {"Second Enumeration"},
-              on(1, "Children Ever Born"),
-              on(2, "Age Specific Fertility Pattern (A.S.F.P.)")}}};
+    const auto enumeration = [&](int top, const char* name, const char* dates,
+                                 std::vector<Heading> above) {
+        return PrintedBlock{
+            {top, 1, top + 9, 11},
+            0,
+            "15 - 20",
+            "Total Fertility Rate:",
+            above + std::vector<Heading>{{"Age Group of Woman"}, {dates}, {name}} + columns};
+    };
+    return {enumeration(17, "First Enumeration", "March 1990 to March 1991", {}),
+            enumeration(43, "Second Enumeration", "June 1999 to June 2000",
+                        {{"***The Second Enumeration is Optional ***"}})};
 }
 
 // ICM: the observed probabilities and the single-year table under five.
@@ -443,6 +436,9 @@ inline std::vector<PrintedBlock> matchBlocks() {
              "80 - 85",
              {{"Age Group"}, on(1, "User defined"), on(1, "model")}}};
 }
+
+// MATCH, matched in a New family, whose tables go on to age 100: the model life table matched.
+inline std::vector<PrintedBlock> matchNewFamilyBlocks() { return {lifeTable(5, 5, 27, "100")}; }
 
 // PROJCT: the base population, the fertility patterns, the migration pattern, the assumed
 // levels, and the base year's population by single years and by five-year groups.
@@ -562,6 +558,24 @@ inline std::span<const PrintedBlock> PrintedBlocks(int applicationCode) {
     };
     const auto it = blocks.find(applicationCode);
     if (it == blocks.end()) return {};
+    return it->second;
+}
+
+// A sheet printed beside an application's own where no one run fills all of its tables, and the
+// blocks it fills.
+struct FurtherSheet {
+    const char* name;
+    std::vector<PrintedBlock> blocks;
+};
+
+// The further sheets of each application, by application code: MATCH's tables go on to age 100
+// in the New families only, whose runs show no user-defined model.
+inline std::span<const FurtherSheet> FurtherPrintedSheets(int applicationCode) {
+    static const std::map<int, std::vector<FurtherSheet>> sheets = {
+        {11, {{"match-new-family", matchNewFamilyBlocks()}}},
+    };
+    const auto it = sheets.find(applicationCode);
+    if (it == sheets.end()) return {};
     return it->second;
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "../applications/applications_test_support.h"
 #include "../applications/kalveno_sheet_support.h"
@@ -254,12 +255,17 @@ PageColumns columnsOf(const std::vector<PrintedRow>& page, const Sheet& sheet,
 QString textOf(const Sheet& sheet, int row, int col) { return sheet.at(row, col).join(u' '); }
 
 // The worksheet printed of each application: its fixture, or, where the fixture leaves a
-// table's last rows empty, one that fills the application's tables down to their last rows.
+// table's last rows or columns empty, one that fills the application's tables down to their
+// last rows and columns.
 QString printedSheetOf(int code) {
     static const std::map<int, QString> fuller = {
-        {10, QStringLiteral("liftb-to-age-100")},   // l(x) given to age 100
-        {11, QStringLiteral("match-user-model")},   // matched to a user-defined model
-        {20, QStringLiteral("timser-to-age-100")},  // a family whose tables go on to age 100
+        {6, QStringLiteral("compar-to-age-80")},  // q(x,n) given to 75-80, the last group compared
+        {7, QStringLiteral("fertcb-two-enumerations")},  // the optional second enumeration given
+        {8, QStringLiteral("fertpf-two-enumerations")},  // both patterns tabulated at enumeration
+        {10, QStringLiteral("liftb-to-age-100")},        // l(x) given to age 100
+        {11, QStringLiteral("match-user-model")},        // matched to a user-defined model
+        {16, QStringLiteral("unabr-to-age-85")},         // q(x,n) given to 80-85
+        {20, QStringLiteral("timser-to-age-100")},       // a family whose tables go on to age 100
     };
     const auto it = fuller.find(code);
     return it != fuller.end() ? it->second : ApplicationShortName(code).toLower();
@@ -480,10 +486,11 @@ class PrintedWorksheets : public KalvenoSheetMachine {
 // The papers a worksheet is printed on: A4 upright and turned, and, by application, papers
 // narrower or shorter than A4 on which its tables part into bands of few columns or go on over
 // a page break, so that a table's label column and headings come again beside the last of its
-// figure columns and over its last rows. A table declared a row or a column short then shows on
-// paper. The sizes (millimetres, by application code) are those on which a band edge or a page
-// break falls right before a table's last column or row, cuts a title over several columns,
-// leaves a table's labels alone on a page, or parts a table from the titles over it.
+// figure columns and over its last rows. A table declared a row or a column short, or its labels
+// a column off, then shows on paper. The sizes (millimetres, by application code) are those on
+// which a band edge or a page break falls right before a table's last column or row, cuts a
+// title over several columns, leaves a table's labels alone on a page, or parts a table from
+// the titles over it or from its label column.
 struct Paper {
     QString name;
     QStringList options;
@@ -500,7 +507,7 @@ std::vector<Paper> papersOf(int code) {
         {5, {{60, 297}}},
         {6, {{100, 297}, {210, 110}}},
         {7, {{210, 90}}},
-        {8, {{210, 90}, {210, 140}}},
+        {8, {{180, 297}, {210, 90}, {210, 140}}},
         {9, {{120, 297}, {210, 80}, {210, 82}, {210, 90}}},
         {10, {{100, 297}, {210, 110}, {210, 148}}},
         {11, {{60, 297}, {210, 116}}},
@@ -508,7 +515,7 @@ std::vector<Paper> papersOf(int code) {
         {13, {{210, 110}, {210, 120}}},
         {14, {{210, 90}}},
         {15, {{120, 297}, {210, 97}, {210, 104}, {210, 110}, {210, 142}}},
-        {16, {{60, 297}}},
+        {16, {{60, 297}, {210, 184}}},
         {17, {{210, 82}, {210, 102}, {210, 140}}},
         {18, {{70, 297}, {210, 110}}},
         {19, {{120, 297}, {140, 297}, {160, 297}, {210, 90}}},
@@ -534,35 +541,45 @@ void expectBesideItsLabel(const LabelledFigure& f, const QString& pdf) {
 }
 
 // Each application by its code.
-class PrintedLabels : public PrintedWorksheets, public ::testing::WithParamInterface<int> {};
+class PrintedLabels : public PrintedWorksheets, public ::testing::WithParamInterface<int> {
+  protected:
+    // The sheet's print area on each of the application's papers: every figure stands beside
+    // its row label and under the texts that name its block and its column.
+    void expectEveryFigureLabelled(int code, const QString& name,
+                                   std::span<const PrintedBlock> blocks) {
+        SCOPED_TRACE(name.toStdString());
+        const Tables tables{blocks};
+        ASSERT_FALSE(tables.declared.empty()) << "no blocks written for the sheet";
+        const Sheet sheet = run(name);
+        // The blocks are where the layout puts them, and the sheet fills every one with figures.
+        for (const PrintedBlock& b : tables.declared) {
+            const CellRange& f = b.figures;
+            EXPECT_EQ(textOf(sheet, f.Row1, b.labelCol), QString::fromUtf8(b.firstLabel));
+            EXPECT_EQ(textOf(sheet, f.Row2, b.labelCol), QString::fromUtf8(b.lastLabel));
+        }
+        for (const Paper& paper : papersOf(code)) {
+            SCOPED_TRACE(paper.name.toStdString());
+            const QString pdf = root + name + u'-' + paper.name + QStringLiteral(".pdf");
+            print(name, pdf, paper.options);
+            std::set<const PrintedBlock*> printed;
+            EXPECT_EQ(faultsOf(pdf, sheet, tables, &printed), QStringList());
+            for (const PrintedBlock& b : tables.declared)
+                EXPECT_TRUE(printed.count(&b)) << "no figure printed of the block at row "
+                                               << b.figures.Row1 << ", column " << b.figures.Col1;
+            for (const LabelledFigure& f : kLookedUp)
+                if (f.code == code && name == QLatin1String(f.sheet)) expectBesideItsLabel(f, pdf);
+        }
+    }
+};
 
-// The print area of the application's run worksheet, on each of its papers: every figure
-// stands beside its row label and under the texts that name its block and its column.
+// The print area of the application's run worksheet, and of the sheets that fill the tables
+// it cannot, on each of its papers.
 TEST_P(PrintedLabels, EveryFigureBesideItsOwnRowLabel) {
     application();
     const int code = GetParam();
-    const QString name = printedSheetOf(code);
-    const Tables tables{PrintedBlocks(code)};
-    ASSERT_FALSE(tables.declared.empty()) << "no blocks written for the application";
-    const Sheet sheet = run(name);
-    // The blocks are where the layout puts them, and the fixture fills every one with figures.
-    for (const PrintedBlock& b : tables.declared) {
-        const CellRange& f = b.figures;
-        EXPECT_EQ(textOf(sheet, f.Row1, b.labelCol), QString::fromUtf8(b.firstLabel));
-        EXPECT_EQ(textOf(sheet, f.Row2, b.labelCol), QString::fromUtf8(b.lastLabel));
-    }
-    for (const Paper& paper : papersOf(code)) {
-        SCOPED_TRACE(paper.name.toStdString());
-        const QString pdf = root + name + u'-' + paper.name + QStringLiteral(".pdf");
-        print(name, pdf, paper.options);
-        std::set<const PrintedBlock*> printed;
-        EXPECT_EQ(faultsOf(pdf, sheet, tables, &printed), QStringList());
-        for (const PrintedBlock& b : tables.declared)
-            EXPECT_TRUE(printed.count(&b)) << "no figure printed of the block at row "
-                                           << b.figures.Row1 << ", column " << b.figures.Col1;
-        for (const LabelledFigure& f : kLookedUp)
-            if (f.code == code && name == QLatin1String(f.sheet)) expectBesideItsLabel(f, pdf);
-    }
+    expectEveryFigureLabelled(code, printedSheetOf(code), PrintedBlocks(code));
+    for (const FurtherSheet& further : FurtherPrintedSheets(code))
+        expectEveryFigureLabelled(code, QString::fromUtf8(further.name), further.blocks);
 }
 
 // The figures looked up in a fixture that another sheet of its application stands in for
