@@ -259,6 +259,7 @@ QString printedSheetOf(int code) {
     static const std::map<int, QString> fuller = {
         {10, QStringLiteral("liftb-to-age-100")},   // l(x) given to age 100
         {11, QStringLiteral("match-user-model")},   // matched to a user-defined model
+        {14, QStringLiteral("projct-user-model")},  // 100 years' levels, own model, 85+
         {20, QStringLiteral("timser-to-age-100")},  // a family whose tables go on to age 100
     };
     const auto it = fuller.find(code);
@@ -499,7 +500,7 @@ std::vector<Paper> papersOf(int code) {
         {11, {{60, 297}, {210, 116}}},
         {12, {{210, 110}}},
         {13, {{210, 110}, {210, 120}}},
-        {14, {{210, 90}}},
+        {14, {{210, 98}}},
         {15, {{120, 297}, {210, 97}, {210, 104}, {210, 110}, {210, 142}}},
         {16, {{60, 297}}},
         {17, {{210, 90}, {210, 140}}},
