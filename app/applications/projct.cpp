@@ -128,7 +128,7 @@ constexpr LayoutStep kMigrationNotes[] = {
 
 // The assumed levels per projection period.
 constexpr LayoutStep kLevelCells[] = {
-    Text(3, 12, "     Assumed Fertility, Mortality and Migration Levels"),
+    Text(kLevelsCaption, "     Assumed Fertility, Mortality and Migration Levels"),
     Border({4, 11, 5, 16}, {1, 1, 1, 1, 1, 0}),
     Text(4, 11, "  Projection"),
     Text(5, 11, "     Period"),
@@ -228,7 +228,7 @@ void showYear(Worksheet& ws) {
     // Nothing to show before this worksheet has run a projection.
     if (!results || results->Years[1] == 0) return;
     const int A = results->OpenAge;
-    if (A < 0 || A > 85) return;
+    if (A < 0 || A > kLargestOpenAge) return;
     int k = ws.ComboVariableIndex + 1;
     if (k < 1) k = 1;
     if (k > ProjectionRunResults::kYears) k = ProjectionRunResults::kYears;

@@ -57,6 +57,10 @@ inline constexpr int kMaleE0Column = 13;
 inline constexpr int kFemaleE0Column = 14;
 inline constexpr int kMaleMigrationColumn = 15;
 inline constexpr int kFemaleMigrationColumn = 16;
+// The caption over the levels' columns, and the rows that head them: the caption's and, under
+// it, the two rows of column headings.
+inline constexpr Cell kLevelsCaption{3, kTfrColumn};
+inline constexpr int kLevelsHeadingRows = 3;
 
 // The first column of the year display, the single-year table's ages: a run brings the display
 // into view from there.
@@ -66,13 +70,21 @@ inline constexpr int kYearDisplayColumn = 18;
 // over the groups of columns of the five-year table and the vital statistics.
 inline constexpr int kTitleRow = 5;
 inline constexpr int kGroupTitlesRow = 7;
-// The single-year table: ages in column 18 from row 8 on, the sexes to their right.
+// The largest open age group of a projection (85+): the computation projects with none other
+// than 65+ to 85+, and the tables of the year display end with it.
+inline constexpr int kLargestOpenAge = 85;
+// The single-year table: ages in column 18 from row 8 on, the sexes to their right, the open age
+// group A in row 8 + A.
 inline constexpr int kSingleAgeColumn = kYearDisplayColumn;
 inline constexpr int kSingleFirstRow = 8;
+inline constexpr int kSingleLastRow = kSingleFirstRow + kLargestOpenAge;
 // The five-year table: ages in column 23 from row 10 on, the numbers of the three sexes to their
-// right, then their percent distribution.
+// right, then their percent distribution; the groups 0-4, 5-9, ... up to the open age group A,
+// then a row left empty and their total.
 inline constexpr int kGroupAgeColumn = 23;
 inline constexpr int kGroupFirstRow = 10;
+constexpr int FiveYearGroups(int A) { return A / 5 + 1; }
+constexpr int GroupTotalRow(int A) { return kGroupFirstRow + FiveYearGroups(A) + 1; }
 // The vital statistics: labels in column 31, then the numbers of the three sexes and their
 // annual rates, rows 5 to 13.
 inline constexpr int kVitalLabelColumn = 31;
@@ -94,14 +106,20 @@ inline constexpr ColumnsTitle kVitalTitles[] = {
 // (column 0), the base population, fertility and migration patterns (column 6), the assumed
 // levels (the periods), and the year display's single-year table, five-year table and vital
 // statistics, each with its own age or label column; each under its caption and column headings.
+// The year display's tables go down to the largest open age group.
 inline constexpr LabelledTable kLabelledTables[] = {
     {{18, 0, 39, kUserModel.Col2}, 2},
     {{3, kAgeGroupColumn, 24, kBasePopulation.Col2 + 1}, 2},
     {{27, kAgeGroupColumn, 38, kFertilityPatterns.Col2}, 3},
     {{41, kAgeGroupColumn, 61, kMigrationPattern.Col2}, 2},
-    {{4, kPeriodLabelColumn, kLastPeriodRow, kFemaleMigrationColumn}},
-    {{kSingleFirstRow - 1, kSingleAgeColumn, 108, kSingleAgeColumn + 3}},
-    {{kGroupFirstRow - 2, kGroupAgeColumn, 32, kGroupAgeColumn + 6}, 1, 1, kGroupTitles},
+    {{kLevelsCaption.Row, kPeriodLabelColumn, kLastPeriodRow, kFemaleMigrationColumn},
+     kLevelsHeadingRows},
+    {{kTitleRow, kSingleAgeColumn, kSingleLastRow, kSingleAgeColumn + 3},
+     kSingleFirstRow - kTitleRow},
+    {{kGroupFirstRow - 2, kGroupAgeColumn, GroupTotalRow(kLargestOpenAge), kGroupAgeColumn + 6},
+     1,
+     1,
+     kGroupTitles},
     {{kGroupTitlesRow + 1, kVitalLabelColumn, kVitalLastRow, kVitalLastColumn}, 1, 1, kVitalTitles},
 };
 

@@ -22,9 +22,6 @@ using projct::kVitalLastRow;
 constexpr int kGroupResultRow = 87;
 constexpr int kPercentResultRow = 106;
 
-// The five-year table's total row, a row left empty after the last of G groups.
-int totalRow(int G) { return kGroupFirstRow + G + 1; }
-
 // "       85+": the open age group's label in the age columns.
 QString openAgeLabel(int age) { return QString(7, u' ') + Str(age) + u'+'; }
 
@@ -39,7 +36,7 @@ void writeAge(Worksheet& ws, int row, int col, int age, int A) {
 
 }  // namespace
 
-int ProjectionFiveYearGroups(int A) { return A / 5 + 1; }
+int ProjectionFiveYearGroups(int A) { return projct::FiveYearGroups(A); }
 
 void WriteProjectionTableFrame(Worksheet& ws, int A) {
     WorksheetModel& SS = ws.SS;
@@ -64,7 +61,7 @@ void WriteProjectionTableFrame(Worksheet& ws, int A) {
     SS.SetText(kGroupFirstRow - 2, c + 6, QStringLiteral("     Total"));
     const int G = ProjectionFiveYearGroups(A);
     for (int n = 1; n <= G; ++n) writeAge(ws, kGroupFirstRow - 1 + n, c, 5 * (n - 1), A);
-    SS.SetText(totalRow(G), c, QStringLiteral("     Total"));
+    SS.SetText(projct::GroupTotalRow(A), c, QStringLiteral("     Total"));
 
     // The number formats, the vital statistics' columns included.
     for (int s = 1; s <= 3; ++s) {
@@ -97,7 +94,7 @@ void WriteProjectionYear(Worksheet& ws, const ProjectionRunResults& results, int
     // The groups, then their total.
     const int G = ProjectionFiveYearGroups(A);
     for (int n = 1; n <= G + 1; ++n) {
-        const int row = n <= G ? kGroupFirstRow - 1 + n : totalRow(G);
+        const int row = n <= G ? kGroupFirstRow - 1 + n : projct::GroupTotalRow(A);
         for (int s = 1; s <= 3; ++s) {
             SS.SetNumber(row, c + s, PO(kGroupResultRow - 1 + n, s));
             SS.SetNumber(row, c + 3 + s, PO(kPercentResultRow - 1 + n, s));

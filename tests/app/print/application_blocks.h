@@ -440,9 +440,13 @@ inline std::vector<PrintedBlock> matchBlocks() {
 // MATCH, matched in a New family, whose tables go on to age 100: the model life table matched.
 inline std::vector<PrintedBlock> matchNewFamilyBlocks() { return {lifeTable(5, 5, 27, "100")}; }
 
-// PROJCT: the base population, the fertility patterns, the migration pattern, the assumed
-// levels, and the base year's population by single years and by five-year groups.
+// PROJCT, a user-defined model and a projection of 100 years with its levels given for every
+// period, from a base population open at 85+: the model's q(x,n) with the e(0) derived from it,
+// the base population, the fertility patterns, the migration pattern, the assumed levels, and the
+// base year's population by single years and by five-year groups.
 inline std::vector<PrintedBlock> projctBlocks() {
+    const std::vector<Heading> model = {
+        {"User Defined Model q(x,n) Values"}, {"Age Group"}, on(1, "Males"), on(2, "Females")};
     const std::vector<Heading> base = {{"Base Year Population by Age and Sex"},
                                        {"Age Group"},
                                        on(7, "Males"),
@@ -462,13 +466,14 @@ inline std::vector<PrintedBlock> projctBlocks() {
                                            on(27, "Males"),
                                            on(28, "Females"),
                                            on(29, "Total")};
-    return {{{5, 7, 24, 9}, 6, "0 - 5", "Total", base},
+    return {{{20, 1, 39, 2}, 0, "0 - 1", "Derived e(0)", model},
+            {{5, 7, 24, 9}, 6, "0 - 5", "Total", base},
             {{30, 7, 38, 8}, 6, "15 - 20", "Derived TFR", fertility},
             {{43, 7, 61, 8}, 6, "0 - 5", "Total", migration},
-            {{8, 12, 11, 16},
+            {{8, 12, 111, 16},
              11,
              "Initial period",
-             "Final period",
+             "2098-2099",
              {{"Assumed Fertility, Mortality and Migration Levels"},
               {"Projection Period"},
               on(12, "TFR"),
@@ -476,16 +481,16 @@ inline std::vector<PrintedBlock> projctBlocks() {
               on(14, "e(0) Females"),
               on(15, "Migration Males"),
               on(16, "Migration Females")}},
-            {{8, 19, 88, 21},
+            {{8, 19, 93, 21},
              18,
              "0",
-             "80+",
+             "85+",
              {{"Population by single year of age: 1 Jul 2000"},
               {"Age"},
               on(19, "Males"),
               on(20, "Females"),
               on(21, "Total")}},
-            {{10, 24, 28, 29}, 23, "0", "Total", fiveYear}};
+            {{10, 24, 29, 29}, 23, "0", "Total", fiveYear}};
 }
 
 // STABLE, l(x) given to age 100 and the output open at 100+: the survivors given, the

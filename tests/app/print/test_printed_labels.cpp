@@ -264,6 +264,7 @@ QString printedSheetOf(int code) {
         {8, QStringLiteral("fertpf-two-enumerations")},  // both patterns tabulated at enumeration
         {10, QStringLiteral("liftb-to-age-100")},        // l(x) given to age 100
         {11, QStringLiteral("match-user-model")},        // matched to a user-defined model
+        {14, QStringLiteral("projct-user-model")},       // 100 years' levels, own model, 85+
         {16, QStringLiteral("unabr-to-age-85")},         // q(x,n) given to 80-85
         {20, QStringLiteral("timser-to-age-100")},       // a family whose tables go on to age 100
     };
@@ -513,7 +514,7 @@ std::vector<Paper> papersOf(int code) {
         {11, {{60, 297}, {210, 116}}},
         {12, {{120, 297}, {210, 86}}},
         {13, {{210, 110}, {210, 120}}},
-        {14, {{210, 90}}},
+        {14, {{210, 98}}},
         {15, {{120, 297}, {210, 97}, {210, 104}, {210, 110}, {210, 142}}},
         {16, {{60, 297}, {210, 184}}},
         {17, {{210, 82}, {210, 102}, {210, 140}}},
