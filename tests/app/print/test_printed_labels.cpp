@@ -253,12 +253,14 @@ PageColumns columnsOf(const std::vector<PrintedRow>& page, const Sheet& sheet,
 
 QString textOf(const Sheet& sheet, int row, int col) { return sheet.at(row, col).join(u' '); }
 
-// The worksheet printed of each application: its fixture, or, where the fixture leaves a
-// table's last rows empty, one that fills the application's tables down to their last rows.
+// The worksheet printed of each application: its fixture, or, where the fixture leaves a table
+// empty or its last rows or columns, one that fills the application's tables to their ends.
 QString printedSheetOf(int code) {
     static const std::map<int, QString> fuller = {
+        {4, QStringLiteral("cenct-user-model")},    // registered deaths and a user-defined model
         {10, QStringLiteral("liftb-to-age-100")},   // l(x) given to age 100
         {11, QStringLiteral("match-user-model")},   // matched to a user-defined model
+        {13, QStringLiteral("presto-user-model")},  // matched to a user-defined model
         {20, QStringLiteral("timser-to-age-100")},  // a family whose tables go on to age 100
     };
     const auto it = fuller.find(code);
@@ -489,7 +491,7 @@ std::vector<Paper> papersOf(int code) {
         {1, {{140, 297}, {210, 110}}},
         {2, {{80, 297}, {210, 110}}},
         {3, {{210, 90}}},
-        {4, {{100, 297}, {210, 100}, {210, 113}, {210, 140}, {210, 204}}},
+        {4, {{100, 297}, {120, 162}, {210, 100}, {210, 113}, {210, 140}, {210, 204}}},
         {5, {{60, 297}}},
         {6, {{100, 297}, {210, 110}}},
         {7, {{210, 90}}},
@@ -498,7 +500,7 @@ std::vector<Paper> papersOf(int code) {
         {10, {{100, 297}, {210, 110}, {210, 148}}},
         {11, {{60, 297}, {210, 116}}},
         {12, {{210, 110}}},
-        {13, {{210, 110}, {210, 120}}},
+        {13, {{85, 139}, {210, 110}, {210, 120}}},
         {14, {{210, 90}}},
         {15, {{120, 297}, {210, 97}, {210, 104}, {210, 110}, {210, 142}}},
         {16, {{60, 297}}},
