@@ -69,6 +69,17 @@ inline constexpr CellRange kEnumerationDates{12, 0, 15, 2};
 // and the regression results; a run without error brings them into view.
 inline constexpr CellRange kResults{12, 7, 39, 27};
 inline constexpr CellRange kResultsInView{11, 7, 999, 999};
+// The rows the result tables can fill: an age group a row from row 15, at most the eighteen
+// groups of the data (0-5 to 85+), with their total one empty row under the last; a regression
+// point beside each group but the last two; and from row 16 a regression range a row, three
+// lower ages for each of at most three upper ages (60, 65 and 70).
+inline constexpr int kFirstGroupRow = 15;
+inline constexpr int kMostGroups = kData.Row2 - kData.Row1 + 1;
+inline constexpr int kLastTotalRow = kFirstGroupRow + kMostGroups + 1;
+inline constexpr int kLastPointRow = kFirstGroupRow + kMostGroups - 3;
+inline constexpr int kFirstRangeRow = 16;
+inline constexpr int kMostRanges = 9;
+inline constexpr int kLastRangeRow = kFirstRangeRow + kMostRanges - 1;
 
 // The user-defined model's title, values and heading asked for, as the pattern choice and a
 // data file with that pattern lay them out, and its age groups 0-1 ... 80-85 beside the values.
@@ -108,9 +119,9 @@ inline constexpr ColumnsTitle kEnumerationTitles[] = {
 inline constexpr LabelledTable kLabelledTables[] = {
     {{18, 0, kData.Row2, kData.Col2}, 2, 1, kEnumerationTitles},
     {{kUserModelLabels.Row1, kUserModelLabels.Col1, kUserModel.Row2, kUserModel.Col1}, 2},
-    {{12, 8, 34, 13}, 3},
-    {{12, 15, kResults.Row2, 17}, 3},
-    {{12, 19, kResults.Row2, 26}, 4, 1, kRegressionTitles},
+    {{kResults.Row1, 8, kLastTotalRow, 13}, 3},
+    {{kResults.Row1, 15, kLastPointRow, 17}, 3},
+    {{kResults.Row1, 19, kLastRangeRow, 26}, 4, 1, kRegressionTitles},
 };
 
 }  // namespace kalv::app::cenct

@@ -57,14 +57,23 @@ inline constexpr CellRange kSurvivorsView{12, 0, kSurvivorsToAge5.Row, kSurvivor
 inline constexpr CellRange kMonthsView{17, 0, kMonth2.Row, kMonth2.Col};
 inline constexpr CellRange kYearsView{17, 0, kYear2.Row, kYear2.Col};
 
+// The two tables of age distributions and ratios, from their caption in row 3 to the ratio rows
+// of the ninth regression range: the broad age groups 0-5, 5-15, 15-50, 50-65 and 65+ after two
+// label columns from 29, the five-year groups up to 85+ after two label columns from 37.
+inline constexpr int kBroadAgeGroups = 5;
+inline constexpr CellRange kBroadDistribution{3, 29, 26, 29 + 2 + kBroadAgeGroups - 1};
+inline constexpr CellRange kFiveYearDistribution{3, 37, 26, 56};
+
 // The tables whose first column labels their rows: the age groups label the populations and
 // the associated values theirs; the regression's variables and its results each have their own
 // label column; the two tables of age distributions and ratios two, the group (observed,
 // adjusted, their ratio) beside the regression points; the user-defined model's age groups label
-// its values.
+// its values, under the two rows of its boxed heading.
 // The age groups' title over the columns of the age distributions and ratios.
-inline constexpr ColumnsTitle kDistributionTitle[] = {{{6, 33}, 31, 36}};
-inline constexpr ColumnsTitle kRatioTitle[] = {{{6, 41}, 39, 56}};
+inline constexpr ColumnsTitle kDistributionTitle[] = {
+    {{6, 33}, kBroadDistribution.Col1 + 2, kBroadDistribution.Col2}};
+inline constexpr ColumnsTitle kRatioTitle[] = {
+    {{6, 41}, kFiveYearDistribution.Col1 + 2, kFiveYearDistribution.Col2}};
 
 // The titles over the regression's columns: its results, the estimates it gives and the two
 // life expectancies among them.
@@ -76,10 +85,11 @@ inline constexpr LabelledTable kLabelledTables[] = {
     {{31, kAgeGroupColumn, 35, 5}},
     {{4, 9, 24, 14}, 5},
     {{5, 16, 17, 27}, 4, 1, kRegressionTitles},
-    {{3, 29, 26, 36}, 5, 2, kDistributionTitle},
-    {{3, 37, 26, 56}, 5, 2, kRatioTitle},
-    {{kUserModelAgeHeading.Row, kUserModelAgeHeading.Col, kUserModelValues.Row2,
-      kUserModelValues.Col2}},
+    {kBroadDistribution, 5, 2, kDistributionTitle},
+    {kFiveYearDistribution, 5, 2, kRatioTitle},
+    {{kUserModelHeading.Row1, kUserModelAgeHeading.Col, kUserModelValues.Row2,
+      kUserModelValues.Col2},
+     kUserModelValues.Row1 - kUserModelHeading.Row1},
 };
 
 }  // namespace kalv::app::presto

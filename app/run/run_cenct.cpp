@@ -116,36 +116,38 @@ int writeResultTables(Worksheet& ws, const RealArray& PRGRP1, const RealArray& P
     // The age groups down to the open one, whose upper age is 0; the open group's row is
     // then labelled "85 +".
     int n = 0;
-    for (int i = 1; i <= 18; ++i) {
+    const int beforeGroups = kFirstGroupRow - 1;
+    for (int i = 1; i <= kMostGroups; ++i) {
         const double upper = PRGRP1(i, 2);
-        SS.SetText(14 + i, 8,
+        SS.SetText(beforeGroups + i, 8,
                    lowerAgeText(PRGRP1(i, 1)) + QString(upper >= 10 ? 0 : 2, u' ') + Str(upper));
         n = i;
         if (upper == 0) break;
     }
-    SS.SetText(14 + n, 8, QString(6, u' ') + Str(PRGRP1(n, 1)) + QStringLiteral(" +"));
+    SS.SetText(beforeGroups + n, 8, QString(6, u' ') + Str(PRGRP1(n, 1)) + QStringLiteral(" +"));
 
     // The characteristics, and the totals one empty row below the last group.
     for (int i = 1; i <= n; ++i) {
-        for (int j = 3; j <= 7; ++j) SS.SetNumber(14 + i, j + 6, PRGRP1(i, j));
+        for (int j = 3; j <= 7; ++j) SS.SetNumber(beforeGroups + i, j + 6, PRGRP1(i, j));
     }
-    SS.SetText(n + 16, 8, QStringLiteral("     Total"));
-    for (int j = 3; j <= 5; ++j) SS.SetNumber(n + 16, j + 6, PRGRP1(20, j));
+    SS.SetText(beforeGroups + n + 2, 8, QStringLiteral("     Total"));
+    for (int j = 3; j <= 5; ++j) SS.SetNumber(beforeGroups + n + 2, j + 6, PRGRP1(20, j));
 
     // The regression points: one fewer than two per age group.
     for (int i = 1; i <= n - 2; ++i) {
-        for (int j = 8; j <= 10; ++j) SS.SetNumber(14 + i, j + 7, PRGRP1(i, j));
+        for (int j = 8; j <= 10; ++j) SS.SetNumber(beforeGroups + i, j + 7, PRGRP1(i, j));
     }
 
     // The regression results of the age ranges up to the first without an upper age.
     int m = 0;
-    for (int k = 1; k <= 9; ++k) {
+    const int beforeRanges = kFirstRangeRow - 1;
+    for (int k = 1; k <= kMostRanges; ++k) {
         if (PRGRP2(k, 2) == 0) break;
-        SS.SetText(15 + k, 19, lowerAgeText(PRGRP2(k, 1)) + Str(PRGRP2(k, 2)));
+        SS.SetText(beforeRanges + k, 19, lowerAgeText(PRGRP2(k, 1)) + Str(PRGRP2(k, 2)));
         m = k;
     }
     for (int k = 1; k <= m; ++k) {
-        for (int j = 3; j <= 9; ++j) SS.SetNumber(15 + k, j + 17, PRGRP2(k, j));
+        for (int j = 3; j <= 9; ++j) SS.SetNumber(beforeRanges + k, j + 17, PRGRP2(k, j));
     }
     ParkCursor(ws);
     return n;

@@ -238,7 +238,8 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
     }
 
     // The distributions by broad age groups.
-    WriteDistributionLabels(ws, 29, ranges / 3);
+    const CellRange& broad = presto::kBroadDistribution;
+    WriteDistributionLabels(ws, broad.Col1, ranges / 3);
     SetTexts(ws, {{6, 30, " Regression"},
                   {6, 33, "Age Groups"},
                   {7, 30, "     Points"},
@@ -247,8 +248,8 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
                   {7, 33, "     15-50"},
                   {7, 34, "     50-65"},
                   {7, 35, "       65+"}});
-    LinesAboveAndBelow(ws, 8, 29, 8, 35);
-    WriteDistributionRows(ws, out.BIGARR, ranges, 30, 31, 35, 0);
+    LinesAboveAndBelow(ws, 8, broad.Col1, 8, broad.Col2);
+    WriteDistributionRows(ws, out.BIGARR, ranges, broad.Col1 + 1, broad.Col1 + 2, broad.Col2, 0);
 
     // The distributions by five-year age groups; the last group is the open one. A method that
     // stopped before its distributions has no groups, and the heading of the labels stays.
@@ -275,7 +276,8 @@ void WriteResults(Worksheet& ws, PrestoResults& out, const RealArray& POP1, cons
     for (int c : {22, 23}) ws.SS.SetColFormat(c, QStringLiteral("0.00000"));
     for (int c : {24, 25}) ws.SS.SetColFormat(c, QStringLiteral("0.00"));
     for (int c : {26, 27}) ws.SS.SetColFormat(c, QStringLiteral("0.00000"));
-    for (int c = 31; c <= 35; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.000"));
+    for (int c = broad.Col1 + 2; c <= broad.Col2; ++c)
+        ws.SS.SetColFormat(c, QStringLiteral("0.000"));
     for (int c = 39; c <= 38 + fiveYear; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.000"));
 
     // The cursor parked.

@@ -135,9 +135,10 @@ inline std::vector<PrintedBlock> widowBlocks() {
                         "20- 25", "55- 60");
 }
 
-// PRESTO, open age group 85+ (three ranges of regression ages for each of three upper ages):
-// the populations and growth rates, the associated values, the regression variables and
-// results, and the observed, adjusted and ratio blocks of the two distribution tables.
+// PRESTO, open age group 85+ (three ranges of regression ages for each of three upper ages),
+// matched to a user-defined model: the populations and growth rates, the associated values, the
+// regression variables and results, the user-defined model's q(x,n), and the observed, adjusted
+// and ratio blocks of the two distribution tables.
 inline std::vector<PrintedBlock> prestoBlocks() {
     const auto population = std::vector<Heading>{
         {"Age Group"}, over(5, 6, "Population"), on(5, "One"), on(6, "Two"), on(7, "Growth Rate")};
@@ -194,6 +195,11 @@ inline std::vector<PrintedBlock> prestoBlocks() {
                  on(25, "Age 5"),
                  on(26, "q(15,35)"),
                  on(27, "q(15,45)")}},
+               {{26, 1, 43, 1},
+                0,
+                "0 - 1",
+                "80 - 85",
+                {{"Age Group"}, on(1, "User defined model")}},
            } +
            distribution(29, 5, columnHeadings(31, {"0-5", "5-15", "15-50", "50-65", "65+"})) +
            distribution(37, 16, ageGroupHeadings(39, 16));
@@ -272,8 +278,9 @@ inline std::vector<PrintedBlock> bestftBlocks() {
               on(6, "three components")}}};
 }
 
-// CENCT: the two censuses, the characteristics of the population, the regression points and
-// results.
+// CENCT, open age group 85+, deaths from a user-defined model with the registered deaths typed
+// beside the censuses: the two censuses with the deaths, the user-defined model's q(x,n), the
+// characteristics of the population, the regression points and results.
 inline std::vector<PrintedBlock> cenctBlocks() {
     const std::vector<Heading> characteristics = {{"Characteristics of Population"},
                                                   {"Age Group"},
@@ -293,6 +300,7 @@ inline std::vector<PrintedBlock> cenctBlocks() {
               on(1, "First Enumeration"),
               on(2, "Second Enumeration"),
               on(3, "Intercensal Deaths")}},
+            {{20, 6, 37, 6}, 5, "0 - 1", "80 - 85", {{"Age Group"}, on(6, "User defined model")}},
             {{15, 9, 34, 13}, 8, "0 - 5", "Total", characteristics},
             {{15, 16, 30, 17},
              15,

@@ -254,16 +254,17 @@ PageColumns columnsOf(const std::vector<PrintedRow>& page, const Sheet& sheet,
 
 QString textOf(const Sheet& sheet, int row, int col) { return sheet.at(row, col).join(u' '); }
 
-// The worksheet printed of each application: its fixture, or, where the fixture leaves a
-// table's last rows or columns empty, one that fills the application's tables down to their
-// last rows and columns.
+// The worksheet printed of each application: its fixture, or, where the fixture leaves a table
+// empty or its last rows or columns, one that fills the application's tables to their ends.
 QString printedSheetOf(int code) {
     static const std::map<int, QString> fuller = {
+        {4, QStringLiteral("cenct-user-model")},  // registered deaths and a user-defined model
         {6, QStringLiteral("compar-to-age-80")},  // q(x,n) given to 75-80, the last group compared
         {7, QStringLiteral("fertcb-two-enumerations")},  // the optional second enumeration given
         {8, QStringLiteral("fertpf-two-enumerations")},  // both patterns tabulated at enumeration
         {10, QStringLiteral("liftb-to-age-100")},        // l(x) given to age 100
         {11, QStringLiteral("match-user-model")},        // matched to a user-defined model
+        {13, QStringLiteral("presto-user-model")},       // matched to a user-defined model
         {14, QStringLiteral("projct-user-model")},       // 100 years' levels, own model, 85+
         {16, QStringLiteral("unabr-to-age-85")},         // q(x,n) given to 80-85
         {20, QStringLiteral("timser-to-age-100")},       // a family whose tables go on to age 100
@@ -504,7 +505,7 @@ std::vector<Paper> papersOf(int code) {
         {1, {{140, 297}, {210, 110}}},
         {2, {{80, 297}, {210, 110}}},
         {3, {{210, 90}}},
-        {4, {{100, 297}, {210, 100}, {210, 113}, {210, 140}, {210, 204}}},
+        {4, {{100, 297}, {120, 162}, {210, 100}, {210, 113}, {210, 140}, {210, 204}}},
         {5, {{60, 297}}},
         {6, {{100, 297}, {210, 110}}},
         {7, {{210, 90}}},
