@@ -2,6 +2,7 @@
 // its template lays out and its run, data files and tests read.
 #pragma once
 
+#include "applications/life_table_display.h"
 #include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet.h"
 
@@ -37,7 +38,7 @@ inline constexpr CellRange kInputsDown{3, 0, 999, 999};
 inline constexpr Cell kTableHeading{7, 4};
 inline constexpr CellRange kResults{8, 4, 35, 13};
 inline constexpr int kOpenAge = 100;
-inline constexpr int kOpenAgeRow = kTableHeading.Row + 2 + kOpenAge / 5;
+inline constexpr int kOpenAgeRow = LifeTableAgeRow(kTableHeading.Row, kOpenAge);
 
 // The labels that the two choices draw, which a data file's choices draw as well: those of the
 // adult measure (e(20), else q(15,n) with its interval) and of the early-age measures

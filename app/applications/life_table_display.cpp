@@ -17,12 +17,6 @@ int LifeTableRowCount(int A) { return static_cast<int>(roundHalfEven(A / 5.0 + 2
 
 int LifeTableArrayRow(int k) { return k <= 2 ? k : 5 * k - 9; }
 
-int LifeTableAgeRow(int H, int y) {
-    if (y == 0) return H + 1;
-    if (y == 1) return H + 2;
-    return H + 2 + y / 5;
-}
-
 void WriteOpenAgeMarks(Worksheet& ws, int H, int C, int n) {
     const QString mark = QStringLiteral("         ...");
     ws.SS.SetText(H + n, C + 2, mark);

@@ -42,7 +42,11 @@ int LifeTableRowCount(int A);
 int LifeTableArrayRow(int k);
 
 // The grid row of age y (0, 1 or a multiple of 5) in a table headed at row H.
-int LifeTableAgeRow(int H, int y);
+constexpr int LifeTableAgeRow(int H, int y) {
+    if (y == 0) return H + 1;
+    if (y == 1) return H + 2;
+    return H + 2 + y / 5;
+}
 
 // The marks of the open age group in the last of n age rows, in columns C + 2 and C + 6.
 void WriteOpenAgeMarks(Worksheet& ws, int H, int C, int n);

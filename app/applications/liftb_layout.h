@@ -4,6 +4,7 @@
 #pragma once
 
 #include "applications/life_table_input.h"
+#include "applications/life_table_display.h"
 #include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
@@ -29,7 +30,7 @@ inline constexpr CellRange kResults{9, 3, 36, 12};
 // The tables whose first column labels their rows: the age groups of column 0 label the data, the
 // life table's own ages, down to the widest open age group 100+, label its values (a page of its
 // values holds them, not the data's), and the summary table has its labels in its first column.
-inline constexpr int kLastAgeRow = kTableHeading.Row + 2 + 100 / 5;
+inline constexpr int kLastAgeRow = LifeTableAgeRow(kTableHeading.Row, 100);
 inline constexpr LabelledTable kLabelledTables[] = {
     {life_table_input::kBlockWithExactAges},
     {{kTableHeading.Row, kTableHeading.Col, kLastAgeRow, kResults.Col2}},

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "applications/layout_table.h"
+#include "applications/life_table_display.h"
 #include "worksheet/labelled_blocks.h"
 #include "worksheet/worksheet_model.h"
 
@@ -64,7 +65,7 @@ inline constexpr int kTableColumn = 5;
 // The longest table closes at age 100 (the New families'), in its 22nd age row (ages 0, 1, 5,
 // ..., 100); the three survivorship notes stand two to four rows under a table's last row.
 inline constexpr int kLongestOpenAge = 100;
-inline constexpr int kLongestOpenAgeRow = kTableRow + 2 + kLongestOpenAge / 5;
+inline constexpr int kLongestOpenAgeRow = LifeTableAgeRow(kTableRow, kLongestOpenAge);
 // The last row a table with its notes can reach and the last column of its summary.
 inline constexpr int kLastTableRow = kLongestOpenAgeRow + 4;
 inline constexpr int kLastTableColumn = 17;
