@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/run_error.h"
+#include "other_user.h"
 
 // AddressSanitizer maps far more address space than any bound for its own use. gcc says it is
 // on with __SANITIZE_ADDRESS__, clang with __has_feature.
@@ -96,15 +97,6 @@ inline pid_t deadProcess() {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return pid;
-}
-
-// Whether the test runs as root, who may take another user's identity in a child.
-inline bool runningAsRoot() { return ::geteuid() == 0; }
-
-// Makes the child an ordinary user without any group of root's: nobody.
-inline constexpr uid_t kNobody = 65534;
-inline bool becomeNobody() {
-    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 
 }  // namespace kalv::test

@@ -1,0 +1,78 @@
+// The one way every deliverable reaches a name it writes: the path is walked one folder at a
+// time from a descriptor, and the system is never let follow a symbolic link. The walk follows a
+// link itself, and only one that the user or root made: another user's link, wherever on the
+// path it stands (a folder on the way or the last name, in a shared folder or in that user's
+// own), could point a write of the user's at any file of the user's, or at a folder where that
+// user reads what is written, so it is refused before anything is opened through it.
+//
+// Standard library and system calls only: the library, the platform stand-ins, the tools and
+// the program all use it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "kalv/platform/owned_fd.h"
+
+namespace kalv::paths {
+
+// Not an errno: what has a name now is not what was judged a moment ago, since another user
+// changed the folder's entries meanwhile.
+inline constexpr int kEntriesChangedMeanwhile = 4096;
+// Not an errno: a write that takes only regular files found something else at the name.
+inline constexpr int kNotARegularFile = 4097;
+
+// What the rule towards other users found on the way to a name or at its end.
+struct Refusal {
+    enum class Kind {
+        AnotherUsersLink,             // a symbolic link another user made
+        AnotherUsersPipeOrDevice,     // a pipe or device neither the user nor root owns
+        NameAnotherUserMayHaveGiven,  // one of several names of a file, where users who may
+                                      // not write it may add names
+    };
+    Kind kind;
+    std::string path;       // the link, or the name that would be written
+    uid_t owner = 0;        // who made the link, or owns the pipe or device
+    bool pipe = false;      // AnotherUsersPipeOrDevice: a pipe (else a device)
+    nlink_t names = 0;      // NameAnotherUserMayHaveGiven: how many names the file has
+    bool onTheWay = false;  // AnotherUsersLink: a folder on the way, not the last name
+};
+
+// The user's name, or the number where the user database knows none.
+std::string UserName(uid_t user);
+
+// What a refusal says, naming what was found and who made or owns it; never the place another
+// user's link points to, which that user chose.
+std::string RefusalText(const Refusal& refusal);
+
+// Where a walk ended: the folder that holds the last name, opened, and that name.
+struct Walked {
+    OwnedFd folder;          // opened for reading where the user may, else only as a folder
+    std::string folderPath;  // its path as walked, every link on the way replaced by its target
+    std::string name;        // the last name; empty when a folder itself was walked to
+    int error = 0;           // errno of a failure (ENOENT, ENOTDIR, ELOOP, EACCES, ...)
+    std::optional<Refusal> refusal;
+
+    bool ok() const { return error == 0 && !refusal; }
+    // The path of the name (of the folder when there is none), as walked.
+    std::string path() const;
+};
+
+// Whether a link as the last name is followed (when the user or root made it) or left as the
+// name itself.
+enum class LastLink { Follow, Keep };
+
+// Walks to the folder of the path's last name, from "/" or, for a relative path, from the
+// current folder. With LastLink::Follow a last name that is a link the user or root made is
+// followed to where it points, which need not exist.
+Walked WalkToName(const std::string& path, LastLink last = LastLink::Follow);
+
+// Opens the folder the path names, walked the same way; with LastLink::Keep a folder that is
+// itself a link is refused (ELOOP). With `makeMissing`, it and the folders before it are made
+// where missing, with `mode` (less the umask).
+Walked WalkToFolder(const std::string& path, LastLink last = LastLink::Follow,
+                    bool makeMissing = false, mode_t mode = 0777);
+
+}  // namespace kalv::paths

@@ -1,0 +1,79 @@
+// What a name may lead a write to, judged in this one place for every deliverable, and the few
+// ways of opening and replacing a file that build on the walk (path_walk.h). What is judged is
+// the status of what was found, taken without opening it where opening could already tell
+// another user of the write (a pipe, a terminal, a device).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kalv/platform/owned_fd.h"
+#include "kalv/platform/path_walk.h"
+
+namespace kalv::paths {
+
+// A refusal, where writing what `found` is the status of, reached as the entry `path` of the
+// open `folder`, could let another user read or change what they could not alone:
+// - a pipe or device that neither the user nor root owns: its owner reads what is written;
+// - where the system lets any user give any file a second name (no fs.protected_hardlinks), a
+//   file (or pipe, or device) of more than one name in a folder where users who may not write
+//   it may add names: one of them may have named a file of the user's so, to have the user
+//   change it.
+std::optional<Refusal> RefusalToWrite(int folder, const std::string& path,
+                                      const struct stat& found);
+
+// Tests play a system that lets any user give any file a second name, which this one may not.
+void AssumeHardLinksUnprotected(bool unprotected);
+
+// Whether what `found` is the status of is written where it is rather than saved: a pipe or a
+// device.
+bool IsWrittenWhereItIs(const struct stat& found);
+
+// What a write takes besides a regular file: nothing else (kNotARegularFile), or also a pipe or
+// device of the user's own or root's, written where it is.
+enum class Takes { FilesOnly, PipesAndDevices };
+
+// A file opened for writing through the walk.
+struct Opened {
+    OwnedFd fd;
+    std::string path;  // the name opened, as walked
+    int error = 0;     // errno, kEntriesChangedMeanwhile or kNotARegularFile; ENXIO for a pipe
+                       // without a reader, which is never waited for
+    std::optional<Refusal> refusal;
+    bool ok() const { return error == 0 && !refusal; }
+};
+
+// Opens what the path leads to for writing (`access` O_WRONLY or O_RDWR, with O_APPEND or
+// O_TRUNC as wanted), made new with `mode` (less the umask) when it is missing and `create`.
+// What is there is judged (RefusalToWrite) before it is opened, and what was opened must be
+// what was judged.
+Opened OpenForWriting(const std::string& path, int access, bool create, mode_t mode,
+                      Takes takes = Takes::FilesOnly);
+
+// Opens the entry `name` of the open folder the same way: never through a link, judged before
+// it is opened. `path` names it in a refusal.
+Opened OpenEntryForWriting(int folder, const std::string& name, const std::string& path, int access,
+                           bool create, mode_t mode, Takes takes = Takes::FilesOnly);
+
+// Makes the file the path leads to hold exactly `bytes`, in one piece: a new file with a name
+// of its own beside it (made with O_EXCL, never through a name that exists) is written, given
+// the mode of the file it replaces (as that file was opened, never through another user's
+// link) or `mode` (less the umask) when there is none, synced and renamed over it. Anything
+// but a regular file at the name is left alone (kNotARegularFile).
+struct Replaced {
+    std::string path;  // the file replaced, as walked
+    int error = 0;
+    std::optional<Refusal> refusal;
+    bool ok() const { return error == 0 && !refusal; }
+};
+Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_t mode = 0666);
+
+// Opens a regular file for reading, following links as the system does (the user chose the
+// name), without ever opening a pipe or device: a pipe another user put under the name would
+// make the read wait. Not open (errno kNotARegularFile, or the open's) for anything else.
+OwnedFd OpenRegularForReading(const std::string& path);
+
+}  // namespace kalv::paths

@@ -1,0 +1,251 @@
+#include "kalv/platform/path_walk.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+#include <string_view>
+
+namespace kalv::paths {
+
+namespace {
+
+// The most links one walk follows, as the system's own limit for a path.
+constexpr int kMostLinks = 40;
+
+// Whether the walk may follow a link the owner made: the user's own or root's. Another user's
+// link could point anywhere the user may write.
+bool linkToFollow(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+// The names of a path, in order; "" and "." are left out.
+void pushNames(std::string_view path, std::deque<std::string>& names, bool atFront) {
+    std::deque<std::string> parts;
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view part = path.substr(at, end - at);
+        if (!part.empty() && part != ".") parts.emplace_back(part);
+        at = end + 1;
+    }
+    if (atFront)
+        names.insert(names.begin(), parts.begin(), parts.end());
+    else
+        names.insert(names.end(), parts.begin(), parts.end());
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
+// The folder part of a path's text, as shown when the walk goes up from it.
+std::string parentText(const std::string& folder) {
+    if (folder.empty() || folder == "/") return folder.empty() ? ".." : folder;
+    const std::size_t slash = folder.rfind('/');
+    const std::string last = folder.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (last == "..") return folder + "/..";
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+// The walk's state: the folder reached so far, and the names still to walk.
+struct Walk {
+    OwnedFd at;
+    std::string atPath;
+    std::deque<std::string> rest;
+    int links = 0;
+    int error = 0;
+    std::optional<Refusal> refusal;
+
+    // Starts at "/" for an absolute path, at the current folder for any other.
+    void startAt(std::string_view path) {
+        const bool absolute = !path.empty() && path.front() == '/';
+        at = OwnedFd(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        atPath = absolute ? "/" : "";
+        if (at.get() < 0) error = errno;
+    }
+
+    // Goes on from the link `link` (open as itself) of the folder reached: its target's names
+    // come before those still to walk. False when it may not be followed.
+    bool follow(int link, const std::string& linkPath, const struct stat& st, bool onTheWay) {
+        if (!linkToFollow(st.st_uid)) {
+            refusal =
+                Refusal{Refusal::Kind::AnotherUsersLink, linkPath, st.st_uid, false, 0, onTheWay};
+            return false;
+        }
+        if (++links > kMostLinks) {
+            error = ELOOP;
+            return false;
+        }
+        // Read through the descriptor of the very link whose owner was judged.
+        std::string target(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlinkat(link, "", target.data(), target.size());
+        if (n < 0 || std::size_t(n) >= target.size()) {
+            error = n < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        target.resize(std::size_t(n));
+        if (target.empty()) {
+            error = ENOENT;
+            return false;
+        }
+        pushNames(target, rest, true);
+        if (target.front() == '/') startAt(target);
+        return error == 0;
+    }
+
+    // Walks the next name as a folder on the way: true once it is reached, or a link to
+    // follow was taken.
+    bool step(bool makeMissing, mode_t mode, bool mayFollow = true) {
+        const std::string name = rest.front();
+        rest.pop_front();
+        if (name == "..") {
+            at = OwnedFd(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (at.get() < 0) error = errno;
+            atPath = parentText(atPath);
+            return error == 0;
+        }
+        const std::string namePath = joined(atPath, name);
+        OwnedFd next(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (next.get() < 0 && errno == ENOENT && makeMissing) {
+            if (::mkdirat(at.get(), name.c_str(), mode) != 0 && errno != EEXIST) {
+                error = errno;
+                return false;
+            }
+            next = OwnedFd(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        }
+        struct stat st {};
+        if (next.get() < 0 || ::fstat(next.get(), &st) != 0) {
+            error = errno;
+            return false;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (mayFollow) return follow(next.get(), namePath, st, true);
+            error = ELOOP;
+            return false;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            error = ENOTDIR;
+            return false;
+        }
+        at = std::move(next);
+        atPath = namePath;
+        return true;
+    }
+
+    // Walks every name left but the last, which it returns.
+    std::optional<std::string> toLastName(bool makeMissing, mode_t mode) {
+        while (error == 0 && !refusal && rest.size() > 1) step(makeMissing, mode);
+        if (error != 0 || refusal) return std::nullopt;
+        return rest.empty() ? std::string() : rest.front();
+    }
+};
+
+// Opens the folder reached for reading, so that it can be synced and listed; a folder the user
+// may only pass through stays open as a folder to work in.
+OwnedFd openedForReading(OwnedFd at) {
+    OwnedFd readable(::openat(at.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return readable.get() >= 0 ? std::move(readable) : std::move(at);
+}
+
+Walked walked(Walk& walk, std::string name) {
+    Walked result;
+    result.error = walk.error;
+    result.refusal = std::move(walk.refusal);
+    if (!result.ok()) return result;
+    result.folder = openedForReading(std::move(walk.at));
+    result.folderPath = walk.atPath.empty() ? std::string(".") : walk.atPath;
+    result.name = std::move(name);
+    return result;
+}
+
+}  // namespace
+
+std::string UserName(uid_t user) {
+    const passwd* entry = ::getpwuid(user);
+    return entry ? std::string(entry->pw_name) : std::to_string(user);
+}
+
+std::string RefusalText(const Refusal& refusal) {
+    const std::string quoted = '"' + refusal.path + '"';
+    switch (refusal.kind) {
+        case Refusal::Kind::AnotherUsersLink:
+            return quoted + " is a symbolic link that user \"" + UserName(refusal.owner) +
+                   "\" made" + (refusal.onTheWay ? ", a folder on the way to the file," : "") +
+                   " and no other user's link is followed, since it could lead the write to "
+                   "any file.  Save under another name.";
+        case Refusal::Kind::AnotherUsersPipeOrDevice:
+            return quoted + " is a " + (refusal.pipe ? "pipe" : "device") + " that user \"" +
+                   UserName(refusal.owner) +
+                   "\" owns, and the program writes into a pipe or device only where it is the "
+                   "user's own or root's.  Choose another name.";
+        case Refusal::Kind::NameAnotherUserMayHaveGiven:
+            return quoted + " is one of " + std::to_string(refusal.names) +
+                   " names of a file, in a folder where users who may not write the file may "
+                   "add names, and this system lets any user give any file another name; the "
+                   "program does not write through a name another user may have given.  Saving "
+                   "under another name works.";
+    }
+    return quoted;
+}
+
+std::string Walked::path() const { return name.empty() ? folderPath : joined(folderPath, name); }
+
+Walked WalkToName(const std::string& path, LastLink last) {
+    Walk walk;
+    if (path.empty()) {
+        walk.error = ENOENT;
+        return walked(walk, {});
+    }
+    walk.startAt(path);
+    pushNames(path, walk.rest, false);
+    // A path that ends at a folder ("/", "a/.", "a/..") names no file in it.
+    const bool endsAtFolder = walk.rest.empty() || walk.rest.back() == ".." || path.back() == '/' ||
+                              path.ends_with("/.") || path == ".";
+    if (endsAtFolder) {
+        walk.error = EISDIR;
+        return walked(walk, {});
+    }
+    for (;;) {
+        std::optional<std::string> name = walk.toLastName(false, 0);
+        if (!name) return walked(walk, {});
+        if (*name == "..") {
+            walk.error = EISDIR;
+            return walked(walk, {});
+        }
+        if (last == LastLink::Keep) return walked(walk, *name);
+        const OwnedFd entry(
+            ::openat(walk.at.get(), name->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (entry.get() < 0 || ::fstat(entry.get(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            if (entry.get() < 0 && errno != ENOENT) walk.error = errno;
+            return walked(walk, *name);
+        }
+        walk.rest.pop_front();
+        if (!walk.follow(entry.get(), joined(walk.atPath, *name), st, false))
+            return walked(walk, {});
+        // A link to a folder ("/", "..") names no file.
+        if (walk.rest.empty() || walk.rest.back() == "..") {
+            walk.error = EISDIR;
+            return walked(walk, {});
+        }
+    }
+}
+
+Walked WalkToFolder(const std::string& path, LastLink last, bool makeMissing, mode_t mode) {
+    Walk walk;
+    if (path.empty()) {
+        walk.error = ENOENT;
+        return walked(walk, {});
+    }
+    walk.startAt(path);
+    pushNames(path, walk.rest, false);
+    while (walk.error == 0 && !walk.refusal && !walk.rest.empty())
+        walk.step(makeMissing, mode, walk.rest.size() > 1 || last == LastLink::Follow);
+    return walked(walk, {});
+}
+
+}  // namespace kalv::paths

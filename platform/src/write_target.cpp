@@ -1,0 +1,275 @@
+#include "kalv/platform/write_target.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+namespace kalv::paths {
+
+namespace {
+
+// Whether the user or root owns it: what another user owns may read what is written into it.
+bool usersOwnOrRoots(const struct stat& found) {
+    return found.st_uid == ::geteuid() || found.st_uid == 0;
+}
+
+bool hardLinksUnprotected = false;
+
+// Whether the system lets a user give a second name only to a file of their own or one they
+// may read and write (fs.protected_hardlinks); where it cannot be told, it does not.
+bool systemProtectsHardLinks() {
+    if (hardLinksUnprotected) return false;
+    char value = '0';
+    const OwnedFd setting(::open("/proc/sys/fs/protected_hardlinks", O_RDONLY | O_CLOEXEC));
+    return setting.get() >= 0 && ::read(setting.get(), &value, 1) == 1 && value != '0';
+}
+
+// Whether someone who may add names to the folder (all `entries` is the status of) may be
+// unable to write the file (`file` its status): only then could a second name of it be theirs
+// and not the user's. Users who may add names: the folder's owner, its group where it may
+// write, everyone where all may.
+bool someNameGiverMayNotWrite(const struct stat& entries, const struct stat& file) {
+    if (file.st_mode & S_IWOTH) return false;
+    if (entries.st_mode & S_IWOTH) return true;
+    if ((entries.st_mode & S_IWGRP) && !((file.st_mode & S_IWGRP) && file.st_gid == entries.st_gid))
+        return true;
+    return entries.st_uid != ::geteuid() && entries.st_uid != 0 && entries.st_uid != file.st_uid;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens what the descriptor `looked` (opened as a path only) is, for `access`: through the
+// process's own view of its descriptors, so that no name is looked up again; where there is no
+// such view, the entry is opened again, never through a link, and must be what was looked at.
+OwnedFd reopen(int looked, int folder, const std::string& name, int access,
+               const struct stat& found) {
+    const std::string self = "/proc/self/fd/" + std::to_string(looked);
+    OwnedFd fd(::open(self.c_str(), access));
+    if (fd.get() < 0 && errno == ENOENT)
+        fd = OwnedFd(::openat(folder, name.c_str(), access | O_NOFOLLOW));
+    struct stat opened {};
+    if (fd.get() < 0) {
+        if (errno == ELOOP) errno = kEntriesChangedMeanwhile;
+        return fd;
+    }
+    if (::fstat(fd.get(), &opened) != 0) return OwnedFd();
+    if (!sameFile(opened, found)) {
+        errno = kEntriesChangedMeanwhile;
+        return OwnedFd();
+    }
+    return fd;
+}
+
+// A fresh name for a new file beside `name`, made by the process: NAME.tmpPID-N.
+std::string freshName(const std::string& name) {
+    static std::mt19937 generator{std::random_device{}()};
+    return name + ".tmp" + std::to_string(::getpid()) + '-' + std::to_string(generator());
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+void AssumeHardLinksUnprotected(bool unprotected) { hardLinksUnprotected = unprotected; }
+
+bool IsWrittenWhereItIs(const struct stat& found) {
+    return S_ISFIFO(found.st_mode) || S_ISCHR(found.st_mode) || S_ISBLK(found.st_mode);
+}
+
+std::optional<Refusal> RefusalToWrite(int folder, const std::string& path,
+                                      const struct stat& found) {
+    if (IsWrittenWhereItIs(found) && !usersOwnOrRoots(found))
+        return Refusal{Refusal::Kind::AnotherUsersPipeOrDevice,
+                       path,
+                       found.st_uid,
+                       S_ISFIFO(found.st_mode),
+                       0,
+                       false};
+    struct stat entries {};
+    if (!S_ISDIR(found.st_mode) && found.st_nlink > 1 && !systemProtectsHardLinks() &&
+        ::fstat(folder, &entries) == 0 && someNameGiverMayNotWrite(entries, found))
+        return Refusal{Refusal::Kind::NameAnotherUserMayHaveGiven,
+                       path,
+                       found.st_uid,
+                       false,
+                       found.st_nlink,
+                       false};
+    return std::nullopt;
+}
+
+Opened OpenEntryForWriting(int folder, const std::string& name, const std::string& path, int access,
+                           bool create, mode_t mode, Takes takes) {
+    Opened result;
+    result.path = path;
+    const bool truncate = access & O_TRUNC;
+    // Nor made the process's terminal, nor waited on for a reader.
+    const int flags = (access & ~(O_TRUNC | O_CREAT | O_EXCL)) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        // What the name leads to is judged before it is opened for writing, since opening
+        // another user's pipe or device already tells them of the writer: looked at through a
+        // descriptor that opens nothing, never through a link.
+        const OwnedFd looked(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (looked.get() < 0) {
+            if (errno != ENOENT || !create) {
+                result.error = errno;
+                return result;
+            }
+            result.fd = OwnedFd(
+                ::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
+            if (result.fd.get() >= 0) break;
+            if (errno == EEXIST) continue;  // made by someone else meanwhile: judged afresh
+            result.error = errno;
+            return result;
+        }
+        struct stat found {};
+        if (::fstat(looked.get(), &found) != 0) {
+            result.error = errno;
+            return result;
+        }
+        if (S_ISLNK(found.st_mode)) {
+            // The walk left no link here: someone put one since.
+            result.error = kEntriesChangedMeanwhile;
+            return result;
+        }
+        if ((result.refusal = RefusalToWrite(folder, path, found))) return result;
+        if (S_ISDIR(found.st_mode)) {
+            result.error = EISDIR;
+            return result;
+        }
+        if (!S_ISREG(found.st_mode) && (takes == Takes::FilesOnly || !IsWrittenWhereItIs(found))) {
+            result.error = kNotARegularFile;
+            return result;
+        }
+        result.fd = reopen(looked.get(), folder, name, flags, found);
+        if (result.fd.get() < 0) {
+            result.error = errno;
+            return result;
+        }
+        if (truncate && S_ISREG(found.st_mode) && ::ftruncate(result.fd.get(), 0) != 0) {
+            result.error = errno;
+            result.fd = OwnedFd();
+            return result;
+        }
+        break;
+    }
+    if (result.fd.get() < 0) {
+        result.error = kEntriesChangedMeanwhile;
+        return result;
+    }
+    ::fcntl(result.fd.get(), F_SETFL, ::fcntl(result.fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return result;
+}
+
+Opened OpenForWriting(const std::string& path, int access, bool create, mode_t mode, Takes takes) {
+    Walked walked = WalkToName(path);
+    if (!walked.ok()) {
+        Opened refused;
+        refused.path = path;
+        refused.error = walked.error;
+        refused.refusal = std::move(walked.refusal);
+        return refused;
+    }
+    return OpenEntryForWriting(walked.folder.get(), walked.name, walked.path(), access, create,
+                               mode, takes);
+}
+
+Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_t mode) {
+    Replaced result;
+    result.path = path;
+    const Walked walked = WalkToName(path);
+    if (!walked.ok()) {
+        result.error = walked.error;
+        result.refusal = walked.refusal;
+        return result;
+    }
+    result.path = walked.path();
+    const int folder = walked.folder.get();
+    // The mode kept is that of the file found at the name, opened as itself.
+    std::optional<mode_t> oldMode;
+    const OwnedFd old(::openat(folder, walked.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat found {};
+    if (old.get() >= 0) {
+        if (::fstat(old.get(), &found) != 0) {
+            result.error = errno;
+            return result;
+        }
+        if (S_ISLNK(found.st_mode)) {
+            result.error = kEntriesChangedMeanwhile;
+            return result;
+        }
+        if (!S_ISREG(found.st_mode)) {
+            result.error = S_ISDIR(found.st_mode) ? EISDIR : kNotARegularFile;
+            return result;
+        }
+        oldMode = found.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        result.error = errno;
+        return result;
+    }
+    OwnedFd fd;
+    std::string fresh;
+    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
+        fresh = freshName(walked.name);
+        fd = OwnedFd(::openat(folder, fresh.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.get() < 0 && errno != EEXIST) break;
+    }
+    if (fd.get() < 0) {
+        result.error = errno;
+        return result;
+    }
+    struct stat made {};
+    const bool written = writeAll(fd.get(), bytes) &&
+                         (!oldMode || ::fchmod(fd.get(), *oldMode) == 0) &&
+                         ::fsync(fd.get()) == 0 && ::fstat(fd.get(), &made) == 0;
+    if (!written || ::renameat(folder, fresh.c_str(), folder, walked.name.c_str()) != 0) {
+        result.error = errno;
+        ::unlinkat(folder, fresh.c_str(), 0);
+        return result;
+    }
+    // What arrived under the name must be the file written, not something another user who
+    // may rename entries of the folder put under the fresh name meanwhile.
+    struct stat there {};
+    if (::fstatat(folder, walked.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(there, made))
+        result.error = kEntriesChangedMeanwhile;
+    ::fsync(folder);
+    return result;
+}
+
+OwnedFd OpenRegularForReading(const std::string& path) {
+    const OwnedFd looked(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    struct stat found {};
+    if (looked.get() < 0 || ::fstat(looked.get(), &found) != 0) return OwnedFd();
+    if (!S_ISREG(found.st_mode)) {
+        errno = S_ISDIR(found.st_mode) ? EISDIR : kNotARegularFile;
+        return OwnedFd();
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(looked.get());
+    OwnedFd fd(::open(self.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0 && errno == ENOENT) {
+        // Without /proc: opened by name without waiting, and it must still be the file.
+        fd = OwnedFd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        if (fd.get() >= 0 && (::fstat(fd.get(), &opened) != 0 || !sameFile(opened, found))) {
+            errno = kEntriesChangedMeanwhile;
+            return OwnedFd();
+        }
+        if (fd.get() >= 0) ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+}  // namespace kalv::paths

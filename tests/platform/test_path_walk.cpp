@@ -1,0 +1,232 @@
+// The walk to a name that every writer uses, and the opening and replacing built on it, against
+// what another user (nobody, played by root's children) put on the way: links are followed only
+// when the user or root made them, wherever they stand, and nothing another user put at a name
+// is written, taken a mode from or waited on.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "kalv/platform/path_walk.h"
+#include "kalv/platform/write_target.h"
+#include "other_user.h"
+#include "temp_dir.h"
+
+using namespace kalv;
+using paths::Refusal;
+using test::asNobody;
+using test::kNobody;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+namespace {
+
+// A tree of root's with a folder shared with nobody's group (2775, where the kernel's sticky
+// folder protections do not apply) and one open to all (1777).
+struct Tree {
+    TempDir dir;
+    std::string base = dir.path().string();
+    std::string shared = base + "/shared";
+    std::string open = base + "/open";
+    std::string secret = base + "/private";  // root's 0700 folder
+    Tree() {
+        ::chmod(base.c_str(), 0755);
+        ::mkdir(shared.c_str(), 0775);
+        ::chown(shared.c_str(), 0, kNobody);
+        ::chmod(shared.c_str(), 02775);
+        ::mkdir(open.c_str(), 0777);
+        ::chmod(open.c_str(), 01777);
+        ::mkdir(secret.c_str(), 0700);
+        writeFile(secret + "/w.kvl", "root's worksheet");
+        ::mkdir((base + "/real").c_str(), 0755);
+    }
+};
+
+}  // namespace
+
+TEST(PathWalk, FollowsOnlyLinksTheUserOrRootMade) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    using Plant = bool (*)(const Tree&);
+    const struct {
+        const char* what;
+        Plant byNobody;                      // what nobody puts in the tree first (or nothing)
+        std::string (*byRoot)(const Tree&);  // what root puts there; gives the path walked
+        const char* refusedLink;             // relative to the tree; nullptr: not refused
+        bool onTheWay;
+        const char* walkedTo;  // where a walk that is not refused ends, relative to the tree
+        int error;
+    } cases[] = {
+        {"root's link as a folder on the way", nullptr,
+         [](const Tree& t) {
+             ::symlink("real", (t.base + "/rootlink").c_str());
+             return t.base + "/rootlink/w.kvl";
+         },
+         nullptr, false, "/real/w.kvl", 0},
+        {"root's link as the last name, to a file not there yet", nullptr,
+         [](const Tree& t) {
+             ::symlink("../real/new.kvl", (t.shared + "/mine.kvl").c_str());
+             return t.shared + "/mine.kvl";
+         },
+         nullptr, false, "/real/new.kvl", 0},
+        {"a path with .. after a link", nullptr,
+         [](const Tree& t) {
+             ::symlink(t.base.c_str(), (t.base + "/real/up").c_str());
+             return t.base + "/real/up/real/../private/w.kvl";
+         },
+         nullptr, false, "/private/w.kvl", 0},
+        {"nobody's link in place of root's subfolder of a group folder",
+         [](const Tree& t) {
+             return ::symlink(t.secret.c_str(), (t.shared + "/results").c_str()) == 0;
+         },
+         [](const Tree& t) { return t.shared + "/results/w.kvl"; }, "/shared/results", true, "", 0},
+        {"nobody's link as the last name in a group folder",
+         [](const Tree& t) {
+             return ::symlink((t.secret + "/w.kvl").c_str(), (t.shared + "/w.kvl").c_str()) == 0;
+         },
+         [](const Tree& t) { return t.shared + "/w.kvl"; }, "/shared/w.kvl", false, "", 0},
+        {"nobody's link as the last name in a folder open to all",
+         [](const Tree& t) {
+             return ::symlink((t.secret + "/w.kvl").c_str(), (t.open + "/w.kvl").c_str()) == 0;
+         },
+         [](const Tree& t) { return t.open + "/w.kvl"; }, "/open/w.kvl", false, "", 0},
+        {"nobody's link in nobody's own folder, reached through root's link",
+         [](const Tree& t) {
+             const std::string own = t.open + "/nobodys";
+             return ::mkdir(own.c_str(), 0755) == 0 &&
+                    ::symlink(t.secret.c_str(), (own + "/to").c_str()) == 0;
+         },
+         [](const Tree& t) {
+             ::symlink((t.open + "/nobodys").c_str(), (t.base + "/viaroot").c_str());
+             return t.base + "/viaroot/to/w.kvl";
+         },
+         "/open/nobodys/to", true, "", 0},
+        {"links that lead round in a circle", nullptr,
+         [](const Tree& t) {
+             ::symlink("b", (t.base + "/a").c_str());
+             ::symlink("a", (t.base + "/b").c_str());
+             return t.base + "/a/w.kvl";
+         },
+         nullptr, false, "", ELOOP},
+        {"a folder that is not there", nullptr,
+         [](const Tree& t) { return t.base + "/none/w.kvl"; }, nullptr, false, "", ENOENT},
+        {"a file on the way", nullptr, [](const Tree& t) { return t.secret + "/w.kvl/x"; }, nullptr,
+         false, "", ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Tree tree;
+        if (c.byNobody) {
+            ASSERT_EQ(asNobody([&] { return c.byNobody(tree) ? 0 : 1; }), 0);
+        }
+        const paths::Walked walked = paths::WalkToName(c.byRoot(tree));
+        if (c.refusedLink) {
+            ASSERT_TRUE(walked.refusal);
+            EXPECT_EQ(walked.refusal->kind, Refusal::Kind::AnotherUsersLink);
+            EXPECT_EQ(walked.refusal->path, tree.base + c.refusedLink);
+            EXPECT_EQ(walked.refusal->owner, kNobody);
+            EXPECT_EQ(walked.refusal->onTheWay, c.onTheWay);
+            const std::string text = paths::RefusalText(*walked.refusal);
+            EXPECT_NE(text.find("user \"nobody\""), std::string::npos) << text;
+            EXPECT_EQ(text.find(tree.secret), std::string::npos)
+                << "the place another user's link points to is never proposed: " << text;
+            EXPECT_LT(walked.folder.get(), 0);
+        } else if (c.error != 0) {
+            EXPECT_EQ(walked.error, c.error);
+        } else {
+            ASSERT_TRUE(walked.ok()) << walked.error;
+            EXPECT_EQ(std::filesystem::weakly_canonical(walked.path()).string(),
+                      std::filesystem::weakly_canonical(tree.base + c.walkedTo).string());
+        }
+        EXPECT_EQ(readFile(tree.secret + "/w.kvl"), "root's worksheet");
+    }
+}
+
+TEST(PathWalk, ARelativePathStartsAtTheCurrentFolder) {
+    test::InTempDir here;
+    ::mkdir("sub", 0755);
+    ::symlink("sub", "link");
+    const paths::Walked walked = paths::WalkToName("link/../sub/w.kvl");
+    ASSERT_TRUE(walked.ok()) << walked.error;
+    EXPECT_EQ(walked.name, "w.kvl");
+    struct stat folder {
+    }, sub{};
+    ASSERT_EQ(::fstat(walked.folder.get(), &folder), 0);
+    ASSERT_EQ(::stat("sub", &sub), 0);
+    EXPECT_EQ(folder.st_ino, sub.st_ino);
+}
+
+TEST(PathWalk, MakesMissingFoldersButNeverThroughAnotherUsersLink) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const Tree tree;
+    const paths::Walked made =
+        paths::WalkToFolder(tree.base + "/real/a/b", paths::LastLink::Follow, true, 0700);
+    ASSERT_TRUE(made.ok()) << made.error;
+    EXPECT_TRUE(std::filesystem::is_directory(tree.base + "/real/a/b"));
+    ASSERT_EQ(
+        asNobody([&] { return ::symlink(tree.secret.c_str(), (tree.shared + "/cfg").c_str()); }),
+        0);
+    const paths::Walked refused =
+        paths::WalkToFolder(tree.shared + "/cfg/kalveno", paths::LastLink::Follow, true, 0700);
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_FALSE(std::filesystem::exists(tree.secret + "/kalveno"));
+    // A folder that is itself a link is taken only when asked to follow it.
+    ::symlink("real", (tree.base + "/toreal").c_str());
+    EXPECT_EQ(paths::WalkToFolder(tree.base + "/toreal", paths::LastLink::Keep).error, ELOOP);
+    EXPECT_TRUE(paths::WalkToFolder(tree.base + "/toreal").ok());
+}
+
+TEST(WriteTargets, NothingAnotherUserPutAtTheNameIsWrittenTakenAModeFromOrWaitedOn) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const Tree tree;
+    const std::string pipe = tree.open + "/out.res";
+    ASSERT_EQ(asNobody([&] { return ::mkfifo(pipe.c_str(), 0666); }), 0);
+    // nobody's pipe: refused by every way of writing, before it is opened.
+    const paths::Opened opened =
+        paths::OpenForWriting(pipe, O_WRONLY, true, 0666, paths::Takes::PipesAndDevices);
+    ASSERT_TRUE(opened.refusal);
+    EXPECT_EQ(opened.refusal->kind, Refusal::Kind::AnotherUsersPipeOrDevice);
+    EXPECT_TRUE(opened.refusal->pipe);
+    EXPECT_EQ(paths::ReplaceWholeFile(pipe, "x").error, paths::kNotARegularFile);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    // Nor read from: a read would wait for nobody to write.
+    EXPECT_LT(paths::OpenRegularForReading(pipe).get(), 0);
+    EXPECT_EQ(errno, paths::kNotARegularFile);
+
+    // The user's own pipe without a reader is not waited on.
+    const std::string own = tree.base + "/own.fifo";
+    ASSERT_EQ(::mkfifo(own.c_str(), 0600), 0);
+    EXPECT_EQ(paths::OpenForWriting(own, O_WRONLY, true, 0666, paths::Takes::PipesAndDevices).error,
+              ENXIO);
+    EXPECT_EQ(paths::OpenForWriting(own, O_WRONLY, true, 0666).error, paths::kNotARegularFile);
+}
+
+TEST(WriteTargets, AWholeFileIsReplacedUnderAFreshNameKeepingTheModeOfTheFileItself) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const Tree tree;
+    const std::string store = tree.shared + "/registry";
+    writeFile(store, "old");
+    ::chmod(store.c_str(), 0600);
+    // nobody puts links where a writer with a fixed helper name would write.
+    ASSERT_EQ(asNobody([&] {
+                  return ::symlink((tree.secret + "/w.kvl").c_str(), (store + ".tmp").c_str()) |
+                         ::symlink((tree.secret + "/w.kvl").c_str(), (store + ".lock").c_str());
+              }),
+              0);
+    const paths::Replaced replaced = paths::ReplaceWholeFile(store, "new contents");
+    ASSERT_TRUE(replaced.ok()) << replaced.error;
+    EXPECT_EQ(readFile(store), "new contents");
+    struct stat st {};
+    ASSERT_EQ(::stat(store.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readFile(tree.secret + "/w.kvl"), "root's worksheet");
+    EXPECT_TRUE(std::filesystem::is_symlink(store + ".tmp"));
+    const paths::Opened lock = paths::OpenForWriting(store + ".lock", O_RDWR, true, 0600);
+    EXPECT_TRUE(lock.refusal) << "another user's link as the lock is refused";
+    EXPECT_LT(lock.fd.get(), 0);
+}

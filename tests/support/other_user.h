@@ -1,0 +1,37 @@
+// Playing another local user in a test: root's child processes take nobody's identity.
+#pragma once
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+namespace kalv::test {
+
+// Whether the test runs as root, who may take another user's identity in a child.
+inline bool runningAsRoot() { return ::geteuid() == 0; }
+
+// Makes the child an ordinary user without any group of root's: nobody.
+inline constexpr uid_t kNobody = 65534;
+inline bool becomeNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+// What `body` returns when run as nobody in a child process; 250 when the child could not
+// become nobody, -1 when it did not end by itself (stopped after 20 seconds).
+inline int asNobody(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::alarm(20);
+        ::_exit(becomeNobody() ? body() : 250);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace kalv::test
