@@ -1,6 +1,7 @@
 #include "kalv/platform/write_target.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -246,6 +247,28 @@ Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_
         !sameFile(there, made))
         result.error = kEntriesChangedMeanwhile;
     ::fsync(folder);
+    return result;
+}
+
+int RenameWithoutReplacing(int from, const std::string& name, int to, const std::string& toName) {
+    if (::renameat2(from, name.c_str(), to, toName.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the no-replace rename: a new link fails on an existing name.
+    if (::linkat(from, name.c_str(), to, toName.c_str(), 0) != 0) return errno;
+    return ::unlinkat(from, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+Moved MoveEntry(int from, const std::string& name, const std::string& toPath) {
+    Moved result;
+    result.path = toPath;
+    Walked walked = WalkToName(toPath);
+    if (!walked.ok()) {
+        result.error = walked.error;
+        result.refusal = std::move(walked.refusal);
+        return result;
+    }
+    result.path = walked.path();
+    result.error = RenameWithoutReplacing(from, name, walked.folder.get(), walked.name);
     return result;
 }
 

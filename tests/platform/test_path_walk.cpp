@@ -230,3 +230,25 @@ TEST(WriteTargets, AWholeFileIsReplacedUnderAFreshNameKeepingTheModeOfTheFileIts
     EXPECT_TRUE(lock.refusal) << "another user's link as the lock is refused";
     EXPECT_LT(lock.fd.get(), 0);
 }
+
+TEST(WriteTargets, AnEntryIsMovedNeverOverAnythingNorThroughAnotherUsersLink) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const Tree tree;
+    const std::string made = tree.base + "/real";
+    writeFile(made + "/output.res", "report");
+    const OwnedFd from(::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(asNobody([&] {
+                  return ::symlink(tree.secret.c_str(), (tree.shared + "/results").c_str());
+              }),
+              0);
+    const paths::Moved refused =
+        paths::MoveEntry(from.get(), "output.res", tree.shared + "/results/output.res");
+    EXPECT_TRUE(refused.refusal);
+    EXPECT_FALSE(std::filesystem::exists(tree.secret + "/output.res"));
+    const paths::Moved taken = paths::MoveEntry(from.get(), "output.res", tree.secret + "/w.kvl");
+    EXPECT_EQ(taken.error, EEXIST);
+    EXPECT_EQ(readFile(tree.secret + "/w.kvl"), "root's worksheet");
+    const paths::Moved moved = paths::MoveEntry(from.get(), "output.res", tree.open + "/out.res");
+    ASSERT_TRUE(moved.ok()) << moved.error;
+    EXPECT_EQ(readFile(tree.open + "/out.res"), "report");
+}

@@ -71,6 +71,21 @@ struct Replaced {
 };
 Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_t mode = 0666);
 
+// Renames the entry `name` of the open folder `from` to `toName` in the open folder `to`, never
+// over anything that has that name (EEXIST): where the file system has no such rename, by a new
+// link and the removal of the old name. 0 or the errno of the failure.
+int RenameWithoutReplacing(int from, const std::string& name, int to, const std::string& toName);
+
+// Moves the entry `name` of the open folder `from` to what `toPath` leads to by the walk, never
+// over anything there and never through another user's link.
+struct Moved {
+    std::string path;  // where it went, as walked
+    int error = 0;
+    std::optional<Refusal> refusal;
+    bool ok() const { return error == 0 && !refusal; }
+};
+Moved MoveEntry(int from, const std::string& name, const std::string& toPath);
+
 // Opens a regular file for reading, following links as the system does (the user chose the
 // name), without ever opening a pipe or device: a pipe another user put under the name would
 // make the read wait. Not open (errno kNotARegularFile, or the open's) for anything else.
