@@ -1,7 +1,6 @@
 #include "kalv/platform/registry.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,14 +8,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 #include "kalv/platform/environment_folder.h"
+#include "kalv/platform/owned_fd.h"
+#include "kalv/platform/path_walk.h"
+#include "kalv/platform/write_target.h"
 
 namespace kalv::reg {
 
@@ -173,24 +174,59 @@ void writeKey(std::ostream& out, const std::string& path, const Key& k) {
     for (const auto& c : k.children) writeKey(out, path + "\\" + c->name, *c);
 }
 
-// Holds the store's lock file for one operation, so two processes never interleave writes.
+// The folder part of the store's path ("." for a name alone) and the name of its lock file.
+std::pair<std::string, std::string> folderAndLockName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path + ".lock"};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1) + ".lock"};
+}
+
+// Holds the store's lock file for one operation, so two processes never interleave writes. The
+// store's folder is made where missing, and the lock file opened, through the walk every written
+// path takes. A lock that cannot be had leaves the operation undone rather than done unlocked:
+// whatever kept the lock file from opening (a folder that may not be written, another user's
+// link, pipe or second name under its name) would keep the store from being written too. A
+// lock file of another user's is not waited on either: that user could hold it for ever.
 class FileLock {
   public:
     explicit FileLock(const std::string& path) {
-        std::error_code ec;
-        auto dir = std::filesystem::path(path).parent_path();
-        if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+        const auto [folder, name] = folderAndLockName(path);
+        const paths::Walked walked =
+            paths::WalkToFolder(folder, paths::LastLink::Follow, true, 0777);
+        if (!walked.ok()) {
+            failed(walked.error);
+            return;
+        }
+        paths::Opened opened = paths::OpenEntryForWriting(walked.folder.get(), name, path + ".lock",
+                                                          O_RDWR, true, 0600);
+        struct stat st {};
+        if (!opened.ok()) {
+            failed(opened.error);
+        } else if (::fstat(opened.fd.get(), &st) != 0) {
+            failed(errno);
+        } else if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+            failed(0);
+        } else if (::flock(opened.fd.get(), LOCK_EX) != 0) {
+            failed(errno);
+        } else {
+            fd_ = std::move(opened.fd);
+        }
     }
-    ~FileLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return fd_.get() >= 0; }
+    // Why the lock could not be had: the system's error, or "permission denied" for what the
+    // rule towards other users refused.
+    std::error_code error() const { return error_; }
 
   private:
-    int fd_ = -1;
+    void failed(int error) {
+        error_ = error > 0 && error < paths::kEntriesChangedMeanwhile
+                     ? std::error_code(error, std::generic_category())
+                     : std::make_error_code(std::errc::permission_denied);
+    }
+
+    OwnedFd fd_;
+    std::error_code error_;
 };
 
 // What identifies one version of the file: a registration by another process replaces the file
@@ -235,10 +271,11 @@ std::map<std::string, Cached>& cache() {
 void readFile(const std::string& path, Cached& entry) {
     entry.store = Store{};
     entry.fileExists = true;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never a pipe, which would keep the read waiting for whoever put it there.
+    const OwnedFd opened = paths::OpenRegularForReading(path);
+    const int fd = opened.get();
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) ::close(fd);
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
         entry.result = LoadResult::Unreadable;
         return;
     }
@@ -249,14 +286,12 @@ void readFile(const std::string& path, Cached& entry) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            ::close(fd);
             entry.result = LoadResult::Unreadable;
             return;
         }
         if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     std::istringstream in(text);
     entry.result = parse(in, entry.store);
 }
@@ -281,20 +316,8 @@ Cached& load(const std::string& path) {
     return entry;
 }
 
-// The file a path names past its symbolic links: saving replaces that file, so a registry kept
-// behind a link stays behind it.
-std::string endOfLinks(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(path, ec)) return path;
-        const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
-        if (ec) return path;
-        path = target.is_absolute() ? target.string()
-                                    : (std::filesystem::path(path).parent_path() / target).string();
-    }
-    return path;
-}
-
+// Replaces the file with the store's text in one piece. A registry kept behind a link of the
+// user's own stays behind it; another user's link is never written through.
 bool save(const std::string& registryPath, const Store& store) {
     std::ostringstream text;
     text << "; KALVENO registry\n";
@@ -303,21 +326,7 @@ bool save(const std::string& registryPath, const Store& store) {
         for (const auto& c : root.children)
             writeKey(text, std::string(kRootNames[r]) + "\\" + c->name, *c);
     }
-    const std::string path = endOfLinks(registryPath);
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text.str();
-        out.flush();
-        if (!out) return false;
-    }
-    // The new file keeps the mode of the one it replaces (a private registry stays private).
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) ::chmod(temp.c_str(), old.st_mode & 07777);
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+    return paths::ReplaceWholeFile(registryPath, text.str()).ok();
 }
 
 // Runs one change under the lock: load, change, save. The change answers S_OK to be saved.
@@ -326,7 +335,8 @@ bool save(const std::string& registryPath, const Store& store) {
 template <class Change>
 HRESULT update(const std::string& path, Change change) {
     std::lock_guard guard(cacheMutex());
-    FileLock lock(path);
+    const FileLock lock(path);
+    if (!lock.held()) return REGDB_E_WRITEREGDB;
     Cached& entry = load(path);
     if (entry.result != LoadResult::Ok) return REGDB_E_READREGDB;
     HRESULT hr = change(entry.store);
@@ -352,22 +362,24 @@ auto query(const std::string& path, Question question)
 }
 
 // Renames the file to the first free name of the series NAME.damaged, NAME.damaged-2, ...,
-// never over an existing file.
+// never over an existing file, in the folder the walk to it reached: never through another
+// user's link. Answers the new name.
 std::optional<std::string> renameAside(const std::string& path, std::error_code& ec) {
-    for (int n = 1; n < 1000; ++n) {
-        const std::string aside = path + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
-            return aside;
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) break;
-        // A file system without the no-replace rename: a new link fails on an existing name.
-        if (::link(path.c_str(), aside.c_str()) == 0) {
-            if (::unlink(path.c_str()) == 0) return aside;
-            break;
-        }
-        if (errno != EEXIST) break;
+    const paths::Walked walked = paths::WalkToName(path);
+    if (!walked.ok()) {
+        ec = walked.refusal ? std::make_error_code(std::errc::permission_denied)
+                            : std::error_code(walked.error, std::generic_category());
+        return std::nullopt;
     }
-    ec = std::error_code(errno, std::generic_category());
+    const int folder = walked.folder.get();
+    int error = 0;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string suffix = ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+        error = paths::RenameWithoutReplacing(folder, walked.name, folder, walked.name + suffix);
+        if (error == 0) return walked.path() + suffix;
+        if (error != EEXIST) break;
+    }
+    ec = std::error_code(error, std::generic_category());
     return std::nullopt;
 }
 
@@ -469,7 +481,11 @@ bool Registry::unreadable() const {
 
 std::optional<std::string> Registry::setAside(std::error_code& ec) {
     std::lock_guard guard(cacheMutex());
-    FileLock lock(path_);
+    const FileLock lock(path_);
+    if (!lock.held()) {
+        ec = lock.error();
+        return std::nullopt;
+    }
     if (load(path_).result == LoadResult::Ok) return std::nullopt;
     cache().erase(path_);
     return renameAside(path_, ec);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <random>
+#include <system_error>
 
 namespace kalv::paths {
 
@@ -214,7 +215,9 @@ Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_
             result.error = S_ISDIR(found.st_mode) ? EISDIR : kNotARegularFile;
             return result;
         }
-        oldMode = found.st_mode & 07777;
+        // Another user's file lends no mode: one open to all, or with their setuid bit, would
+        // leave the user's new file so.
+        if (usersOwnOrRoots(found)) oldMode = found.st_mode & 07777;
     } else if (errno != ENOENT) {
         result.error = errno;
         return result;
@@ -270,6 +273,14 @@ Moved MoveEntry(int from, const std::string& name, const std::string& toPath) {
     result.path = walked.path();
     result.error = RenameWithoutReplacing(from, name, walked.folder.get(), walked.name);
     return result;
+}
+
+std::string WhyNotWritten(int error, const std::optional<Refusal>& refusal) {
+    if (refusal) return RefusalText(*refusal);
+    if (error == kEntriesChangedMeanwhile)
+        return "another user changed the folder's entries while it was written; try again";
+    if (error == kNotARegularFile) return "what has that name is not a regular file";
+    return std::generic_category().message(error);
 }
 
 OwnedFd OpenRegularForReading(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "kalv/platform/create_instance.h"
+#include "file_permissions.h"
 #include "kalv/platform/registry.h"
 #include "temp_dir.h"
 
@@ -160,12 +161,15 @@ TEST(Registry, AChangeThatIsNotSavedIsNotSeenEither) {
     const std::string path = dir.file("registry");
     reg::Registry r(path);
     ASSERT_EQ(r.setValue(Root::ClassesRoot, "A", "", "kept"), com::S_OK);
-    // The temporary file's name is taken by a folder, so the file cannot be written.
-    std::filesystem::create_directories(path + ".tmp/x");
+    // The folder may not be written now, so no new file can be made in it.
+    test::FilePermissionsEnforced enforced;
+    ASSERT_TRUE(enforced.holds());
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
     EXPECT_EQ(r.setValue(Root::ClassesRoot, "A", "", "lost"), com::REGDB_E_WRITEREGDB);
     EXPECT_EQ(r.createKey(Root::ClassesRoot, "B"), com::REGDB_E_WRITEREGDB);
     EXPECT_EQ(r.getValue(Root::ClassesRoot, "A"), "kept");
     EXPECT_FALSE(r.keyExists(Root::ClassesRoot, "B"));
+    ::chmod(dir.path().c_str(), 0755);
 }
 
 TEST(Registry, LocationComesFromTheEnvironment) {

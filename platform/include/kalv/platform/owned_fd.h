@@ -24,6 +24,12 @@ class OwnedFd {
     OwnedFd& operator=(const OwnedFd&) = delete;
 
     int get() const { return fd_; }
+    // Gives the descriptor up to the caller, who closes it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes it now; false, with errno set, when closing reports a failure (a delayed write).
     bool close() {
         const int fd = fd_;

@@ -61,7 +61,8 @@ Opened OpenEntryForWriting(int folder, const std::string& name, const std::strin
 // Makes the file the path leads to hold exactly `bytes`, in one piece: a new file with a name
 // of its own beside it (made with O_EXCL, never through a name that exists) is written, given
 // the mode of the file it replaces (as that file was opened, never through another user's
-// link) or `mode` (less the umask) when there is none, synced and renamed over it. Anything
+// link, and only when it is the user's own or root's) or `mode` (less the umask) when there is
+// none, synced and renamed over it. Anything
 // but a regular file at the name is left alone (kNotARegularFile).
 struct Replaced {
     std::string path;  // the file replaced, as walked
@@ -85,6 +86,10 @@ struct Moved {
     bool ok() const { return error == 0 && !refusal; }
 };
 Moved MoveEntry(int from, const std::string& name, const std::string& toPath);
+
+// What a write that failed says of why: the refusal's text, or the reason the error number
+// (the walk's own among them) gives.
+std::string WhyNotWritten(int error, const std::optional<Refusal>& refusal);
 
 // Opens a regular file for reading, following links as the system does (the user chose the
 // name), without ever opening a pipe or device: a pipe another user put under the name would

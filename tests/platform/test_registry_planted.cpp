@@ -1,0 +1,238 @@
+// The registry's store and lock against what another user (nobody, played by root's children)
+// put on their paths in a folder shared with nobody's group (2775) and in one open to all
+// (1777): nothing of root's is written, changed, read into the store or waited on, and the store
+// never takes its mode from a file of nobody's.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "kalv/platform/registry.h"
+#include "kalv/platform/write_target.h"
+#include "planted_targets.h"
+
+using namespace kalv;
+using reg::Root;
+using test::asNobody;
+using test::kNobody;
+using test::Planted;
+using test::PlantingTree;
+using test::readFile;
+using test::TerminalPair;
+using test::writeFile;
+
+namespace {
+
+const std::string kPrivateRegistry =
+    "; KALVENO registry\n[HKEY_CURRENT_USER\\Private]\n@=\"root's own\"\n";
+
+// How a change of the registry ended, run in a child of root's that is stopped after five
+// seconds: a change that waits on what nobody put there fails the test instead of hanging it.
+enum class Change { Saved, NotWritten, NotRead, Other, Waited };
+
+Change changeInChild(const std::string& store) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(5);
+        paths::AssumeHardLinksUnprotected(true);
+        const com::HRESULT hr =
+            reg::Registry(store).setValue(Root::CurrentUser, "Settings", "MainLeft", "1200");
+        ::_exit(hr == com::S_OK                 ? 0
+                : hr == com::REGDB_E_WRITEREGDB ? 1
+                : hr == com::REGDB_E_READREGDB  ? 2
+                                                : 3);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return Change::Other;
+    if (!WIFEXITED(status)) return Change::Waited;
+    return static_cast<Change>(WEXITSTATUS(status));
+}
+
+std::string modeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+    return text;
+}
+
+TEST(RegistryPlanted, NothingAnotherUserPutOnTheStoresPathIsWrittenReadOrWaitedOn) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    for (const char* where : {"a group folder", "a folder open to all"}) {
+        for (const test::PlantedCase& c : test::kPlantedCases) {
+            SCOPED_TRACE(std::string(c.what) + " in " + where);
+            const PlantingTree tree(kPrivateRegistry);
+            const TerminalPair terminal;
+            ASSERT_TRUE(terminal.ready());
+            const std::string folder = where[2] == 'g' ? tree.shared : tree.open;
+            const test::Planting planted =
+                test::plant(tree, folder, "registry", c.planted, terminal);
+            ASSERT_TRUE(planted.ok);
+            const std::vector<std::string> secretNames = tree.secretNames();
+
+            const Change change = changeInChild(planted.folder + "/registry");
+
+            EXPECT_NE(change, Change::Waited);
+            // A second name is replaced, as any file at the store's name: the file it also names
+            // is not written.
+            if (c.planted != Planted::SecondName) {
+                EXPECT_NE(change, Change::Saved);
+            }
+            EXPECT_EQ(readFile(tree.privateFile), kPrivateRegistry);
+            EXPECT_EQ(tree.secretNames(), secretNames);
+            EXPECT_EQ(test::readWaiting(planted.reader.get()), "");
+            EXPECT_EQ(terminal.written(), "");
+            if (c.planted != Planted::SecondName) {
+                EXPECT_TRUE(test::stillThere(planted));
+            }
+        }
+    }
+}
+
+// Beside the store: nobody's link under the name a writer with a fixed helper name would use,
+// nobody's link or lock file under the lock's name, and a store of nobody's open to all.
+TEST(RegistryPlanted, HelperNamesLockAndModeAreNeverAnotherUsers) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    struct Case {
+        const char* what;
+        std::function<bool(const PlantingTree&, const std::string& store)> byNobody;
+        Change change;
+    };
+    const Case cases[] = {
+        {"a link as <store>.tmp to root's private file",
+         [](const PlantingTree& t, const std::string& store) {
+             return ::symlink(t.privateFile.c_str(), (store + ".tmp").c_str()) == 0;
+         },
+         Change::Saved},
+        {"a link as the lock to a name in root's private folder",
+         [](const PlantingTree& t, const std::string& store) {
+             return ::symlink((t.secret + "/made.lock").c_str(), (store + ".lock").c_str()) == 0;
+         },
+         Change::NotWritten},
+        {"a link as the lock to root's private file",
+         [](const PlantingTree& t, const std::string& store) {
+             return ::symlink(t.privateFile.c_str(), (store + ".lock").c_str()) == 0;
+         },
+         Change::NotWritten},
+        {"a pipe as the lock",
+         [](const PlantingTree&, const std::string& store) {
+             return ::mkfifo((store + ".lock").c_str(), 0666) == 0;
+         },
+         Change::NotWritten},
+        {"a store of nobody's that anyone may change, with nobody's setuid bit",
+         [](const PlantingTree&, const std::string& store) {
+             writeFile(store, kPrivateRegistry);
+             return ::chmod(store.c_str(), 06777) == 0;
+         },
+         Change::Saved},
+    };
+    const mode_t mask = ::umask(022);
+    for (const char* where : {"a group folder", "a folder open to all"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " in " + where);
+            const PlantingTree tree(kPrivateRegistry);
+            const std::string store = (where[2] == 'g' ? tree.shared : tree.open) + "/registry";
+            ASSERT_EQ(asNobody([&] { return c.byNobody(tree, store) ? 0 : 1; }), 0);
+            const std::vector<std::string> secretNames = tree.secretNames();
+
+            EXPECT_EQ(changeInChild(store), c.change);
+
+            EXPECT_EQ(readFile(tree.privateFile), kPrivateRegistry);
+            EXPECT_EQ(tree.secretNames(), secretNames);
+            struct stat st {};
+            if (c.change == Change::Saved) {
+                ASSERT_EQ(::lstat(store.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                EXPECT_EQ(st.st_uid, 0u);
+                EXPECT_EQ(modeText(st.st_mode), "0644") << "from the umask, never from nobody's";
+                EXPECT_EQ(reg::Registry(store).getValue(Root::CurrentUser, "Settings", "MainLeft"),
+                          "1200");
+            }
+        }
+    }
+    ::umask(mask);
+}
+
+// A lock file of nobody's, which nobody holds: the change is not left waiting for nobody to
+// let go, nor done unlocked.
+TEST(RegistryPlanted, ALockFileOfAnotherUsersIsNotWaitedOn) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const PlantingTree tree;
+    const std::string store = tree.open + "/registry";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(ready[0]);
+        if (!test::becomeNobody()) ::_exit(250);
+        const int fd = ::open((store + ".lock").c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+
+    EXPECT_EQ(changeInChild(store), Change::NotWritten);
+    EXPECT_FALSE(std::filesystem::exists(store));
+
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+}
+
+// The user's own and root's links still lead the store where they point, on the way and as the
+// store itself; a damaged store behind root's link is set aside where it lies.
+TEST(RegistryPlanted, RootsOwnLinksAreFollowed) {
+    const PlantingTree tree;
+    const std::string kept = tree.base + "/kept";
+    ASSERT_EQ(::mkdir(kept.c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(kept.c_str(), (tree.shared + "/cfg").c_str()), 0);
+    const std::string store = tree.shared + "/cfg/kalveno/registry";
+    EXPECT_EQ(changeInChild(store), Change::Saved);
+    EXPECT_EQ(reg::Registry(kept + "/kalveno/registry")
+                  .getValue(Root::CurrentUser, "Settings", "MainLeft"),
+              "1200");
+
+    writeFile(kept + "/kalveno/registry", "damaged\n");
+    ASSERT_EQ(::symlink((kept + "/kalveno/registry").c_str(), (tree.base + "/registry").c_str()),
+              0);
+    reg::Registry behindLink(tree.base + "/registry");
+    EXPECT_TRUE(behindLink.unreadable());
+    std::error_code ec;
+    EXPECT_EQ(behindLink.setAside(ec), kept + "/kalveno/registry.damaged");
+    EXPECT_EQ(readFile(kept + "/kalveno/registry.damaged"), "damaged\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.base + "/registry"));
+}
+
+// A damaged store is never set aside through nobody's link, nor onto it.
+TEST(RegistryPlanted, ADamagedStoreIsSetAsideOnlyWhereItIs) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const PlantingTree tree("damaged\n");
+    const std::string store = tree.open + "/registry";
+    ASSERT_EQ(asNobody([&] { return ::symlink(tree.privateFile.c_str(), store.c_str()); }), 0);
+    reg::Registry throughLink(store);
+    EXPECT_TRUE(throughLink.unreadable());
+    std::error_code ec;
+    EXPECT_FALSE(throughLink.setAside(ec));
+    EXPECT_TRUE(ec);
+    EXPECT_EQ(tree.secretNames(), std::vector<std::string>{"private"});
+
+    const std::string own = tree.open + "/own";
+    writeFile(own, "damaged\n");
+    ASSERT_EQ(
+        asNobody([&] { return ::symlink(tree.privateFile.c_str(), (own + ".damaged").c_str()); }),
+        0);
+    const auto aside = reg::Registry(own).setAside(ec);
+    EXPECT_EQ(aside, own + ".damaged-2");
+    EXPECT_TRUE(std::filesystem::is_symlink(own + ".damaged"));
+    EXPECT_EQ(readFile(tree.privateFile), "damaged\n");
+}
+
+}  // namespace
