@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "kalv/platform/write_target.h"
 #include "report.h"
 #include "text_buffer.h"
 
@@ -103,8 +104,11 @@ class OutputFile {
     bool flush() {
         std::size_t done = 0;
         while (failure_ == 0 && done < pending_.size()) {
-            const ssize_t n = ::pwrite(fd_, pending_.view().data() + done, pending_.size() - done,
-                                       static_cast<off_t>(written_ + done));
+            // A pipe, terminal or device takes the text where it is: it has no place to write at.
+            const char* from = pending_.view().data() + done;
+            const std::size_t size = pending_.size() - done;
+            const ssize_t n = regular_ ? ::pwrite(fd_, from, size, off_t(written_ + done))
+                                       : ::write(fd_, from, size);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 failure_ = n < 0 ? errno : EIO;
@@ -151,26 +155,48 @@ class OutputFile {
         if (!kept_) return false;
         FileIdentity now;
         std::size_t length = 0;
-        if (lookUpRegularFile(AT_FDCWD, name, 0, now, length) && now == identity_) {
+        // Looked up as the name itself: a link there now is opened through the walk, which
+        // follows only the user's own and root's.
+        if (lookUpRegularFile(AT_FDCWD, name, AT_SYMLINK_NOFOLLOW, now, length) &&
+            now == identity_) {
             previous_ = length;
+            regular_ = true;
             return true;
         }
         closeDescriptor();
         return false;
     }
 
-    // Opens the name; a regular file is remembered so that the next call may keep it.
+    // Opens the name through the walk every written path takes: never through another user's
+    // link, nor into another user's pipe or device, nor through a second name another user may
+    // have given a file; the user's own pipe, terminal or device is written where it is. A
+    // regular file is remembered so that the next call may keep it.
     void openAfresh(const char* name) {
         // Opened for reading too, so that a pipe of that name does not wait for a reader; a
         // file that may only be written is opened for writing alone.
-        fd_ = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno == EACCES) fd_ = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        paths::Opened opened =
+            paths::OpenForWriting(name, O_RDWR, true, 0666, paths::Takes::PipesAndDevices);
+        if (opened.error == EACCES)
+            opened =
+                paths::OpenForWriting(name, O_WRONLY, true, 0666, paths::Takes::PipesAndDevices);
+        fd_ = opened.fd.get() >= 0 && opened.ok() ? opened.fd.release() : -1;
+        if (fd_ < 0) errno = errorOf(opened);
         // Cutting a file costs the file system an update of its own even when nothing goes, so
         // the file is cut only when the previous run left more than this one writes. Anything
         // but a regular file (a pipe, a terminal, a device) holds no previous text and is
         // closed after the call.
         previous_ = 0;
         kept_ = fd_ >= 0 && lookUpRegularFile(fd_, "", AT_EMPTY_PATH, identity_, previous_);
+        regular_ = kept_;
+    }
+
+    // The system's error number an open that did not open is told by: a refusal as the
+    // permission denied that the system's own protections of shared folders answer.
+    static int errorOf(const paths::Opened& opened) {
+        if (opened.refusal) return EACCES;
+        if (opened.error == paths::kEntriesChangedMeanwhile) return EAGAIN;
+        if (opened.error == paths::kNotARegularFile) return ENXIO;
+        return opened.error;
     }
 
     void closeDescriptor() {
@@ -180,8 +206,9 @@ class OutputFile {
     }
 
     int fd_ = -1;
-    bool inCall_ = false;  // between a call's open and its close
-    bool kept_ = false;    // fd_ is a regular file that outlasts the call
+    bool inCall_ = false;   // between a call's open and its close
+    bool kept_ = false;     // fd_ is a regular file that outlasts the call
+    bool regular_ = false;  // fd_ is a regular file, written at its places
     FileIdentity identity_;
     TextBuffer pending_;
     std::size_t written_ = 0;   // bytes at the file's beginning that hold this run's text
