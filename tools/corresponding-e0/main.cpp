@@ -7,19 +7,19 @@
 // to the model tables, run it and commit the files it writes.
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <string>
 
 #include "corresponding_e0.h"
+#include "kalv/platform/write_target.h"
 
 namespace {
 
+// Replaces the file whole, never through what another user put on its path; says why not.
 bool writeText(const char* path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (out) return true;
-    std::fprintf(stderr, "corresponding-e0: cannot write %s\n", path);
+    const kalv::paths::Replaced replaced = kalv::paths::ReplaceWholeFile(path, text);
+    if (replaced.ok()) return true;
+    std::fprintf(stderr, "corresponding-e0: cannot write %s: %s\n", replaced.path.c_str(),
+                 kalv::paths::WhyNotWritten(replaced.error, replaced.refusal).c_str());
     return false;
 }
 

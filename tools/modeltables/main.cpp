@@ -4,20 +4,20 @@
 // "qtables.txt" into FOLDER (the copies under data/ are made this way).
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "kalv/platform/write_target.h"
 #include "model_tables.h"
 
 namespace {
 
-bool writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) std::fprintf(stderr, "kalv-modeltables: cannot write %s\n", path.c_str());
-    return static_cast<bool>(out);
+// Replaces the file whole, never through what another user put on its path; says why not.
+bool writeFile(const std::string& path, const std::string& text) {
+    const kalv::paths::Replaced replaced = kalv::paths::ReplaceWholeFile(path, text);
+    if (replaced.ok()) return true;
+    std::fprintf(stderr, "kalv-modeltables: cannot write %s: %s\n", replaced.path.c_str(),
+                 kalv::paths::WhyNotWritten(replaced.error, replaced.refusal).c_str());
+    return false;
 }
 
 }  // namespace
@@ -29,10 +29,10 @@ int main(int argc, char** argv) {
     }
     try {
         const kalv::modeltables::TableSet tables = kalv::modeltables::generate();
-        const std::filesystem::path folder = argv[1];
+        const std::string folder = std::string(argv[1]) + '/';
         const bool written =
-            writeFile(folder / "MLTQMA.csv", kalv::modeltables::mltqmaText(tables)) &&
-            writeFile(folder / "qtables.txt", kalv::modeltables::qtablesText(tables));
+            writeFile(folder + "MLTQMA.csv", kalv::modeltables::mltqmaText(tables)) &&
+            writeFile(folder + "qtables.txt", kalv::modeltables::qtablesText(tables));
         return written ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kalv-modeltables: %s\n", e.what());
