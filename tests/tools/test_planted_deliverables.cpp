@@ -1,0 +1,75 @@
+// Every writer of the deliverables outside the program, run as built, against what another user
+// (nobody, played by root's children) put where it writes, in a folder shared with nobody's
+// group (2775) and in one open to all (1777): nothing is written into it, changed, read or
+// waited on, and a writer that says why it did not write names the file. The user's own links
+// are still followed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../app/common/save/deliverable_writers.h"
+#include "planted_targets.h"
+
+using kalv::test::DeliverableWriter;
+using kalv::test::Planted;
+using kalv::test::PlantingTree;
+using kalv::test::readFile;
+using kalv::test::TerminalPair;
+using kalv::test::WriteOutcome;
+
+namespace {
+
+TEST(PlantedDeliverables, NoWriterWritesThroughWhatAnotherUserPutOnItsPath) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    for (const DeliverableWriter& writer : kalv::test::DeliverableWriters()) {
+        for (const bool group : {true, false}) {
+            for (const kalv::test::PlantedCase& c : kalv::test::kPlantedCases) {
+                if (c.planted == Planted::LinkAsFolderOnTheWay && !writer.throughFolders) continue;
+                SCOPED_TRACE(std::string(writer.what) + ", " + c.what +
+                             (group ? " in a group folder" : " in a folder open to all"));
+                const PlantingTree tree;
+                const TerminalPair terminal;
+                ASSERT_TRUE(terminal.ready());
+                const kalv::test::Planting planted = kalv::test::plant(
+                    tree, group ? tree.shared : tree.open, writer.name, c.planted, terminal);
+                ASSERT_TRUE(planted.ok);
+                const auto secretNames = tree.secretNames();
+
+                const WriteOutcome outcome = writer.write(planted.folder);
+
+                EXPECT_EQ(outcome.said.find("stopped after"), std::string::npos) << outcome.said;
+                EXPECT_EQ(kalv::test::readWaiting(planted.reader.get()), "");
+                EXPECT_EQ(terminal.written(), "");
+                EXPECT_EQ(readFile(tree.privateFile), "root's private file");
+                EXPECT_EQ(tree.secretNames(), secretNames);
+                // A file replaced whole under its name writes no other name of the file there.
+                if (c.planted == Planted::SecondName && outcome.wrote) continue;
+                EXPECT_FALSE(outcome.wrote);
+                EXPECT_TRUE(kalv::test::stillThere(planted));
+                if (writer.saysWhatItFound) {
+                    EXPECT_NE(outcome.said.find(writer.name), std::string::npos) << outcome.said;
+                }
+            }
+        }
+    }
+}
+
+// The user's own link (root's, the test's user) as a folder on the way, or as the current
+// folder, is followed.
+TEST(PlantedDeliverables, TheUsersOwnLinksAreFollowed) {
+    for (const DeliverableWriter& writer : kalv::test::DeliverableWriters()) {
+        SCOPED_TRACE(writer.what);
+        const kalv::test::TempDir dir;
+        std::filesystem::create_directory(dir.file("real"));
+        std::filesystem::create_directory_symlink("real", dir.file("link"));
+        kalv::test::writeFile(dir.file("real/" + writer.name), "");  // a list to keep, too
+        const WriteOutcome outcome = writer.write(dir.file("link"));
+        EXPECT_TRUE(outcome.wrote) << outcome.said;
+        EXPECT_TRUE(std::filesystem::exists(dir.file("real/" + writer.name)));
+    }
+}
+
+}  // namespace
