@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -432,9 +433,9 @@ void sendKey(QWindow* window, QEvent::Type type, Qt::Key key, quint64 time) {
 }  // namespace
 
 // Return on the menu item opens the instructions as it goes down; held, it repeats into them
-// (as a release and a press each time, unmarked, of times a little apart), where the Print
-// button has the focus. A button that prints takes no key that was down before its window
-// appeared; the next press of Return is the user's own.
+// (as a release and a press each time, unmarked, of times a little apart). The key that opened
+// the window neither closes it through its default button nor prints; the next press of Return
+// is the user's own.
 TEST_F(Help, HowToPrintManualTakesNoKeyHeldFromBefore) {
     FollowHeldKeys();
     int printDialogs = 0;
@@ -446,22 +447,23 @@ TEST_F(Help, HowToPrintManualTakesNoKeyHeldFromBefore) {
     sendKey(fx.main->windowHandle(), QEvent::KeyPress, Qt::Key_Return, time);
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<frmPrintManual*>(QApplication::activeModalWidget());
+        QPointer<frmPrintManual> d =
+            qobject_cast<frmPrintManual*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         seen = true;
-        ASSERT_EQ(d->focusWidget(), d->cmdPrintManual);
         for (time += 500; time < 1700; time += 40) {
             sendKey(d->windowHandle(), QEvent::KeyRelease, Qt::Key_Return, time);
             sendKey(d->windowHandle(), QEvent::KeyPress, Qt::Key_Return, time + 3);
         }
         sendKey(d->windowHandle(), QEvent::KeyRelease, Qt::Key_Return, time);
-        EXPECT_EQ(printDialogs, 0);
+        EXPECT_TRUE(d->isVisible());
         sendKey(d->windowHandle(), QEvent::KeyPress, Qt::Key_Return, time += 2000);
         sendKey(d->windowHandle(), QEvent::KeyRelease, Qt::Key_Return, time += 100);
-        EXPECT_EQ(printDialogs, 1);
-        d->OKButton->click();
+        EXPECT_FALSE(d->isVisible());
+        if (d) d->reject();
     });
     fx.main->menuItem(QStringLiteral("mnuPDFManual"))->trigger();
     EXPECT_TRUE(seen);
+    EXPECT_EQ(printDialogs, 0);
     SetPrintDialog(nullptr);
 }
