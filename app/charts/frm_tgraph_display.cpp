@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "charts/chart_component.h"
+#include "common/held_keys.h"
 #include "common/message_box.h"
 #include "common/run_error.h"
 #include "common/twips.h"
@@ -130,6 +131,7 @@ frmTGraphDisplay::frmTGraphDisplay(QWidget* owner) : QWidget(owner, Qt::Window) 
     Command2 = button("Command2", QStringLiteral("C&opy as Bitmap"), 1080);
     Command3 = button("Command3", QStringLiteral("Copy as &Metafile"), 1680);
     Command4 = button("Command4", QStringLiteral("Print"), 2280);
+    IgnoreKeysHeldWhenShown(this);
     Command1 = button("Command1", QStringLiteral("&Close"), 2880);
     // Every caption reads whole: the buttons' (Edit Labels in both states) and the label
     // editors'.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/held_keys.h"
 #include "common/message_box.h"
 #include "common/twips.h"
 #include "edit/edit_command.h"
@@ -154,6 +155,7 @@ void PreviewPane::keyPressEvent(QKeyEvent* event) {
 frmPrintPreview::frmPrintPreview(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(QStringLiteral("   Print Preview"));
+    IgnoreKeysHeldWhenShown(this);
     cmdPrintCurrentPage = new QPushButton(QStringLiteral("Print Page"), this);
     cmdPrintCurrentPage->setObjectName(QStringLiteral("cmdPrintCurrentPage"));
     cmdClose = new QPushButton(QStringLiteral("Close"), this);

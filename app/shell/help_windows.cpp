@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/held_keys.h"
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
@@ -122,6 +123,7 @@ frmStartupHelp::frmStartupHelp(QWidget* parent) : QWidget(parent) {
         paragraphs[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         paragraphs[i]->setFont(withPoints(font(), 8.25));
     }
+    IgnoreKeysHeldWhenShown(this);
     cmdPrintButton = new QPushButton(QStringLiteral("Print"), this);
     cmdPrintButton->setObjectName(QStringLiteral("cmdPrintButton"));
     connect(cmdPrintButton, &QPushButton::clicked, this, [this] {
@@ -222,6 +224,7 @@ frmPrintManual::frmPrintManual(QWidget* owner)
         layout->addWidget(paragraphs[i]);
     }
     auto* buttons = new QHBoxLayout;
+    IgnoreKeysHeldWhenShown(this);
     cmdPrintManual = new QPushButton(QStringLiteral("Print"), this);
     cmdPrintManual->setObjectName(QStringLiteral("cmdPrintManual"));
     OKButton = new QPushButton(QStringLiteral("Close"), this);

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/held_keys.h"
 #include "common/message_box.h"
 #include "common/modal_dialog_recall.h"
 #include "kalv/platform/create_instance.h"
@@ -200,6 +201,7 @@ frmMain* LoadProgram() {
 
 frmMain* Main() {
     InstallModalDialogRecall();
+    FollowHeldKeys();
     frmMain* main = LoadProgram();
     main->showMaximized();
     // The welcome screen, without waiting for it.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "common/held_keys.h"
 #include "common/numbers.h"
 #include "common/twips.h"
 #include "program/commands.h"
@@ -34,46 +35,6 @@ const QColor kText(255, 248, 80);
 const QColor kCyan(80, 248, 255);
 
 int whole(double twips) { return int(roundHalfEven(twips)); }
-
-// Takes the rest of the key that closed the welcome screen away from every window: what the
-// key gives while it is held and its last release would reach the window that has the focus
-// next, and the getting-started window's Print button, which takes it, clicks on a Space
-// pressed and released there. The system repeats a held key as presses, or as releases each
-// followed by a press of the same time, which the toolkit does not always mark as repeats. A
-// press is the user's own again once the key was released at another time: that press goes
-// through and ends this.
-class RestOfClosingKey : public QObject {
-  public:
-    explicit RestOfClosingKey(int key) : QObject(qApp), key_(key) {
-        qApp->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
-            type != QEvent::ShortcutOverride)
-            return false;
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        if (key->key() != key_) return false;
-        if (type == QEvent::KeyRelease) {
-            released_ = true;
-            releaseTime_ = key->timestamp();
-        } else if (!key->isAutoRepeat() && released_ && key->timestamp() != releaseTime_) {
-            qApp->removeEventFilter(this);
-            deleteLater();
-            return false;
-        }
-        // An accepted shortcut override keeps the key from any shortcut as well.
-        event->accept();
-        return true;
-    }
-
-  private:
-    int key_;
-    bool released_ = false;
-    quint64 releaseTime_ = 0;
-};
 
 // The oval outline.
 class OvalShape : public QWidget {
@@ -238,8 +199,10 @@ void frmSplash2::resizeEvent(QResizeEvent* event) {
 
 void frmSplash2::keyPressEvent(QKeyEvent* event) {
     event->accept();
-    // The key closes the screen and does nothing else.
-    new RestOfClosingKey(event->key());
+    // The key closes the screen and does nothing else, however long it is held: its repeats
+    // and its release would reach the window that has the focus next, and the getting-started
+    // window's Print button, which takes it, clicks on a Space pressed and released there.
+    IgnoreKeysHeldNow();
     runUntrapped([] { CloseWelcomeScreen(); });
 }
 

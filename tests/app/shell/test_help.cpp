@@ -4,14 +4,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 
+#include "common/held_keys.h"
 #include "common/message_box.h"
 #include "program/commands.h"
 #include "program/globals.h"
@@ -414,5 +418,52 @@ TEST_F(Help, HowToPrintManual) {
     fx.main->menuItem(QStringLiteral("mnuPDFManual"))->trigger();
     EXPECT_TRUE(seen);
     EXPECT_GT(QFileInfo(pdf).size(), 500);
+    SetPrintDialog(nullptr);
+}
+
+namespace {
+
+// A key event as the window system hands it to a window, at a time in milliseconds.
+void sendKey(QWindow* window, QEvent::Type type, Qt::Key key, quint64 time) {
+    QKeyEvent event(type, key, Qt::NoModifier);
+    event.setTimestamp(time);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+}  // namespace
+
+// Return on the menu item opens the instructions as it goes down; held, it repeats into them
+// (as a release and a press each time, unmarked, of times a little apart). The key that opened
+// the window neither closes it through its default button nor prints; the next press of Return
+// is the user's own.
+TEST_F(Help, HowToPrintManualTakesNoKeyHeldFromBefore) {
+    FollowHeldKeys();
+    int printDialogs = 0;
+    SetPrintDialog([&printDialogs](QPrinter&, QWidget*) {
+        ++printDialogs;
+        return false;
+    });
+    quint64 time = 1000;
+    sendKey(fx.main->windowHandle(), QEvent::KeyPress, Qt::Key_Return, time);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<frmPrintManual> d =
+            qobject_cast<frmPrintManual*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        seen = true;
+        for (time += 500; time < 1700; time += 40) {
+            sendKey(d->windowHandle(), QEvent::KeyRelease, Qt::Key_Return, time);
+            sendKey(d->windowHandle(), QEvent::KeyPress, Qt::Key_Return, time + 3);
+        }
+        sendKey(d->windowHandle(), QEvent::KeyRelease, Qt::Key_Return, time);
+        EXPECT_TRUE(d->isVisible());
+        sendKey(d->windowHandle(), QEvent::KeyPress, Qt::Key_Return, time += 2000);
+        sendKey(d->windowHandle(), QEvent::KeyRelease, Qt::Key_Return, time += 100);
+        EXPECT_FALSE(d->isVisible());
+        if (d) d->reject();
+    });
+    fx.main->menuItem(QStringLiteral("mnuPDFManual"))->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(printDialogs, 0);
     SetPrintDialog(nullptr);
 }

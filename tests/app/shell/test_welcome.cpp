@@ -21,6 +21,7 @@
 #include "kalv/platform/registry.h"
 #include "print/print_dialogs.h"
 #include "shell/about_box.h"
+#include "shell/help_windows.h"
 #include "program/commands.h"
 #include "program/globals.h"
 #include "shell/main_window.h"
@@ -163,13 +164,23 @@ namespace {
 
 // How the system gives a key that is held: no repeats (a short press), repeats marked as such,
 // or, as the toolkit gives them on X11 when it cannot pair them, unmarked: each a release and a
-// press of one time, or presses alone.
-enum class Repeats { None, Marked, UnmarkedPairs, UnmarkedPresses };
+// press, or presses alone. Or the key is held and let go while another program has the focus,
+// so that no release comes.
+enum class Repeats { None, Marked, UnmarkedPairs, UnmarkedPresses, ReleasedElsewhere };
+
+// When the getting-started window appears: as the welcome screen closes (as the program shows
+// it), while the key is held (between the first repeat's release and its press), or after the
+// key's release.
+enum class Shown { AtClosing, WhileHeld, AfterTheRelease };
 
 struct ClosingKey {
     const char* name;
     Qt::Key key;
     Repeats repeats;
+    // By how much a repeat's press comes after its release: a loaded X server may give them
+    // different times.
+    int spreadMs = 0;
+    Shown shown = Shown::AtClosing;
 };
 
 class WelcomeClosedByAKey : public Welcome, public ::testing::WithParamInterface<ClosingKey> {
@@ -183,14 +194,20 @@ class WelcomeClosedByAKey : public Welcome, public ::testing::WithParamInterface
         event.setTimestamp(time);
         QCoreApplication::sendEvent(window, &event);
     }
+    // The window that has the focus now, which the system sends the keys to.
+    QWindow* focused() const {
+        QWindow* w = QGuiApplication::focusWindow();
+        return w ? w : main->windowHandle();
+    }
 };
 
 }  // namespace
 
 // The key that closes the welcome screen on a first start does nothing else, however long it
-// is held: above all it prints nothing through the getting-started window, whose Print button
-// has the focus by the time the key's repeats and release come (they go to the window that has
-// the focus then, the main window). The key's next press is the user's own again.
+// is held and whenever the next window appears: above all it prints nothing through the
+// getting-started window, whose Print button has the focus by the time the key's repeats and
+// release come (they go to the window that has the focus then, the main window). The key's
+// next press is the user's own again.
 TEST_P(WelcomeClosedByAKey, DoesNothingElse) {
     const ClosingKey k = GetParam();
     int printDialogs = 0;
@@ -201,31 +218,38 @@ TEST_P(WelcomeClosedByAKey, DoesNothingElse) {
         ++printDialogs;
         return false;
     });
+    globals().NoStartupHelp = k.shown == Shown::AtClosing ? 0 : 1;
+    auto showGettingStarted = [] {
+        ShowGettingStartedWindow();
+        QApplication::processEvents();
+    };
     tick(4);  // "Press any key to continue" shows
     quint64 time = 1000;
     send(splash->windowHandle(), QEvent::KeyPress, k.key, time);
     ASSERT_EQ(welcomeScreen(), nullptr);
-    ASSERT_TRUE(gettingStartedShown());
-    QWindow* focused = QGuiApplication::focusWindow();
-    if (!focused) focused = main->windowHandle();
-    for (int i = 0; i < 3 && k.repeats != Repeats::None; ++i) {
-        time += 40;
+    time += 500;  // the system's delay before the first repeat
+    for (int i = 0; i < 3 && k.repeats != Repeats::None && k.repeats != Repeats::ReleasedElsewhere;
+         ++i, time += 40) {
+        const bool showsNow = i == 0 && k.shown == Shown::WhileHeld;
         if (k.repeats == Repeats::UnmarkedPresses) {
-            send(focused, QEvent::KeyPress, k.key, time);
+            send(focused(), QEvent::KeyPress, k.key, time);
+            if (showsNow) showGettingStarted();
             continue;
         }
         const bool marked = k.repeats == Repeats::Marked;
-        send(focused, QEvent::KeyRelease, k.key, time, marked);
-        send(focused, QEvent::KeyPress, k.key, time, marked);
+        send(focused(), QEvent::KeyRelease, k.key, time, marked);
+        if (showsNow) showGettingStarted();
+        send(focused(), QEvent::KeyPress, k.key, time + k.spreadMs, marked);
     }
-    send(focused, QEvent::KeyRelease, k.key, time += 40);
+    if (k.repeats != Repeats::ReleasedElsewhere) send(focused(), QEvent::KeyRelease, k.key, time);
+    if (k.shown == Shown::AfterTheRelease) showGettingStarted();
     QApplication::processEvents();
     EXPECT_EQ(printDialogs, 0);
-    EXPECT_TRUE(gettingStartedShown());
+    ASSERT_TRUE(gettingStartedShown());
 
     // Space once more, a key of its own, presses the Print button that has the focus.
-    send(focused, QEvent::KeyPress, Qt::Key_Space, time += 500);
-    send(focused, QEvent::KeyRelease, Qt::Key_Space, time += 100);
+    send(focused(), QEvent::KeyPress, Qt::Key_Space, time += 2000);
+    send(focused(), QEvent::KeyRelease, Qt::Key_Space, time += 100);
     EXPECT_EQ(printDialogs, 1);
 }
 
@@ -237,7 +261,21 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingKey{"SpaceHeld", Qt::Key_Space, Repeats::Marked},
         ClosingKey{"SpaceHeldUnmarkedPairs", Qt::Key_Space, Repeats::UnmarkedPairs},
         ClosingKey{"SpaceHeldUnmarkedPresses", Qt::Key_Space, Repeats::UnmarkedPresses},
-        ClosingKey{"ReturnHeldUnmarkedPairs", Qt::Key_Return, Repeats::UnmarkedPairs}),
+        ClosingKey{"ReturnHeldUnmarkedPairs", Qt::Key_Return, Repeats::UnmarkedPairs},
+        ClosingKey{"SpaceHeldUnmarkedPairsOfTimesApart", Qt::Key_Space, Repeats::UnmarkedPairs, 3},
+        ClosingKey{"SpaceHeldUnmarkedPairsOfTimesFarApart", Qt::Key_Space, Repeats::UnmarkedPairs,
+                   60},
+        ClosingKey{"ReturnHeldUnmarkedPairsOfTimesApart", Qt::Key_Return, Repeats::UnmarkedPairs,
+                   20},
+        ClosingKey{"SpaceReleasedElsewhere", Qt::Key_Space, Repeats::ReleasedElsewhere},
+        ClosingKey{"SpaceHeldWindowShownWhileHeld", Qt::Key_Space, Repeats::UnmarkedPairs, 3,
+                   Shown::WhileHeld},
+        ClosingKey{"SpaceHeldMarkedWindowShownWhileHeld", Qt::Key_Space, Repeats::Marked, 0,
+                   Shown::WhileHeld},
+        ClosingKey{"SpaceHeldUnmarkedPressesWindowShownWhileHeld", Qt::Key_Space,
+                   Repeats::UnmarkedPresses, 0, Shown::WhileHeld},
+        ClosingKey{"SpaceHeldWindowShownAfterTheRelease", Qt::Key_Space, Repeats::UnmarkedPairs, 3,
+                   Shown::AfterTheRelease}),
     [](const ::testing::TestParamInfo<ClosingKey>& info) { return std::string(info.param.name); });
 
 TEST_F(Welcome, WithoutStartupHelpOnlyTheBackgroundPictureIsShown) {
