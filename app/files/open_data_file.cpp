@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <unistd.h>
 #include <algorithm>
 
 #include "applications/catalogue.h"
@@ -250,6 +249,16 @@ NoteOfCopy noteOfWholeCopy(const QString& file) {
             true};
 }
 
+// Paths as a message lists them: "a", "a" and "b", "a", "b" and "c".
+QString quotedList(const QStringList& paths) {
+    QString list;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (i > 0) list += i + 1 == paths.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        list += u'"' + paths[i] + u'"';
+    }
+    return list;
+}
+
 // The note after a blank line, or nothing.
 QString withBreak(const QString& note) {
     return note.isEmpty() ? note : QStringLiteral("\n\n") + note;
@@ -411,15 +420,48 @@ void openDataFile() {
 
 bool CopyOfUnfinishedSaveMayGo(const QString& path) {
     const auto copy = WholeCopyFromUnfinishedSave(path);
-    // Only the user's own copies go with a save; a colleague's stays where it is.
-    if (!copy || QFileInfo(copy->path).ownerId() != ::geteuid()) return true;
+    // Where the copy File Open names stays (a colleague's, or one of a save still running), so
+    // does a whole version of the file: nothing to ask.
+    if (!copy || !copy->goWithASave.contains(copy->path)) return true;
+    const QStringList& going = copy->goWithASave;
+    const bool several = going.size() > 1;
+    QString what;
+    if (HoldsWholeDataFile(path)) {
+        what = QStringLiteral("\"%1\" holds a whole data file.  ").arg(path) +
+               (several ? QStringLiteral("Saves of it that did not end left earlier versions "
+                                         "of it, kept as %1.")
+                        : QStringLiteral("A save of it that did not end left an earlier "
+                                         "version of it, kept as %1."))
+                   .arg(quotedList(going));
+    } else {
+        QStringList others = going;
+        others.removeAll(copy->path);
+        what = QStringLiteral(
+                   "A whole copy of \"%1\" as it was before a save that did not end "
+                   "is kept as \"%2\", and the file does not hold it again.")
+                   .arg(path, copy->path);
+        if (!others.isEmpty())
+            what += (others.size() > 1
+                         ? QStringLiteral("  Other saves of it that did not end left copies of "
+                                          "what it held before them, kept as %1.")
+                         : QStringLiteral("  Another save of it that did not end left a copy of "
+                                          "what it held before that save, kept as %1."))
+                        .arg(quotedList(others));
+    }
+    const QString theCopies =
+        several ? QStringLiteral("these copies") : QStringLiteral("that copy");
     // No is the default: one reflexive Return must not remove the only whole version.
-    return msgBox(QStringLiteral("A whole copy of \"%1\" as it was before a save that did not "
-                                 "end is kept as \"%2\", and the file does not hold it again.  "
-                                 "Saving over the file removes that copy.  Save, and let the "
-                                 "copy go?")
-                      .arg(path, copy->path),
-                  Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
+    if (msgBox(what + QStringLiteral("  Saving over the file removes %1.  Save, and let %2 go?")
+                          .arg(theCopies,
+                               several ? QStringLiteral("them") : QStringLiteral("the copy")),
+               Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes)
+        return true;
+    msgBox(
+        QStringLiteral("Nothing was saved: \"%1\" was not changed, and %2 still kept as %3.")
+            .arg(path, several ? QStringLiteral("its copies are") : QStringLiteral("its copy is"),
+                 quotedList(going)),
+        Buttons::OK, Icon::Information);
+    return false;
 }
 
 void SetOldFormatImport(OldFormatImport import) { oldFormatImport() = std::move(import); }

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "common/save/helper_names.h"
 
@@ -18,12 +20,16 @@ bool deadProcess(pid_t process) {
     return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
+// Whether the folder's entry is a regular file of the user's own.
+bool usersOwnFile(const Folder& folder, const std::string& name) {
+    struct stat st {};
+    return ::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 // Removes the folder's entry when it is a regular file of the user's own.
 void removeUsersOwnFile(const Folder& folder, const std::string& name) {
-    struct stat st {};
-    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-        ::unlinkat(folder.fd(), name.c_str(), 0);
+    if (usersOwnFile(folder, name)) ::unlinkat(folder.fd(), name.c_str(), 0);
 }
 
 // Removes the folder's entry when it is an empty folder of the user's own: earlier versions'
@@ -47,13 +53,25 @@ void removeTemporariesOfDeadSaves(const Folder& folder, const std::string& stem)
     }
 }
 
-void removeCopiesOfDeadSaves(const Folder& folder, const std::string& identity, long long before) {
-    if (!folder.isOpen() || identity.empty()) return;
+std::vector<std::string> copiesOfDeadSaves(const Folder& folder, const std::string& identity,
+                                           long long before) {
+    std::vector<std::pair<long long, std::string>> found;
+    if (!folder.isOpen() || identity.empty()) return {};
     for (const std::string& name : folder.names()) {
         const auto copy = readCopyName(name);
-        if (copy && copy->file == identity && copy->began < before && deadProcess(copy->process))
-            removeUsersOwnFile(folder, name);
+        if (copy && copy->file == identity && copy->began < before && deadProcess(copy->process) &&
+            usersOwnFile(folder, name))
+            found.emplace_back(copy->began, name);
     }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (auto& [began, name] : found) names.push_back(std::move(name));
+    return names;
+}
+
+void removeCopiesOfDeadSaves(const Folder& folder, const std::string& identity, long long before) {
+    for (const std::string& name : copiesOfDeadSaves(folder, identity, before))
+        removeUsersOwnFile(folder, name);
 }
 
 }  // namespace kalv::app

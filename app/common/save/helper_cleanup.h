@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/save/helper_files.h"
 
@@ -12,7 +13,11 @@ namespace kalv::app {
 
 // Removes the temporary files STEM.tmpPID-N in the folder.
 void removeTemporariesOfDeadSaves(const Folder& folder, const std::string& stem);
-// Removes the copies in the folder made of the file `identity` by saves begun before `before`.
+// The copies in the folder made of the file `identity` by saves begun before `before`: their
+// names, oldest first.
+std::vector<std::string> copiesOfDeadSaves(const Folder& folder, const std::string& identity,
+                                           long long before);
+// Removes those copies.
 void removeCopiesOfDeadSaves(const Folder& folder, const std::string& identity, long long before);
 
 }  // namespace kalv::app

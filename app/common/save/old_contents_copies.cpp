@@ -6,13 +6,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "common/owned_fd.h"
 #include "common/save/colleague_copy_access.h"
 #include "common/save/file_permissions.h"
+#include "common/save/helper_cleanup.h"
 #include "kalv/platform/environment_folder.h"
 
 namespace kalv::app {
@@ -116,8 +119,26 @@ void newestCopyIn(const Folder& folder, const FileLookedAt& file,
         if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(st.st_mode) || st.st_nlink != 1 || !couldHaveSaved(st.st_uid, file))
             continue;
-        newest = CopyOfUnfinishedSave{folder.pathOf(name), copy->began, st.st_uid};
+        newest = CopyOfUnfinishedSave{folder.pathOf(name), copy->began, st.st_uid, {}};
     }
+}
+
+// The copies of the file in its folder (`folder`) and in the user's folder of copies that a
+// save begun now removes when it ends, as that save opens the folders: oldest first.
+std::vector<std::string> copiesASaveRemoves(const std::string& folder, const FileLookedAt& file) {
+    std::vector<std::pair<long long, std::string>> found;
+    const auto take = [&](const Folder& opened) {
+        for (const std::string& name : copiesOfDeadSaves(opened, file.identity, file.now))
+            found.emplace_back(readCopyName(name)->began, opened.pathOf(name));
+    };
+    take(Folder::open(folder));
+    const std::string copies = copiesFolder();
+    if (!copies.empty() && copies != folder) take(Folder::open(copies, false));
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> paths;
+    for (auto& [began, path] : found) paths.push_back(std::move(path));
+    return paths;
 }
 
 }  // namespace
@@ -219,6 +240,7 @@ std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& targ
     const OwnedFd copy(
         ::open(newest->path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (copy.get() >= 0 && sameContents(file.get(), copy.get())) return {};
+    newest->goWithASave = copiesASaveRemoves(folderOf(target), looked);
     return newest;
 }
 

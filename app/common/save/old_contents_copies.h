@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/save/helper_files.h"
 #include "common/save/helper_names.h"
@@ -54,6 +55,9 @@ struct CopyOfUnfinishedSave {
     std::string path;
     long long began = 0;  // when the save that made it began, in nanoseconds since 1970
     uid_t owner = 0;      // whose it is: the saver's, or the file owner's where the saver was root
+    // The copies of the file that a save of it begun now removes once it ends (the user's own,
+    // left by saves whose process died), this one among them where it is so: oldest first.
+    std::vector<std::string> goWithASave;
 };
 // The newest whole copy made of the file (`target`, no link) by a save that did not end, beside
 // the file or in the user's folder of copies, when no save of the file begun later has ended

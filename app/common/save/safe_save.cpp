@@ -277,9 +277,11 @@ std::optional<CopyFromUnfinishedSave> WholeCopyFromUnfinishedSave(const QString&
     }
     const auto copy = copyOfUnfinishedSave(target);
     if (!copy) return {};
+    QStringList goWithASave;
+    for (const std::string& path : copy->goWithASave) goWithASave << pathText(path);
     return CopyFromUnfinishedSave{pathText(copy->path),
                                   QDateTime::fromMSecsSinceEpoch(copy->began / 1000000),
-                                  userName(copy->owner), readersOf(copy->path)};
+                                  userName(copy->owner), readersOf(copy->path), goWithASave};
 }
 
 QString AnotherUsersWayRefusal(const QString& path) {

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,9 @@ struct CopyFromUnfinishedSave {
     QDateTime saveBegan;  // when the save that did not end began
     QString owner;        // the name of the user the copy belongs to (or the number)
     QString readers;      // who may read it, where the user may not; empty where the user may
+    // The copies of the file a save of it begun now removes once it ends (the user's own, left
+    // by saves whose process died; this one among them where it is so): oldest first.
+    QStringList goWithASave;
 };
 std::optional<CopyFromUnfinishedSave> WholeCopyFromUnfinishedSave(const QString& path);
 // Its path alone; empty when there is none.

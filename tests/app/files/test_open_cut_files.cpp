@@ -290,7 +290,7 @@ TEST_F(OpenCut, TheAdviceFollowedWithTheCutWorksheetOpenEndsWithTheFileTakenBack
     // Saving what was left over the file asks first, with No as the default so that a
     // reflexive Return keeps the only whole copy; refused, the copy and the file stay.
     EXPECT_NE(saveOver(boxes, *left, file, Answer::No), 0);
-    ASSERT_EQ(boxes.shown.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 2u);  // the question, then that nothing was saved
     EXPECT_EQ(boxes.shown[0].buttons, Buttons::YesNo);
     EXPECT_EQ(boxes.shown[0].defaultButton, std::optional<Answer>(Answer::No));
     EXPECT_TRUE(boxes.prompts()[0].contains(copy)) << boxes.prompts()[0].toStdString();
@@ -336,6 +336,22 @@ void killAtStep(DurableStep step) {
     if (step == killAt) ::_exit(0);
 }
 
+// A save of the file (in place where it has a second hard link) killed right after the step;
+// the copy it left beside the file, or empty.
+QString killedAfter(DurableStep step, const QString& file, const QByteArray& contents) {
+    const std::string folder = std::filesystem::path(local(file)).parent_path().string();
+    const std::set<std::string> before = namesIn(folder);
+    killAt = step;
+    EXPECT_EQ(kalv::test::runInChild([&] {
+                  watchDurableSteps(killAtStep);
+                  writeWholeFile(file, contents);
+                  return 1;
+              }),
+              0)
+        << "the save was not killed";
+    return QString::fromStdString(newCopyIn(folder, before));
+}
+
 TEST_F(OpenCut, ASaveKilledAfterEachDurableStepLeavesAFileThatOpensAsWhatItHolds) {
     enum class Holds { Old, Nothing, New };
     enum class Copy { None, Advised, EarlierVersion };
@@ -357,16 +373,7 @@ TEST_F(OpenCut, ASaveKilledAfterEachDurableStepLeavesAFileThatOpensAsWhatItHolds
         const QString file = path(QStringLiteral("life%1.kvl").arg(int(c.step)));
         kalv::test::writeFile(local(file), old.toStdString());
         ASSERT_EQ(::link(local(file).c_str(), local(file + QStringLiteral(".link")).c_str()), 0);
-        const std::set<std::string> before = namesIn(local(path(QString())));
-        killAt = c.step;
-        ASSERT_EQ(kalv::test::runInChild([&] {
-                      watchDurableSteps(killAtStep);
-                      writeWholeFile(file, later);
-                      return 1;
-                  }),
-                  0)
-            << "the save was not killed";
-        const QString copy = QString::fromStdString(newCopyIn(local(path(QString())), before));
+        const QString copy = killedAfter(c.step, file, later);
         EXPECT_EQ(readWholeFile(file), c.holds == Holds::Old   ? old
                                        : c.holds == Holds::New ? later
                                                                : QByteArray());
@@ -379,6 +386,95 @@ TEST_F(OpenCut, ASaveKilledAfterEachDurableStepLeavesAFileThatOpensAsWhatItHolds
             EXPECT_TRUE(opened.messages.empty()) << opened.messages[0].toStdString();
         } else {
             EXPECT_EQ(wrongIn(opened, copy, c.copy == Copy::Advised), "");
+        }
+    }
+}
+
+// The copies in the folder, by path.
+std::set<QString> copiesIn(const QString& folder) {
+    std::set<QString> copies;
+    for (const std::string& name : namesIn(local(folder)))
+        if (std::filesystem::path(name).filename().string().find(".old") != std::string::npos)
+            copies.insert(QString::fromStdString(name));
+    return copies;
+}
+
+// The paths a message names: every text it puts in quotes.
+std::set<QString> quotedIn(const QString& message) {
+    std::set<QString> quoted;
+    for (const auto& m : QRegularExpression(QStringLiteral("\"([^\"]+)\"")).globalMatch(message))
+        quoted.insert(m.captured(1));
+    return quoted;
+}
+
+// Two saves of the file in place were killed, the second after it wrote all (the file is whole
+// again) or part (the file is cut); the worksheet saved over the file asks first. The question
+// says what the copies are and names every copy the save removes: Yes removes exactly those, and
+// No says that nothing was saved and where the copies are, and leaves the file and the copies.
+TEST_F(OpenCut, TheQuestionBeforeASaveNamesEveryCopyTheSaveRemovesAsWhatItIs) {
+    const QByteArray first = bytesOf(liftbDataFile()), second = bytesOf(laterLiftbDataFile());
+    QStringList lastLines = laterLiftbDataFile();
+    lastLines[5] = QStringLiteral("Title=              Last life table");
+    const QByteArray third = bytesOf(lastLines);
+    const struct {
+        const char* what;
+        bool cut;  // the second save was killed part way
+    } cases[] = {{"whole again", false}, {"cut", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+            const QString folder = path(QStringLiteral("%1-%2/").arg(c.cut).arg(int(answer)));
+            std::filesystem::create_directory(local(folder));
+            const QString file = folder + QStringLiteral("life.kvl");
+            kalv::test::writeFile(local(file), first.toStdString());
+            frmSS* ws = open(file);
+            ASSERT_NE(ws, nullptr);
+            ASSERT_EQ(::link(local(file).c_str(), local(file + QStringLiteral(".link")).c_str()),
+                      0);
+            const QString older = killedAfter(DurableStep::FileSynced, file, second);
+            const QString newer = c.cut ? killedSave(file, third, 100)
+                                        : killedAfter(DurableStep::FileSynced, file, third);
+            ASSERT_FALSE(older.isEmpty() || newer.isEmpty());
+            ASSERT_EQ(readWholeFile(older), first);
+            ASSERT_EQ(readWholeFile(newer), second);
+            const QByteArray held = readWholeFile(file);
+            ASSERT_EQ(held, c.cut ? third.left(100) : third);
+
+            EXPECT_EQ(saveOver(boxes, *ws, file, answer) == 0, answer == Answer::Yes);
+            const std::vector<QString> shown = boxes.prompts();
+            ASSERT_FALSE(shown.empty());
+            const QString question = shown[0];
+            EXPECT_EQ(boxes.shown[0].buttons, Buttons::YesNo);
+            EXPECT_EQ(quotedIn(question), (std::set<QString>{file, older, newer}))
+                << question.toStdString();
+            if (c.cut) {
+                // The newer copy is the only whole version of what the file held last.
+                EXPECT_TRUE(question.contains(
+                    QStringLiteral("kept as \"%1\", and the file does not hold it again")
+                        .arg(newer)))
+                    << question.toStdString();
+            } else {
+                EXPECT_FALSE(question.contains(QStringLiteral("does not hold")))
+                    << question.toStdString();
+                EXPECT_TRUE(question.contains(QStringLiteral("holds a whole data file")))
+                    << question.toStdString();
+                EXPECT_TRUE(question.contains(QStringLiteral("earlier versions")))
+                    << question.toStdString();
+            }
+
+            if (answer == Answer::Yes) {
+                EXPECT_EQ(shown.size(), 1u);
+                EXPECT_TRUE(copiesIn(folder).empty()) << "the named copies are not all removed";
+                continue;
+            }
+            EXPECT_EQ(readWholeFile(file), held);
+            EXPECT_EQ(copiesIn(folder), (std::set<QString>{older, newer}));
+            ASSERT_EQ(shown.size(), 2u) << "No says nothing";
+            const QString told = shown[1];
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Nothing was saved"))) << told.toStdString();
+            EXPECT_EQ(quotedIn(told), (std::set<QString>{file, older, newer}))
+                << told.toStdString();
         }
     }
 }

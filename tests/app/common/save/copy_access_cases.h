@@ -67,6 +67,12 @@ inline const AccessCase kAccessCases[] = {
      .colleagueInGroup = false,
      .listlessNotRead = {Owner, Third, Stranger},
      .listlessNotWritten = {Owner, Third, Stranger}},
+    // The file's group reads and others may not: the copy's group, the colleague's own, holds
+    // members the user database may not list, who were among the others.
+    {.what = "TheGroupReadsOthersNotColleagueListed",
+     .mode = 0640,
+     .named = {{Colleague, false, 6}},
+     .colleagueInGroup = false},
     {.what = "OthersMayReadTheGroupNotColleagueListed",
      .mode = 0604,
      .named = {{Colleague, false, 6}},

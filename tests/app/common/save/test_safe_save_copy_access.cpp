@@ -3,9 +3,11 @@
 // do with the file, reading and writing, and no more; on ramfs, which keeps no access control
 // lists, no one may do more, and only those the table names may do less. Each user's access is
 // tried by opening the file, then the copy, as that user, whom the user database lists in the
-// groups the user has.
+// groups the user has; and as a member of the copy's group whom it does not list, who gets no
+// more from the copy than from the file, whatever other groups that member is in.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../child_process.h"
@@ -39,6 +42,46 @@ using namespace kalv::test::copy_people;
 
 bool among(const std::vector<Person>& people, Person p) {
     return std::find(people.begin(), people.end(), p) != people.end();
+}
+
+// A user the user database does not know.
+std::optional<uid_t> unknownUser() {
+    for (uid_t user = 60999; user > 50000; --user)
+        if (!::getpwuid(user)) return user;
+    return std::nullopt;
+}
+
+// What is wrong with what the copy gives a member of its group whom the user database does not
+// list, so that who else is in that group, and which other groups that member is in, cannot be
+// known: with no other group, or with any of the groups the file names, the copy lets that
+// member read or write only what the file did (as the system judges it, the mask of the copy's
+// list included).
+std::string unlistedMembersGetNoMore(const std::string& file, const std::string& copy,
+                                     const AccessCase& c, const Project& project) {
+    struct stat made {};
+    const std::optional<uid_t> user = unknownUser();
+    if (::stat(copy.c_str(), &made) != 0 || !user) return "no unlisted member can be tried\n";
+    std::vector<gid_t> named{project.group};
+    for (const Named& n : c.named)
+        if (n.ownGroup) named.push_back(project.people[n.person].group);
+    std::string wrong;
+    for (unsigned chosen = 0; chosen < 1u << named.size(); ++chosen) {
+        Identity member{*user, made.st_gid, {}};
+        std::string groups;
+        for (std::size_t k = 0; k < named.size(); ++k) {
+            if (!(chosen >> k & 1)) continue;
+            member.otherGroups.push_back(named[k]);
+            groups += ' ' + std::to_string(named[k]);
+        }
+        const std::string who = "a member of the copy's group whom no one lists, in " +
+                                (groups.empty() ? "no other group" : "groups" + groups);
+        for (const auto& [flags, what] : {std::pair{O_RDONLY, " reads"}, {O_WRONLY, " writes"}}) {
+            const int onFile = opensAs(member, file, flags), onCopy = opensAs(member, copy, flags);
+            if (onFile > 1 || onCopy > 1) return who + " cannot be tried\n";
+            if (onCopy == 0 && onFile != 0) wrong += who + what + " the copy and not the file\n";
+        }
+    }
+    return wrong;
 }
 
 // What is wrong with the copy a killed save of the case's file leaves in `folder`.
@@ -89,7 +132,7 @@ std::string copyAccess(const std::string& folder, const AccessCase& c, const Pro
         if ((lessRead && couldRead[p] != 0) || (lessWritten && couldWrite[p] != 0))
             wrong += "the table says " + who + " loses what the file did not give\n";
     }
-    return wrong;
+    return wrong + unlistedMembersGetNoMore(file, copy, c, project);
 }
 
 class SafeSaveCopyAccess : public ::testing::TestWithParam<std::tuple<FileSystem, AccessCase>> {};
