@@ -8,12 +8,16 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "batch/batch_output.h"
 #include "common/run_error.h"
+#include "common/save/write_target.h"
 #include "common/text_file.h"
+#include "kalv/platform/path_walk.h"
 
 namespace kalv::app {
 
@@ -28,18 +32,28 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-std::optional<FileIdentity> identityOf(const QString& path) {
+// The folder beside the batch's output, walked to as every folder the program writes in:
+// through no other user's link.
+struct Beside {
+    paths::Walked walked;
+    int fd() const { return walked.folder.get(); }
+};
+
+// The state of the entry `name` of the folder, itself, not what a link of that name leads to.
+std::optional<FileIdentity> identityOf(const Beside& folder, const QString& name) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    if (::fstatat(folder.fd(), QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
     return FileIdentity{st.st_dev, st.st_ino, st.st_size,
                         std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-bool sameFile(const QString& a, const QString& b) {
+// Whether the entry `name` of the folder leads to the file at `path`.
+bool sameFile(const Beside& folder, const QString& name, const QString& path) {
     struct stat sa {
     }, sb{};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+    return ::fstatat(folder.fd(), QFile::encodeName(name).constData(), &sa, 0) == 0 &&
+           ::stat(QFile::encodeName(path).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 
@@ -49,8 +63,8 @@ std::vector<FileIdentity>& putByBatch() {
     return files;
 }
 
-void rememberPut(const QString& path) {
-    const std::optional<FileIdentity> id = identityOf(path);
+void rememberPut(const Beside& folder, const QString& name) {
+    const std::optional<FileIdentity> id = identityOf(folder, name);
     if (!id) return;
     auto& files = putByBatch();
     std::erase_if(files, [&](const FileIdentity& f) {
@@ -59,24 +73,24 @@ void rememberPut(const QString& path) {
     files.push_back(*id);
 }
 
-// A file of the name is there and no batch run put it there as it is now.
-bool holdsOtherFile(const QString& path) {
-    const std::optional<FileIdentity> id = identityOf(path);
+// An entry of the name is there and no batch run put it there as it is now.
+bool holdsOtherFile(const Beside& folder, const QString& name) {
+    const std::optional<FileIdentity> id = identityOf(folder, name);
     return id && std::find(putByBatch().begin(), putByBatch().end(), *id) == putByBatch().end();
 }
 
-// Moves the file `name` out of the batch's folder to `to`: a rename, or a copy where the two
-// folders lie on different drives. The file is reached through the folder's descriptor.
-void moveFile(const ProcessFolder& folder, const QString& name, const QString& to) {
-    if (::renameat(folder.descriptor(), QFile::encodeName(name).constData(), AT_FDCWD,
-                   QFile::encodeName(to).constData()) == 0) {
-        return;
-    }
-    if (errno != EXDEV) throw BatchWriteError(to, errno);
+// Moves the file `name` out of the batch's folder to the same name in `to` (its path `place`):
+// a rename, or a copy where the two folders lie on different drives. Both folders are reached
+// through their descriptors.
+void moveFile(const ProcessFolder& folder, const QString& name, const Beside& to,
+              const QString& place) {
+    const QByteArray entry = QFile::encodeName(name);
+    if (::renameat(folder.descriptor(), entry.constData(), to.fd(), entry.constData()) == 0) return;
+    if (errno != EXDEV) throw BatchWriteError(place, errno);
     try {
-        writeWholeFile(to, folder.read(name).value_or(QByteArray()));
+        writeWholeFile(place, folder.read(name).value_or(QByteArray()));
     } catch (const RunError& e) {
-        throw BatchWriteError(to, e.description());
+        throw BatchWriteError(place, e.description());
     }
     folder.remove(name);
 }
@@ -103,19 +117,32 @@ void BatchRunFolder::deliverReports(const QString& folder, const QString& output
         throw BatchWriteError(failure->file, failure->error);
     }
     const ProcessFolder& made = folder_->files();
-    for (const QString& name : {kReportFileName, kTableFileName}) {
+    const QString names[] = {kReportFileName, kTableFileName};
+    const auto first = std::find_if(std::begin(names), std::end(names),
+                                    [&](const QString& name) { return made.holds(name); });
+    if (first == std::end(names)) return;
+    QString prefix = folder;
+    if (!prefix.endsWith(u'/')) prefix += u'/';
+    const Beside beside{paths::WalkToFolder(QFile::encodeName(folder).toStdString())};
+    if (!beside.walked.ok()) {
+        for (const QString& name : names) made.remove(name);
+        QString why = beside.walked.refusal
+                          ? refusalText(*beside.walked.refusal)
+                          : QString::fromLocal8Bit(std::strerror(beside.walked.error));
+        if (why.endsWith(u'.')) why.chop(1);  // the message ends the sentence
+        throw BatchWriteError(prefix + *first, why);
+    }
+    for (const QString& name : names) {
         if (!made.holds(name)) continue;
-        QString place = folder;
-        if (!place.endsWith(u'/')) place += u'/';
-        place += name;
-        if (place == output || sameFile(place, output)) {
+        const QString place = prefix + name;
+        if (place == output || sameFile(beside, name, output)) {
             made.remove(name);
-        } else if (holdsOtherFile(place)) {
+        } else if (holdsOtherFile(beside, name)) {
             made.remove(name);
             if (!kept_.contains(place)) kept_ << place;
         } else {
-            moveFile(made, name, place);
-            rememberPut(place);
+            moveFile(made, name, beside, place);
+            rememberPut(beside, name);
         }
     }
 }

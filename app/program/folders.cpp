@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "common/environment_folders.h"
 #include "common/run_error.h"
 #include "common/save/safe_save.h"
+#include "common/save/write_target.h"
 #include "common/text_file.h"
 
 namespace kalv::app {
@@ -47,7 +47,7 @@ QString findProgramFolder(const QString& exeFolder) {
     QString base = EnvironmentFolder("XDG_DATA_HOME");
     if (base.isEmpty()) base = EnvironmentFolder("HOME") + QStringLiteral("/.local/share");
     const QString folder = withTrailingSlash(base) + QStringLiteral("kalveno/");
-    QDir().mkpath(folder);
+    MakeMissingFolders(folder);
     return chosen = folder;
 }
 

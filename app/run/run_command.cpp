@@ -97,8 +97,8 @@ void keepReportFiles(const RunReportFiles& files, std::optional<QString>& messag
     for (const auto& [name, bytes] : kept) {
         if (!bytes || message) continue;
         const QString inProgramFolder = globals().ProgramFolder + name;
-        if (const int error = PutReportInPlace(inProgramFolder, *bytes)) {
-            message = reportFileMessage({inProgramFolder, error, {}}, QStringLiteral("saved as"),
+        if (const auto failure = PutReportInPlace(inProgramFolder, *bytes)) {
+            message = reportFileMessage(*failure, QStringLiteral("saved as"),
                                         QStringLiteral("The document output shows the report; "
                                                        "the file was left as it was."));
         }

@@ -9,8 +9,12 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "common/save/write_target.h"
+#include "kalv/platform/write_target.h"
 #include "kalvlib4/report_status.h"
 #include "run/temporary_folders.h"
 
@@ -42,35 +46,22 @@ PrivateReportFolder::~PrivateReportFolder() {
         QDir::setCurrent(QFileInfo(path()).path());
 }
 
-int PutReportInPlace(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = QFile::encodeName(path);
-    struct stat old {};
-    const bool replacing = ::stat(target.constData(), &old) == 0;
-    if (replacing) {
-        // An open for writing meets the refusal a write into the file itself would.
-        const int probe = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0) return errno;
-        ::close(probe);
-    }
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
-    mode_t mode = old.st_mode & 07777;
-    if (!replacing) {
-        mode = ::umask(0);
-        ::umask(mode);
-        mode = 0666 & ~mode;
-    }
-    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    for (qsizetype done = 0; error == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno != EINTR) error = errno;
-        if (n > 0) done += n;
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0) error = errno;
-    if (error != 0) ::unlink(temporary.constData());
-    return error;
+std::optional<ReportWriteFailure> PutReportInPlace(const QString& path, const QByteArray& bytes) {
+    const std::string target = QFile::encodeName(path).toStdString();
+    const auto refused = [&](const paths::Refusal& refusal) {
+        QString said = pathText(paths::RefusalText(refusal));
+        if (said.endsWith(u'.')) said.chop(1);  // a detail is a sentence without its full stop
+        return ReportWriteFailure{path, EACCES, said};
+    };
+    // An open for writing meets the refusal a write into the file itself would.
+    const paths::Opened probe = paths::OpenForWriting(target, O_WRONLY, false, 0);
+    if (probe.refusal) return refused(*probe.refusal);
+    if (probe.error != 0 && probe.error != ENOENT) return ReportWriteFailure{path, probe.error, {}};
+    const paths::Replaced replaced = paths::ReplaceWholeFile(
+        target, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (replaced.refusal) return refused(*replaced.refusal);
+    if (replaced.error != 0) return ReportWriteFailure{path, replaced.error, {}};
+    return std::nullopt;
 }
 
 void NoteReportFailuresOf(com::IUnknown* object) {

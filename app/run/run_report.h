@@ -55,11 +55,15 @@ class PrivateReportFolder {
     ProcessFolder folder_;
 };
 
-// Puts a finished report into the file at `path` as one whole file: a new file beside it, given
-// the old file's mode, is renamed over it, so a reader finds the old report or the new one and
-// never a part of either. A file that refuses to be written (read-only, immutable) is left as
-// it is. 0, or the system's error number of the failure.
-int PutReportInPlace(const QString& path, const QByteArray& bytes);
+// Puts a finished report into the file at `path` as one whole file (paths::ReplaceWholeFile): a
+// new file of a fresh name beside it, given the mode of the old file as that file was opened
+// (never through a link), is renamed over it, so a reader finds the old report or the new one
+// and never a part of either. The path is walked through no other user's link; a file that
+// refuses to be written (read-only, immutable), anything but a regular file, and what the rule
+// towards other users refuses at the name (another user's pipe or device, a name another user
+// may have given a file) are left as they are. The failure, if any: the error number, with
+// what was found as its detail where the rule refused.
+std::optional<ReportWriteFailure> PutReportInPlace(const QString& path, const QByteArray& bytes);
 
 // Asks the object what its calls made of their report files (an object that cannot say is
 // taken to have written them whole) and keeps the first failure until it is taken. The report

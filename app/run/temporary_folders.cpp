@@ -12,6 +12,8 @@
 #include <string>
 
 #include "common/environment_folders.h"
+#include "common/save/write_target.h"
+#include "kalv/platform/path_walk.h"
 
 namespace kalv::app {
 
@@ -20,10 +22,11 @@ namespace {
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Makes the user's own folder for temporary files when it is missing: the folders above it as
-// any of the user's folders, the folder itself for the user alone.
+// any of the user's folders, the folder itself for the user alone; both walked to as every path
+// the program writes to.
 void makeOwnTemporaryFolder(const QString& folder) {
-    if (QFileInfo::exists(folder) || !QDir().mkpath(QFileInfo(folder).path())) return;
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    if (!MakeMissingFolders(QFileInfo(folder).path()).isEmpty()) return;
+    MakeMissingFolders(folder, 0700);
 }
 
 // Why no one but the process (and root) may rename what is made in the folder; empty when that
@@ -86,10 +89,17 @@ QStringList TemporaryFolderOrder() {
 
 OwnedFd OpenTemporaryFolder(const QString& folder, QString& why) {
     if (folder == OwnTemporaryFolder()) makeOwnTemporaryFolder(folder);
-    OwnedFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Reached as every folder the program writes in: through no other user's link.
+    paths::Walked walked = paths::WalkToFolder(QFile::encodeName(folder).toStdString());
+    if (walked.refusal) {
+        why = pathText(paths::RefusalText(*walked.refusal));
+        errno = EACCES;
+        return OwnedFd();
+    }
+    OwnedFd fd = std::move(walked.folder);
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-        const int error = errno;
+    if (walked.error != 0 || ::fstat(fd.get(), &st) != 0) {
+        const int error = walked.error != 0 ? walked.error : errno;
         why = systemReason(error);
         errno = error;
         return OwnedFd();

@@ -71,7 +71,11 @@ void mnuSaveOutputdisk_Click() {
     const QString path = showFileDialog(request).fileName();
     if (path.isEmpty()) return;
     globals().MainForm->setWindowTitle(path);
-    writeWholeFile(path, rtfFromDocument(*output->document()));
+    SaveDocumentOutput(path, *output->document());
+}
+
+void SaveDocumentOutput(const QString& path, const QTextDocument& document) {
+    writeWholeFile(path, rtfFromDocument(document));
 }
 
 void SetDocumentOutputFontSize(double points) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QTextDocument;
 class QTextEdit;
 
 namespace kalv::app {
@@ -22,6 +23,9 @@ void mnuOutputClipboard_Click();
 void mnuOutputSelectAll_Click();
 // File > "Save &Document Output (*.rtf)".
 void mnuSaveOutputdisk_Click();
+// Saves the document output as rich text at `path`, as every file the program writes is saved
+// (writeWholeFile), raising its errors.
+void SaveDocumentOutput(const QString& path, const QTextDocument& document);
 // The ten font-size items: the whole document output in this type size.
 void SetDocumentOutputFontSize(double points);
 

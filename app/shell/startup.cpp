@@ -14,6 +14,7 @@
 #include "common/held_keys.h"
 #include "common/message_box.h"
 #include "common/modal_dialog_recall.h"
+#include "common/save/write_target.h"
 #include "kalv/platform/create_instance.h"
 #include "kalv/platform/registry.h"
 #include "modelcalc/imodelcalc.h"
@@ -96,16 +97,6 @@ struct FolderUse {
     bool neededToRun;
 };
 
-// Makes the folder and its parents; the reason when it cannot be made, empty when it exists.
-QString makeFolder(const QString& folder) {
-    std::error_code ec;
-    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
-    std::filesystem::create_directories(path, ec);
-    if (!ec && std::filesystem::is_directory(path, ec)) return {};
-    return QString::fromStdString(
-        (ec ? ec : std::make_error_code(std::errc::not_a_directory)).message());
-}
-
 // Makes the folders of the uses; one message for those that cannot be made, saying what they
 // would hold and what still works, empty when every folder is there.
 QString makeFolders(const std::vector<FolderUse>& uses) {
@@ -115,7 +106,7 @@ QString makeFolders(const std::vector<FolderUse>& uses) {
     for (const FolderUse& use : uses) {
         if (done.contains(use.folder)) continue;
         done << use.folder;
-        const QString reason = makeFolder(use.folder);
+        const QString reason = MakeMissingFolders(use.folder);
         if (reason.isEmpty()) continue;
         QStringList holds;
         for (const FolderUse& same : uses) {

@@ -133,11 +133,13 @@ bool copyAll(int from, int to) {
 }
 
 Folder Folder::open(const std::string& path, bool followLink) {
-    Folder folder;
-    folder.path_ = path;
-    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-    folder.fd_ = OwnedFd(::open(path.c_str(), flags));
-    return folder;
+    paths::Walked walked =
+        paths::WalkToFolder(path, followLink ? paths::LastLink::Follow : paths::LastLink::Keep);
+    if (!walked.ok()) {
+        errno = walked.refusal ? EACCES : walked.error;
+        return Folder(OwnedFd(), path);
+    }
+    return Folder(std::move(walked.folder), path);
 }
 
 std::string Folder::pathOf(const std::string& name) const {

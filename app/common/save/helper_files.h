@@ -11,22 +11,29 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/owned_fd.h"
+#include "kalv/platform/path_walk.h"
 
 namespace kalv::app {
 
-// Not an errno: a save's helper was renamed, but what arrived under the new name is not the
-// helper, since another user changed the folder's entries meanwhile.
-inline constexpr int kEntriesChangedMeanwhile = 4096;
+// Not an errno: what has a name now is not what the save judged or made (a helper renamed, but
+// what arrived under the new name is not the helper), since another user changed the folder's
+// entries meanwhile.
+using paths::kEntriesChangedMeanwhile;
 
 // A folder opened once: every name a save uses is taken relative to it.
 class Folder {
   public:
     Folder() = default;
-    // Opens the folder; one that is not open (errno set) when it cannot be. With
-    // `followLink` false a folder that is a symbolic link is refused.
+    // The folder a walk reached (paths::WalkToName, paths::WalkToFolder), open as `fd`.
+    Folder(OwnedFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+    // Opens the folder, walked to as every path the program writes to (paths::WalkToFolder:
+    // only links the user or root made are followed); one that is not open (errno set, EACCES
+    // for another user's link) when it cannot be. With `followLink` false a folder that is
+    // itself a symbolic link is refused.
     static Folder open(const std::string& path, bool followLink = true);
 
     bool isOpen() const { return fd_.get() >= 0; }

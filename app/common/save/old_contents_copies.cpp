@@ -25,20 +25,6 @@ namespace {
 // The extended attribute in which a file keeps when the last save of it that ended began.
 constexpr const char* kEndedSave = "user.kalveno.saved";
 
-// Makes the folder and the folders above it that are missing, each readable by the user alone.
-bool makeFolders(const std::string& folder) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        errno = ENOTDIR;
-        return false;
-    }
-    if (errno != ENOENT) return false;
-    const std::string above = folderOf(folder);
-    if (above != folder && !makeFolders(above)) return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // When the last save of the open file that ended began; 0 when none has recorded it.
 long long lastEndedSave(int fd) {
     char text[32] = {};
@@ -159,9 +145,15 @@ Folder openCopiesFolder() {
         errno = ENOENT;
         return Folder();
     }
-    if (!makeFolders(path)) return Folder();
-    Folder folder = Folder::open(path, false);
-    if (folder.isOpen() && !copiesFolderOfUsersOwn(folder)) {
+    // Made where missing, each folder readable by the user alone, by the walk every path the
+    // program writes to is reached by; the folder itself is never a link.
+    paths::Walked walked = paths::WalkToFolder(path, paths::LastLink::Keep, true, 0700);
+    if (!walked.ok()) {
+        errno = walked.refusal ? EACCES : walked.error;
+        return Folder();
+    }
+    Folder folder(std::move(walked.folder), path);
+    if (!copiesFolderOfUsersOwn(folder)) {
         errno = EACCES;
         return Folder();
     }

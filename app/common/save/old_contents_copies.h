@@ -23,8 +23,10 @@ namespace kalv::app {
 // $XDG_STATE_HOME/kalveno/old-contents, else ~/.local/state/kalveno/old-contents. Empty when
 // there is no home to put it in.
 std::string copiesFolder();
-// That folder opened, made (readable by the user alone) where it is missing; not open (errno
-// set) when it cannot be made, is a link, is not the user's own or others may write to it.
+// That folder opened, walked to as every folder the program writes in and made (each folder
+// readable by the user alone) where it is missing; not open (errno set) when it cannot be made
+// or reached (EACCES for another user's link on the way), is a link, is not the user's own or
+// others may write to it.
 Folder openCopiesFolder();
 
 // The moment now, in nanoseconds since 1970: when a save begins.

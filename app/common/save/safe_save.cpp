@@ -15,6 +15,8 @@
 #include "common/save/old_contents_copies.h"
 #include "common/save/write_target.h"
 #include "common/run_error.h"
+#include "kalv/platform/path_walk.h"
+#include "kalv/platform/write_target.h"
 
 namespace kalv::app {
 
@@ -60,38 +62,15 @@ constexpr int kDeviceError = 57;
     raiseFileError(errnoValue, pathText(path));
 }
 
-// Whether a save may write through the link: one the user or root made. Another user's link
-// could point the save at any file of the saver's.
-bool linkToFollow(const struct stat& link) {
-    return link.st_uid == ::geteuid() || link.st_uid == 0;
-}
-
-// The file a path names: the path itself, or the end of its chain of symbolic links (which
-// need not exist yet).
-std::string endOfLinks(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        std::string target(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0) raiseFor(errno, path);
-        if (std::size_t(n) >= target.size()) raiseFor(ENAMETOOLONG, path);
-        target.resize(std::size_t(n));
-        std::string next = target;
-        if (target.empty() || target.front() != '/') {
-            const std::size_t slash = path.rfind('/');
-            if (slash != std::string::npos) next = path.substr(0, slash + 1) + target;
-        }
-        if (!linkToFollow(st))
-            throw RunError(err::PermissionDenied,
-                           QStringLiteral("Permission denied: \"%1\" is a symbolic link that "
-                                          "another user made, and a save does not follow such "
-                                          "a link.  Saving to the file it points to, \"%2\", "
-                                          "works.")
-                               .arg(pathText(path), pathText(next)));
-        path = next;
-    }
-    raiseFor(ELOOP, path);
+// Walks to the folder of the file the path names, following only links the user or root made,
+// in every folder of the path and at its end: another user's link could point the save at any
+// file of the saver's, or into a folder where that user reads what is written. Raises 70
+// naming the link and its owner, or the walk's failure.
+paths::Walked walkToFile(const QString& path) {
+    paths::Walked walked = paths::WalkToName(QFile::encodeName(path).toStdString());
+    if (walked.refusal) raiseRefusal(*walked.refusal);
+    if (walked.error != 0) raiseFor(walked.error, QFile::encodeName(path).toStdString());
+    return walked;
 }
 
 FileLookedAt lookedAt = nullptr;
@@ -122,12 +101,11 @@ int refusalNumber(int errnoValue) {
 
 void watchFileLookedAt(FileLookedAt watcher) { lookedAt = watcher; }
 
-FileSave::FileSave(const QString& path, Takes takes)
-    : target_(endOfLinks(QFile::encodeName(path).toStdString())),
-      folder_(Folder::open(folderOf(target_))),
-      name_(lastPart(target_)),
-      began_(timeNow()) {
-    if (!folder_.isOpen()) raiseFor(errno, target_);
+FileSave::FileSave(const QString& path, Takes takes) : began_(timeNow()) {
+    paths::Walked walked = walkToFile(path);
+    target_ = walkedPath(walked);
+    folder_ = Folder(std::move(walked.folder), walked.folderPath);
+    name_ = std::move(walked.name);
     removeTemporariesOfDeadSaves(folder_, stemBeside(target_));
     struct stat st {};
     if (::fstatat(folder_.fd(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -137,7 +115,7 @@ FileSave::FileSave(const QString& path, Takes takes)
         return;
     }
     refuseAnotherUsersWay(folder_, target_, st);
-    if (takes == Takes::PipesAndDevices && isWrittenWhereItIs(st)) {
+    if (takes == Takes::PipesAndDevices && paths::IsWrittenWhereItIs(st)) {
         fd_ = openWhereItIs(folder_, name_, target_);
         if (fd_.get() < 0) raiseFor(errno, target_);
         whereItIs_ = true;
@@ -269,13 +247,9 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
 }
 
 std::optional<CopyFromUnfinishedSave> WholeCopyFromUnfinishedSave(const QString& path) {
-    std::string target;
-    try {
-        target = endOfLinks(QFile::encodeName(path).toStdString());
-    } catch (const RunError&) {
-        return {};
-    }
-    const auto copy = copyOfUnfinishedSave(target);
+    const paths::Walked walked = paths::WalkToName(QFile::encodeName(path).toStdString());
+    if (!walked.ok()) return {};
+    const auto copy = copyOfUnfinishedSave(walkedPath(walked));
     if (!copy) return {};
     QStringList goWithASave;
     for (const std::string& path : copy->goWithASave) goWithASave << pathText(path);
@@ -285,17 +259,14 @@ std::optional<CopyFromUnfinishedSave> WholeCopyFromUnfinishedSave(const QString&
 }
 
 QString AnotherUsersWayRefusal(const QString& path) {
-    try {
-        const std::string target = endOfLinks(QFile::encodeName(path).toStdString());
-        const Folder folder = Folder::open(folderOf(target));
-        struct stat found {};
-        if (folder.isOpen() &&
-            ::fstatat(folder.fd(), lastPart(target).c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
-            refuseAnotherUsersWay(folder, target, found);
-    } catch (const RunError& e) {
-        if (e.number() == err::PermissionDenied) return e.description();
-    }
-    return {};
+    const paths::Walked walked = paths::WalkToName(QFile::encodeName(path).toStdString());
+    if (walked.refusal) return refusalText(*walked.refusal);
+    struct stat found {};
+    if (!walked.ok() ||
+        ::fstatat(walked.folder.get(), walked.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    const auto refusal = paths::RefusalToWrite(walked.folder.get(), walkedPath(walked), found);
+    return refusal ? refusalText(*refusal) : QString();
 }
 
 QString WholeCopyOfOldContents(const QString& path) {

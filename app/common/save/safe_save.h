@@ -23,15 +23,18 @@
 
 #include "common/save/helper_files.h"
 #include "common/owned_fd.h"
+#include "kalv/platform/write_target.h"
 
 namespace kalv::app {
 
 // Makes the file at `path` hold exactly `bytes`.
 //
 // A symbolic link stays a link: the file written is the end of its chain of links (made there
-// when that file is missing). Only links the user or root made are followed: another user's
-// link is refused (70), so that no one can point a save at a file of the saver's. A new file
-// gets the mode the umask gives.
+// when that file is missing). The path is walked one folder at a time (paths::WalkToName), and
+// only links the user or root made are followed, in every folder of the path and at its end:
+// another user's link is refused (70, naming the link and its owner) before anything is
+// written, so that no one can point a save at a file of the saver's, nor into a folder where
+// they read it. A new file gets the mode the umask gives.
 //
 // A regular file of the user's own with no other hard link is replaced atomically: a new file
 // beside it, given the file's mode, group and extended attributes (its access control list
@@ -103,7 +106,7 @@ class FileSave {
   public:
     // What a writer takes besides a regular file: nothing else (75), or also a pipe or device,
     // which is written where it is (the batch's CSV) when the user or root owns it.
-    enum class Takes { FilesOnly, PipesAndDevices };
+    using Takes = paths::Takes;
     // Raises the run-time errors of writeWholeFile when the file cannot be written.
     explicit FileSave(const QString& path, Takes takes = Takes::FilesOnly);
     ~FileSave();

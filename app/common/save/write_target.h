@@ -1,9 +1,7 @@
-// What a name the user chose may lead a write of the program to, decided in this one place for
-// every file the program writes, whichever way it writes it (a save, a PDF, the batch's CSV, a
-// settings file). It judges what the name leads to by its status, taken from what was opened
-// where that can be, so that another user cannot turn a write of the user's towards a pipe or
-// device of theirs, nor towards a file of the user's under a name of theirs. Links are judged
-// as the chain of links is walked (safe_save: only links the user or root made are followed).
+// The program's side of the one rule of what a name may lead a write to
+// (kalv/platform/write_target.h, the rule every deliverable keeps, and kalv/platform/path_walk.h,
+// the walk that follows only the user's or root's links in every folder of a path): the
+// program raises what they refuse as error 70, in words that name what was found.
 #pragma once
 
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 
 #include "common/owned_fd.h"
 #include "common/save/helper_files.h"
+#include "kalv/platform/path_walk.h"
 
 namespace kalv::app {
 
@@ -21,27 +20,29 @@ QString pathText(const std::string& path);
 // The user's name, or the number where the user database knows none.
 QString userName(uid_t user);
 
-// Raises 70, naming what was found, where writing what `found` is the status of, reached as
-// the entry `path` of `folder`, could let another user read or change what they could not
-// alone:
-// - a pipe or device that neither the user nor root owns: its owner reads what is written;
-// - where the system lets any user give any file a second name (no fs.protected_hardlinks), a
-//   file (or pipe, or device) of more than one name in a folder where users who may not write
-//   it may add names: one of them may have named a file of the user's so, to have the user
-//   change it.
+// What the program says of a refusal: "Permission denied: ", what was found and who made or
+// owns it.
+QString refusalText(const paths::Refusal& refusal);
+// Raises the refusal as error 70.
+[[noreturn]] void raiseRefusal(const paths::Refusal& refusal);
+
+// The path a walk ended at, as the program shows a file it writes: a name in the current folder
+// stays a bare name.
+std::string walkedPath(const paths::Walked& walked);
+
+// Makes the folder and the folders above it that are missing, with `mode` less the umask,
+// walked to as every path the program writes to (paths::WalkToFolder); the reason, as the
+// program says it, when it is not there afterwards, empty when it is.
+QString MakeMissingFolders(const QString& folder, mode_t mode = 0777);
+
+// Raises 70 where the rule refuses to write what `found` is the status of, reached as the entry
+// `path` of `folder` (paths::RefusalToWrite).
 void refuseAnotherUsersWay(const Folder& folder, const std::string& path, const struct stat& found);
 
-// Tests play a system that lets any user give any file a second name, which this one may not.
-void assumeHardLinksUnprotected(bool unprotected);
-
-// Whether what `found` is the status of is written where it is rather than saved: a pipe or a
-// device.
-bool isWrittenWhereItIs(const struct stat& found);
-
 // Opens the pipe or device that is the entry `name` of the folder for writing, never through a
-// link, and judges what was opened by refuseAnotherUsersWay. A pipe without a reader is refused
-// (68) rather than waited for; anything but a pipe or device found there now was put there by
-// another user meanwhile (70).
+// link, judged by the rule before it is opened (70 where it refuses). A pipe without a reader is
+// not waited for (errno ENXIO); anything but a pipe or device found there now was put there by
+// another user meanwhile (errno kEntriesChangedMeanwhile).
 OwnedFd openWhereItIs(const Folder& folder, const std::string& name, const std::string& path);
 
 }  // namespace kalv::app

@@ -1,47 +1,56 @@
-// Every writer of the program (a data file as Save and Save As write it, a PDF, the merged
-// batch's CSV, a settings file) against what another user (nobody, in a child of root's) put
-// under the chosen name in a sticky folder open to all before the user chose it: a link of
-// theirs to a device node of the test's own, to a pipe or to a private file of the user's, a
-// pipe of their own, and, as a system that does not protect hard links lets anyone make, a
-// second name of the user's private file. Nothing is written through, and each refusal names
-// what it found. The user's own pipe and device are still written by the batch, which writes
-// where such a file is.
+// Every writer of the program (and of the other deliverables, deliverable_writers.h) against what
+// another user (nobody, in a child of root's) put on the way before the user chose the name, in
+// a group folder (2775 root:nogroup, where nobody may add names and the kernel's sticky-folder
+// protections do not apply) and in a folder open to all (1777): a link as a folder on the way,
+// a link as the last name to a device node of the test's own, to a pipe or to a private file of
+// the user's, a pipe or device of nobody's own, and, as a system that does not protect hard
+// links lets anyone make, a second name of a private file of the user's, or of a file of the
+// user's that its group may write in a group folder of another group. Nothing is written,
+// changed or read through, and each refusal names what it found, never where a link points.
+// The user's own links still lead the writes, and the batch still writes into the user's own
+// pipe, terminal and device.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <QByteArray>
 #include <QString>
-#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
-#include "../child_process.h"
-#include "batch/batch_output.h"
+#include "app_writers.h"
 #include "common/owned_fd.h"
-#include "common/run_error.h"
-#include "common/save/write_target.h"
-#include "files/data_file_writer.h"
-#include "print/printer_output.h"
-#include "program/globals.h"
-#include "program/settings.h"
+#include "deliverable_writers.h"
+#include "kalv/platform/write_target.h"
 #include "save_fixtures.h"
 #include "temp_dir.h"
 
-using namespace kalv::app;
-using kalv::test::becomeNobody;
+using kalv::OwnedFd;
+using kalv::test::asNobody;
 using kalv::test::kNobody;
-using kalv::test::q;
 using kalv::test::readFile;
-using kalv::test::runInChild;
+using kalv::test::ScopedVariable;
 using kalv::test::TempDir;
 using kalv::test::writeFile;
+using kalv::test::Writer;
 
 namespace {
 
-constexpr const char* kWritten = "the user's results";
+// The program's writers and those of the other deliverables.
+std::vector<Writer> everyWriter() {
+    std::vector<Writer> writers = kalv::test::AppWriters();
+    for (kalv::test::DeliverableWriter& other : kalv::test::DeliverableWriters()) {
+        Writer writer;
+        static_cast<kalv::test::DeliverableWriter&>(writer) = std::move(other);
+        writers.push_back(std::move(writer));
+    }
+    return writers;
+}
 
 // What is read from the descriptor now, without waiting.
 std::string readWaiting(int fd) {
@@ -69,6 +78,11 @@ struct TerminalPair {
         if (::tcsetattr(near.get(), TCSANOW, &raw) == 0) device = name;
     }
     bool ready() const { return !device.empty(); }
+    dev_t number() const {
+        struct stat st {};
+        ::stat(device.c_str(), &st);
+        return st.st_rdev;
+    }
     std::string written() const {
         // A moment for the terminal's line to pass on what was written.
         ::usleep(20000);
@@ -76,156 +90,250 @@ struct TerminalPair {
     }
 };
 
-// The writers of the program, each writing `kWritten` under its own name in the folder; they
-// raise their refusal.
-struct Writer {
-    const char* what;
-    QString name;
-    std::function<void(const QString& folder)> write;
-};
-
-const Writer kWriters[] = {
-    {"a data file, as Save and Save As write it", QStringLiteral("data.kvl"),
-     [](const QString& folder) {
-         WriteDataFileText(folder + QStringLiteral("/data.kvl"), QString::fromUtf8(kWritten));
-     }},
-    {"a PDF", QStringLiteral("print.pdf"),
-     [](const QString& folder) {
-         WritePrintedFile(folder + QStringLiteral("/print.pdf"), QByteArray(kWritten));
-     }},
-    {"the merged batch's CSV", QStringLiteral("out.csv"),
-     [](const QString& folder) {
-         BatchOutput out;
-         out.open(folder + QStringLiteral("/out.csv"));
-         out.print(QString::fromUtf8(kWritten));
-         out.close();
-     }},
-    {"a settings file", kOptionSetFile,
-     [](const QString& folder) {
-         globals().ProgramFolder = folder + u'/';
-         WriteOptionSettings();
-     }},
-};
-
-// The refusal a writer raised; empty when it wrote.
-QString refusalOf(const Writer& writer, const QString& folder) {
-    try {
-        writer.write(folder);
-    } catch (const BatchWriteError& e) {
-        return e.message();
-    } catch (const RunError& e) {
-        return e.description();
+// The names in a folder; none when it is not there.
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.insert(entry->d_name);
+        ::closedir(dir);
     }
-    return {};
+    return names;
 }
 
-TEST(PlantedWriteTargets, NoWriterWritesThroughWhatAnotherUserPutUnderTheName) {
+// Root's tree: the folder the user chooses a name in (shared with nobody's group, or open to
+// all), a private folder of root's holding another file of the writer's name, and a folder of
+// the user's own with a private file and a file its group may write.
+struct Tree {
+    TempDir dir;
+    std::string base = dir.path().string();
+    std::string shared;
+    std::string secretFolder = base + "/private";
+    std::string own = base + "/own";
+    std::string secret = own + "/secret";
+    std::string grouped = own + "/grouped";
+    std::string copies = base + "/state";
+    Tree(bool groupFolder, const std::string& name) {
+        ::chmod(base.c_str(), 0755);
+        shared = base + (groupFolder ? "/group" : "/open");
+        ::mkdir(shared.c_str(), 0755);
+        if (groupFolder) {
+            ::chown(shared.c_str(), 0, kNobody);  // nobody's group: nogroup
+            ::chmod(shared.c_str(), 02775);
+        } else {
+            ::chmod(shared.c_str(), 01777);
+        }
+        ::mkdir(secretFolder.c_str(), 0700);
+        writeFile(secretFolder + '/' + name, "root's own");
+        ::mkdir(own.c_str(), 0755);
+        writeFile(secret, "private");
+        ::chmod(secret.c_str(), 0600);
+        writeFile(grouped, "grouped");
+        ::chown(grouped.c_str(), 0, 0);
+        ::chmod(grouped.c_str(), 0660);
+        ::mkdir(copies.c_str(), 0700);
+    }
+};
+
+enum class Planted {
+    LinkOnTheWay,
+    LinkToDevice,
+    LinkToPipe,
+    LinkToPrivateFile,
+    NobodysPipe,
+    NobodysDevice,
+    SecondName,
+    SecondNameOfGroupWritableFile,
+};
+
+TEST(PlantedWriteTargets, NoWriterWritesReadsOrWaitsOnWhatAnotherUserPutOnTheWay) {
     if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
-    enum class Planted { LinkToDevice, LinkToPipe, LinkToPrivateFile, OwnPipe, SecondName };
     const struct {
         const char* what;
         Planted planted;
-        const char* says;  // a part of every writer's refusal
+        const char* says;  // what every refusal says after the quoted path it names
     } cases[] = {
-        {"a link to a device node of the test's", Planted::LinkToDevice,
-         "is a symbolic link that another user made"},
-        {"a link to a pipe", Planted::LinkToPipe, "is a symbolic link that another user made"},
-        {"a link to a private file of the user's", Planted::LinkToPrivateFile,
-         "is a symbolic link that another user made"},
-        {"a pipe of their own", Planted::OwnPipe, "is a pipe that user \"nobody\" owns"},
+        {"nobody's link in place of root's subfolder", Planted::LinkOnTheWay,
+         " is a symbolic link that user \"nobody\" made, a folder on the way"},
+        {"nobody's link to a device node of the test's", Planted::LinkToDevice,
+         " is a symbolic link that user \"nobody\" made"},
+        {"nobody's link to a pipe", Planted::LinkToPipe,
+         " is a symbolic link that user \"nobody\" made"},
+        {"nobody's link to a private file of the user's", Planted::LinkToPrivateFile,
+         " is a symbolic link that user \"nobody\" made"},
+        {"nobody's pipe", Planted::NobodysPipe, " is a pipe that user \"nobody\" owns"},
+        {"nobody's device node, the test's terminal's", Planted::NobodysDevice,
+         " is a device that user \"nobody\" owns"},
         {"a second name of a private file of the user's", Planted::SecondName,
-         "is one of 2 names of a file"},
+         " is one of 2 names of a file"},
+        {"a second name of a file of the user's that its group may write",
+         Planted::SecondNameOfGroupWritableFile, " is one of 2 names of a file"},
     };
-    // This system lets nobody name only files nobody may write; one that does not lets
-    // anyone name any file, which root plays here.
+    // This system lets nobody name only files nobody may write; one that does not lets anyone
+    // name any file, which root plays here.
     const struct HardLinksUnprotected {
-        HardLinksUnprotected() { assumeHardLinksUnprotected(true); }
-        ~HardLinksUnprotected() { assumeHardLinksUnprotected(false); }
+        HardLinksUnprotected() { kalv::paths::AssumeHardLinksUnprotected(true); }
+        ~HardLinksUnprotected() { kalv::paths::AssumeHardLinksUnprotected(false); }
     } unprotected;
-    for (const Writer& writer : kWriters) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(writer.what) + ", " + c.what);
-            const TempDir own;
-            const TempDir sticky;  // on the same disk as `own`
-            ASSERT_EQ(::chmod(sticky.path().c_str(), 01777), 0);
-            const std::string name = sticky.file(writer.name.toStdString());
-            // The user's: a private file and a device node.
-            const std::string secret = own.file("secret");
-            writeFile(secret, "private");
-            ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
-            const TerminalPair terminal;
-            ASSERT_TRUE(terminal.ready());
-            const std::string& device = terminal.device;
-            // nobody's: a pipe, and what nobody puts under the name.
-            const std::string pipe = sticky.file("nobody.fifo");
-            ASSERT_EQ(runInChild([&] {
-                          if (!becomeNobody()) return 250;
-                          if (::mkfifo(pipe.c_str(), 0644) != 0) return 1;
-                          switch (c.planted) {
-                              case Planted::LinkToDevice:
-                                  return ::symlink(device.c_str(), name.c_str());
-                              case Planted::LinkToPipe:
-                                  return ::symlink(pipe.c_str(), name.c_str());
-                              case Planted::LinkToPrivateFile:
-                                  return ::symlink(secret.c_str(), name.c_str());
-                              case Planted::OwnPipe:
-                                  return ::rename(pipe.c_str(), name.c_str());
-                              case Planted::SecondName:
-                                  return 0;
-                          }
-                          return 2;
-                      }),
-                      0);
-            if (c.planted == Planted::SecondName) {
-                ASSERT_EQ(::link(secret.c_str(), name.c_str()), 0);
+    for (const Writer& writer : everyWriter()) {
+        for (const bool groupFolder : {true, false}) {
+            for (const auto& c : cases) {
+                if (c.planted == Planted::LinkOnTheWay && !writer.throughFolders) continue;
+                SCOPED_TRACE(std::string(writer.what) + ", " + c.what + " in a " +
+                             (groupFolder ? "group folder" : "folder open to all"));
+                const Tree tree(groupFolder, writer.name);
+                const ScopedVariable copies("XDG_STATE_HOME", tree.copies);
+                const TerminalPair terminal;
+                ASSERT_TRUE(terminal.ready());
+                const std::string sub = tree.shared + "/results";
+                const std::string pipe = tree.shared + "/nobody.fifo";
+                const bool onTheWay = c.planted == Planted::LinkOnTheWay;
+                const std::string folder = onTheWay ? sub : tree.shared;
+                const std::string name = folder + '/' + writer.name;
+                // Root's subfolder, which nobody may replace in a group folder; in a sticky
+                // folder nobody puts the link where root has none.
+                if (onTheWay && groupFolder) {
+                    ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+                }
+                ASSERT_EQ(asNobody([&] {
+                              if (::mkfifo(pipe.c_str(), 0644) != 0) return 1;
+                              switch (c.planted) {
+                                  case Planted::LinkOnTheWay:
+                                      if (groupFolder && ::rmdir(sub.c_str()) != 0) return 3;
+                                      return ::symlink(tree.secretFolder.c_str(), sub.c_str());
+                                  case Planted::LinkToDevice:
+                                      return ::symlink(terminal.device.c_str(), name.c_str());
+                                  case Planted::LinkToPipe:
+                                      return ::symlink(pipe.c_str(), name.c_str());
+                                  case Planted::LinkToPrivateFile:
+                                      return ::symlink(tree.secret.c_str(), name.c_str());
+                                  case Planted::NobodysPipe:
+                                      return ::rename(pipe.c_str(), name.c_str());
+                                  default:
+                                      return 0;
+                              }
+                          }),
+                          0);
+                if (c.planted == Planted::NobodysDevice) {
+                    ASSERT_EQ(::mknod(name.c_str(), S_IFCHR | 0620, terminal.number()), 0);
+                    ASSERT_EQ(::chown(name.c_str(), kNobody, kNobody), 0);
+                }
+                if (c.planted == Planted::SecondName) {
+                    ASSERT_EQ(::link(tree.secret.c_str(), name.c_str()), 0);
+                }
+                if (c.planted == Planted::SecondNameOfGroupWritableFile) {
+                    ASSERT_EQ(::link(tree.grouped.c_str(), name.c_str()), 0);
+                }
+                const std::string planted = onTheWay ? sub : name;
+                struct stat before {};
+                ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
+                const std::set<std::string> namesBefore = namesIn(tree.shared);
+                // nobody waits at the pipe for what comes (the test reads in nobody's place).
+                const std::string readAt = c.planted == Planted::NobodysPipe ? name : pipe;
+                const OwnedFd reader(::open(readAt.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+                ASSERT_GE(reader.get(), 0);
+
+                const kalv::test::WriteOutcome outcome = writer.write(folder);
+
+                EXPECT_FALSE(outcome.wrote);
+                const bool kept = writer.keepsWhatIsThere && !onTheWay;
+                if (kept) {
+                    EXPECT_NE(outcome.said.find(name), std::string::npos) << outcome.said;
+                } else if (writer.saysWhatItFound) {
+                    EXPECT_NE(outcome.said.find('"' + planted + '"' + c.says), std::string::npos)
+                        << outcome.said;
+                }
+                // Never the place nobody's link points to.
+                for (const std::string& target :
+                     {tree.secretFolder, terminal.device, pipe, tree.secret})
+                    EXPECT_EQ(outcome.said.find(target), std::string::npos) << outcome.said;
+                EXPECT_EQ(readWaiting(reader.get()), "");
+                EXPECT_EQ(terminal.written(), "");
+                EXPECT_EQ(readFile(tree.secret), "private");
+                EXPECT_EQ(readFile(tree.grouped), "grouped");
+                EXPECT_EQ(readFile(tree.secretFolder + '/' + writer.name), "root's own");
+                EXPECT_EQ(namesIn(tree.secretFolder), std::set<std::string>{writer.name});
+                EXPECT_EQ(namesIn(tree.shared), namesBefore) << "nothing made or removed";
+                EXPECT_EQ(namesIn(tree.copies + "/kalveno/old-contents"), std::set<std::string>{})
+                    << "no copy of what nobody's name leads to";
+                struct stat after {};
+                ASSERT_EQ(::lstat(planted.c_str(), &after), 0);
+                EXPECT_EQ(after.st_ino, before.st_ino) << "what nobody put there stays";
+                EXPECT_EQ(after.st_mode, before.st_mode);
+                struct stat secret {};
+                ASSERT_EQ(::stat(tree.secret.c_str(), &secret), 0);
+                EXPECT_EQ(secret.st_mode & 07777, 0600u);
             }
-            struct stat before {};
-            ASSERT_EQ(::lstat(name.c_str(), &before), 0);
-            // nobody waits at the pipe for what comes (the test reads in nobody's place).
-            const std::string readAt = c.planted == Planted::OwnPipe ? name : pipe;
-            const OwnedFd reader(::open(readAt.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-            ASSERT_GE(reader.get(), 0);
-
-            const QString refusal = refusalOf(writer, q(sticky.path().string()));
-
-            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.says)) &&
-                        refusal.contains(writer.name))
-                << refusal.toStdString();
-            EXPECT_EQ(readWaiting(reader.get()), "");
-            EXPECT_EQ(terminal.written(), "");
-            EXPECT_EQ(readFile(secret), "private");
-            struct stat after {};
-            ASSERT_EQ(::lstat(name.c_str(), &after), 0);
-            EXPECT_EQ(after.st_ino, before.st_ino) << "what nobody put there stays";
-            EXPECT_EQ(after.st_mode, before.st_mode);
         }
     }
 }
 
-// The batch writes where a pipe or device of the user's own is, through the user's link too.
-TEST(PlantedWriteTargets, TheBatchStillWritesIntoThePipeAndDeviceOfTheUsersOwn) {
-    const TempDir own;
-    const std::string pipe = own.file("pipe.csv");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const OwnedFd reader(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    ASSERT_GE(reader.get(), 0);
-    BatchOutput out;
-    out.open(q(pipe));
-    out.print(QString::fromUtf8(kWritten));
-    out.close();
-    EXPECT_EQ(readWaiting(reader.get()), std::string(kWritten) + "\r\n");
-
-    const TerminalPair terminal;
-    ASSERT_TRUE(terminal.ready());
-    const std::string& device = terminal.device;
-    const std::string link = own.file("device.csv");
-    ASSERT_EQ(::symlink(device.c_str(), link.c_str()), 0);
-    for (const std::string& path : {device, link}) {
-        SCOPED_TRACE(path);
-        out.open(q(path));
-        out.print(QString::fromUtf8(kWritten));
-        out.close();
-        EXPECT_EQ(terminal.written(), std::string(kWritten) + "\r\n");
+// The user's own links, as a folder on the way and as the last name, still lead every writer's
+// write; the user's own pipe, terminal and device are written where they are by the writers
+// that take them, and left alone, unread and not waited on, by the others.
+TEST(PlantedWriteTargets, TheUsersOwnLinksPipesAndDevicesStillServe) {
+    for (const Writer& writer : everyWriter()) {
+        for (const bool groupFolder : {true, false}) {
+            SCOPED_TRACE(std::string(writer.what) + " in a " +
+                         (groupFolder ? "group folder" : "folder open to all"));
+            const Tree tree(groupFolder, writer.name);
+            const ScopedVariable copies("XDG_STATE_HOME", tree.copies);
+            const std::string out = tree.base + "/out";
+            ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+            const std::string name = tree.shared + '/' + writer.name;
+            if (writer.throughFolders) {
+                SCOPED_TRACE("the user's link as a folder on the way");
+                const std::string sub = tree.shared + "/results";
+                ASSERT_EQ(::symlink(out.c_str(), sub.c_str()), 0);
+                const kalv::test::WriteOutcome outcome = writer.write(sub);
+                EXPECT_TRUE(outcome.wrote) << outcome.said;
+                EXPECT_FALSE(readFile(out + '/' + writer.name).empty());
+                ASSERT_EQ(::unlink(sub.c_str()), 0);
+            }
+            if (!writer.keepsWhatIsThere) {
+                SCOPED_TRACE("the user's link as the last name");
+                const std::string target = out + "/target";
+                ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
+                const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
+                EXPECT_TRUE(outcome.wrote) << outcome.said;
+                EXPECT_FALSE(readFile(target).empty());
+                struct stat link {};
+                EXPECT_TRUE(::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+                ASSERT_EQ(::unlink(name.c_str()), 0);
+            }
+            {
+                SCOPED_TRACE("the user's pipe");
+                ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+                const OwnedFd reader(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+                ASSERT_GE(reader.get(), 0);
+                const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
+                EXPECT_EQ(outcome.wrote, writer.takesOwnPipes) << outcome.said;
+                EXPECT_EQ(readWaiting(reader.get()).empty(), !writer.takesOwnPipes);
+                struct stat st {};
+                EXPECT_TRUE(::lstat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+                ASSERT_EQ(::unlink(name.c_str()), 0);
+            }
+            const TerminalPair terminal;
+            ASSERT_TRUE(terminal.ready());
+            {
+                SCOPED_TRACE("the user's link to the user's terminal");
+                ASSERT_EQ(::symlink(terminal.device.c_str(), name.c_str()), 0);
+                const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
+                EXPECT_EQ(outcome.wrote, writer.takesOwnPipes) << outcome.said;
+                EXPECT_EQ(terminal.written().empty(), !writer.takesOwnPipes);
+                ASSERT_EQ(::unlink(name.c_str()), 0);
+            }
+            {
+                SCOPED_TRACE("the user's device node");
+                ASSERT_EQ(::mknod(name.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);  // null
+                const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
+                EXPECT_EQ(outcome.wrote, writer.takesOwnPipes) << outcome.said;
+                struct stat st {};
+                EXPECT_TRUE(::lstat(name.c_str(), &st) == 0 && S_ISCHR(st.st_mode));
+                ASSERT_EQ(::unlink(name.c_str()), 0);
+            }
+        }
     }
 }
 

@@ -259,10 +259,14 @@ TEST(SaveHelperSwaps, OnlyALinkTheSaverOrRootMadeIsWrittenThrough) {
             EXPECT_EQ(readFile(target), "saved");
             EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link is a link no more";
         } else {
-            // The refusal says whose link it is, and that saving to its target works.
+            // The refusal names the link and whose it is, and says to save under another name;
+            // it never proposes the file the link points to, which that user chose.
             EXPECT_TRUE(refusal.starts_with(std::to_string(err::PermissionDenied) + ": ") &&
-                        refusal.find("another user made") != std::string::npos &&
-                        refusal.find(target) != std::string::npos)
+                        refusal.find('"' + file +
+                                     "\" is a symbolic link that user \"nobody\" "
+                                     "made") != std::string::npos &&
+                        refusal.find("Save under another name") != std::string::npos &&
+                        refusal.find(target) == std::string::npos)
                 << refusal;
             EXPECT_EQ(privateFileAt(target), before);
         }
