@@ -18,6 +18,7 @@
 #include "common/save/write_target.h"
 #include "common/text_file.h"
 #include "kalv/platform/path_walk.h"
+#include "kalv/platform/write_target.h"
 
 namespace kalv::app {
 
@@ -85,8 +86,10 @@ bool holdsOtherFile(const Beside& folder, const QString& name) {
 void moveFile(const ProcessFolder& folder, const QString& name, const Beside& to,
               const QString& place) {
     const QByteArray entry = QFile::encodeName(name);
-    if (::renameat(folder.descriptor(), entry.constData(), to.fd(), entry.constData()) == 0) return;
-    if (errno != EXDEV) throw BatchWriteError(place, errno);
+    const int error =
+        paths::RenameInto(folder.descriptor(), entry.toStdString(), to.walked, entry.toStdString());
+    if (error == 0) return;
+    if (error != EXDEV) throw BatchWriteError(place, error);
     try {
         writeWholeFile(place, folder.read(name).value_or(QByteArray()));
     } catch (const RunError& e) {

@@ -261,6 +261,11 @@ int RenameWithoutReplacing(int from, const std::string& name, int to, const std:
     return ::unlinkat(from, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
+int RenameInto(int from, const std::string& name, const Walked& to, const std::string& toName) {
+    if (!to.ok()) return to.error != 0 ? to.error : EACCES;
+    return ::renameat(from, name.c_str(), to.folder.get(), toName.c_str()) == 0 ? 0 : errno;
+}
+
 Moved MoveEntry(int from, const std::string& name, const std::string& toPath) {
     Moved result;
     result.path = toPath;

@@ -77,6 +77,10 @@ Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_
 // link and the removal of the old name. 0 or the errno of the failure.
 int RenameWithoutReplacing(int from, const std::string& name, int to, const std::string& toName);
 
+// Renames the entry `name` of the open folder `from` to `toName` in the folder a walk reached,
+// over what has that name there (the caller has judged it); 0 or the errno of the failure.
+int RenameInto(int from, const std::string& name, const Walked& to, const std::string& toName);
+
 // Moves the entry `name` of the open folder `from` to what `toPath` leads to by the walk, never
 // over anything there and never through another user's link.
 struct Moved {
