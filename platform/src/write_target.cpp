@@ -244,10 +244,12 @@ Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_
         return result;
     }
     // What arrived under the name must be the file written, not something another user who
-    // may rename entries of the folder put under the fresh name meanwhile.
+    // may rename entries of the folder put under the fresh name meanwhile. A regular file of
+    // the user's own there instead was put by another process of the user's (a second instance
+    // writing the same report) since: the later write wins, as it would have without this one.
     struct stat there {};
     if (::fstatat(folder, walked.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameFile(there, made))
+        (!sameFile(there, made) && !(S_ISREG(there.st_mode) && there.st_uid == ::geteuid())))
         result.error = kEntriesChangedMeanwhile;
     ::fsync(folder);
     return result;

@@ -1,5 +1,5 @@
-// Every writer of the program (and of the other deliverables, deliverable_writers.h) against what
-// another user (nobody, in a child of root's) put on the way before the user chose the name, in
+// Every writer of the program against what another user (nobody, in a child of root's) put on
+// the way before the user chose the name, in
 // a group folder (2775 root:nogroup, where nobody may add names and the kernel's sticky-folder
 // protections do not apply) and in a folder open to all (1777): a link as a folder on the way,
 // a link as the last name to a device node of the test's own, to a pipe or to a private file of
@@ -8,7 +8,9 @@
 // user's that its group may write in a group folder of another group. Nothing is written,
 // changed or read through, and each refusal names what it found, never where a link points.
 // The user's own links still lead the writes, and the batch still writes into the user's own
-// pipe, terminal and device.
+// pipe, terminal and device. The other deliverables' writers, run as built, meet the same plants
+// in tests/tools/test_planted_deliverables.cpp, each judged by what it writes (a lock holds
+// nothing; a tool replaces a name whole rather than writing through it).
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -25,7 +27,6 @@
 
 #include "app_writers.h"
 #include "common/owned_fd.h"
-#include "deliverable_writers.h"
 #include "kalv/platform/write_target.h"
 #include "save_fixtures.h"
 #include "temp_dir.h"
@@ -40,17 +41,6 @@ using kalv::test::writeFile;
 using kalv::test::Writer;
 
 namespace {
-
-// The program's writers and those of the other deliverables.
-std::vector<Writer> everyWriter() {
-    std::vector<Writer> writers = kalv::test::AppWriters();
-    for (kalv::test::DeliverableWriter& other : kalv::test::DeliverableWriters()) {
-        Writer writer;
-        static_cast<kalv::test::DeliverableWriter&>(writer) = std::move(other);
-        writers.push_back(std::move(writer));
-    }
-    return writers;
-}
 
 // What is read from the descriptor now, without waiting.
 std::string readWaiting(int fd) {
@@ -176,7 +166,7 @@ TEST(PlantedWriteTargets, NoWriterWritesReadsOrWaitsOnWhatAnotherUserPutOnTheWay
         HardLinksUnprotected() { kalv::paths::AssumeHardLinksUnprotected(true); }
         ~HardLinksUnprotected() { kalv::paths::AssumeHardLinksUnprotected(false); }
     } unprotected;
-    for (const Writer& writer : everyWriter()) {
+    for (const Writer& writer : kalv::test::AppWriters()) {
         for (const bool groupFolder : {true, false}) {
             for (const auto& c : cases) {
                 if (c.planted == Planted::LinkOnTheWay && !writer.throughFolders) continue;
@@ -273,7 +263,7 @@ TEST(PlantedWriteTargets, NoWriterWritesReadsOrWaitsOnWhatAnotherUserPutOnTheWay
 // write; the user's own pipe, terminal and device are written where they are by the writers
 // that take them, and left alone, unread and not waited on, by the others.
 TEST(PlantedWriteTargets, TheUsersOwnLinksPipesAndDevicesStillServe) {
-    for (const Writer& writer : everyWriter()) {
+    for (const Writer& writer : kalv::test::AppWriters()) {
         for (const bool groupFolder : {true, false}) {
             SCOPED_TRACE(std::string(writer.what) + " in a " +
                          (groupFolder ? "group folder" : "folder open to all"));
