@@ -28,6 +28,7 @@
 #include "app_writers.h"
 #include "common/owned_fd.h"
 #include "kalv/platform/write_target.h"
+#include "planted_targets.h"
 #include "save_fixtures.h"
 #include "temp_dir.h"
 
@@ -35,50 +36,14 @@ using kalv::OwnedFd;
 using kalv::test::asNobody;
 using kalv::test::kNobody;
 using kalv::test::readFile;
+using kalv::test::readWaiting;
 using kalv::test::ScopedVariable;
 using kalv::test::TempDir;
+using kalv::test::TerminalPair;
 using kalv::test::writeFile;
 using kalv::test::Writer;
 
 namespace {
-
-// What is read from the descriptor now, without waiting.
-std::string readWaiting(int fd) {
-    std::string bytes;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, std::size_t(n));
-    return bytes;
-}
-
-// A terminal pair the test opened: its near end, a device node of the test's own (under
-// /dev/pts), passes what is written to the far end, which the test reads. Nothing on the
-// machine but the pair sees a write.
-struct TerminalPair {
-    OwnedFd far{::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK)};
-    OwnedFd near;  // held open, so that what is written stays to be read
-    std::string device;
-    TerminalPair() {
-        if (far.get() < 0 || ::grantpt(far.get()) != 0 || ::unlockpt(far.get()) != 0) return;
-        const char* name = ::ptsname(far.get());
-        if (!name) return;
-        near = OwnedFd(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-        termios raw{};
-        if (near.get() < 0 || ::tcgetattr(near.get(), &raw) != 0) return;
-        ::cfmakeraw(&raw);
-        if (::tcsetattr(near.get(), TCSANOW, &raw) == 0) device = name;
-    }
-    bool ready() const { return !device.empty(); }
-    dev_t number() const {
-        struct stat st {};
-        ::stat(device.c_str(), &st);
-        return st.st_rdev;
-    }
-    std::string written() const {
-        // A moment for the terminal's line to pass on what was written.
-        ::usleep(20000);
-        return readWaiting(far.get());
-    }
-};
 
 // The names in a folder; none when it is not there.
 std::set<std::string> namesIn(const std::string& folder) {
@@ -206,7 +171,7 @@ TEST(PlantedWriteTargets, NoWriterWritesReadsOrWaitsOnWhatAnotherUserPutOnTheWay
                           }),
                           0);
                 if (c.planted == Planted::NobodysDevice) {
-                    ASSERT_EQ(::mknod(name.c_str(), S_IFCHR | 0620, terminal.number()), 0);
+                    ASSERT_EQ(::mknod(name.c_str(), S_IFCHR | 0620, terminal.number), 0);
                     ASSERT_EQ(::chown(name.c_str(), kNobody, kNobody), 0);
                 }
                 if (c.planted == Planted::SecondName) {
