@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "../app/common/save/deliverable_writers.h"
 #include "planted_targets.h"
@@ -22,10 +24,21 @@ using kalv::test::WriteOutcome;
 
 namespace {
 
-TEST(PlantedDeliverables, NoWriterWritesThroughWhatAnotherUserPutOnItsPath) {
+// One writer and one kind of folder a case, so that the cases, each running its writer as built
+// some eight times, run side by side.
+class PlantedDeliverables : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+// As many writers as deliverable_writers.h lists where every one is built.
+constexpr int kMostWriters = 7;
+
+TEST_P(PlantedDeliverables, NoWriterWritesThroughWhatAnotherUserPutOnItsPath) {
     if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
-    for (const DeliverableWriter& writer : kalv::test::DeliverableWriters()) {
-        for (const bool group : {true, false}) {
+    const auto [index, group] = GetParam();
+    const std::vector<DeliverableWriter> writers = kalv::test::DeliverableWriters();
+    if (index >= int(writers.size())) GTEST_SKIP() << "a writer that is not built here";
+    {
+        const DeliverableWriter& writer = writers[std::size_t(index)];
+        {
             for (const kalv::test::PlantedCase& c : kalv::test::kPlantedCases) {
                 if (c.planted == Planted::LinkAsFolderOnTheWay && !writer.throughFolders) continue;
                 SCOPED_TRACE(std::string(writer.what) + ", " + c.what +
@@ -57,9 +70,12 @@ TEST(PlantedDeliverables, NoWriterWritesThroughWhatAnotherUserPutOnItsPath) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(EachWriter, PlantedDeliverables,
+                         ::testing::Combine(::testing::Range(0, kMostWriters), ::testing::Bool()));
+
 // The user's own link (root's, the test's user) as a folder on the way, or as the current
 // folder, is followed.
-TEST(PlantedDeliverables, TheUsersOwnLinksAreFollowed) {
+TEST(PlantedDeliverablesOwnLinks, TheUsersOwnLinksAreFollowed) {
     for (const DeliverableWriter& writer : kalv::test::DeliverableWriters()) {
         SCOPED_TRACE(writer.what);
         const kalv::test::TempDir dir;
