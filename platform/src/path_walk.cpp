@@ -68,6 +68,17 @@ struct Walk {
         if (at.get() < 0) error = errno;
     }
 
+    // Starts the walk of a whole path; false (error set) when it cannot start.
+    bool begin(const std::string& path) {
+        if (path.empty()) {
+            error = ENOENT;
+            return false;
+        }
+        startAt(path);
+        pushNames(path, rest, false);
+        return error == 0;
+    }
+
     // Goes on from the link `link` (open as itself) of the folder reached: its target's names
     // come before those still to walk. False when it may not be followed.
     bool follow(int link, const std::string& linkPath, const struct stat& st, bool onTheWay) {
@@ -196,12 +207,7 @@ std::string Walked::path() const { return name.empty() ? folderPath : joined(fol
 
 Walked WalkToName(const std::string& path, LastLink last) {
     Walk walk;
-    if (path.empty()) {
-        walk.error = ENOENT;
-        return walked(walk, {});
-    }
-    walk.startAt(path);
-    pushNames(path, walk.rest, false);
+    if (!walk.begin(path)) return walked(walk, {});
     // A path that ends at a folder ("/", "a/.", "a/..") names no file in it.
     const bool endsAtFolder = walk.rest.empty() || walk.rest.back() == ".." || path.back() == '/' ||
                               path.ends_with("/.") || path == ".";
@@ -237,12 +243,7 @@ Walked WalkToName(const std::string& path, LastLink last) {
 
 Walked WalkToFolder(const std::string& path, LastLink last, bool makeMissing, mode_t mode) {
     Walk walk;
-    if (path.empty()) {
-        walk.error = ENOENT;
-        return walked(walk, {});
-    }
-    walk.startAt(path);
-    pushNames(path, walk.rest, false);
+    if (!walk.begin(path)) return walked(walk, {});
     while (walk.error == 0 && !walk.refusal && !walk.rest.empty())
         walk.step(makeMissing, mode, walk.rest.size() > 1 || last == LastLink::Follow);
     return walked(walk, {});
