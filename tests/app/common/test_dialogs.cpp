@@ -13,6 +13,7 @@
 #include "common/file_dialog.h"
 #include "common/message_box.h"
 #include "common/run_error.h"
+#include "qt_application.h"
 
 using namespace kalv::app;
 
@@ -76,20 +77,7 @@ TEST(FileDialogs, FilterPairsBecomeQtNameFiltersOfEitherCase) {
     EXPECT_TRUE(qtNameFilters(QString()).isEmpty());
 }
 
-namespace {
-
-// The Qt boxes need an application, made once and kept for the test program's life.
-void application() {
-    if (qApp) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
-
-}  // namespace
+using kalv::test::application;
 
 // A style whose message boxes let no text be selected, as some desktops have it.
 class UnselectableBoxes : public QProxyStyle {

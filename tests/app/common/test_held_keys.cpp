@@ -10,20 +10,13 @@
 #include <vector>
 
 #include "common/held_keys.h"
+#include "qt_application.h"
 
 using namespace kalv::app;
 
 namespace {
 
-void application() {
-    if (qApp) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
+using kalv::test::application;
 
 // A window that counts the key events that reach it.
 class Counting : public QWidget {
