@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include "../common/save/copy_people.h"
 #include "../common/save/mounted_file_system.h"
 #include "../common/save/save_fixtures.h"
+#include "applications/liftb_layout.h"
 #include "common/file_dates.h"
 #include "common/save/helper_files.h"
 #include "common/save/safe_save.h"
@@ -478,6 +480,147 @@ TEST_F(OpenCut, TheQuestionBeforeASaveNamesEveryCopyTheSaveRemovesAsWhatItIs) {
         }
     }
 }
+
+// The ways a user writes a changed worksheet over a file, each with the worksheet it starts
+// from: the one opened from the file, or a new one given the file's name.
+enum class SaveWay { Save, SaveAs, SaveAll, CloseWithYes };
+
+struct WayOverTheFile {
+    const char* what;
+    SaveWay way;
+    bool opened;  // the worksheet was opened from the file; else it is a new one, untitled
+};
+
+void PrintTo(const WayOverTheFile& c, std::ostream* out) { *out << c.what; }
+
+class SavingOverCopies : public OpenCut, public ::testing::WithParamInterface<WayOverTheFile> {
+  public:
+    // Saves the worksheet over the file the way under test, `question` the answer to the
+    // question before the save and any other question answered Yes; true when it stays open.
+    bool save(frmSS& ws, const QString& file, RecordedMessageBoxes& answering, Answer question) {
+        const WayOverTheFile& c = GetParam();
+        switch (c.way) {
+            case SaveWay::Save:
+                answering.answers = {Answer::Yes, question};
+                SaveWorksheet();
+                break;
+            case SaveWay::SaveAs:
+                dialogs.choose({file});
+                answering.answers = {question};
+                SaveWorksheetAs();
+                break;
+            case SaveWay::SaveAll:
+                answering.answers = {question};
+                SaveAndCloseAllWorksheets();
+                break;
+            case SaveWay::CloseWithYes:
+                if (!c.opened) dialogs.choose({file});
+                answering.answers = {Answer::Yes, question};
+                CloseWorksheet();
+                break;
+        }
+        QCoreApplication::processEvents();
+        return ActiveWorksheet() == &ws;
+    }
+};
+
+// Two saves of the file in place were killed, the second part way (the file is cut, the copy
+// it left the only whole version of what the file held last); a changed LIFTB worksheet is then
+// saved over the file, each way there is. Each asks the question once, before anything is
+// written, naming every copy the save removes, No the default. No says that nothing was saved
+// and leaves the file, the copies and the worksheet, open as it was; Yes saves, and the copies go.
+TEST_P(SavingOverCopies, EachWayAsksOnceAndNoKeepsTheFileTheCopiesAndTheWorksheet) {
+    const WayOverTheFile& c = GetParam();
+    const QString folder = path(QStringLiteral("over/"));
+    std::filesystem::create_directory(local(folder));
+    const QString file = folder + QStringLiteral("life.kvl");
+    QStringList lastLines = laterLiftbDataFile();
+    lastLines[5] = QStringLiteral("Title=              Last life table");
+    kalv::test::writeFile(local(file), bytesOf(liftbDataFile()).toStdString());
+    frmSS* ws = nullptr;
+    if (c.opened) {
+        ws = open(file);
+        ASSERT_NE(ws, nullptr);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("LIFTB"), ws));
+    }
+    ws->SS.SetText(liftb::kTitle, QStringLiteral("Changed life table"));
+    ASSERT_TRUE(ws->EditFlag);
+    ASSERT_EQ(::link(local(file).c_str(), local(file + QStringLiteral(".link")).c_str()), 0);
+    const QString older = killedAfter(DurableStep::FileSynced, file, bytesOf(laterLiftbDataFile()));
+    const QString newer = killedSave(file, bytesOf(lastLines), 100);
+    ASSERT_FALSE(older.isEmpty() || newer.isEmpty());
+    const std::set<QString> copies{older, newer};
+    ASSERT_EQ(copiesIn(folder), copies);
+    const QByteArray held = readWholeFile(file);
+    const std::set<QString> named{file, older, newer};
+
+    const Globals& g = globals();
+    const auto listed = g.ActiveFileList;
+    const auto recent = g.RecentFiles;
+    const std::size_t slot = std::size_t(ws->FormCommentIndex);
+
+    // The question and what follows it: the boxes that name the newer copy.
+    const auto aboutTheCopies = [&](const BoxesBesideAFile& shown) {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < shown.shown.size(); ++i)
+            if (shown.shown[i].prompt.contains(newer)) at.push_back(i);
+        return at;
+    };
+
+    {
+        SCOPED_TRACE("No");
+        BoxesBesideAFile shown(file);
+        EXPECT_TRUE(save(*ws, file, shown, Answer::No)) << "the worksheet was closed";
+        const std::vector<std::size_t> at = aboutTheCopies(shown);
+        ASSERT_EQ(at.size(), 2u) << "the question, then that nothing was saved";
+        const MessageBoxRequest& question = shown.shown[at[0]];
+        EXPECT_EQ(question.buttons, Buttons::YesNo);
+        EXPECT_EQ(question.defaultButton, std::optional<Answer>(Answer::No));
+        EXPECT_EQ(quotedIn(question.prompt), named) << question.prompt.toStdString();
+        EXPECT_EQ(shown.fileThen[at[0]], held) << "asked after the file was written";
+        const QString told = shown.shown[at[1]].prompt;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Nothing was saved"))) << told.toStdString();
+        EXPECT_EQ(quotedIn(told), named) << told.toStdString();
+        EXPECT_EQ(at[1], shown.shown.size() - 1) << "more was said after that";
+
+        EXPECT_EQ(readWholeFile(file), held);
+        EXPECT_EQ(copiesIn(folder), copies);
+        EXPECT_EQ(ActiveWorksheet(), ws);
+        EXPECT_TRUE(ws->EditFlag);
+        EXPECT_EQ(ws->lblInputString.Get() == file, c.opened);
+        EXPECT_EQ(IsUntitledName(ws->lblInputString.Get()), !c.opened);
+        EXPECT_TRUE(g.CommentSlotUsed[slot]);
+        EXPECT_EQ(g.ActiveFileList, listed);
+        EXPECT_EQ(g.RecentFiles, recent);
+    }
+    if (ActiveWorksheet() != ws) return;  // reported above
+
+    SCOPED_TRACE("Yes");
+    BoxesBesideAFile shown(file);
+    const bool open = save(*ws, file, shown, Answer::Yes);
+    const std::vector<std::size_t> at = aboutTheCopies(shown);
+    ASSERT_EQ(at.size(), 1u) << "the question, once";
+    EXPECT_EQ(quotedIn(shown.shown[at[0]].prompt), named)
+        << shown.shown[at[0]].prompt.toStdString();
+    EXPECT_EQ(shown.fileThen[at[0]], held) << "asked after the file was written";
+    EXPECT_TRUE(fromFileText(readWholeFile(file)).contains(QStringLiteral("Changed life table")));
+    EXPECT_TRUE(copiesIn(folder).empty()) << "the named copies are not all removed";
+    const bool closes = c.way == SaveWay::SaveAll || c.way == SaveWay::CloseWithYes;
+    EXPECT_EQ(open, !closes);
+}
+
+const WayOverTheFile kWaysOverTheFile[] = {
+    {"Save", SaveWay::Save, true},
+    {"SaveAsItsOwnName", SaveWay::SaveAs, true},
+    {"SaveAll", SaveWay::SaveAll, true},
+    {"CloseWithYes", SaveWay::CloseWithYes, true},
+    {"SaveAsOfANewWorksheet", SaveWay::SaveAs, false},
+    {"CloseWithYesOfANewWorksheet", SaveWay::CloseWithYes, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(, SavingOverCopies, ::testing::ValuesIn(kWaysOverTheFile),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // On a disk without user attributes (ramfs), where a file's times are all that ordinary actions
 // leave of its history, none of those actions makes File Open advise a stale copy over a whole
