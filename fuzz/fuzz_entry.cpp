@@ -1,9 +1,10 @@
-// libFuzzer harness of one interface method (KALV_FUZZ_METHOD, one program per method): the
-// input is decoded into one or a few calls by the method's parameter list (call_args.h), each
-// going through a library object made by the class factory, like the program's own calls, and
-// AddressSanitizer and UndefinedBehaviorSanitizer watch the library. Besides crashes, the
-// harness stops on broken promises of the entry: a result other than S_OK for arguments of the
-// declared shapes, an array left locked, a report or table file left open.
+// libFuzzer harness of one interface method (kFuzzedMethod, which each program's own small
+// file names: one program per method, all sharing this code compiled once): the input is decoded
+// into one or a few calls by the method's parameter list (call_args.h), each going through a
+// library object made by the class factory, like the program's own calls, and AddressSanitizer and
+// UndefinedBehaviorSanitizer watch the library. Besides crashes, the harness stops on broken
+// promises of the entry: a result other than S_OK for arguments of the declared shapes, an array
+// left locked, a report or table file left open.
 //
 // The method writes "output.res" (and maybe "output.csv") into the current directory: run the
 // harness in a folder of its own (scripts/fuzz.sh does).
@@ -12,11 +13,10 @@
 #include <cstdlib>
 
 #include "call_args.h"
+#include "fuzzed_method.h"
 #include "report.h"
 
 namespace {
-
-constexpr kalv::lib::MethodId kMethod = kalv::lib::MethodId::KALV_FUZZ_METHOD;
 
 [[noreturn]] void fault(const char* what, const kalv::fuzz::CallArgs& args) {
     std::fprintf(stderr, "fuzz_entry: %s\n--- the call ---\n%s", what, args.caseText().c_str());
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "fuzz_entry: the class factory made no library object\n");
         std::abort();
     }
-    for (auto& args : kalv::fuzz::decodeCalls(kMethod, {data, size})) {
+    for (auto& args : kalv::fuzz::decodeCalls(kalv::fuzz::kFuzzedMethod, {data, size})) {
         const kalv::com::HRESULT hr = args.invoke(*object);
         if (hr == kalv::com::E_INVALIDARG) {
             if (args.allArraysDeclared())

@@ -30,7 +30,7 @@ done
 shift $((OPTIND - 1))
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DKALV_FUZZ=ON -DKALV_BUILD_APP=OFF \
-    -DKALV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+    -DKALV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_harnesses
 
 if [ $# -gt 0 ]; then
