@@ -10,7 +10,8 @@
 # generated header, "test_data_dir.h", instead of the command line.
 # Each gtest case still runs in its own process (gtest_discover_tests), which keeps the library's
 # process-wide working storage fresh for every case; a case's name is "FOLDER/Suite.Case".
-set(KALV_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in a test program's unity build")
+set(KALV_TEST_UNITY_BATCH 8 CACHE STRING
+    "Test files compiled together in a test program's unity build")
 function(kalv_add_test_folder folder)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/test_*.cpp)
     string(REPLACE "/" "_" target "${folder}_tests")
@@ -35,8 +36,8 @@ function(kalv_add_test_folder folder)
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
     # Linked position-dependent: a test program starts once for every case, and the loader's
-    # relocating of a position-independent one cost a fifth of a short case's time under the
-    # sanitizers. Qt still wants the code itself compiled position-independent.
+    # relocating of a position-independent one cost an eighth of the processor time of a run of
+    # short cases under the sanitizers. Qt still wants the code compiled position-independent.
     target_link_options(${target} PRIVATE -no-pie)
     set(headers <gtest/gtest.h> <algorithm> <array> <cmath> <filesystem> <functional> <limits>
         <map> <optional> <set> <sstream> <string> <vector>)
