@@ -10,6 +10,8 @@
 # generated header, "test_data_dir.h", instead of the command line.
 # Each gtest case still runs in its own process (gtest_discover_tests), which keeps the library's
 # process-wide working storage fresh for every case; a case's name is "FOLDER/Suite.Case".
+set(KALV_TEST_UNITY_BATCH 8 CACHE STRING
+    "Test files compiled together in a test program's unity build")
 function(kalv_add_test_folder folder)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/test_*.cpp)
     string(REPLACE "/" "_" target "${folder}_tests")
@@ -23,6 +25,20 @@ function(kalv_add_test_folder folder)
         KALV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
         KALV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE -O0)
+    # The test files of a folder are compiled a few to a file (a unity build): each file costs
+    # mostly the loading of the precompiled headers, so together they compile in a fraction of
+    # the time. A test file's own names are therefore distinct from those of the other files of
+    # its folder, and a using-directive stays inside the file's own namespace. gcc warns of a
+    # type that uses another file's anonymous namespace as if the file were a header.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${KALV_TEST_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    # Linked position-dependent: a test program starts once for every case, and the loader's
+    # relocating of a position-independent one cost an eighth of the processor time of a run of
+    # short cases under the sanitizers. Qt still wants the code compiled position-independent.
+    target_link_options(${target} PRIVATE -no-pie)
     set(headers <gtest/gtest.h> <algorithm> <array> <cmath> <filesystem> <functional> <limits>
         <map> <optional> <set> <sstream> <string> <vector>)
     if("Qt6::Test" IN_LIST ARGN)

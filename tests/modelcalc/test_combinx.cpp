@@ -20,7 +20,7 @@ namespace {
 
 using kalv::test::shippedModtab;
 
-constexpr int kColQ = 2, kColL = 3, kColE = 8;
+constexpr int kQColumn = 2, kLColumn = 3, kEColumn = 8;
 
 // Relative: q(5,5) to q(15,5) of a rebuilt table come from the pattern fitted to both ends, not
 // from the table; measured: they agree to 2e-18 here.
@@ -82,28 +82,29 @@ TEST(Combinx, ATableIsRebuiltFromItsOwnIndices) {
     ASSERT_EQ(e20Probe.run(), 0);
     for (int g = 6; g <= 21; ++g) {
         const int x = 5 * (g - 2);
-        EXPECT_NEAR(e20Probe.at(x, kColQ), k.q[static_cast<std::size_t>(g - 1)], kLongChain) << x;
+        EXPECT_NEAR(e20Probe.at(x, kQColumn), k.q[static_cast<std::size_t>(g - 1)], kLongChain)
+            << x;
     }
-    const double e20 = e20Probe.at(20, kColE);
+    const double e20 = e20Probe.at(20, kEColumn);
 
     Combinx call;
     call.e20 = e20;
     call.sl1 = k.l1;
     call.sl5 = k.l5;
     ASSERT_EQ(call.run(), 0);
-    EXPECT_NEAR(call.at(0, kColQ), k.q[0], kRoundingNoise);
-    EXPECT_NEAR(call.at(1, kColQ), k.q[1], kRoundingNoise);
-    EXPECT_NEAR(call.at(20, kColE), e20, kLifeTableRounding);
+    EXPECT_NEAR(call.at(0, kQColumn), k.q[0], kRoundingNoise);
+    EXPECT_NEAR(call.at(1, kQColumn), k.q[1], kRoundingNoise);
+    EXPECT_NEAR(call.at(20, kEColumn), e20, kLifeTableRounding);
     // The ages between come from the pattern fitted to both ends, close to the table's own.
     for (int x : {5, 10, 15}) {
         const double own = k.q[static_cast<std::size_t>(x / 5 + 1)];
-        EXPECT_NEAR(call.at(x, kColQ), own, kFittedChildAges * own) << x;
+        EXPECT_NEAR(call.at(x, kQColumn), own, kFittedChildAges * own) << x;
     }
-    EXPECT_NEAR(call.at(0, kColE), 60, kLevelLifeExpectancy);
+    EXPECT_NEAR(call.at(0, kEColumn), 60, kLevelLifeExpectancy);
     // A whole table to age 100.
-    for (int x = 5; x <= 95; x += 5) EXPECT_GT(call.at(x, kColQ), 0);
-    EXPECT_EQ(call.at(100, kColQ), 1.0);
-    EXPECT_GT(call.at(100, kColL), 0);
+    for (int x = 5; x <= 95; x += 5) EXPECT_GT(call.at(x, kQColumn), 0);
+    EXPECT_EQ(call.at(100, kQColumn), 1.0);
+    EXPECT_GT(call.at(100, kLColumn), 0);
 }
 
 TEST(Combinx, EarlyAgesFromEitherSurvivorsOrProbabilities) {
@@ -122,26 +123,26 @@ TEST(Combinx, EarlyAgesFromEitherSurvivorsOrProbabilities) {
     byProbabilities.sl5 = 1 - k.l5 / 100000.0;
     ASSERT_EQ(byProbabilities.run(), 0);
     for (int x : {0, 1, 5, 10, 15, 20, 60, 95})
-        EXPECT_NEAR(byProbabilities.at(x, kColQ), bySurvivors.at(x, kColQ), kLongChain) << x;
+        EXPECT_NEAR(byProbabilities.at(x, kQColumn), bySurvivors.at(x, kQColumn), kLongChain) << x;
 
     // Only l(5), or only q(0,5): the first two groups are those of the family's table with that
     // value.
     Combinx onlyL5 = bySurvivors;
     onlyL5.sl1 = 0;
     ASSERT_EQ(onlyL5.run(), 0);
-    EXPECT_NEAR(onlyL5.at(5, kColL), k.l5, kLifeTableRounding);
+    EXPECT_NEAR(onlyL5.at(5, kLColumn), k.l5, kLifeTableRounding);
     Combinx onlyQ5 = byProbabilities;
     onlyQ5.sl1 = 0;
     ASSERT_EQ(onlyQ5.run(), 0);
-    EXPECT_NEAR(onlyQ5.at(0, kColQ), onlyL5.at(0, kColQ), kLongChain);
-    EXPECT_NEAR(onlyQ5.at(1, kColQ), onlyL5.at(1, kColQ), kLongChain);
+    EXPECT_NEAR(onlyQ5.at(0, kQColumn), onlyL5.at(0, kQColumn), kLongChain);
+    EXPECT_NEAR(onlyQ5.at(1, kQColumn), onlyL5.at(1, kQColumn), kLongChain);
 
     // Only l(1): q(1,4) comes from the fitted pattern.
     Combinx onlyL1 = bySurvivors;
     onlyL1.sl5 = 0;
     ASSERT_EQ(onlyL1.run(), 0);
-    EXPECT_NEAR(onlyL1.at(1, kColL), k.l1, kLifeTableRounding);
-    EXPECT_GT(onlyL1.at(1, kColQ), 0);
+    EXPECT_NEAR(onlyL1.at(1, kLColumn), k.l1, kLifeTableRounding);
+    EXPECT_GT(onlyL1.at(1, kQColumn), 0);
 }
 
 struct RefusalCase {

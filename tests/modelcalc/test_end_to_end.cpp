@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bin_dir.h"
 #include "kalv/platform/bstr.h"
 #include "kalv/platform/create_instance.h"
 #include "kalv/platform/safearray.h"
@@ -20,7 +21,7 @@ using com::SafeArrayOf;
 
 namespace {
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 const std::string kLibrary = kBin + "/KalvModelCalc.so";
 
 int regsvr(const std::string& args) {

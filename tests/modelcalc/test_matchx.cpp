@@ -185,19 +185,19 @@ TEST(Matchx, SeriesRunsTowardsTheFinalValueAndStopsAtFiftyTables) {
     EXPECT_NEAR(many.res(1, kColE, 50), 69, kLifeTableRounding);
 }
 
-struct RefusalCase {
+struct MatchxRefusal {
     const char* what;
     std::int32_t nsex, nreg, nparm, nage, nage2;
     double cmp;
     int code;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const MatchxRefusal& c, std::ostream* os) { *os << c.what; }
 
-class MatchxRefusals : public testing::TestWithParam<RefusalCase> {};
+class MatchxRefusals : public testing::TestWithParam<MatchxRefusal> {};
 
 TEST_P(MatchxRefusals, AreReportedByTheirCodeWithNoTable) {
-    const RefusalCase c = GetParam();
+    const MatchxRefusal c = GetParam();
     Matchx call;
     call.nsex = c.nsex;
     call.nreg = c.nreg;
@@ -213,26 +213,26 @@ TEST_P(MatchxRefusals, AreReportedByTheirCodeWithNoTable) {
     for (double v : call.array) ASSERT_EQ(v, 0.0);
 }
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+const double kMatchxNan = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCode, MatchxRefusals,
-    testing::Values(RefusalCase{"no sex", -1, 6, 4, 0, 0, 60, 3},
-                    RefusalCase{"family of the library's codes", 2, 10, 4, 0, 0, 60, 3},
-                    RefusalCase{"no column", 2, 6, -1, 0, 0, 60, 3},
-                    RefusalCase{"e at age 3", 2, 6, 4, 3, 0, 60, 10},
-                    RefusalCase{"negative age", 2, 6, 4, -5, 0, 60, 6},
-                    RefusalCase{"q of the open group", 2, 6, 2, 100, 0, 0.5, 6},
-                    RefusalCase{"age beyond 100", 2, 6, 3, 105, 0, 500, 6},
-                    RefusalCase{"age 7", 2, 6, 4, 7, 0, 60, 8},
-                    RefusalCase{"interval not ending on a group", 2, 6, 2, 15, 7, 0.3, 11},
-                    RefusalCase{"negative interval", 2, 6, 1, 15, -5, 0.01, 11},
-                    RefusalCase{"interval past 100", 2, 6, 2, 90, 15, 0.5, 11},
-                    RefusalCase{"e(0) below 20", 2, 6, 4, 0, 0, 10, 7},
-                    RefusalCase{"e(0) above 100", 2, 6, 4, 0, 0, 105, 7},
-                    RefusalCase{"q(0,1) beyond every table", 1, 3, 2, 0, 0, 0.9, 7},
-                    RefusalCase{"a value that is not a number", 2, 6, 4, 0, 0, kNan, 9}),
-    [](const testing::TestParamInfo<RefusalCase>& info) {
+    testing::Values(MatchxRefusal{"no sex", -1, 6, 4, 0, 0, 60, 3},
+                    MatchxRefusal{"family of the library's codes", 2, 10, 4, 0, 0, 60, 3},
+                    MatchxRefusal{"no column", 2, 6, -1, 0, 0, 60, 3},
+                    MatchxRefusal{"e at age 3", 2, 6, 4, 3, 0, 60, 10},
+                    MatchxRefusal{"negative age", 2, 6, 4, -5, 0, 60, 6},
+                    MatchxRefusal{"q of the open group", 2, 6, 2, 100, 0, 0.5, 6},
+                    MatchxRefusal{"age beyond 100", 2, 6, 3, 105, 0, 500, 6},
+                    MatchxRefusal{"age 7", 2, 6, 4, 7, 0, 60, 8},
+                    MatchxRefusal{"interval not ending on a group", 2, 6, 2, 15, 7, 0.3, 11},
+                    MatchxRefusal{"negative interval", 2, 6, 1, 15, -5, 0.01, 11},
+                    MatchxRefusal{"interval past 100", 2, 6, 2, 90, 15, 0.5, 11},
+                    MatchxRefusal{"e(0) below 20", 2, 6, 4, 0, 0, 10, 7},
+                    MatchxRefusal{"e(0) above 100", 2, 6, 4, 0, 0, 105, 7},
+                    MatchxRefusal{"q(0,1) beyond every table", 1, 3, 2, 0, 0, 0.9, 7},
+                    MatchxRefusal{"a value that is not a number", 2, 6, 4, 0, 0, kMatchxNan, 9}),
+    [](const testing::TestParamInfo<MatchxRefusal>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -249,7 +249,7 @@ TEST(Matchx, UnusableTablesAreRefusedWithCode4) {
         {"all zero", [](Matchx& m) { std::fill(m.modtab.begin(), m.modtab.end(), 0.0); }},
         {"a gap at level 40", [](Matchx& m) { m.modtab[modtabIndex(2, 6, 40, 9)] = 0; }},
         {"a value of 1", [](Matchx& m) { m.modtab[modtabIndex(2, 6, 1, 21)] = 1; }},
-        {"not a number", [](Matchx& m) { m.modtab[modtabIndex(2, 6, 81, 1)] = kNan; }},
+        {"not a number", [](Matchx& m) { m.modtab[modtabIndex(2, 6, 81, 1)] = kMatchxNan; }},
         {"one level", [](Matchx& m) { m.nlevel = 1; }},
         {"more levels than the array holds", [](Matchx& m) { m.nlevel = 101; }},
         {"levels beyond those filled", [](Matchx& m) { m.nlevel = 82; }},

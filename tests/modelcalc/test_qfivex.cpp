@@ -208,18 +208,18 @@ TEST(Qfivex, EstimatesBeyondTheTablesLeaveTheIndicesAt0) {
         }
 }
 
-struct RefusalCase {
+struct QfivexRefusal {
     const char* what;
     void (*apply)(Qfivex&);
     int code;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const QfivexRefusal& c, std::ostream* os) { *os << c.what; }
 
-class QfivexRefusals : public testing::TestWithParam<RefusalCase> {};
+class QfivexRefusals : public testing::TestWithParam<QfivexRefusal> {};
 
 TEST_P(QfivexRefusals, ComputeNothing) {
-    const RefusalCase c = GetParam();
+    const QfivexRefusal c = GetParam();
     const Population p = constructed(6, 2, 41, 1.05);
     Qfivex call;
     call.ceb = p.ceb;
@@ -230,35 +230,35 @@ TEST_P(QfivexRefusals, ComputeNothing) {
     for (double v : call.pdead) ASSERT_EQ(v, 0.0);
 }
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+const double kQfivexNan = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     EveryInputCode, QfivexRefusals,
-    testing::Values(RefusalCase{"no children born", [](Qfivex& q) { q.ceb[3] = 0; }, 1},
-                    RefusalCase{"no child surviving", [](Qfivex& q) { q.cs[0] = 0; }, 1},
-                    RefusalCase{"more surviving than born",
-                                [](Qfivex& q) { q.cs[2] = q.ceb[2] + 0.01; }, 1},
-                    RefusalCase{"ten children", [](Qfivex& q) { q.ceb[6] = 10; }, 1},
-                    RefusalCase{"not a number", [](Qfivex& q) { q.cs[5] = kNan; }, 1},
-                    RefusalCase{"no month", [](Qfivex& q) { q.month = -1; }, 2},
-                    RefusalCase{"month 13", [](Qfivex& q) { q.month = 13; }, 2},
-                    RefusalCase{"mean age 14", [](Qfivex& q) { q.age = 14.9; }, 3},
-                    RefusalCase{"mean age 51", [](Qfivex& q) { q.age = 50.1; }, 3},
-                    RefusalCase{"mean age not a number", [](Qfivex& q) { q.age = kNan; }, 3},
-                    RefusalCase{"no sex", [](Qfivex& q) { q.nsex = -1; }, 4},
-                    RefusalCase{"sex 4", [](Qfivex& q) { q.nsex = 4; }, 4},
-                    RefusalCase{"both sexes, no sex ratio",
-                                [](Qfivex& q) {
-                                    q.nsex = 3;
-                                    q.srb = 0;
-                                },
-                                5},
-                    RefusalCase{"both sexes, sex ratio 2",
-                                [](Qfivex& q) {
-                                    q.nsex = 3;
-                                    q.srb = 2;
-                                },
-                                5}));
+    testing::Values(
+        QfivexRefusal{"no children born", [](Qfivex& q) { q.ceb[3] = 0; }, 1},
+        QfivexRefusal{"no child surviving", [](Qfivex& q) { q.cs[0] = 0; }, 1},
+        QfivexRefusal{"more surviving than born", [](Qfivex& q) { q.cs[2] = q.ceb[2] + 0.01; }, 1},
+        QfivexRefusal{"ten children", [](Qfivex& q) { q.ceb[6] = 10; }, 1},
+        QfivexRefusal{"not a number", [](Qfivex& q) { q.cs[5] = kQfivexNan; }, 1},
+        QfivexRefusal{"no month", [](Qfivex& q) { q.month = -1; }, 2},
+        QfivexRefusal{"month 13", [](Qfivex& q) { q.month = 13; }, 2},
+        QfivexRefusal{"mean age 14", [](Qfivex& q) { q.age = 14.9; }, 3},
+        QfivexRefusal{"mean age 51", [](Qfivex& q) { q.age = 50.1; }, 3},
+        QfivexRefusal{"mean age not a number", [](Qfivex& q) { q.age = kQfivexNan; }, 3},
+        QfivexRefusal{"no sex", [](Qfivex& q) { q.nsex = -1; }, 4},
+        QfivexRefusal{"sex 4", [](Qfivex& q) { q.nsex = 4; }, 4},
+        QfivexRefusal{"both sexes, no sex ratio",
+                      [](Qfivex& q) {
+                          q.nsex = 3;
+                          q.srb = 0;
+                      },
+                      5},
+        QfivexRefusal{"both sexes, sex ratio 2",
+                      [](Qfivex& q) {
+                          q.nsex = 3;
+                          q.srb = 2;
+                      },
+                      5}));
 
 TEST(Qfivex, TheSexRatioIsOnlyNeededForBothSexes) {
     const Population p = constructed(6, 2, 41, 1.05);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bin_dir.h"
 #include "temp_dir.h"
 
 using kalv::test::readFile;
@@ -19,7 +20,7 @@ using kalv::test::writeFile;
 
 namespace {
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
 struct Outcome {
     int status = -1;

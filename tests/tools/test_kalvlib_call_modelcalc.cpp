@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../modelcalc/model_files.h"
+#include "bin_dir.h"
 #include "temp_dir.h"
 
 using kalv::test::readFile;
@@ -16,9 +17,9 @@ using kalv::test::writeFile;
 
 namespace {
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
-struct Outcome {
+struct ComponentOutcome {
     int status = -1;
     std::string out;
     std::string err;
@@ -34,7 +35,7 @@ class KalvlibCallComponent : public testing::Test {
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
-    Outcome run(const std::string& caseText) {
+    ComponentOutcome run(const std::string& caseText) {
         writeFile(dir.file("in.case"), caseText);
         const std::string command = "cd '" + dir.path().string() + "' && " + kBin +
                                     "/kalvlib-call in.case >out.txt 2>err.txt";
@@ -65,7 +66,7 @@ std::string lineOf(const std::string& out, const std::string& name) {
 
 TEST_F(KalvlibCallComponent, CallsTheThreeMethodsByTheirArgumentNames) {
     registerComponent();
-    Outcome matchx =
+    ComponentOutcome matchx =
         run("MATCHX\nLABEL = By name\nNSEX = 2\nNREG = 6\nNPARM = 4\nNAGE = 0\n"
             "CMP = 60\nCMP2 = 70\nRNGE = 5\nNLEVEL = 81\nIOPENF = 1\nMODTAB =" +
             numbers(kalv::test::loadModtab()) + "\n");
@@ -78,13 +79,13 @@ TEST_F(KalvlibCallComponent, CallsTheThreeMethodsByTheirArgumentNames) {
     EXPECT_NE(readFile(dir.file("output.res")).find("NEW WEST MODEL LIFE TABLE"),
               std::string::npos);
 
-    Outcome combinx = run("COMBINX\nNSEX = 0\nNREG = 3\nNSLX = 1\nNE20 = 1\nE20 = 50\n");
+    ComponentOutcome combinx = run("COMBINX\nNSEX = 0\nNREG = 3\nNSLX = 1\nNE20 = 1\nE20 = 50\n");
     ASSERT_EQ(combinx.status, 0) << combinx.err;
     EXPECT_EQ(lineOf(combinx.out, "IERROR"), "IERROR = 1");
     EXPECT_NE(combinx.out.find("\nCMBOUT = 0 0 0 0 0 0 0 0 0 0\n"), std::string::npos);
 
     // No tables given: every family block is unusable, and the code says so.
-    Outcome qfivex =
+    ComponentOutcome qfivex =
         run("QFIVEX\nMONTH = 6\nNYEAR = 1990\nNSEX = 1\nAGE = 27\n"
             "CEB = 0.2 1.1 2.4 3.6 4.5 4.9 5.0\nCS = 0.18 1.0 2.2 3.2 3.9 4.3 4.3\n");
     ASSERT_EQ(qfivex.status, 0) << qfivex.err;
@@ -94,16 +95,16 @@ TEST_F(KalvlibCallComponent, CallsTheThreeMethodsByTheirArgumentNames) {
 
 TEST_F(KalvlibCallComponent, RefusesWhatTheMethodDoesNotTake) {
     registerComponent();
-    Outcome unknown = run("MATCHX\nNQTAB = 81\n");
+    ComponentOutcome unknown = run("MATCHX\nNQTAB = 81\n");
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.err.find("MATCHX has no parameter called \"NQTAB\""), std::string::npos);
-    Outcome tooMany = run("QFIVEX\nIAGE = 1 2 3 4 5 6 7 8\n");
+    ComponentOutcome tooMany = run("QFIVEX\nIAGE = 1 2 3 4 5 6 7 8\n");
     EXPECT_EQ(tooMany.status, 1);
     EXPECT_NE(tooMany.err.find("IAGE has 7 elements, but 8 values are given"), std::string::npos);
 }
 
 TEST_F(KalvlibCallComponent, SaysWhenTheComponentIsNotRegistered) {
-    Outcome r = run("COMBINX\n");
+    ComponentOutcome r = run("COMBINX\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot create the model-calculation component object"),
               std::string::npos);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../modelcalc/model_files.h"
+#include "bin_dir.h"
 #include "match/match.h"
 #include "model_tables.h"
 #include "temp_dir.h"
@@ -34,7 +35,7 @@ constexpr double kLogitStepOfTenDecimals = 1e-4;
 // the double it was printed from.
 constexpr double kQtablesDecimals = 5.000001e-7;
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
 const std::vector<std::vector<double>>& shippedLines() {
     static const auto lines = kalv::test::mltqmaLines();

@@ -17,24 +17,13 @@
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_model.h"
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "../cell_colours.h"
+#include "../qt_application.h"
 
 namespace kalv::app::test {
 
-inline QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kalveno-applications-test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing it down among the other statics at exit crashes in Qt.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
+using kalv::test::application;
 
-inline const Colour kProtected = 13166310;  // RGB(230, 230, 200)
-inline const Colour kInput = 15661047;      // RGB(247, 247, 238)
 inline const QString kDataFolder = QStringLiteral("/data/");
 
 // The state start-up and the main window's load leave for the templates, from fresh globals:

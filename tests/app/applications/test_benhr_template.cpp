@@ -8,6 +8,9 @@
 
 namespace kalv::app {
 namespace {
+// This file's own namespace keeps its using-directive from the files after it in a unity
+// build.
+namespace benhr_template_tests {
 
 using namespace test;
 using namespace benhr;
@@ -131,5 +134,6 @@ TEST_F(BenhrTemplate, MonthOutsideTheListAndHugeYearsDoNotStopTheRebuild) {
     EXPECT_EQ(ws->SS.Text(kDateHeadingRow, 1), "  Feb -2147483648");
 }
 
+}  // namespace benhr_template_tests
 }  // namespace
 }  // namespace kalv::app

@@ -8,6 +8,9 @@
 
 namespace kalv::app {
 namespace {
+// This file's own namespace keeps its using-directive from the files after it in a unity
+// build.
+namespace bestft_combin_choices_tests {
 
 using test::choose;
 using test::isInput;
@@ -185,5 +188,6 @@ TEST_F(BestftCombin, CombinSexAndFamily) {
     EXPECT_EQ(ws->ComboVariableRegion, 7);
 }
 
+}  // namespace bestft_combin_choices_tests
 }  // namespace
 }  // namespace kalv::app

@@ -9,6 +9,9 @@
 
 namespace kalv::app {
 namespace {
+// This file's own namespace keeps its using-directive from the files after it in a unity
+// build.
+namespace cenct_template_tests {
 
 using namespace test;
 using namespace cenct;
@@ -170,5 +173,6 @@ TEST_F(CenctTemplate, PatternChoiceLeavesThePatternCellSelected) {
     EXPECT_EQ(ws->SS.Col(), kPattern.Col);
 }
 
+}  // namespace cenct_template_tests
 }  // namespace
 }  // namespace kalv::app

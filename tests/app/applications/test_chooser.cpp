@@ -28,13 +28,13 @@ namespace {
 
 // Runs `step` on the modal window of type T as soon as it is shown.
 template <class T>
-void whenShown(std::function<void(T&)> step) {
+void chooserWhenShown(std::function<void(T&)> step) {
     QTimer::singleShot(0, [step] {
         if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
             step(*w);
             return;
         }
-        whenShown<T>(step);
+        chooserWhenShown<T>(step);
     });
 }
 
@@ -224,7 +224,7 @@ TEST_F(ChooserWindows, FileNewOpensTheChosenApplication) {
     auto* main = new frmMain;
     globals().MainForm = main;
     main->show();
-    whenShown<frmApplicationHotlink>([](frmApplicationHotlink& w) {
+    chooserWhenShown<frmApplicationHotlink>([](frmApplicationHotlink& w) {
         EXPECT_EQ(w.windowTitle(), "");
         EXPECT_FALSE(w.isMaximized());
         w.Option(2)->click();
@@ -237,7 +237,7 @@ TEST_F(ChooserWindows, FileNewOpensTheChosenApplication) {
     EXPECT_EQ(ws->TabIndex, 10);
 
     // Closed by its frame, the chooser opens nothing.
-    whenShown<frmApplicationHotlink>([](frmApplicationHotlink& w) { w.close(); });
+    chooserWhenShown<frmApplicationHotlink>([](frmApplicationHotlink& w) { w.close(); });
     main->menuItem(QStringLiteral("mnuDescription"))->trigger();
     EXPECT_EQ(globals().SelectedApplication, "");
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
@@ -247,7 +247,7 @@ TEST_F(ChooserWindows, FileNewOpensTheChosenApplication) {
 TEST_F(ChooserWindows, OpensMaximisedWhenTheOptionSaysSo) {
     globals().MaximizeDescriptions = 1;
     bool maximised = false;
-    whenShown<frmApplicationHotlink>([&maximised](frmApplicationHotlink& w) {
+    chooserWhenShown<frmApplicationHotlink>([&maximised](frmApplicationHotlink& w) {
         maximised = w.isMaximized();
         w.reject();
     });
@@ -266,7 +266,7 @@ TEST_F(ChooserWindows, EveryApplicationOfTheCatalogue) {
         const auto& order = ApplicationsInAlphabeticalOrder();
         const int position =
             static_cast<int>(std::find(order.begin(), order.end(), code) - order.begin()) + 1;
-        whenShown<frmApplicationHotlink>([position](frmApplicationHotlink& w) {
+        chooserWhenShown<frmApplicationHotlink>([position](frmApplicationHotlink& w) {
             w.VScrollApp2()->setValue(position);
             w.cmdSelect(1)->click();
         });
@@ -302,7 +302,7 @@ TEST_F(ChooserWindows, SelectionWindowButtons) {
     };
     for (const Case& c : cases) {
         globals().SelectedApplication = QStringLiteral("BESTFT");
-        whenShown<frmApplicationSelection>([&c](frmApplicationSelection& w) {
+        chooserWhenShown<frmApplicationSelection>([&c](frmApplicationSelection& w) {
             EXPECT_EQ(w.windowTitle(), "Application Selection Form");
             c.press(w);
         });
@@ -315,8 +315,8 @@ TEST_F(ChooserWindows, SelectionWindowButtons) {
 TEST_F(ChooserWindows, SelectionWindowViewsTheDescriptions) {
     globals().MaximizeDescriptions = 1;
     bool maximised = true;
-    whenShown<frmApplicationSelection>([&maximised](frmApplicationSelection& w) {
-        whenShown<frmApplicationHotlink>([&maximised](frmApplicationHotlink& chooser) {
+    chooserWhenShown<frmApplicationSelection>([&maximised](frmApplicationSelection& w) {
+        chooserWhenShown<frmApplicationHotlink>([&maximised](frmApplicationHotlink& chooser) {
             maximised = chooser.isMaximized();
             chooser.Option(2)->click();
             chooser.cmdSelect(1)->click();
@@ -328,8 +328,9 @@ TEST_F(ChooserWindows, SelectionWindowViewsTheDescriptions) {
     EXPECT_EQ(globals().SelectedApplication, "LIFTB");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    whenShown<frmApplicationSelection>([](frmApplicationSelection& w) {
-        whenShown<frmApplicationHotlink>([](frmApplicationHotlink& chooser) { chooser.close(); });
+    chooserWhenShown<frmApplicationSelection>([](frmApplicationSelection& w) {
+        chooserWhenShown<frmApplicationHotlink>(
+            [](frmApplicationHotlink& chooser) { chooser.close(); });
         w.cmdViewDescriptions()->click();
     });
     ShowApplicationSelection();

@@ -9,6 +9,9 @@
 
 namespace kalv::app {
 namespace {
+// This file's own namespace keeps its using-directive from the files after it in a unity
+// build.
+namespace life_table_choices_tests {
 
 using test::choose;
 using test::isInput;
@@ -152,5 +155,6 @@ TEST_F(LifeTableChoices, ATextThatIsNoItemLeavesTheHeadingEmpty) {
     EXPECT_EQ(compar->SS.Text(kComparisonHeading2), "     ");
 }
 
+}  // namespace life_table_choices_tests
 }  // namespace
 }  // namespace kalv::app

@@ -10,7 +10,7 @@ namespace kalv::app {
 namespace {
 
 // The cells of the user-defined model's values.
-constexpr CellRange kModel = match::kUserModelValues;
+constexpr CellRange kMatchModel = match::kUserModelValues;
 
 using test::choose;
 using test::isInput;
@@ -18,17 +18,17 @@ using test::isProtected;
 
 class MatchChoices : public test::ApplicationTest {};
 
-const QString kUserDefined = QStringLiteral("User-Defined Model");
+const QString kMatchUserDefined = QStringLiteral("User-Defined Model");
 const QString kSouthAsian = QStringLiteral("Orvanta South Asian");
 
 TEST_F(MatchChoices, UserDefinedModelOnANewWorksheet) {
     auto ws = newSheet(11);
-    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kMatchUserDefined));
     EXPECT_EQ(ws->ComboVariableRegion, 0);
     EXPECT_TRUE(isInput(*ws, match::kUserModelTitle));
-    for (int r = kModel.Row1; r <= kModel.Row2; ++r) {
-        EXPECT_TRUE(isInput(*ws, r, kModel.Col1)) << r;
-        EXPECT_EQ(ws->SS.Text(r, kModel.Col1), "") << r;
+    for (int r = kMatchModel.Row1; r <= kMatchModel.Row2; ++r) {
+        EXPECT_TRUE(isInput(*ws, r, kMatchModel.Col1)) << r;
+        EXPECT_EQ(ws->SS.Text(r, kMatchModel.Col1), "") << r;
     }
     EXPECT_EQ(ws->SS.Text(5, 0), "TITLE, user-defined model:");
     EXPECT_EQ(ws->SS.Text(match::kUserModelTitle), "");
@@ -51,46 +51,47 @@ TEST_F(MatchChoices, UserDefinedModelOnANewWorksheet) {
 
 void typeModel(Worksheet& ws, const QString& title, const QString& prefix) {
     ws.SS.SetText(match::kUserModelTitle, title);
-    for (int r = kModel.Row1; r <= kModel.Row2; ++r)
-        ws.SS.SetText(r, kModel.Col1, prefix + QString::number(r));
+    for (int r = kMatchModel.Row1; r <= kMatchModel.Row2; ++r)
+        ws.SS.SetText(r, kMatchModel.Col1, prefix + QString::number(r));
 }
 
 TEST_F(MatchChoices, TheModelsTextsAreKeptTogetherWhileHidden) {
     auto ws = newSheet(11);
-    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kMatchUserDefined));
     typeModel(*ws, QStringLiteral("Ruritania 1990"), QStringLiteral("0.0"));
     ASSERT_TRUE(choose(*ws, match::kFamily, kSouthAsian));
     EXPECT_EQ(ws->ComboVariableRegion, 3);
     EXPECT_TRUE(isProtected(*ws, match::kUserModelTitle));
-    EXPECT_TRUE(isProtected(*ws, kModel.Row1, kModel.Col1));
+    EXPECT_TRUE(isProtected(*ws, kMatchModel.Row1, kMatchModel.Col1));
     EXPECT_EQ(ws->SS.Text(match::kUserModelTitle), "");
     EXPECT_EQ(ws->SS.Text(20, 1), "");
     for (int r = 16; r <= 35; ++r) EXPECT_EQ(ws->SS.Text(r, 0), "") << r;
     EXPECT_EQ(ws->SS.Text(16, 1), "");
     EXPECT_EQ(ws->SS.Edges(16, 1).Top, 0);
     EXPECT_EQ(ws->SS.Edges(17, 0).Bottom, 0);
-    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kMatchUserDefined));
     EXPECT_EQ(ws->SS.Text(match::kUserModelTitle), "Ruritania 1990");
-    for (int r = kModel.Row1; r <= kModel.Row2; ++r)
-        EXPECT_EQ(ws->SS.Text(r, kModel.Col1), "0.0" + QString::number(r));
+    for (int r = kMatchModel.Row1; r <= kMatchModel.Row2; ++r)
+        EXPECT_EQ(ws->SS.Text(r, kMatchModel.Col1), "0.0" + QString::number(r));
 
     // Values cleared, title kept: the title comes back alone, the old values are gone.
-    for (int r = kModel.Row1; r <= kModel.Row2; ++r) ws->SS.SetText(r, kModel.Col1, QString());
+    for (int r = kMatchModel.Row1; r <= kMatchModel.Row2; ++r)
+        ws->SS.SetText(r, kMatchModel.Col1, QString());
     ASSERT_TRUE(choose(*ws, match::kFamily, kSouthAsian));
-    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kMatchUserDefined));
     EXPECT_EQ(ws->SS.Text(match::kUserModelTitle), "Ruritania 1990");
-    for (int r = kModel.Row1; r <= kModel.Row2; ++r)
-        EXPECT_EQ(ws->SS.Text(r, kModel.Col1), "") << r;
+    for (int r = kMatchModel.Row1; r <= kMatchModel.Row2; ++r)
+        EXPECT_EQ(ws->SS.Text(r, kMatchModel.Col1), "") << r;
 }
 
 TEST_F(MatchChoices, ChoosingTheUserModelAgainKeepsWhatTheCellsHold) {
     auto ws = newSheet(11);
-    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kMatchUserDefined));
     ws->SavedCellTexts[0] = QStringLiteral("kept earlier");
     ws->SS.SetText(match::kUserModelTitle, QStringLiteral("typed now"));
-    ASSERT_TRUE(choose(*ws, match::kFamily, kUserDefined));
+    ASSERT_TRUE(choose(*ws, match::kFamily, kMatchUserDefined));
     EXPECT_EQ(ws->SS.Text(match::kUserModelTitle), "typed now");
-    EXPECT_EQ(ws->SS.Text(kModel.Row1, kModel.Col1), "");
+    EXPECT_EQ(ws->SS.Text(kMatchModel.Row1, kMatchModel.Col1), "");
 }
 
 TEST_F(MatchChoices, IntervalCellForNewFamiliesWithRatesOrProbabilities) {

@@ -50,17 +50,17 @@ std::vector<Choice> choicesOf(int code, bool inPairs) {
 
 class TabCrossCheck : public test::ApplicationTest {};
 
-constexpr int kMine[] = {9, 16, 10, 15, 6, 11, 19, 20, 2, 5};
+constexpr int kCheckedCodes[] = {9, 16, 10, 15, 6, 11, 19, 20, 2, 5};
 
 TEST_F(TabCrossCheck, NewWorksheets) {
-    for (int code : kMine) {
+    for (int code : kCheckedCodes) {
         auto ws = newSheet(code);
         EXPECT_EQ(unreachable(*ws), std::vector<int>{}) << ApplicationShortName(code).toStdString();
     }
 }
 
 TEST_F(TabCrossCheck, AfterOneChoice) {
-    for (int code : kMine) {
+    for (int code : kCheckedCodes) {
         for (const Choice& c : choicesOf(code, false)) {
             auto ws = newSheet(code);
             if (!test::chooseIndex(*ws, c.row, c.col, c.index)) continue;  // a shaded cell
@@ -72,7 +72,7 @@ TEST_F(TabCrossCheck, AfterOneChoice) {
 }
 
 TEST_F(TabCrossCheck, AfterTwoChoices) {
-    for (int code : kMine) {
+    for (int code : kCheckedCodes) {
         const auto choices = choicesOf(code, true);
         for (const Choice& a : choices) {
             for (const Choice& b : choices) {

@@ -13,13 +13,13 @@ namespace {
 
 constexpr int kApplications[] = {1, 3, 4, 7, 8, 12, 13, 14, 17, 18};
 
-struct Choice {
+struct PopulationChoice {
     int row, col, index;
 };
 
 // Every item of every combo cell with a fixed list (the year selector's list comes from a run).
-std::vector<Choice> choicesOf(int code) {
-    std::vector<Choice> choices;
+std::vector<PopulationChoice> choicesOf(int code) {
+    std::vector<PopulationChoice> choices;
     for (const ComboCell& c : ComboCellTable()) {
         if (c.comboCode != code || c.list == ComboListId::ComboFill) continue;
         const int n = static_cast<int>(ParseComboList(ComboListText(c.list)).size());
@@ -53,13 +53,13 @@ TEST_F(TabCrossCheckPopulation, AfterOneAndTwoChoices) {
     for (int code : kApplications) {
         const auto choices = choicesOf(code);
         ASSERT_FALSE(choices.empty()) << code;
-        for (const Choice& a : choices) {
+        for (const PopulationChoice& a : choices) {
             auto one = sheet(code);
             ASSERT_TRUE(test::chooseIndex(*one, a.row, a.col, a.index));
             EXPECT_EQ(outside(*one), std::vector<std::int32_t>{})
                 << ApplicationShortName(code).toStdString() << " (" << a.row << "," << a.col
                 << ") item " << a.index;
-            for (const Choice& b : choices) {
+            for (const PopulationChoice& b : choices) {
                 if (b.row == a.row && b.col == a.col) continue;
                 auto ws = sheet(code);
                 ASSERT_TRUE(test::chooseIndex(*ws, a.row, a.col, a.index));

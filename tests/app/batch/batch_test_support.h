@@ -15,19 +15,9 @@
 #include "common/message_box.h"
 #include "program/globals.h"
 #include "temp_dir.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "../qt_application.h"
 
 namespace kalv::test {
-
-inline QApplication& batchApplication() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kalveno-batch-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
 
 // The five header lines of a data set, as the data-file writer writes them.
 inline std::string dataSetHeader(const std::string& application,
@@ -60,7 +50,7 @@ inline QStringList csvFields(const QString& line) {
 class BatchEnvironment {
   public:
     BatchEnvironment() {
-        batchApplication();
+        application();
         app::Globals& g = app::globals();
         app::fillLabelTables(g);
         g.ProgramFolder = folder() + u'/';

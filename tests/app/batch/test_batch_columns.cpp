@@ -11,6 +11,7 @@
 
 #include "../run/cebcs_reference_dates.h"
 #include "batch_test_support.h"
+#include "bin_dir.h"
 #include "program/commands.h"
 #include "run/library_object.h"
 #include "run/model_calc_object.h"
@@ -23,7 +24,7 @@ using test::BatchEnvironment;
 using test::csvFields;
 using test::dataSetHeader;
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
 struct BatchColumns : ::testing::Test {
     BatchColumns() {

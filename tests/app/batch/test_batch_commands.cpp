@@ -302,7 +302,7 @@ TEST(BatchProcessing, VersionWithoutDigitStopsTheFileThroughTheHandler) {
 }
 
 // A data set of the given application: the header lines, then one line per key value.
-std::string dataSet(const std::string& application, const std::vector<std::string>& values) {
+std::string commandDataSet(const std::string& application, const std::vector<std::string>& values) {
     std::string text = dataSetHeader(application);
     for (const std::string& v : values) text += "Key=                " + v + "\r\n";
     return text;
@@ -313,7 +313,8 @@ TEST(BatchProcessing, DataSetsRefusedBeforeAnyCall) {
     const std::string seven = "1,1,1,1,1,1,1";
     auto qfive = [&](const std::string& definition, const std::string& c1, const std::string& c2,
                      const std::string& c3) {
-        return dataSet("QFIVE", {"Q", "6", "1990", "1", "27", "1.05", definition, c1, c2, c3});
+        return commandDataSet("QFIVE",
+                              {"Q", "6", "1990", "1", "27", "1.05", definition, c1, c2, c3});
     };
     struct Case {
         const char* name;
@@ -335,11 +336,12 @@ TEST(BatchProcessing, DataSetsRefusedBeforeAnyCall) {
         {"QFIVE surviving above ever born", qfive("1", seven, "1,1,2,1,1,1,1", seven),
          "Q   Error: Data detected for age group 25 - 30.  The children ever born cannot be less "
          "than children surviving or children dead."},
-        {"CEBCS by age of mother", dataSet("CEBCS", {"C", "6", "1990", "27", "1", seven, seven}),
+        {"CEBCS by age of mother",
+         commandDataSet("CEBCS", {"C", "6", "1990", "27", "1", seven, seven}),
          "C  Notice:  Input data by age group of mother is no longer supported by CEBCS because "
          "it was replaced by QFIVE.  Data not printed."},
         {"MATCH without a family",
-         dataSet("MATCH", {"M", "1", "-1", "", "", "60", "4", "0", "0", "0", "0"}),
+         commandDataSet("MATCH", {"M", "1", "-1", "", "", "60", "4", "0", "0", "0", "0"}),
          "\"   Error: One or more of the following is missing or invalid. Please check gender "
          "selection, model pattern or data type (i.e. life table column name)\""},
     };
@@ -372,7 +374,7 @@ TEST(BatchProcessing, DataSetsRefusedBeforeAnyCall) {
 TEST(BatchProcessing, FertcbFirstYearMustBeANumber) {
     BatchEnvironment env;
     env.write(QStringLiteral("d.kvl"),
-              dataSet("FERTCB", {"F", "6", "", "1,1,1,1,1,1,1", "3", "", "1,1,1,1,1,1,1"}));
+              commandDataSet("FERTCB", {"F", "6", "", "1,1,1,1,1,1,1", "3", "", "1,1,1,1,1,1,1"}));
     env.dialogs.choose({env.path("d.kvl")});
     env.answerExtender(QStringLiteral("KVL"));
     runCommand(Command::mnuRunBatch);

@@ -18,6 +18,7 @@
 
 #include "batch/batch_output.h"
 #include "batch_test_support.h"
+#include "bin_dir.h"
 #include "common/numbers.h"
 #include "program/commands.h"
 #include "report_room.h"
@@ -33,7 +34,7 @@ using test::icmDataSet;
 // l(x) given as whole survivors goes through q(x,n) and back into a table: within one survivor.
 constexpr double kOneSurvivor = 1.0;
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
 struct BatchEndToEnd : ::testing::Test {
     BatchEndToEnd() {
@@ -335,7 +336,8 @@ TEST_F(BatchEndToEnd, ADataSetCutShortStopsTheFileThroughTheHandler) {
 
 // A data set of the given application: the header lines, then one line per key value (the
 // key texts play no part in reading).
-std::string dataSet(const std::string& application, const std::vector<std::string>& values) {
+std::string endToEndDataSet(const std::string& application,
+                            const std::vector<std::string>& values) {
     std::string text = dataSetHeader(application);
     for (const std::string& v : values) text += "Key=                " + v + "\r\n";
     return text;
@@ -353,20 +355,20 @@ TEST_F(BatchEndToEnd, EveryLibraryApplicationWritesItsHeaderAndRows) {
         const char* headerStart;
     };
     const Case cases[] = {
-        {"UNABR", dataSet("UNABR", {"U", q18}), 1 + 101,
+        {"UNABR", endToEndDataSet("UNABR", {"U", q18}), 1 + 101,
          "\"Procedure\",\"Input_file_name\",\"Label\",\"Age_group\""},
-        {"BESTFT", dataSet("BESTFT", {"B", "1", q18, "1", "", "", "0"}), 1 + 66,
+        {"BESTFT", endToEndDataSet("BESTFT", {"B", "1", q18, "1", "", "", "0"}), 1 + 66,
          "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\",\"Model_life_table\""},
-        {"MATCH", dataSet("MATCH", {"M", "1", "1", "", "", "60", "4", "0", "70", "5", "0"}),
+        {"MATCH", endToEndDataSet("MATCH", {"M", "1", "1", "", "", "60", "4", "0", "70", "5", "0"}),
          1 + 3 * 19,
          "\"Procedure\",\"Input_file_name\",\"Label\",\"Input_gender\",\"Input_regional_pattern\""},
         {"FERTCB",
-         dataSet("FERTCB", {"F", "6", "1990", ".2,1.2,2.5,3.6,4.5,5.1,5.4", "3", "1995",
-                            ".25,1.3,2.6,3.7,4.6,5.2,5.5"}),
+         endToEndDataSet("FERTCB", {"F", "6", "1990", ".2,1.2,2.5,3.6,4.5,5.1,5.4", "3", "1995",
+                                    ".25,1.3,2.6,3.7,4.6,5.2,5.5"}),
          1 + 2, "\"Procedure\",\"Input_file_name\",\"Label\",\"Enumeration\""},
         {"CEBCS",
-         dataSet("CEBCS", {"C", "6", "1990", "27", "2", ".6,1.9,3.2,4.4,5.3,5.9,6.3",
-                           ".55,1.7,2.8,3.8,4.5,4.9,5.1"}),
+         endToEndDataSet("CEBCS", {"C", "6", "1990", "27", "2", ".6,1.9,3.2,4.4,5.3,5.9,6.3",
+                                   ".55,1.7,2.8,3.8,4.5,4.9,5.1"}),
          1 + 28, "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Tabulation\""},
     };
     for (const Case& c : cases) {
@@ -391,7 +393,7 @@ TEST_F(BatchEndToEnd, MergedOutputNamedLikeTheLibrarysTableFileKeepsTheBatchRows
     ASSERT_TRUE(registered);
     // MATCH writes the library's table file "output.csv" into the output's folder.
     env.write(QStringLiteral("m.kvl"),
-              dataSet("MATCH", {"M", "1", "1", "", "", "60", "4", "0", "0", "0", "0"}) +
+              endToEndDataSet("MATCH", {"M", "1", "1", "", "", "60", "4", "0", "0", "0", "0"}) +
                   icmDataSet("After", ".045,.011,.0034"));
     runMerged({QStringLiteral("m.kvl")}, QStringLiteral("output.csv"));
     const QStringList lines = env.lines(QStringLiteral("output.csv"));
@@ -464,11 +466,12 @@ TEST_F(BatchEndToEnd, NewFamiliesAndQfiveThroughTheModelCalculationComponent) {
     };
     const Case cases[] = {
         {"QFIVE",
-         dataSet("QFIVE", {"Q", "6", "1990", "1", "27", "1.05", "5", ".6,1.9,3.2,4.4,5.3,5.9,6.3",
-                           ".55,1.7,2.8,3.8,4.5,4.9,5.1", ""}),
+         endToEndDataSet("QFIVE",
+                         {"Q", "6", "1990", "1", "27", "1.05", "5", ".6,1.9,3.2,4.4,5.3,5.9,6.3",
+                          ".55,1.7,2.8,3.8,4.5,4.9,5.1", ""}),
          1 + 28},
-        {"BESTFT", dataSet("BESTFT", {"B", "1", q18, "10", "", "", "0"}), 1 + 66},
-        {"MATCH", dataSet("MATCH", {"M", "2", "12", "", "", "60", "4", "0", "0", "0", "0"}),
+        {"BESTFT", endToEndDataSet("BESTFT", {"B", "1", q18, "10", "", "", "0"}), 1 + 66},
+        {"MATCH", endToEndDataSet("MATCH", {"M", "2", "12", "", "", "60", "4", "0", "0", "0", "0"}),
          1 + 22},
     };
     for (const Case& c : cases) {
@@ -498,8 +501,9 @@ TEST_F(BatchEndToEnd, QfiveWithADamagedTableFileSaysSoAndWritesItsRows) {
     tables.replace(at, 14, "\n      2  19 ");
     test::writeFile(env.path(QStringLiteral("qtables.txt")).toStdString(), tables);
     env.write(QStringLiteral("QFIVE.kvl"),
-              dataSet("QFIVE", {"Q", "6", "1990", "1", "27", "1.05", "5",
-                                ".6,1.9,3.2,4.4,5.3,5.9,6.3", ".55,1.7,2.8,3.8,4.5,4.9,5.1", ""}));
+              endToEndDataSet(
+                  "QFIVE", {"Q", "6", "1990", "1", "27", "1.05", "5", ".6,1.9,3.2,4.4,5.3,5.9,6.3",
+                            ".55,1.7,2.8,3.8,4.5,4.9,5.1", ""}));
     env.boxes.shown.clear();
     runSeparate({QStringLiteral("QFIVE.kvl")});
 
@@ -521,10 +525,10 @@ TEST_F(BatchEndToEnd, UnabrAndBestftEdgesOfTheirDataSets) {
         ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438";
     const std::string q16 = q13 + ",.06807,.10457,.15976";
     // A version 4.2 BESTFT data set has no data-type line: the ICM data set follows at once.
-    std::string bestft42 = dataSet("BESTFT", {"B", "2", q16.substr(0, 4), "1", "", ""});
+    std::string bestft42 = endToEndDataSet("BESTFT", {"B", "2", q16.substr(0, 4), "1", "", ""});
     bestft42.replace(bestft42.find("KALVENO 4.3"), 11, "KALVENO 4.2");
-    env.write(QStringLiteral("u.kvl"), dataSet("UNABR", {"Short", q13 + ",0,0,0,0,0"}) +
-                                           dataSet("UNABR", {"Long", q16}) + bestft42 +
+    env.write(QStringLiteral("u.kvl"), endToEndDataSet("UNABR", {"Short", q13 + ",0,0,0,0,0"}) +
+                                           endToEndDataSet("UNABR", {"Long", q16}) + bestft42 +
                                            icmDataSet("After", ".045,.011,.0034"));
     runSeparate({QStringLiteral("u.kvl")});
 
@@ -630,7 +634,7 @@ TEST_F(BatchEndToEnd, ReportFilesNeverReplaceTheUsersOwnFiles) {
     ASSERT_TRUE(registered);
     // MATCH writes both of the library's files, "output.res" and "output.csv".
     const std::string match =
-        dataSet("MATCH", {"M", "1", "1", "", "", "60", "4", "0", "0", "0", "0"});
+        endToEndDataSet("MATCH", {"M", "1", "1", "", "", "60", "4", "0", "0", "0", "0"});
     env.write(QStringLiteral("m.kvl"), match);
     env.write(QStringLiteral("output.res"), "my notes\n");
     env.write(QStringLiteral("output.csv"), "my,table\n");

@@ -17,21 +17,11 @@
 #include "common/message_box.h"
 #include "program/commands.h"
 #include "worksheet/worksheet.h"
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "../qt_application.h"
 
 namespace kalv::app::test {
 
-inline QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kalveno-chart-test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing it down among the other statics at exit crashes in Qt.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
+using kalv::test::application;
 
 enum class Answer { Columns, Rows, CloseBox };
 

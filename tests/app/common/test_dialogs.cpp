@@ -13,7 +13,7 @@
 #include "common/file_dialog.h"
 #include "common/message_box.h"
 #include "common/run_error.h"
-#include "qt_application.h"
+#include "../qt_application.h"
 
 using namespace kalv::app;
 

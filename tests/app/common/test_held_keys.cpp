@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/held_keys.h"
-#include "qt_application.h"
+#include "../qt_application.h"
 
 using namespace kalv::app;
 

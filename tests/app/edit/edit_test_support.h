@@ -18,24 +18,12 @@
 #include "edit/input_box.h"
 #include "program/globals.h"
 #include "worksheet/worksheet.h"
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "../cell_colours.h"
+#include "../qt_application.h"
 
 namespace kalv::app::test {
 
-inline QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kalveno-edit-test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing it down among the other statics at exit crashes in Qt.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
-inline const Colour kProtected = 13166310;  // RGB(230, 230, 200)
-inline const Colour kInput = 15661047;      // RGB(247, 247, 238)
+using kalv::test::application;
 
 using Cell = std::pair<int, int>;
 using CellTexts = std::map<Cell, QString>;

@@ -9,6 +9,9 @@
 
 namespace kalv::app::test {
 namespace {
+// This file's own namespace keeps its using-directive from the files after it in a unity
+// build.
+namespace paste_tests {
 
 using namespace paste_messages;
 
@@ -356,5 +359,6 @@ TEST(SystemClipboardText, LineEndsBothWays) {
     EXPECT_EQ(ToSystemClipboardText("a\r\nb"), QString("a\nb"));
 }
 
+}  // namespace paste_tests
 }  // namespace
 }  // namespace kalv::app::test

@@ -10,6 +10,9 @@
 
 namespace kalv::app::test {
 namespace {
+// This file's own namespace keeps its using-directive from the files after it in a unity
+// build.
+namespace round_off_tests {
 
 using namespace round_off_messages;
 
@@ -127,5 +130,6 @@ TEST_F(RoundOff, NoChildWindowAsksNothing) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+}  // namespace round_off_tests
 }  // namespace
 }  // namespace kalv::app::test

@@ -45,7 +45,7 @@ QString runValue(const FieldRun& r, int b) {
     return QString::number(r.line * 1000 + b).rightJustified(r.w, u'9');
 }
 
-struct Layout {
+struct EdgeLayout {
     const char* app;
     int lines;  // of the layout, the title line included
     std::vector<Field> fields;
@@ -53,11 +53,11 @@ struct Layout {
 };
 
 const char* const kModelTitle = "Own model title, 32 characters..";
-const char* const kDefinition2 =
+const char* const kEdgeDefinition2 =
     "Number of children ever born, number of children dead and number of women";
 
-std::vector<Layout> layouts() {
-    std::vector<Layout> l = {
+std::vector<EdgeLayout> edgeLayouts() {
+    std::vector<EdgeLayout> l = {
         {"BENHR",
          11,
          {code(2, 1, "11", &W::ComboVariableMonth1, 7, 1, "November"), number(2, 4, "1987", 8, 1),
@@ -85,7 +85,7 @@ std::vector<Layout> layouts() {
          5,
          {code(2, 1, "11", &W::ComboVariableMonth1, 3, 2, "November"), number(2, 4, "1987", 4, 2),
           code(2, 9, "2", &W::ComboVariableSex, 5, 2, "Females"), number(2, 11, "27.35", 7, 2),
-          code(2, 17, "2", &W::ComboVariableDataDefinition, 8, 2, kDefinition2)},
+          code(2, 17, "2", &W::ComboVariableDataDefinition, 8, 2, kEdgeDefinition2)},
          {{3, 7, 10, 10, 15, 1}, {4, 7, 10, 10, 15, 2}, {5, 7, 10, 10, 15, 3}}},
         {"CENCT",
          11,
@@ -202,7 +202,7 @@ std::vector<Layout> layouts() {
           {46, 8, 6, 7, 30, 2}}},
     };
     // PROJCT's series: twelve values a line, eight lines for each of its three columns.
-    Layout& projct = l.back();
+    EdgeLayout& projct = l.back();
     for (int col = 12; col <= 14; ++col) {
         const int first = col == 12 ? 9 : col == 13 ? 22 : 33;
         for (int i = 0; i < 8; ++i) projct.runs.push_back({first + i, 12, 5, 6, 14 + 12 * i, col});
@@ -211,7 +211,7 @@ std::vector<Layout> layouts() {
 }
 
 // The file's lines: every character of a line that no field takes is a 7.
-QStringList fileOf(const Layout& layout) {
+QStringList fileOf(const EdgeLayout& layout) {
     QStringList lines(layout.lines);
     lines[0] = QStringLiteral("Title line");
     auto place = [&](int line, int col, const QString& value) {
@@ -231,7 +231,7 @@ QStringList fileOf(const Layout& layout) {
 using ImportEdgeToEdge = ImportTest;
 
 TEST_F(ImportEdgeToEdge, EveryFieldIsReadFromItsOwnColumns) {
-    for (const Layout& layout : layouts()) {
+    for (const EdgeLayout& layout : edgeLayouts()) {
         SCOPED_TRACE(layout.app);
         boxes.shown.clear();
         frmSS* ws = import(QString::fromLatin1(layout.app), fileOf(layout));

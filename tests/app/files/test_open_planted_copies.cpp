@@ -27,7 +27,7 @@ namespace {
 using OpenPlanted = FilesTest;
 using namespace kalv::test::copy_people;
 
-std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string plantedLocal(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // How nobody plants the copy.
 enum class Plant {
@@ -103,19 +103,19 @@ TEST_P(OpenPlantedCopy, OfferedOnlyWhenItsOwnerCouldHaveSavedTheFile) {
     if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play root and nobody";
     const PlantedCase& c = GetParam();
     const QString folder = path(QStringLiteral("shared/"));
-    std::filesystem::create_directory(local(folder));
-    ASSERT_EQ(::chmod(local(path(QString())).c_str(), 0711), 0);
-    ASSERT_EQ(::chmod(local(folder).c_str(), 01777), 0);
-    const std::string state = local(path(QStringLiteral("state")));
+    std::filesystem::create_directory(plantedLocal(folder));
+    ASSERT_EQ(::chmod(plantedLocal(path(QString())).c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(plantedLocal(folder).c_str(), 01777), 0);
+    const std::string state = plantedLocal(path(QStringLiteral("state")));
     std::filesystem::create_directory(state);
     const kalv::test::ScopedVariable stateHome("XDG_STATE_HOME", state);
     // Root's whole file, written as any program would (no save of the program ever ended on it).
     const QString file = folder + QStringLiteral("w.kvl");
     const QByteArray whole =
         toFileText(stableDataFile().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    kalv::test::writeFile(local(file), whole.toStdString());
-    ASSERT_EQ(::chown(local(file).c_str(), 0, c.fileGroup), 0);
-    ASSERT_EQ(::chmod(local(file).c_str(), c.fileMode), 0);
+    kalv::test::writeFile(plantedLocal(file), whole.toStdString());
+    ASSERT_EQ(::chown(plantedLocal(file).c_str(), 0, c.fileGroup), 0);
+    ASSERT_EQ(::chmod(plantedLocal(file).c_str(), c.fileMode), 0);
     if (c.listLetsNobodyWrite) {
         using namespace kalv::test;
         const std::string list =
@@ -124,35 +124,36 @@ TEST_P(OpenPlantedCopy, OfferedOnlyWhenItsOwnerCouldHaveSavedTheFile) {
                                {kListOwningGroup, std::uint16_t((c.fileMode >> 3) & 7), kListNoId},
                                {kListMask, 6, kListNoId},
                                {kListOthers, std::uint16_t(c.fileMode & 7), kListNoId}});
-        if (::setxattr(local(file).c_str(), "system.posix_acl_access", list.data(), list.size(),
-                       0) != 0)
+        if (::setxattr(plantedLocal(file).c_str(), "system.posix_acl_access", list.data(),
+                       list.size(), 0) != 0)
             GTEST_SKIP() << "the file system keeps no access control lists";
     }
 
     // nobody names a LIFTB file of theirs as a copy of root's file, as stat tells anyone.
-    const int fd = ::open(local(file).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(plantedLocal(file).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     const std::string identity = fileIdentity(fd);
     ::close(fd);
     const CopyName name{4242, timeNow() + c.secondsFromNow * 1000000000LL, identity};
     const std::string copies = plantFolderOfCopies(state, c.plant);
-    const QString planted = (copies.empty() ? folder : QString::fromStdString(copies + '/')) +
-                            QString::fromStdString(copyName(
-                                copies.empty() ? "w.kvl" : stemInCopiesFolder(local(file)), name));
+    const QString planted =
+        (copies.empty() ? folder : QString::fromStdString(copies + '/')) +
+        QString::fromStdString(
+            copyName(copies.empty() ? "w.kvl" : stemInCopiesFolder(plantedLocal(file)), name));
     const QByteArray plantedText =
         toFileText(dataFileHeader("LIFTB").join(QStringLiteral("\r\n")) +
                    QStringLiteral("\r\nTitle=              PLANTED\r\n"));
     const QString team = folder + QStringLiteral("team.kvl");
     if (c.plant == Plant::LinkToRootsTeamFile) {
-        kalv::test::writeFile(local(team), "root's team file");
-        ASSERT_EQ(::chmod(local(team).c_str(), 0666), 0);
+        kalv::test::writeFile(plantedLocal(team), "root's team file");
+        ASSERT_EQ(::chmod(plantedLocal(team).c_str(), 0666), 0);
     }
     ASSERT_EQ(kalv::test::runInChild([&] {
                   if (!kalv::test::becomeNobody()) return 250;
                   if (c.plant == Plant::LinkToRootsTeamFile &&
-                      ::link(local(team).c_str(), local(planted).c_str()) != 0)
+                      ::link(plantedLocal(team).c_str(), plantedLocal(planted).c_str()) != 0)
                       return 251;
-                  kalv::test::writeFile(local(planted), plantedText.toStdString());
+                  kalv::test::writeFile(plantedLocal(planted), plantedText.toStdString());
                   return 0;
               }),
               0);
@@ -183,20 +184,21 @@ TEST_P(OpenPlantedCopyOfEach, OfferedWhereItsOwnerMayWriteTheFile) {
     if (!found) GTEST_SKIP() << "the system lacks a user or the group \"users\"";
     const Project project = peopleOf(c, *found);
     // File Open reads the groups of a copy's owner from the user database.
-    const ProjectGroupsListed listed(project, local(path(QStringLiteral("group"))));
+    const ProjectGroupsListed listed(project, plantedLocal(path(QStringLiteral("group"))));
     ASSERT_EQ(listed.failure, "");
     const QString folder = path(QStringLiteral("shared/"));
-    std::filesystem::create_directory(local(folder));
-    ASSERT_EQ(::chmod(local(path(QString())).c_str(), 0711), 0);
-    ASSERT_EQ(::chmod(local(folder).c_str(), 01777), 0);
+    std::filesystem::create_directory(plantedLocal(folder));
+    ASSERT_EQ(::chmod(plantedLocal(path(QString())).c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(plantedLocal(folder).c_str(), 01777), 0);
     // The owner's whole file, written as any program would (no save of the program ever ended
     // on it).
     const QString file = folder + QStringLiteral("w.kvl");
-    kalv::test::writeFile(local(file), toFileText(stableDataFile().join(QStringLiteral("\r\n")) +
-                                                  QStringLiteral("\r\n"))
-                                           .toStdString());
-    ASSERT_EQ(giveAccess(local(file), c, project), "");
-    const int fd = ::open(local(file).c_str(), O_RDONLY | O_CLOEXEC);
+    kalv::test::writeFile(
+        plantedLocal(file),
+        toFileText(stableDataFile().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+            .toStdString());
+    ASSERT_EQ(giveAccess(plantedLocal(file), c, project), "");
+    const int fd = ::open(plantedLocal(file).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     const std::string identity = fileIdentity(fd);
     ::close(fd);
@@ -211,11 +213,11 @@ TEST_P(OpenPlantedCopyOfEach, OfferedWhereItsOwnerMayWriteTheFile) {
         const QString planted = folder + QString::fromStdString(copyName("w.kvl", name));
         ASSERT_EQ(kalv::test::runInChild([&] {
                       if (!kalv::test::become(who)) return 250;
-                      kalv::test::writeFile(local(planted), plantedText.toStdString());
+                      kalv::test::writeFile(plantedLocal(planted), plantedText.toStdString());
                       return 0;
                   }),
                   0);
-        const bool mayWrite = p == Owner || opensAs(who, local(file), O_WRONLY) == 0;
+        const bool mayWrite = p == Owner || opensAs(who, plantedLocal(file), O_WRONLY) == 0;
         boxes.shown.clear();
         open(file);
         // The file is open already from the turn before: File Open says so first.
@@ -223,7 +225,7 @@ TEST_P(OpenPlantedCopyOfEach, OfferedWhereItsOwnerMayWriteTheFile) {
         const bool named = std::any_of(prompts.begin(), prompts.end(),
                                        [&](const QString& m) { return m.contains(planted); });
         EXPECT_EQ(named, mayWrite) << (prompts.empty() ? "" : prompts.back().toStdString());
-        std::filesystem::remove(local(planted));
+        std::filesystem::remove(plantedLocal(planted));
     }
 }
 

@@ -19,7 +19,9 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-std::string read(const QString& path) { return kalv::test::readFile(path.toStdString()); }
+std::string readPathSetting(const QString& path) {
+    return kalv::test::readFile(path.toStdString());
+}
 
 void write(const QString& path, const std::string& bytes) {
     kalv::test::writeFile(path.toStdString(), bytes);
@@ -45,7 +47,7 @@ TEST(PathSettings, RecentFilesKeepPathsOutsideWindows1252) {
     const QStringList newestFirst = {paths[3], paths[2], paths[1], paths[0]};
     EXPECT_EQ(recentPaths(), newestFirst);
     // The file is UTF-8.
-    EXPECT_EQ(read(env.programFolder + kRecentFilesFile)
+    EXPECT_EQ(readPathSetting(env.programFolder + kRecentFilesFile)
                   .substr(0, std::string("/home/ana/\u65e5\u672c\u8a9e.kvl\r\n").size()),
               "/home/ana/\u65e5\u672c\u8a9e.kvl\r\n");
 
@@ -94,7 +96,7 @@ TEST(PathSettings, FolderLocationsOutsideWindows1252) {
     globals().ProgramFolder = program;
     globals().DataFolder = u("/home/\u0430\u043d\u044f/\u30c7\u30fc\u30bf/");
     WriteFileLocations();
-    EXPECT_EQ(read(env.systemFolder + kFileLocFile),
+    EXPECT_EQ(readPathSetting(env.systemFolder + kFileLocFile),
               (program + QStringLiteral("\r\n") + globals().DataFolder + QStringLiteral("\r\n"))
                   .toUtf8()
                   .toStdString());

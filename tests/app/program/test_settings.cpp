@@ -17,7 +17,7 @@ void write(const QString& path, const char* bytes) {
     kalv::test::writeFile(path.toStdString(), bytes);
 }
 
-std::string read(const QString& path) { return kalv::test::readFile(path.toStdString()); }
+std::string readSetting(const QString& path) { return kalv::test::readFile(path.toStdString()); }
 
 }  // namespace
 
@@ -201,8 +201,8 @@ TEST(Settings, RoundTripKeepsEveryValueAndAnyPath) {
     WriteColorSettings();
     WriteOptionSettings();
     WriteFileLocations();
-    EXPECT_EQ(read(program + kColorSetFile), " 12378336 \r\n 255 \r\n");
-    EXPECT_EQ(read(program + kOptionSetFile),
+    EXPECT_EQ(readSetting(program + kColorSetFile), " 12378336 \r\n 255 \r\n");
+    EXPECT_EQ(readSetting(program + kOptionSetFile),
               " 1 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n 250 \r\n 15 \r\n");
     const Globals written = g;
 

@@ -18,21 +18,9 @@
 #include "temp_dir.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_model.h"
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "../qt_application.h"
 
 namespace kalv::test {
-
-inline QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kalveno-run-test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing it down among the other statics at exit crashes in Qt.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
 
 // The program folder of a test: a fresh temporary folder, which the Run command makes the
 // current directory; the previous current directory comes back when the test ends. It holds an

@@ -15,6 +15,9 @@
 
 namespace kalv::app {
 namespace {
+// This file's own namespace keeps its using-directive from the files after it in a unity
+// build.
+namespace cenct_run_tests {
 
 using namespace cenct;
 using test::Choose;
@@ -22,9 +25,9 @@ using test::element;
 using test::FakeLibrary;
 using test::RunEnvironment;
 
-double pop1(int i) { return 170000.0 - 9000.0 * i; }
-double pop2(int i) { return 210000.0 - 11000.0 * i; }
-double deaths(int i) { return 500.0 + 50.0 * i; }
+double cenctPop1(int i) { return 170000.0 - 9000.0 * i; }
+double cenctPop2(int i) { return 210000.0 - 11000.0 * i; }
+double cenctDeaths(int i) { return 500.0 + 50.0 * i; }
 
 // What the fake library answers: `groups` age groups (the last one open), their regression
 // points, and `ranges` age ranges, every value telling its place.
@@ -71,9 +74,9 @@ struct CenctRun : ::testing::Test {
         w->SS.SetText(kYear2, QStringLiteral("1970"));
         for (int i = 1; i <= 18; ++i) {
             const int row = kData.Row1 - 1 + i;
-            w->SS.SetText(row, kPopulation1.Col1, QString::number(pop1(i)));
-            w->SS.SetText(row, kPopulation2.Col1, QString::number(pop2(i)));
-            w->SS.SetText(row, kDeaths.Col1, QString::number(deaths(i)));
+            w->SS.SetText(row, kPopulation1.Col1, QString::number(cenctPop1(i)));
+            w->SS.SetText(row, kPopulation2.Col1, QString::number(cenctPop2(i)));
+            w->SS.SetText(row, kDeaths.Col1, QString::number(cenctDeaths(i)));
         }
         Choose(*w, kPattern, QStringLiteral("Orvanta Latin American"));
         w->SS.SetText(kModelValue, QStringLiteral("56"));
@@ -111,9 +114,9 @@ TEST_F(CenctRun, PassesEveryInputInOneCall) {
     EXPECT_EQ(c.arg("IOPENF").integer, 1);
     EXPECT_EQ(c.arg("IERROR").integer, 0);
     for (int i = 1; i <= 18; ++i) {
-        EXPECT_EQ(c.element("POP1", i), pop1(i)) << i;
-        EXPECT_EQ(c.element("POP2", i), pop2(i)) << i;
-        EXPECT_EQ(c.element("DEATHS", i), deaths(i)) << i;
+        EXPECT_EQ(c.element("POP1", i), cenctPop1(i)) << i;
+        EXPECT_EQ(c.element("POP2", i), cenctPop2(i)) << i;
+        EXPECT_EQ(c.element("DEATHS", i), cenctDeaths(i)) << i;
         EXPECT_EQ(c.element("AVE", i), 0) << i;
     }
     for (const char* zeros : {"DTHCMP", "CENCMP", "PRGRP1", "PRGRP2"}) {
@@ -506,5 +509,6 @@ TEST_F(CenctRun, AYearBeyondAWholeNumberIsReportedByTheRunCommand) {
     EXPECT_TRUE(env.boxes.prompts()[0].contains(QStringLiteral("error number is 6 ")));
 }
 
+}  // namespace cenct_run_tests
 }  // namespace
 }  // namespace kalv::app

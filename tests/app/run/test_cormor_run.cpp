@@ -43,7 +43,7 @@ std::array<double, 8> indicators(int NREG) {
     return {qx(NREG, 1), qx(NREG, 2), q(1, 3), q(5, 9), q(5, 12), q(5, 14), q(8, 16), q(14, 18)};
 }
 
-const QString kNotice = QStringLiteral(
+const QString kCormorNotice = QStringLiteral(
     " \r\n"
     "     Starting with version 4.2 or KALVENO, document style output will no longer be "
     "supported.\r\n"
@@ -216,8 +216,8 @@ TEST_F(CormorRun, WritesEightProbabilitiesOfEachFamilyAndShowsTheNotice) {
     EXPECT_EQ(ws->SS.Col(), 1);
 
     // The notice replaces the nine calls' reports.
-    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
-    EXPECT_EQ(env.report(), kNotice.toStdString());
+    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kCormorNotice);
+    EXPECT_EQ(env.report(), kCormorNotice.toStdString());
 
     // The matched tables stay with the worksheet: the ninth family's.
     const MatchRunResults* stored = FindMatchResults(*ws);
@@ -280,7 +280,7 @@ TEST_F(CormorRun, ReportsTheCodeOfTheNinthCallOnly) {
             EXPECT_LE(view.tops[0], *c.rowInView);
             EXPECT_GE(view.tops[0] + 10, *c.rowInView);
         }
-        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
+        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kCormorNotice);
     }
 }
 
@@ -306,7 +306,7 @@ TEST_F(CormorRun, AFamilyWithoutATableGetsAnEmptyColumn) {
     for (int c = 6; c <= 14; ++c) EXPECT_EQ(ws->SS.Text(6, c), QString()) << c;
     ASSERT_EQ(env.boxes.prompts().size(), 1u);
     EXPECT_TRUE(env.boxes.prompts()[0].startsWith(QStringLiteral("Error: One or more")));
-    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
+    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kCormorNotice);
 }
 
 TEST_F(CormorRun, RunTimeErrorsEndTheRunBeforeTheNotice) {

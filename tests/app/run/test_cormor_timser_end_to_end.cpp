@@ -12,6 +12,7 @@
 
 #include "applications/cormor_layout.h"
 #include "applications/timser_layout.h"
+#include "bin_dir.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "tolerances.h"
@@ -22,9 +23,9 @@ namespace {
 using test::Choose;
 using test::RunEnvironment;
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
-const QString kNotice = QStringLiteral(
+const QString kEndToEndNotice = QStringLiteral(
     " \r\n"
     "     Starting with version 4.2 or KALVENO, document style output will no longer be "
     "supported.\r\n"
@@ -94,7 +95,7 @@ TEST_F(CormorTimserEndToEnd, TimserMatchesEachPointInTheNewAndTheLibrarysFamilie
         RunWorksheetCommand(*ws);
         EXPECT_EQ(ageHeadings(*ws), headings);
         EXPECT_TRUE(env.boxes.shown.empty());
-        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
+        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kEndToEndNotice);
         EXPECT_TRUE(ws->SS.Text(6, 9).isEmpty());
         for (int row : {5, 7, 8}) {
             SCOPED_TRACE(row);
@@ -135,7 +136,7 @@ TEST_F(CormorTimserEndToEnd, AValueNoTableReachesGetsTheMessageOfItsFamily) {
               std::vector<QString>{QStringLiteral(
                   "Error: The input produced an output with a life expectancy outside the range "
                   "of 20 and 100 years.  Table calculations stopped.")});
-    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
+    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kEndToEndNotice);
 }
 
 TEST_F(CormorTimserEndToEnd, CormorShowsWhatTimserShowsForTheSameValue) {
@@ -148,7 +149,7 @@ TEST_F(CormorTimserEndToEnd, CormorShowsWhatTimserShowsForTheSameValue) {
     cormor->SS.SetText(cormor::kAge, QStringLiteral("0"));
     RunWorksheetCommand(*cormor);
     EXPECT_TRUE(env.boxes.shown.empty());
-    EXPECT_EQ(cormor->DocStyleOutput.Text.Get(), kNotice);
+    EXPECT_EQ(cormor->DocStyleOutput.Text.Get(), kEndToEndNotice);
 
     const char* families[] = {"New Orvanta Latin American", "New Orvanta General",
                               "New Coale-Demeny West", "New Coale-Demeny South"};

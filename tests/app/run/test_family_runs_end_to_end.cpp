@@ -12,6 +12,7 @@
 #include <string>
 
 #include "applications/match_results.h"
+#include "bin_dir.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
@@ -21,11 +22,11 @@
 namespace kalv::app {
 namespace {
 
-using test::Choose;
-using test::RunEnvironment;
-using test::Type;
+using kalv::test::Choose;
+using kalv::test::RunEnvironment;
+using kalv::test::Type;
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
 // Under-five mortality shown to 3 decimals (half a unit is 5e-4) against the one worked from
 // the printed infant and 1-to-5 probabilities, each to 3 decimals (5e-4 each).
@@ -43,7 +44,8 @@ struct FamilyEndToEnd : ::testing::Test {
 };
 
 std::string golden(const char* name) {
-    return test::readFile(std::string(KALV_SOURCE_DIR) + "/tests/library/methods/data/" + name);
+    return kalv::test::readFile(std::string(KALV_SOURCE_DIR) + "/tests/library/methods/data/" +
+                                name);
 }
 
 // The lines of a report section: those after the heading line that begin with an age group

@@ -13,13 +13,16 @@
 
 namespace kalv::app {
 namespace {
+// This file's own namespace keeps its using-directive from the files after it in a unity
+// build.
+namespace fertcb_run_tests {
 
 using namespace fertcb;
 
-using test::ChooseItem;
-using test::FakeLibrary;
-using test::RunEnvironment;
-using test::ViewAtMessage;
+using kalv::test::ChooseItem;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
+using kalv::test::ViewAtMessage;
 
 constexpr int kFertcb = 7;
 
@@ -32,7 +35,7 @@ struct FertcbRun : ::testing::Test {
     FertcbRun() {
         fresh();
         // Rates that tell their place: age group i of enumeration e is e + i / 100.
-        lib.script("FERTIL", [this](test::CallArgs& a) {
+        lib.script("FERTIL", [this](kalv::test::CallArgs& a) {
             std::span<double> out = a.reals("OUTDAT");
             for (int e = 1; e <= 2; ++e)
                 for (int i = 1; i <= 9; ++i) out[outdat(i, 2, e)] = e + i / 100.0;
@@ -41,7 +44,7 @@ struct FertcbRun : ::testing::Test {
     }
     // March 1990 and June 2000, with children ever born in both enumerations.
     void fresh() {
-        ws = test::TemplateWorksheet(kFertcb);
+        ws = kalv::test::TemplateWorksheet(kFertcb);
         ws->SS.SetText(kTitle, QStringLiteral("Fertility survey"));
         ChooseItem(*ws, kMonth1.Row, kMonth1.Col, 2);
         ws->SS.SetText(kYear1, QStringLiteral("1990"));
@@ -55,7 +58,7 @@ struct FertcbRun : ::testing::Test {
         }
     }
     void run() { RunWorksheetCommand(*ws); }
-    const test::RecordedCall& call() const { return lib.log.lastCall(); }
+    const kalv::test::RecordedCall& call() const { return lib.log.lastCall(); }
 
     RunEnvironment env;
     FakeLibrary lib;
@@ -68,7 +71,7 @@ TEST_F(FertcbRun, PassesTheEnumerationsToFertil) {
     ws->SS.SetText(kYear2, QStringLiteral("1999.5x"));
     run();
     EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "FERTIL", "release"}));
-    const test::RecordedCall& c = call();
+    const kalv::test::RecordedCall& c = call();
     EXPECT_EQ(c.arg("LABEL").text, u"Fertility survey" + std::u16string(80, u' '));
     EXPECT_EQ(c.arg("NPAT").integer, 0);
     EXPECT_EQ(c.arg("MONTH1").integer, 3);
@@ -88,7 +91,7 @@ TEST_F(FertcbRun, PassesTheEnumerationsToFertil) {
     EXPECT_EQ(c.arg("OUTDAT").bounds.size(), 3u);
 
     // Empty cells read 0; no month chosen is -1.
-    ws = test::TemplateWorksheet(kFertcb);
+    ws = kalv::test::TemplateWorksheet(kFertcb);
     ws->SS.SetText(kEverBorn1.Row1, kEverBorn1.Col1, QStringLiteral("abc"));
     run();
     EXPECT_EQ(call().arg("MONTH1").integer, -1);
@@ -169,7 +172,7 @@ TEST_F(FertcbRun, DateLabelsCentredByTheLengthOfTheMonthName) {
             ChooseItem(*ws, kMonth1.Row, kMonth1.Col, c.month - 1);
             ChooseItem(*ws, kMonth2.Row, kMonth2.Col, c.month - 1);
         } else {
-            ws = test::TemplateWorksheet(kFertcb);
+            ws = kalv::test::TemplateWorksheet(kFertcb);
             ws->SS.SetText(kYear1, QStringLiteral("1990"));
             ws->SS.SetText(kYear2, QStringLiteral("2000"));
         }
@@ -253,13 +256,14 @@ TEST_F(FertcbRun, AMonthOutsideTheListGetsTheLibrarysMessage) {
 
 TEST_F(FertcbRun, AYearBeyondTheIntegerRangeStopsBeforeTheLibrary) {
     ws->SS.SetText(kYear2, QStringLiteral("1E10"));
-    const auto before = test::AllTexts(*ws);
+    const auto before = kalv::test::AllTexts(*ws);
     run();
     EXPECT_TRUE(lib.log.events.empty());
-    EXPECT_EQ(test::AllTexts(*ws), before);
+    EXPECT_EQ(kalv::test::AllTexts(*ws), before);
     ASSERT_EQ(env.boxes.prompts().size(), 1u);
     EXPECT_TRUE(env.boxes.prompts()[0].contains(QStringLiteral("error number is 6 and")));
 }
 
+}  // namespace fertcb_run_tests
 }  // namespace
 }  // namespace kalv::app

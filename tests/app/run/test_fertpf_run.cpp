@@ -14,12 +14,15 @@
 
 namespace kalv::app {
 namespace {
+// This file's own namespace keeps its using-directive from the files after it in a unity
+// build.
+namespace fertpf_run_tests {
 
 using namespace fertpf;
-using test::ChooseItem;
-using test::FakeLibrary;
-using test::RunEnvironment;
-using test::ViewAtMessage;
+using kalv::test::ChooseItem;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
+using kalv::test::ViewAtMessage;
 
 constexpr int kFertpf = 8;
 
@@ -35,7 +38,7 @@ constexpr double kPattern[7] = {0.08, 0.25, 0.27, 0.22, 0.15, 0.07, 0.02};
 struct FertpfRun : ::testing::Test {
     FertpfRun() {
         fresh();
-        lib.script("FERTIL", [this](test::CallArgs& a) {
+        lib.script("FERTIL", [this](kalv::test::CallArgs& a) {
             std::span<double> out = a.reals("OUTDAT");
             for (int e = 1; e <= 2; ++e)
                 for (int k = 1; k <= 10; ++k)
@@ -45,7 +48,7 @@ struct FertpfRun : ::testing::Test {
     }
     // March 1990 by age at birth of child, June 2000 by age at enumeration.
     void fresh() {
-        ws = test::TemplateWorksheet(kFertpf);
+        ws = kalv::test::TemplateWorksheet(kFertpf);
         ws->SS.SetText(kTitle, QStringLiteral("Pattern survey"));
         ChooseItem(*ws, kMonth1.Row, kMonth1.Col, 2);
         ws->SS.SetText(kYear1, QStringLiteral("1990"));
@@ -63,7 +66,7 @@ struct FertpfRun : ::testing::Test {
         }
     }
     void run() { RunWorksheetCommand(*ws); }
-    const test::RecordedCall& call() const { return lib.log.lastCall(); }
+    const kalv::test::RecordedCall& call() const { return lib.log.lastCall(); }
 
     RunEnvironment env;
     FakeLibrary lib;
@@ -74,7 +77,7 @@ struct FertpfRun : ::testing::Test {
 TEST_F(FertpfRun, PassesBothEnumerationsWithTheirPatterns) {
     run();
     EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "FERTIL", "release"}));
-    const test::RecordedCall& c = call();
+    const kalv::test::RecordedCall& c = call();
     EXPECT_EQ(c.arg("LABEL").text, u"Pattern survey" + std::u16string(80, u' '));
     EXPECT_EQ(c.arg("NPAT").integer, 1);
     EXPECT_EQ(c.arg("MONTH1").integer, 3);
@@ -94,7 +97,7 @@ TEST_F(FertpfRun, PassesBothEnumerationsWithTheirPatterns) {
         for (double v : c.arg(name).reals) ASSERT_EQ(v, 0) << name;
 
     // On a new worksheet no month is -1 and no tabulation 0; an empty second year is 0.
-    ws = test::TemplateWorksheet(kFertpf);
+    ws = kalv::test::TemplateWorksheet(kFertpf);
     run();
     EXPECT_EQ(call().arg("MONTH1").integer, -1);
     EXPECT_EQ(call().arg("MONTH2").integer, -1);
@@ -295,13 +298,14 @@ TEST_F(FertpfRun, NoFirstMonthLeavesTheYearAlone) {
 
 TEST_F(FertpfRun, AYearBeyondTheIntegerRangeStopsBeforeTheLibrary) {
     ws->SS.SetText(kYear2, QStringLiteral("-3000000000"));
-    const auto before = test::AllTexts(*ws);
+    const auto before = kalv::test::AllTexts(*ws);
     run();
     EXPECT_TRUE(lib.log.events.empty());
-    EXPECT_EQ(test::AllTexts(*ws), before);
+    EXPECT_EQ(kalv::test::AllTexts(*ws), before);
     ASSERT_EQ(env.boxes.prompts().size(), 1u);
     EXPECT_TRUE(env.boxes.prompts()[0].contains(QStringLiteral("error number is 6 and")));
 }
 
+}  // namespace fertpf_run_tests
 }  // namespace
 }  // namespace kalv::app

@@ -13,20 +13,20 @@
 namespace kalv::app {
 namespace {
 
-using test::FakeLibrary;
-using test::RunEnvironment;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
 
-const QString kOutside = QStringLiteral("Error: Input value(s) outside the range of 0 and 1") +
-                         u'\r' + QStringLiteral("or") + u'\r' +
-                         QStringLiteral("values are missing.");
+const QString kIcmOutside = QStringLiteral("Error: Input value(s) outside the range of 0 and 1") +
+                            u'\r' + QStringLiteral("or") + u'\r' +
+                            QStringLiteral("values are missing.");
 
 struct IcmRun : ::testing::Test {
     IcmRun() {
-        ws = test::TemplateWorksheet(9);
+        ws = kalv::test::TemplateWorksheet(9);
         ws->SS.SetText(icm::kTitle, QStringLiteral("Under five"));
         // Like the library: code 1 when an input is not strictly between 0 and 1, the result
         // arrays then as passed; otherwise the answer below.
-        lib.script("ICM", [this](test::CallArgs& a) {
+        lib.script("ICM", [this](kalv::test::CallArgs& a) {
             std::span<double> q = a.reals("QXMX");
             for (int i = 0; i < 3; ++i) {
                 if (!(q[i] > 0 && q[i] < 1)) {
@@ -60,7 +60,7 @@ TEST_F(IcmRun, PassesTheThreeInputsAndWritesTheTableBesideThem) {
     typeInputs(QStringLiteral("0.045"), QStringLiteral(" .011"), QStringLiteral(".0034"));
     run();
     EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "ICM", "release"}));
-    const test::RecordedCall& c = lib.log.lastCall();
+    const kalv::test::RecordedCall& c = lib.log.lastCall();
     EXPECT_EQ(c.arg("LABEL").text, u"Under five" + std::u16string(80, u' '));
     EXPECT_EQ(c.arg("QXMX").reals, (std::vector<double>{0.045, 0.011, 0.0034, 0, 0, 0, 0, 0, 0, 0,
                                                         0, 0, 0, 0, 0, 0, 0, 0}));
@@ -114,12 +114,12 @@ TEST_F(IcmRun, InputsOutsideZeroToOneGetCode1WithZeroResults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws = test::TemplateWorksheet(9);
+        ws = kalv::test::TemplateWorksheet(9);
         typeInputs(c.q0, c.q1, c.q5);
         ws->SS.SetTopRow(35);
         env.boxes.shown.clear();
         run();
-        EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{kOutside});
+        EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{kIcmOutside});
         // The block still shows ages 0 to 5 with zero results.
         EXPECT_EQ(ws->SS.Value(12, 3), 5);
         EXPECT_EQ(ws->SS.Value(7, 4), 0);
@@ -152,10 +152,10 @@ TEST_F(IcmRun, AFitThatDoesNotConvergeIsAWarningAndOtherCodesOnlyScroll) {
 TEST_F(IcmRun, ARunAfterAnotherOverwritesExactlyTheSameCells) {
     typeInputs(QStringLiteral(".045"), QStringLiteral(".011"), QStringLiteral(".0034"));
     run();
-    const auto first = test::AllTexts(*ws);
+    const auto first = kalv::test::AllTexts(*ws);
     slx_ = {100000, 90000, 89000, 88000, 87000, 86000};
     run();
-    const auto second = test::AllTexts(*ws);
+    const auto second = kalv::test::AllTexts(*ws);
     ASSERT_EQ(first.size(), second.size());
     const int cols = ws->SS.Cols();
     for (std::size_t i = 0; i < first.size(); ++i) {
@@ -168,10 +168,10 @@ TEST_F(IcmRun, ARunAfterAnotherOverwritesExactlyTheSameCells) {
 
 TEST_F(IcmRun, ANumberTooLargeForADoubleIsReportedBeforeTheLibrary) {
     typeInputs(QStringLiteral("1e999"), QStringLiteral(".011"), QStringLiteral(".0034"));
-    const auto before = test::AllTexts(*ws);
+    const auto before = kalv::test::AllTexts(*ws);
     run();
     EXPECT_TRUE(lib.log.events.empty());
-    EXPECT_EQ(test::AllTexts(*ws), before);
+    EXPECT_EQ(kalv::test::AllTexts(*ws), before);
     EXPECT_EQ(env.boxes.prompts(),
               std::vector<QString>{QStringLiteral("Error handler was activated when clicking "
                                                   "toolbar,\r\nerror number is 6 and error "

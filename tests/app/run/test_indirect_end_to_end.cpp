@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bin_dir.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "tolerances.h"
@@ -20,11 +21,11 @@
 namespace kalv::app {
 namespace {
 
-using test::ChooseItem;
-using test::RunEnvironment;
-using test::Type;
+using kalv::test::ChooseItem;
+using kalv::test::RunEnvironment;
+using kalv::test::Type;
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
 struct IndirectEndToEnd : ::testing::Test {
     IndirectEndToEnd() {
@@ -35,8 +36,9 @@ struct IndirectEndToEnd : ::testing::Test {
                 kBin + "/kalv-regsvr " + kBin + "/" + library + " >/dev/null";
             registered = registered && std::system(command.c_str()) == 0;
         }
-        test::writeFile(env.programFolder().toStdString() + "qtables.txt",
-                        test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt"));
+        kalv::test::writeFile(
+            env.programFolder().toStdString() + "qtables.txt",
+            kalv::test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt"));
     }
     RunEnvironment env;
     bool registered = true;
@@ -74,8 +76,9 @@ TEST_F(IndirectEndToEnd, FertcbWorksheetShowsTheLibrarysRatesAndReport) {
     const QString report = ws->DocStyleOutput.Text.Get();
     QStringList lines = report.split(u'\n');
     QStringList golden =
-        QString::fromStdString(test::readFile(std::string(KALV_SOURCE_DIR) +
-                                              "/tests/library/methods/data/fertil_fertcb_two.res"))
+        QString::fromStdString(
+            kalv::test::readFile(std::string(KALV_SOURCE_DIR) +
+                                 "/tests/library/methods/data/fertil_fertcb_two.res"))
             .split(u'\n');
     ASSERT_EQ(lines.size(), golden.size());
     EXPECT_EQ(lines[1].trimmed(), QStringLiteral("FERTIL TEST DATA"));
@@ -235,11 +238,11 @@ frmSS* typedQfiveWorksheet() {
 TEST_F(IndirectEndToEnd, QfiveWithADamagedTableFileSaysSo) {
     ASSERT_TRUE(registered);
     // The second level of the first family block falls below the first in e(0).
-    std::string tables = test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt");
+    std::string tables = kalv::test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt");
     const std::string::size_type at = tables.find("\n      2  21 ");
     ASSERT_NE(at, std::string::npos);
     tables.replace(at, 14, "\n      2  19 ");
-    test::writeFile(env.programFolder().toStdString() + "qtables.txt", tables);
+    kalv::test::writeFile(env.programFolder().toStdString() + "qtables.txt", tables);
 
     frmSS* ws = typedQfiveWorksheet();
     RunWorksheetCommand(*ws);
@@ -276,16 +279,17 @@ TEST_F(IndirectEndToEnd, QfiveWorksheetShowsTheComponentsEstimates) {
         const int row = 14 + g;
         const QStringList& q = rows[std::size_t(g - 1)];
         ASSERT_EQ(q.size(), 14);
-        EXPECT_NEAR(ws->SS.Value(row, 4), q[1].toDouble(), test::kPrintedTo3Decimals);
-        EXPECT_NEAR(ws->SS.Value(row, 5), q[2].toDouble(), test::kPrintedTo3Decimals);
-        EXPECT_NEAR(ws->SS.Value(row, 6), q[3].toDouble(), test::kPrintedTo4Decimals);
+        EXPECT_NEAR(ws->SS.Value(row, 4), q[1].toDouble(), kalv::test::kPrintedTo3Decimals);
+        EXPECT_NEAR(ws->SS.Value(row, 5), q[2].toDouble(), kalv::test::kPrintedTo3Decimals);
+        EXPECT_NEAR(ws->SS.Value(row, 6), q[3].toDouble(), kalv::test::kPrintedTo4Decimals);
         EXPECT_EQ(ws->SS.Value(row, 7), q[4].toDouble());
         const QStringList& t = rows[std::size_t(7 + g - 1)];
         for (int j = 1; j <= 9; ++j) {
             EXPECT_NEAR(ws->SS.Value(row, 2 * j + 6), q[4 + j].toDouble(),
-                        test::kPrintedTo5Decimals)
+                        kalv::test::kPrintedTo5Decimals)
                 << j;
-            EXPECT_NEAR(ws->SS.Value(row, 2 * j + 7), t[j].toDouble(), test::kPrintedTo2Decimals)
+            EXPECT_NEAR(ws->SS.Value(row, 2 * j + 7), t[j].toDouble(),
+                        kalv::test::kPrintedTo2Decimals)
                 << j;
         }
         // Report sections in the order q(1), q(5), q(1,4), e(0); worksheet blocks from rows
@@ -294,15 +298,16 @@ TEST_F(IndirectEndToEnd, QfiveWorksheetShowsTheComponentsEstimates) {
         for (int s = 0; s < 4; ++s) {
             const QStringList& r = rows[std::size_t(14 + 7 * s + g - 1)];
             const int at = blockRow[s] + g;
-            EXPECT_NEAR(ws->SS.Value(at, 28), r[1].toDouble(), test::kPrintedTo2Decimals);
-            EXPECT_NEAR(ws->SS.Value(at, 38), r[2].toDouble(), test::kPrintedTo2Decimals);
+            EXPECT_NEAR(ws->SS.Value(at, 28), r[1].toDouble(), kalv::test::kPrintedTo2Decimals);
+            EXPECT_NEAR(ws->SS.Value(at, 38), r[2].toDouble(), kalv::test::kPrintedTo2Decimals);
             for (int j = 1; j <= 9; ++j) {
                 const QString printed = r[2 + j];
                 if (printed == QStringLiteral("---")) {
                     EXPECT_EQ(ws->SS.Text(at, 2 * j + 27), QStringLiteral("Out of range"));
                 } else {
-                    EXPECT_NEAR(ws->SS.Value(at, 2 * j + 27), printed.toDouble(),
-                                s == 3 ? test::kPrintedTo2Decimals : test::kPrintedTo5Decimals)
+                    EXPECT_NEAR(
+                        ws->SS.Value(at, 2 * j + 27), printed.toDouble(),
+                        s == 3 ? kalv::test::kPrintedTo2Decimals : kalv::test::kPrintedTo5Decimals)
                         << s << "," << j;
                 }
             }

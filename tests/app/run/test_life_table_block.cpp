@@ -10,7 +10,7 @@
 namespace kalv::app {
 namespace {
 
-double lx(int r) { return 100000.0 - 800.0 * (r - 1); }
+double blockLx(int r) { return 100000.0 - 800.0 * (r - 1); }
 
 struct BlockTest : ::testing::Test {
     BlockTest() : LT(101, 9) {
@@ -18,7 +18,7 @@ struct BlockTest : ::testing::Test {
         ws.SS.SetCols(17);
         for (int r = 1; r <= 101; ++r) {
             for (int j = 1; j <= 9; ++j) LT(r, j) = 1000.0 * j + r;
-            LT(r, 3) = lx(r);
+            LT(r, 3) = blockLx(r);
         }
     }
     LifeTableLayout liftb(int A, bool summary = true) const {
@@ -63,7 +63,7 @@ TEST_F(BlockTest, RowsNotesAndSummaryFollowTheOpenAgeGroup) {
         EXPECT_EQ(ws.SS.Value(last, 3), c.A);
         EXPECT_EQ(ws.SS.Value(11, 4), 1006);
         EXPECT_EQ(ws.SS.Value(last, 12), 9000 + c.A + 1);
-        EXPECT_EQ(ws.SS.Value(last, 6), lx(c.A + 1));
+        EXPECT_EQ(ws.SS.Value(last, 6), blockLx(c.A + 1));
         EXPECT_EQ(ws.SS.Text(last + 1, 3), QString());
         // The open age group shows no q(x,n) and no S(x,n).
         EXPECT_EQ(ws.SS.Text(last, 5), QStringLiteral("         ..."));
@@ -80,7 +80,7 @@ TEST_F(BlockTest, RowsNotesAndSummaryFollowTheOpenAgeGroup) {
             for (int col = 3; col <= 12; ++col) EXPECT_EQ(ws.SS.Text(r, col), QString()) << r;
         }
         // Summary: 1 - l(x + n) / l(x), l(age) in array row age + 1.
-        auto q = [](int x, int xn) { return 1 - lx(xn + 1) / lx(x + 1); };
+        auto q = [](int x, int xn) { return 1 - blockLx(xn + 1) / blockLx(x + 1); };
         EXPECT_EQ(ws.SS.Text(8, 14), QStringLiteral("        Summary table"));
         EXPECT_EQ(ws.SS.Text(9, 14), QStringLiteral("q(0,5)="));
         EXPECT_EQ(ws.SS.Text(14, 14), QStringLiteral("q(60,20)="));
@@ -143,7 +143,7 @@ TEST_F(BlockTest, WithoutTheSummaryNoneOfAnEarlierRunStays) {
     for (int r = 1; r <= 101; ++r) LT(r, 3) = 50000;
     WriteLifeTableBlock(ws, LT, liftb(85, false));
     for (int c : {14, 15})
-        EXPECT_EQ(test::ColumnTexts(ws, c, 8, 14), std::vector<QString>(7)) << "column " << c;
+        EXPECT_EQ(kalv::test::ColumnTexts(ws, c, 8, 14), std::vector<QString>(7)) << "column " << c;
     EXPECT_EQ(ws.SS.Value(9, 6), 50000);
 }
 

@@ -18,10 +18,10 @@
 namespace kalv::app {
 namespace {
 
-using test::Choose;
-using test::FakeLibrary;
-using test::RunEnvironment;
-using test::ViewAtMessage;
+using kalv::test::Choose;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
+using kalv::test::ViewAtMessage;
 
 // q(x,n) of the age groups 0-1, 1-5, 5-10, ..., 95-100 (rows 9 to 29).
 constexpr std::array<double, 21> kMaleQ = {0.04500, 0.01100, 0.00340, 0.00364, 0.00402, 0.00462,
@@ -45,10 +45,10 @@ int element(int i) { return i == 0 ? 1 : i == 1 ? 2 : 5 * i - 4; }
 
 struct LiftbRun : ::testing::Test {
     LiftbRun() {
-        ws = test::TemplateWorksheet(10);
+        ws = kalv::test::TemplateWorksheet(10);
         ws->SS.SetText(liftb::kTitle, QStringLiteral("Test population"));
         // The fake answers with a table whose values tell their place, l(x) falling from 100000.
-        lib.script("LIFTB", [this](test::CallArgs& a) {
+        lib.script("LIFTB", [this](kalv::test::CallArgs& a) {
             std::span<double> t = a.reals("ARRAY");
             for (int r = 1; r <= 101; ++r) {
                 for (int j = 1; j <= 9; ++j) t[(r - 1) + (j - 1) * 101] = 1000.0 * j + r;
@@ -63,7 +63,7 @@ struct LiftbRun : ::testing::Test {
             ws->SS.SetText(block.Row1 + i, block.Col1, QString::number(values[i]));
     }
     void run() { RunWorksheetCommand(*ws); }
-    const test::RecordedCall& call() const { return lib.log.lastCall(); }
+    const kalv::test::RecordedCall& call() const { return lib.log.lastCall(); }
 
     RunEnvironment env;
     FakeLibrary lib;
@@ -156,7 +156,7 @@ TEST_F(LiftbRun, PassesTheSeriesWithItsOpenAgeGroup) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws = test::TemplateWorksheet(10);
+        ws = kalv::test::TemplateWorksheet(10);
         ws->SS.SetText(liftb::kTitle, QStringLiteral("Test population"));
         if (c.sex) Choose(*ws, liftb::kSex, QString::fromLatin1(c.sex));
         if (c.dataType) Choose(*ws, liftb::kDataType, QString::fromLatin1(c.dataType));
@@ -181,7 +181,7 @@ TEST_F(LiftbRun, CallsTheLibraryOnceWithTheFixedArguments) {
     typeSeries(kMaleQ.data(), 18);
     run();
     EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "LIFTB", "release"}));
-    const test::RecordedCall& c = call();
+    const kalv::test::RecordedCall& c = call();
     EXPECT_EQ(c.arg("LABEL").text, u"Test population" + std::u16string(80, u' '));
     EXPECT_EQ(c.arg("NPG").integer, 0);
     EXPECT_EQ(c.arg("NPLT").integer, 0);
@@ -208,7 +208,7 @@ TEST_F(LiftbRun, TurnsLxIntoProbabilitiesOfDying) {
     const std::array<double, 22> l = maleL();
     for (bool withAge100 : {false, true}) {
         SCOPED_TRACE(withAge100);
-        ws = test::TemplateWorksheet(10);
+        ws = kalv::test::TemplateWorksheet(10);
         Choose(*ws, liftb::kSex, QStringLiteral("Females"));
         Choose(*ws, liftb::kDataType, QStringLiteral("l(x)"));
         typeSeries(l.data(), withAge100 ? 22 : 21);
@@ -243,7 +243,7 @@ TEST_F(LiftbRun, LxNotPositiveBelowTheOpenAgeStopsBeforeTheLibrary) {
     const std::array<double, 22> l = maleL();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws = test::TemplateWorksheet(10);
+        ws = kalv::test::TemplateWorksheet(10);
         Choose(*ws, liftb::kSex, QStringLiteral("Males"));
         Choose(*ws, liftb::kDataType, QStringLiteral("l(x)"));
         typeSeries(l.data(), 21);
@@ -251,12 +251,12 @@ TEST_F(LiftbRun, LxNotPositiveBelowTheOpenAgeStopsBeforeTheLibrary) {
         ws->SS.SetTopRow(39);
         env.writeReport("an earlier run's report\n");
         ws->DocStyleOutput.Text.Set(QStringLiteral("an earlier run's report\n"));
-        const auto before = test::AllTexts(*ws);
+        const auto before = kalv::test::AllTexts(*ws);
         ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         EXPECT_TRUE(lib.log.events.empty());
-        EXPECT_EQ(test::AllTexts(*ws), before);
+        EXPECT_EQ(kalv::test::AllTexts(*ws), before);
         EXPECT_EQ(boxes.prompts,
                   std::vector<QString>{QStringLiteral(
                       "Error: Check that input l(x) values are withing the range of 0 and 100000, "
@@ -349,7 +349,7 @@ TEST_F(LiftbRun, WritesTheTableAndTheSummaryOnlyWithoutError) {
               QStringLiteral("Last entry of S(x,n) is S( 80+,5) = T( 85) / T( 80)"));
     EXPECT_TRUE(ws->SS.IsNumber(13, 15));
     EXPECT_TRUE(ws->SS.IsNumber(14, 15));
-    const auto summary = test::ColumnTexts(*ws, 15, 9, 14);
+    const auto summary = kalv::test::ColumnTexts(*ws, 15, 9, 14);
 
     // Output open at 60: 14 rows; the table of the earlier run leaves no trace.
     Choose(*ws, liftb::kOpenAgeGroup, QStringLiteral("60+"));
@@ -363,12 +363,13 @@ TEST_F(LiftbRun, WritesTheTableAndTheSummaryOnlyWithoutError) {
     // With an error code no summary of the run before stays beside the new table.
     Choose(*ws, liftb::kOpenAgeGroup, QStringLiteral("Same as input data"));
     run();
-    EXPECT_EQ(test::ColumnTexts(*ws, 15, 9, 14), summary);
+    EXPECT_EQ(kalv::test::ColumnTexts(*ws, 15, 9, 14), summary);
     answer = 6;
     run();
     EXPECT_EQ(ws->SS.Value(27, 3), 85);
     for (int c : {14, 15})
-        EXPECT_EQ(test::ColumnTexts(*ws, c, 8, 14), std::vector<QString>(7)) << "column " << c;
+        EXPECT_EQ(kalv::test::ColumnTexts(*ws, c, 8, 14), std::vector<QString>(7))
+            << "column " << c;
 }
 
 TEST_F(LiftbRun, EmptyInputGetsCode1AndTheRowsOfAgesZeroAndOne) {

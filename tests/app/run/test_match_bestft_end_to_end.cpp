@@ -13,6 +13,7 @@
 
 #include "applications/bestft_layout.h"
 #include "applications/match_layout.h"
+#include "bin_dir.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
@@ -21,19 +22,19 @@
 namespace kalv::app {
 namespace {
 
-using test::Choose;
-using test::RunEnvironment;
-using test::Type;
+using kalv::test::Choose;
+using kalv::test::RunEnvironment;
+using kalv::test::Type;
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
 // A probability of dying from l(x) as the table file holds it, to one decimal: half a unit is
 // 5e-7 of 1 - l(x) / 100000.
 constexpr double kFromTableFileSurvivors = 1e-6;
 
-constexpr std::array<double, 18> kMaleQ = {0.04500, 0.01100, 0.00340, 0.00364, 0.00402, 0.00462,
-                                           0.00559, 0.00712, 0.00955, 0.01342, 0.01953, 0.02920,
-                                           0.04438, 0.06807, 0.10457, 0.15976, 0.24069, 0.35375};
+constexpr std::array<double, 18> kMatchMaleQ = {
+    0.04500, 0.01100, 0.00340, 0.00364, 0.00402, 0.00462, 0.00559, 0.00712, 0.00955,
+    0.01342, 0.01953, 0.02920, 0.04438, 0.06807, 0.10457, 0.15976, 0.24069, 0.35375};
 
 struct RealLibrary : ::testing::Test {
     RealLibrary() {
@@ -91,7 +92,7 @@ void expectTableShown(const Worksheet& ws, const std::vector<QStringList>& table
 
 TEST_F(RealLibrary, MatchWorksheetShowsTheTablesOfTheLibrarysTableFile) {
     ASSERT_TRUE(registered);
-    auto ws = test::TemplateWorksheet(11);
+    auto ws = kalv::test::TemplateWorksheet(11);
     Type(*ws, match::kTitle, QStringLiteral("WEST MALES, E(0) 60 TO 70"));
     Choose(*ws, match::kSex, QStringLiteral("Males"));
     Choose(*ws, match::kFamily, QStringLiteral("Coale-Demeny West"));
@@ -105,7 +106,7 @@ TEST_F(RealLibrary, MatchWorksheetShowsTheTablesOfTheLibrarysTableFile) {
     EXPECT_FALSE(ws->DocStyleOutput.Text.Get().isEmpty());
 
     const auto tables =
-        tableFileTables(test::readFile(env.programFolder().toStdString() + "output.csv"));
+        tableFileTables(kalv::test::readFile(env.programFolder().toStdString() + "output.csv"));
     ASSERT_EQ(tables.size(), 3u);
     ASSERT_EQ(tables[0].size(), 18u);  // West: ages 0, 1, 5, ..., 80
     EXPECT_EQ(ws->ComboFill, QStringLiteral("#1;e(x)= 60|# 2;e(x)= 65|# 3;e(x)= 70"));
@@ -114,7 +115,7 @@ TEST_F(RealLibrary, MatchWorksheetShowsTheTablesOfTheLibrarysTableFile) {
         SCOPED_TRACE("table 1");
         expectTableShown(*ws, tables[0]);
     }
-    EXPECT_NEAR(ws->SS.Value(6, 13), 60, test::kMatchSearch);
+    EXPECT_NEAR(ws->SS.Value(6, 13), 60, kalv::test::kMatchSearch);
     EXPECT_EQ(ws->SS.Text(27, 6),
               QStringLiteral("Last entry of S(x,n) is S( 75+,5) = T( 80) / T( 75)"));
     EXPECT_NEAR(ws->SS.Value(6, 17), 1 - tables[0][2][3].toDouble() / 100000,
@@ -128,7 +129,7 @@ TEST_F(RealLibrary, MatchWorksheetShowsTheTablesOfTheLibrarysTableFile) {
         SCOPED_TRACE("table 3");
         expectTableShown(*ws, tables[2]);
     }
-    EXPECT_NEAR(ws->SS.Value(6, 13), 70, test::kMatchSearch);
+    EXPECT_NEAR(ws->SS.Value(6, 13), 70, kalv::test::kMatchSearch);
 }
 
 // The table rows of a life-table report: age, then the nine columns as printed.
@@ -145,7 +146,7 @@ std::vector<QStringList> reportRows(const QString& report) {
 }
 
 // A report number as the worksheet's display formats show it: ".04674" as "0.04674".
-QString asDisplayed(const QString& field) {
+QString matchDisplayed(const QString& field) {
     if (field.startsWith(u'.') && field != QStringLiteral(".....")) return u'0' + field;
     return field;
 }
@@ -164,13 +165,13 @@ std::vector<QStringList> fitRows(const QString& report) {
 
 TEST_F(RealLibrary, BestftWorksheetShowsTheLibrarysFitsAndTables) {
     ASSERT_TRUE(registered);
-    auto ws = test::TemplateWorksheet(2);
+    auto ws = kalv::test::TemplateWorksheet(2);
     Type(*ws, bestft::kTitle, QStringLiteral("MALES FITTED TO THE GENERAL PATTERN"));
     Choose(*ws, bestft::kSex, QStringLiteral("Males"));
     Choose(*ws, bestft::kPattern, QStringLiteral("Orvanta General"));
-    for (std::size_t i = 0; i < kMaleQ.size(); ++i)
+    for (std::size_t i = 0; i < kMatchMaleQ.size(); ++i)
         Type(*ws, bestft::kObserved.Row1 + int(i), bestft::kObserved.Col1,
-             QString::number(kMaleQ[i], 'f', 5));
+             QString::number(kMatchMaleQ[i], 'f', 5));
     RunWorksheetCommand(*ws);
     EXPECT_TRUE(env.boxes.shown.empty()) << env.boxes.prompts().front().toStdString();
 
@@ -202,14 +203,14 @@ TEST_F(RealLibrary, BestftWorksheetShowsTheLibrarysFitsAndTables) {
                              LT.ref(), &IOPENF, &IERROR));
         ASSERT_EQ(IERROR, 0);
         const std::vector<QStringList> rows = reportRows(QString::fromStdString(
-            test::readFile(env.programFolder().toStdString() + "output.res")));
+            kalv::test::readFile(env.programFolder().toStdString() + "output.res")));
         ASSERT_EQ(rows.size(), 22u);
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const int row = H + 1 + int(k);
             SCOPED_TRACE(row);
             EXPECT_EQ(ws->SS.DisplayText(row, 8), rows[k][0]);
             for (int j = 1; j <= 9; ++j) {
-                const QString printed = asDisplayed(rows[k][j]);
+                const QString printed = matchDisplayed(rows[k][j]);
                 if (printed == QStringLiteral(".....")) {
                     EXPECT_EQ(ws->SS.Text(row, 8 + j), QStringLiteral("         ..."));
                 } else {

@@ -18,10 +18,10 @@ namespace {
 // The cells of the user-defined model's values.
 constexpr CellRange kModel = match::kUserModelValues;
 
-using test::FakeComponent;
-using test::FakeLibrary;
-using test::RunEnvironment;
-using test::ViewAtMessage;
+using kalv::test::FakeComponent;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
+using kalv::test::ViewAtMessage;
 
 // Element (r, c, k) of QRES with `rows` age rows, first index fastest.
 std::size_t at(int r, int c, int k, int rows) {
@@ -36,7 +36,7 @@ double tableValue(int r, int c, int k) {
 
 struct MatchRun : ::testing::Test {
     MatchRun() {
-        ws = test::TemplateWorksheet(11);
+        ws = kalv::test::TemplateWorksheet(11);
         ws->SS.SetText(match::kTitle, QStringLiteral("Matched tables"));
         // Both methods answer with `tables` tables of `rows` age rows, matched to 50, 55, ...
         auto answer = [this](auto& a, int qresRows) {
@@ -50,17 +50,17 @@ struct MatchRun : ::testing::Test {
             }
             a.integer("IERROR") = code;
         };
-        lib.script("MATCH", [this, answer](test::CallArgs& a) {
+        lib.script("MATCH", [this, answer](kalv::test::CallArgs& a) {
             answer(a, 19);
             setFlags(flagsOf(a));
         });
-        component.script("MATCHX", [this, answer](test::ComponentArgs& a) {
+        component.script("MATCHX", [this, answer](kalv::test::ComponentArgs& a) {
             answer(a, 22);
             setFlags(a.integers("IQFLAG"));
         });
     }
     // The library stand-in gives integer arrays only through their raw slot.
-    std::span<std::int32_t> flagsOf(test::CallArgs& a) {
+    std::span<std::int32_t> flagsOf(kalv::test::CallArgs& a) {
         // CallArgs::reals views any array; the flags are 4-byte integers.
         std::span<double> raw = a.reals("IQFLAG");
         return {reinterpret_cast<std::int32_t*>(raw.data()), 50};
@@ -74,8 +74,8 @@ struct MatchRun : ::testing::Test {
         ws->ComboVariableDataType = indicator;
     }
     void writeModelTables() const {
-        test::writeFile(env.programFolder().toStdString() + "MLTQMA.csv",
-                        test::ModelTableFileText(1, test::PlaceValue));
+        kalv::test::writeFile(env.programFolder().toStdString() + "MLTQMA.csv",
+                              kalv::test::ModelTableFileText(1, kalv::test::PlaceValue));
     }
     void run() { RunWorksheetCommand(*ws); }
     void clearLogs() {
@@ -116,7 +116,7 @@ TEST_F(MatchRun, PassesTheInputsToTheMethodOfTheFamily) {
         const auto& events = x ? component.log.events : lib.log.events;
         EXPECT_EQ(events, (std::vector<std::string>{"create", c.method, "release"}));
         EXPECT_TRUE((x ? lib.log.events : component.log.events).empty());
-        const test::RecordedCall& call = x ? component.log.lastCall() : lib.log.lastCall();
+        const kalv::test::RecordedCall& call = x ? component.log.lastCall() : lib.log.lastCall();
         EXPECT_EQ(call.arg("LABEL").text, u"Matched tables" + std::u16string(80, u' '));
         EXPECT_EQ(call.arg("NSEX").integer, 2);
         EXPECT_EQ(call.arg("NREG").integer, c.nreg);
@@ -134,7 +134,8 @@ TEST_F(MatchRun, PassesTheInputsToTheMethodOfTheFamily) {
             EXPECT_EQ(call.arg("NLEVEL").integer, 81);
             const auto& modtab = call.arg("MODTAB").reals;
             ASSERT_EQ(modtab.size(), 2u * 9 * 100 * 21);
-            EXPECT_EQ(modtab[1 + 2 * 4 + 18 * 9 + 1800 * 20], test::PlaceValue(1, 2, 5, 10, 21));
+            EXPECT_EQ(modtab[1 + 2 * 4 + 18 * 9 + 1800 * 20],
+                      kalv::test::PlaceValue(1, 2, 5, 10, 21));
             continue;
         }
         // The pattern and its name go only with family 0.
@@ -185,7 +186,7 @@ TEST_F(MatchRun, KeepsTheSeriesAndOffersItInTheSelector) {
     EXPECT_FALSE(stored->LastFilledX);
 
     // Another worksheet's run keeps its tables to itself.
-    auto other = test::TemplateWorksheet(11);
+    auto other = kalv::test::TemplateWorksheet(11);
     other->ComboVariableSex = 2;
     other->ComboVariableRegion = 1;
     other->ComboVariableDataType = 4;
@@ -225,7 +226,7 @@ TEST_F(MatchRun, KeepsTheSeriesAndOffersItInTheSelector) {
 TEST_F(MatchRun, TheSelectorShowsTableOneAsTheRunWroteIt) {
     for (const int tableRows : {16, 18, 19}) {
         SCOPED_TRACE(tableRows);
-        ws = test::TemplateWorksheet(11);
+        ws = kalv::test::TemplateWorksheet(11);
         choose(1, 6, 4);
         tables = 2;
         rows = tableRows;
@@ -233,7 +234,7 @@ TEST_F(MatchRun, TheSelectorShowsTableOneAsTheRunWroteIt) {
         ws->SS.SetText(match::kIncrement, QStringLiteral("5"));
         run();
         auto withoutSelector = [this] {
-            std::vector<QString> texts = test::AllTexts(*ws);
+            std::vector<QString> texts = kalv::test::AllTexts(*ws);
             texts[std::size_t(3 * ws->SS.Cols() + 7)].clear();
             return texts;
         };
@@ -265,7 +266,7 @@ TEST_F(MatchRun, TheOpenAgeGroupFollowsTheFamily) {
     writeModelTables();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family * 100 + c.patternGroups);
-        ws = test::TemplateWorksheet(11);
+        ws = kalv::test::TemplateWorksheet(11);
         choose(1, c.family, 4);
         for (int i = 1; i <= c.patternGroups; ++i)
             ws->SS.SetText(kModel.Row1 + i - 1, kModel.Col1, QStringLiteral(".1"));
@@ -328,7 +329,7 @@ TEST_F(MatchRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
                         "gender selection, model pattern or data type (i.e. life table column "
                         "name)")},
         {4, 0, 17, outside},
-        {4, 12, 3, test::kModelTableFile},
+        {4, 12, 3, kalv::test::kModelTableFile},
         {5, 0, 29,
          QStringLiteral("Error: Input data must be consistent with an open age group within the "
                         "range of 65+ and 85+.  Remember that the open age group for q(x,n) are "
@@ -417,24 +418,24 @@ TEST_F(MatchRun, BadInputEndsTheRunBeforeAnyCellChanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws = test::TemplateWorksheet(11);
+        ws = kalv::test::TemplateWorksheet(11);
         choose(1, c.family, 4);
         ws->SS.SetText(c.row, c.col, c.text);
         const std::string file = env.programFolder().toStdString() + "MLTQMA.csv";
         std::remove(file.c_str());
         if (c.withFile) writeModelTables();
-        const auto before = test::AllTexts(*ws);
+        const auto before = kalv::test::AllTexts(*ws);
         env.boxes.shown.clear();
         clearLogs();
         run();
         EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{c.trap});
-        EXPECT_EQ(test::AllTexts(*ws), before);
+        EXPECT_EQ(kalv::test::AllTexts(*ws), before);
         EXPECT_TRUE(lib.log.events.empty());
         EXPECT_TRUE(component.log.events.empty());
     }
 
     // Text where a number belongs reads as its leading number, or 0.
-    ws = test::TemplateWorksheet(11);
+    ws = kalv::test::TemplateWorksheet(11);
     choose(1, 6, 4);
     ws->SS.SetText(match::kMatchedValue, QStringLiteral("sixty"));
     ws->SS.SetText(match::kFinalValue, QStringLiteral("70 years"));
@@ -448,13 +449,13 @@ TEST_F(MatchRun, BadInputEndsTheRunBeforeAnyCellChanges) {
 TEST_F(MatchRun, AFailedCallEndsTheRunWithItsError) {
     choose(1, 6, 4);
     lib.log.callResult = com::E_INVALIDARG;
-    const auto before = test::AllTexts(*ws);
+    const auto before = kalv::test::AllTexts(*ws);
     run();
     EXPECT_EQ(env.boxes.prompts(),
               std::vector<QString>{QStringLiteral(
                   "Error handler was activated when clicking toolbar,\r\nerror number is 5 and "
                   "error message is:\r\nInvalid procedure call or argument")});
-    EXPECT_EQ(test::AllTexts(*ws), before);
+    EXPECT_EQ(kalv::test::AllTexts(*ws), before);
     EXPECT_EQ(lib.log.events.back(), "release");
 }
 

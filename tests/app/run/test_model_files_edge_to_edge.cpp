@@ -44,11 +44,11 @@ constexpr double kQtabFields[] = {11.23456, 22.34567, 33.45678, 44.56789,
 
 TEST(ModelFilesEdgeToEdge, QtablesFieldsTakeOnlyTheirOwnColumns) {
     ASSERT_EQ(kQtabLine.size(), 88u);
-    test::RunEnvironment env;
+    kalv::test::RunEnvironment env;
     // Characters 1 to 3 count the header lines; the digit after them is not part of the count.
     std::string text = "0027 header lines? two\r\nfirst header\r\nsecond header\r\n";
     for (int j = 1; j <= 9; ++j) text += "1\r\n" + kQtabLine + "\r\n" + kQtabLine + "\r\n";
-    test::writeFile((env.programFolder() + kQtabFileName).toStdString(), text);
+    kalv::test::writeFile((env.programFolder() + kQtabFileName).toStdString(), text);
 
     QfiveTables t = LoadQtab();
     for (int j = 1; j <= 9; ++j) {
@@ -64,12 +64,13 @@ TEST(ModelFilesEdgeToEdge, QtablesFieldsTakeOnlyTheirOwnColumns) {
 // hold numbers of their own, fields 5 to 25 the values of groups 1 to 21.
 std::string modelTableLine(int b, int s, int f, int L) {
     std::string line = "9001,9002,9003,9004";
-    for (int k = 1; k <= 21; ++k) line += "," + std::to_string(test::PlaceValue(b, s, f, L, k));
+    for (int k = 1; k <= 21; ++k)
+        line += "," + std::to_string(kalv::test::PlaceValue(b, s, f, L, k));
     return line + ",9026,9027";
 }
 
 TEST(ModelFilesEdgeToEdge, ModelTableValuesTakeOnlyFieldsFiveToTwentyFive) {
-    test::RunEnvironment env;
+    kalv::test::RunEnvironment env;
     std::string text =
         "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26\r\n"
         "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26\r\n";
@@ -77,7 +78,7 @@ TEST(ModelFilesEdgeToEdge, ModelTableValuesTakeOnlyFieldsFiveToTwentyFive) {
         for (int s = 1; s <= 2; ++s)
             for (int f = 1; f <= 9; ++f)
                 for (int L = 1; L <= 81; ++L) text += modelTableLine(b, s, f, L) + "\r\n";
-    test::writeFile(env.programFolder().toStdString() + "MLTQMA.csv", text);
+    kalv::test::writeFile(env.programFolder().toStdString() + "MLTQMA.csv", text);
 
     mltqma::Modtab MODTAB;
     std::int32_t NLEVEL = 0;
@@ -88,10 +89,10 @@ TEST(ModelFilesEdgeToEdge, ModelTableValuesTakeOnlyFieldsFiveToTwentyFive) {
         for (int f = 1; f <= 9; ++f)
             for (int L : {1, 81})
                 for (int k : {1, 2, 20, 21}) {
-                    EXPECT_EQ(MODTAB(s, f, L, k), test::PlaceValue(1, s, f, L, k))
+                    EXPECT_EQ(MODTAB(s, f, L, k), kalv::test::PlaceValue(1, s, f, L, k))
                         << s << "," << f << "," << L << "," << k;
                     for (int b = 1; b <= 3; ++b)
-                        EXPECT_EQ(MODTAB3(b, s, f, L, k), test::PlaceValue(b, s, f, L, k))
+                        EXPECT_EQ(MODTAB3(b, s, f, L, k), kalv::test::PlaceValue(b, s, f, L, k))
                             << b << "," << s << "," << f << "," << L << "," << k;
                 }
 }

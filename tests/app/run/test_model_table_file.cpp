@@ -19,7 +19,7 @@ using mltqma::Modtab3;
 
 struct ModelTableFile : ::testing::Test {
     void write(const std::string& text) const {
-        test::writeFile(env.programFolder().toStdString() + "MLTQMA.csv", text);
+        kalv::test::writeFile(env.programFolder().toStdString() + "MLTQMA.csv", text);
     }
     // The error number a load raises, 0 for none.
     template <class Load>
@@ -37,18 +37,18 @@ struct ModelTableFile : ::testing::Test {
     }
     // The file of three blocks with one line replaced.
     static std::string withLine(int line, const std::string& replacement) {
-        std::string text = test::ModelTableFileText(3, test::PlaceValue);
+        std::string text = kalv::test::ModelTableFileText(3, kalv::test::PlaceValue);
         std::size_t start = 0;
         for (int i = 1; i < line; ++i) start = text.find("\r\n", start) + 2;
         const std::size_t end = text.find("\r\n", start);
         return text.replace(start, end - start, replacement);
     }
 
-    test::RunEnvironment env;
+    kalv::test::RunEnvironment env;
 };
 
 TEST_F(ModelTableFile, EveryValueLandsInItsPlace) {
-    write(test::ModelTableFileText(3, test::PlaceValue));
+    write(kalv::test::ModelTableFileText(3, kalv::test::PlaceValue));
     Modtab MODTAB;
     std::int32_t NLEVEL = 0;
     LoadModtab(MODTAB, NLEVEL);
@@ -57,10 +57,10 @@ TEST_F(ModelTableFile, EveryValueLandsInItsPlace) {
         for (int f = 1; f <= 9; ++f)
             for (int L : {1, 40, 81})
                 for (int k : {1, 2, 18, 21}) {
-                    ASSERT_EQ(MODTAB(s, f, L, k), test::PlaceValue(1, s, f, L, k));
+                    ASSERT_EQ(MODTAB(s, f, L, k), kalv::test::PlaceValue(1, s, f, L, k));
                     // The component reads the first index fastest, then family, level, group.
                     const std::size_t at = (s - 1) + 2 * (f - 1) + 18 * (L - 1) + 1800 * (k - 1);
-                    ASSERT_EQ(MODTAB.elements()[at], test::PlaceValue(1, s, f, L, k));
+                    ASSERT_EQ(MODTAB.elements()[at], kalv::test::PlaceValue(1, s, f, L, k));
                 }
     for (int L = 82; L <= 100; ++L) EXPECT_EQ(MODTAB(2, 9, L, 21), 0) << L;
 
@@ -71,7 +71,7 @@ TEST_F(ModelTableFile, EveryValueLandsInItsPlace) {
             for (int f : {1, 5, 9})
                 for (int L : {1, 81})
                     for (int k : {1, 21})
-                        ASSERT_EQ(MODTAB3(b, s, f, L, k), test::PlaceValue(b, s, f, L, k));
+                        ASSERT_EQ(MODTAB3(b, s, f, L, k), kalv::test::PlaceValue(b, s, f, L, k));
 }
 
 TEST_F(ModelTableFile, ReadsFieldsFiveToTwentyFiveOfEachLine) {
@@ -89,7 +89,7 @@ TEST_F(ModelTableFile, ReadsFieldsFiveToTwentyFiveOfEachLine) {
     EXPECT_EQ(MODTAB(2, 3, 4, 2), 0.015);
     EXPECT_EQ(MODTAB(2, 3, 4, 3), -3);
     EXPECT_EQ(MODTAB(2, 3, 4, 21), 0.5);
-    EXPECT_EQ(MODTAB(2, 3, 5, 1), test::PlaceValue(1, 2, 3, 5, 1));
+    EXPECT_EQ(MODTAB(2, 3, 5, 1), kalv::test::PlaceValue(1, 2, 3, 5, 1));
 
     // Bare LF line ends read the same.
     std::string lf;
@@ -99,7 +99,7 @@ TEST_F(ModelTableFile, ReadsFieldsFiveToTwentyFiveOfEachLine) {
     Modtab again;
     LoadModtab(again, NLEVEL);
     EXPECT_EQ(again(2, 3, 4, 2), 0.015);
-    EXPECT_EQ(again(1, 9, 81, 21), test::PlaceValue(1, 1, 9, 81, 21));
+    EXPECT_EQ(again(1, 9, 81, 21), kalv::test::PlaceValue(1, 1, 9, 81, 21));
 }
 
 TEST_F(ModelTableFile, EachDamageHasItsError) {
@@ -108,7 +108,7 @@ TEST_F(ModelTableFile, EachDamageHasItsError) {
         std::string text;  // empty: no file at all
         int block1Error, threeBlockError;
     };
-    const std::string block1 = test::ModelTableFileText(1, test::PlaceValue);
+    const std::string block1 = kalv::test::ModelTableFileText(1, kalv::test::PlaceValue);
     std::string shortLine = "a,b,c,d";
     for (int k = 1; k <= 20; ++k) shortLine += ",0.1";
     std::string emptyField = "a,b,c,d";
@@ -144,12 +144,12 @@ TEST_F(ModelTableFile, EachDamageHasItsError) {
 }
 
 TEST_F(ModelTableFile, EveryLoadReadsTheFileAgain) {
-    write(test::ModelTableFileText(1, test::PlaceValue));
+    write(kalv::test::ModelTableFileText(1, kalv::test::PlaceValue));
     Modtab MODTAB;
     std::int32_t NLEVEL = 0;
     LoadModtab(MODTAB, NLEVEL);
-    EXPECT_EQ(MODTAB(1, 1, 1, 1), test::PlaceValue(1, 1, 1, 1, 1));
-    write(test::ModelTableFileText(1, [](int, int, int, int, int) { return 0.25; }));
+    EXPECT_EQ(MODTAB(1, 1, 1, 1), kalv::test::PlaceValue(1, 1, 1, 1, 1));
+    write(kalv::test::ModelTableFileText(1, [](int, int, int, int, int) { return 0.25; }));
     LoadModtab(MODTAB, NLEVEL);
     EXPECT_EQ(MODTAB(1, 1, 1, 1), 0.25);
 }

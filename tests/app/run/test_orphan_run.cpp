@@ -14,25 +14,25 @@
 namespace kalv::app {
 namespace {
 
-using test::Choose;
-using test::FakeLibrary;
-using test::RunEnvironment;
-using test::ViewAtMessage;
+using kalv::test::Choose;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
+using kalv::test::ViewAtMessage;
 
 // A date near 2000 reached by the run's equations in another order of operations: rounding of
 // numbers of that size.
 constexpr double kDateArithmetic = 1e-9;
 
 double adsurv(int k, int i) { return 0.99 - 0.01 * i - 0.001 * k; }
-double ae20(int i, int t) { return 45 + i + t / 10.0; }
-double lx(int t, int x) { return 100000.0 - (400.0 + 10 * t) * x; }
+double orphanAe20(int i, int t) { return 45 + i + t / 10.0; }
+double orphanLx(int t, int x) { return 100000.0 - (400.0 + 10 * t) * x; }
 
 struct OrphanRun : ::testing::Test {
     OrphanRun() {
-        ws = test::TemplateWorksheet(12);
+        ws = kalv::test::TemplateWorksheet(12);
         ws->SS.SetText(orphan::kTitle, QStringLiteral("Orphanhood survey"));
         // Like the library's first checks: children ever born of 15-30 inside 0 to 10.
-        lib.script("ORPHAN", [this](test::CallArgs& a) {
+        lib.script("ORPHAN", [this](kalv::test::CallArgs& a) {
             for (int i = 1; i <= 3; ++i) {
                 const double c = a.reals("CEB")[std::size_t(i - 1)];
                 if (!(c > 0 && c < 10)) {
@@ -47,15 +47,16 @@ struct OrphanRun : ::testing::Test {
                 a.integers("IMNREF")[std::size_t(i - 1)] = 13 - i;
                 for (int t = 1; t <= 9; ++t) {
                     const std::size_t k = std::size_t((i - 1) + 7 * (t - 1));
-                    a.reals("AE20")[k] = ae20(i, t);
-                    a.reals("AE0")[k] = ae20(i, t) + 20;
+                    a.reals("AE20")[k] = orphanAe20(i, t);
+                    a.reals("AE0")[k] = orphanAe20(i, t) + 20;
                 }
             }
             a.integer("IERROR") = answer;
         });
-        lib.script("MATCH", [](test::CallArgs& a) {
+        lib.script("MATCH", [](kalv::test::CallArgs& a) {
             const int t = a.integer("NREG");
-            for (int x = 0; x <= 100; ++x) a.reals("ARRAY")[std::size_t(x + 2 * 101)] = lx(t, x);
+            for (int x = 0; x <= 100; ++x)
+                a.reals("ARRAY")[std::size_t(x + 2 * 101)] = orphanLx(t, x);
         });
     }
     void fill() {
@@ -90,7 +91,7 @@ TEST_F(OrphanRun, CallsOrphanThenMatchForWomenThenOrphanAgain) {
     expected.insert(expected.end(), {"ORPHAN", "release"});
     EXPECT_EQ(lib.log.events, expected);
 
-    const test::RecordedCall& first = lib.log.calls.front();
+    const kalv::test::RecordedCall& first = lib.log.calls.front();
     EXPECT_EQ(first.arg("LABEL").text, u"Orphanhood survey" + std::u16string(80, u' '));
     EXPECT_EQ(first.arg("MONTH").integer, 6);
     EXPECT_EQ(first.arg("NYEAR").integer, 2002);
@@ -98,14 +99,14 @@ TEST_F(OrphanRun, CallsOrphanThenMatchForWomenThenOrphanAgain) {
     EXPECT_EQ(first.arg("SNOR").reals,
               (std::vector<double>{0.96, 0.94, 0.9, 0.85, 0.78, 0.69, 0.58}));
     EXPECT_EQ(first.arg("CEB").reals, (std::vector<double>{1, 2, 4, 0, 0, 0, 0}));
-    const test::RecordedCall& last = lib.log.calls.back();
+    const kalv::test::RecordedCall& last = lib.log.calls.back();
     EXPECT_EQ(last.arg("CEB").reals, first.arg("CEB").reals);
     EXPECT_EQ(last.arg("NYEAR").integer, 2002);
     for (std::size_t k = 1; k + 1 < lib.log.calls.size(); ++k) {
-        const test::RecordedCall& m = lib.log.calls[k];
+        const kalv::test::RecordedCall& m = lib.log.calls[k];
         EXPECT_EQ(m.arg("NSEX").integer, 2);
         EXPECT_EQ(m.arg("NREG").integer, int(k - 1) % 9 + 1);
-        EXPECT_DOUBLE_EQ(m.arg("CMP").real, ae20(int(k - 1) / 9 + 1, int(k - 1) % 9 + 1));
+        EXPECT_DOUBLE_EQ(m.arg("CMP").real, orphanAe20(int(k - 1) / 9 + 1, int(k - 1) % 9 + 1));
     }
     EXPECT_EQ(ws->DocStyleOutput.Text.Get(), QStringLiteral("Report of the fake ORPHAN\n"));
     EXPECT_TRUE(env.boxes.shown.empty());
@@ -146,9 +147,9 @@ TEST_F(OrphanRun, WritesSixSurvivorshipEstimatesAndTheFamilyTables) {
             EXPECT_EQ(s.SS.Text(r, C + 2), QStringLiteral("        XXXX"));
         }
     }
-    EXPECT_DOUBLE_EQ(s.SS.Value(13, 25), ae20(6, 9));
-    EXPECT_DOUBLE_EQ(s.SS.Value(8, 30), 1 - lx(1, 60) / lx(1, 15));
-    EXPECT_DOUBLE_EQ(s.SS.Value(19, 38), 1 - lx(9, 50) / lx(9, 15));
+    EXPECT_DOUBLE_EQ(s.SS.Value(13, 25), orphanAe20(6, 9));
+    EXPECT_DOUBLE_EQ(s.SS.Value(8, 30), 1 - orphanLx(1, 60) / orphanLx(1, 15));
+    EXPECT_DOUBLE_EQ(s.SS.Value(19, 38), 1 - orphanLx(9, 50) / orphanLx(9, 15));
     EXPECT_EQ(s.SS.Row(), 0);
     EXPECT_EQ(s.SS.Col(), 1);
 }
@@ -195,7 +196,7 @@ TEST_F(OrphanRun, EachCodeBringsItsInputIntoViewAfterTheTables) {
         ws->SS.SetText(8, 17, QString());
         ViewAtMessage boxes(*ws);
         run();
-        EXPECT_DOUBLE_EQ(ws->SS.Value(8, 17), ae20(1, 1));
+        EXPECT_DOUBLE_EQ(ws->SS.Value(8, 17), orphanAe20(1, 1));
         if (c.row < 0) {
             EXPECT_TRUE(boxes.prompts.empty());
             continue;
@@ -220,10 +221,10 @@ TEST_F(OrphanRun, MissingChildrenEverBornEndInTheLibrarysMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws = test::TemplateWorksheet(12);
+        ws = kalv::test::TemplateWorksheet(12);
         fill();
         ws->SS.SetText(c.row, 1, QString());
-        const std::vector<QString> before = test::AllTexts(*ws);
+        const std::vector<QString> before = kalv::test::AllTexts(*ws);
         env.boxes.shown.clear();
         lib.log.events.clear();
         run();
@@ -237,7 +238,7 @@ TEST_F(OrphanRun, MissingChildrenEverBornEndInTheLibrarysMessage) {
             EXPECT_EQ(ws->SS.Value(8, 17), 0);
             EXPECT_EQ(ws->SS.Text(3, 20), QStringLiteral("Corresponding Life Expectancies"));
         } else {
-            EXPECT_EQ(test::AllTexts(*ws), before);
+            EXPECT_EQ(kalv::test::AllTexts(*ws), before);
         }
         // The document output shows the library's report of the refused input.
         EXPECT_EQ(ws->DocStyleOutput.Text.Get(), QStringLiteral("Report of the fake ORPHAN\n"));

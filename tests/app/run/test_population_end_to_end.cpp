@@ -15,17 +15,18 @@
 
 #include "applications/cenct_layout.h"
 #include "applications/projection_results.h"
+#include "bin_dir.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 
 namespace kalv::app {
 namespace {
 
-using test::Choose;
-using test::RunEnvironment;
-using test::Type;
+using kalv::test::Choose;
+using kalv::test::RunEnvironment;
+using kalv::test::Type;
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
 // The TFR the library derives from the typed rates, five times their sum, against that sum
 // worked by hand; measured: the largest difference is 9e-16.
@@ -43,7 +44,7 @@ struct PopulationEndToEnd : ::testing::Test {
 };
 
 // A report number as the worksheet's display formats show it: ".03394" as "0.03394".
-QString asDisplayed(const QString& field) {
+QString populationDisplayed(const QString& field) {
     if (field.startsWith(u'.')) return u'0' + field;
     if (field.startsWith(QStringLiteral("-."))) return QStringLiteral("-0") + field.mid(1);
     return field;
@@ -64,7 +65,7 @@ constexpr std::array<double, 18> kCensus2 = {218478, 196271, 165454, 140772, 125
 
 TEST_F(PopulationEndToEnd, CenctWorksheetShowsTheLibrarysTablesAndReport) {
     ASSERT_TRUE(registered);
-    auto ws = test::TemplateWorksheet(4);
+    auto ws = kalv::test::TemplateWorksheet(4);
     Type(*ws, cenct::kTitle, QStringLiteral("INVENTED FEMALES, 1960 AND 1970"));
     Choose(*ws, cenct::kMortalityInput, QStringLiteral("Model Life Table"));
     Choose(*ws, cenct::kSex, QStringLiteral("Females"));
@@ -90,8 +91,9 @@ TEST_F(PopulationEndToEnd, CenctWorksheetShowsTheLibrarysTablesAndReport) {
     // The reviewed report was made with the bare title, which the library centres; the
     // program pads the title with 80 blanks, so only where the title stands may differ.
     const QStringList goldenLines =
-        QString::fromStdString(test::readFile(std::string(KALV_SOURCE_DIR) +
-                                              "/tests/library/methods/data/cenct_orvanta.res"))
+        QString::fromStdString(
+            kalv::test::readFile(std::string(KALV_SOURCE_DIR) +
+                                 "/tests/library/methods/data/cenct_orvanta.res"))
             .split(u'\n');
     const QStringList reportLines = report.split(u'\n');
     ASSERT_EQ(reportLines.size(), goldenLines.size());
@@ -127,11 +129,12 @@ TEST_F(PopulationEndToEnd, CenctWorksheetShowsTheLibrarysTablesAndReport) {
         SCOPED_TRACE(row);
         const QStringList& f = groups[k];
         ASSERT_GE(f.size(), 5);
-        for (int j = 0; j < 5; ++j) EXPECT_EQ(SS.DisplayText(row, 9 + j), asDisplayed(f[j])) << j;
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(SS.DisplayText(row, 9 + j), populationDisplayed(f[j])) << j;
         if (k < 16) {
             ASSERT_EQ(f.size(), 8);
             for (int j = 0; j < 3; ++j) {
-                EXPECT_EQ(SS.DisplayText(row, 15 + j), asDisplayed(f[5 + j])) << j;
+                EXPECT_EQ(SS.DisplayText(row, 15 + j), populationDisplayed(f[5 + j])) << j;
             }
         } else {
             EXPECT_EQ(SS.Text(row, 15), QString());
@@ -139,13 +142,13 @@ TEST_F(PopulationEndToEnd, CenctWorksheetShowsTheLibrarysTablesAndReport) {
     }
     EXPECT_EQ(SS.Text(34, 8), QStringLiteral("     Total"));
     ASSERT_EQ(total.size(), 3);
-    for (int j = 0; j < 3; ++j) EXPECT_EQ(SS.DisplayText(34, 9 + j), asDisplayed(total[j]));
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(SS.DisplayText(34, 9 + j), populationDisplayed(total[j]));
     for (std::size_t k = 0; k < ranges.size(); ++k) {
         const int row = 16 + int(k);
         SCOPED_TRACE(row);
         ASSERT_EQ(ranges[k].size(), 7);
         for (int j = 0; j < 7; ++j) {
-            EXPECT_EQ(SS.DisplayText(row, 20 + j), asDisplayed(ranges[k][j])) << j;
+            EXPECT_EQ(SS.DisplayText(row, 20 + j), populationDisplayed(ranges[k][j])) << j;
         }
     }
     EXPECT_EQ(SS.Text(16, 19), QStringLiteral("      5 - 60"));
@@ -155,7 +158,7 @@ TEST_F(PopulationEndToEnd, CenctWorksheetShowsTheLibrarysTablesAndReport) {
 
 TEST_F(PopulationEndToEnd, CenctErrorOfTheLibraryReachesTheUser) {
     ASSERT_TRUE(registered);
-    auto ws = test::TemplateWorksheet(4);
+    auto ws = kalv::test::TemplateWorksheet(4);
     Choose(*ws, cenct::kOpenAgeGroup, QStringLiteral("65+"));
     for (int i = 0; i < 14; ++i) {
         Type(*ws, cenct::kPopulation1.Row1 + i, cenct::kPopulation1.Col1,
@@ -203,7 +206,7 @@ QString count(const QString& field) { return field.endsWith(u'.') ? field.choppe
 
 TEST_F(PopulationEndToEnd, ProjctWorksheetShowsTheLibrarysTablesForEveryKeptYear) {
     ASSERT_TRUE(registered);
-    auto ws = test::TemplateWorksheet(14);
+    auto ws = kalv::test::TemplateWorksheet(14);
     Type(*ws, 1, 1, QStringLiteral("TEST COUNTRY PROJECTION"));
     Type(*ws, 3, 3, QStringLiteral("2000"));
     Choose(*ws, 4, 3, QStringLiteral("July"));

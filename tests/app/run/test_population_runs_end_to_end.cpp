@@ -14,6 +14,7 @@
 
 #include "applications/benhr_layout.h"
 #include "applications/stable_layout.h"
+#include "bin_dir.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "tolerances.h"
@@ -21,16 +22,17 @@
 namespace kalv::app {
 namespace {
 
-using test::Choose;
-using test::RunEnvironment;
+using kalv::test::Choose;
+using kalv::test::RunEnvironment;
 
 // The hair by which a value that lies at a half of the last printed decimal may miss that half.
 constexpr double kHairAtTheHalf = 1e-9;
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
-std::string golden(const char* name) {
-    return test::readFile(std::string(KALV_SOURCE_DIR) + "/tests/library/methods/data/" + name);
+std::string populationGolden(const char* name) {
+    return kalv::test::readFile(std::string(KALV_SOURCE_DIR) + "/tests/library/methods/data/" +
+                                name);
 }
 
 struct PopulationRunsEndToEnd : ::testing::Test {
@@ -71,7 +73,9 @@ QStringList fields(const QString& line, int skip = 0) {
 }
 
 // A report number as the worksheet's display formats show it: ".04674" as "0.04674".
-QString asDisplayed(const QString& field) { return field.startsWith(u'.') ? u'0' + field : field; }
+QString runsDisplayed(const QString& field) {
+    return field.startsWith(u'.') ? u'0' + field : field;
+}
 
 // A cell shows what the report prints. The worksheet's display formats round a half away from
 // zero on the number's 15-digit form, the report on its exact value, so a value within a hair of
@@ -97,7 +101,7 @@ int lineStartingWith(const QStringList& report, const QString& start, int from =
 
 TEST_F(PopulationRunsEndToEnd, BenhrWorksheetShowsTheLibrarysReport) {
     ASSERT_TRUE(registered);
-    auto ws = test::TemplateWorksheet(1);
+    auto ws = kalv::test::TemplateWorksheet(1);
     ws->SS.SetText(benhr::kTitle, QStringLiteral("BENHR TEST DATA"));
     Choose(*ws, benhr::kOpenAgeGroup, QStringLiteral("75+"));
     Choose(*ws, benhr::kMonth1, QStringLiteral("March"));
@@ -121,7 +125,8 @@ TEST_F(PopulationRunsEndToEnd, BenhrWorksheetShowsTheLibrarysReport) {
     EXPECT_TRUE(env.boxes.shown.empty());
 
     const QString report = ws->DocStyleOutput.Text.Get();
-    ExpectReviewedReport(report, golden("benhr_75plus.res"), QStringLiteral("BENHR TEST DATA"));
+    ExpectReviewedReport(report, populationGolden("benhr_75plus.res"),
+                         QStringLiteral("BENHR TEST DATA"));
 
     // Rows of 0-5 to 75+: population growth, intercensal death rate, completeness, adjusted
     // death rate and e(x) as printed, "..." where the report prints dots.
@@ -133,13 +138,13 @@ TEST_F(PopulationRunsEndToEnd, BenhrWorksheetShowsTheLibrarysReport) {
         const QStringList f = fields(r[first + k - 1], 12);
         ASSERT_EQ(f.size(), 8);
         const int row = 11 + k;
-        EXPECT_EQ(ws->SS.DisplayText(row, 5), asDisplayed(f[2]));
-        EXPECT_EQ(ws->SS.DisplayText(row, 6), asDisplayed(f[4]));
+        EXPECT_EQ(ws->SS.DisplayText(row, 5), runsDisplayed(f[2]));
+        EXPECT_EQ(ws->SS.DisplayText(row, 6), runsDisplayed(f[4]));
         if (f[5] == QStringLiteral("..."))
             EXPECT_EQ(ws->SS.Text(row, 7), QStringLiteral("           ..."));
         else
-            EXPECT_EQ(ws->SS.DisplayText(row, 7), asDisplayed(f[5]));
-        EXPECT_EQ(ws->SS.DisplayText(row, 8), asDisplayed(f[6]));
+            EXPECT_EQ(ws->SS.DisplayText(row, 7), runsDisplayed(f[5]));
+        EXPECT_EQ(ws->SS.DisplayText(row, 8), runsDisplayed(f[6]));
         if (f[7] == QStringLiteral("..."))
             EXPECT_EQ(ws->SS.Text(row, 9), QStringLiteral("           ..."));
         else
@@ -168,7 +173,7 @@ constexpr std::array<double, 21> kFemaleQ = {0.03500, 0.00900, 0.00219, 0.00231,
 
 TEST_F(PopulationRunsEndToEnd, StableWorksheetShowsTheLibrarysReport) {
     ASSERT_TRUE(registered);
-    auto ws = test::TemplateWorksheet(15);
+    auto ws = kalv::test::TemplateWorksheet(15);
     ws->SS.SetText(1, 1, QStringLiteral("STABLE TEST"));
     Choose(*ws, stable::kSex, QStringLiteral("Females"));
     Choose(*ws, stable::kDataType, QStringLiteral("q(x,n)"));
@@ -180,7 +185,8 @@ TEST_F(PopulationRunsEndToEnd, StableWorksheetShowsTheLibrarysReport) {
     EXPECT_TRUE(env.boxes.shown.empty());
 
     const QString report = ws->DocStyleOutput.Text.Get();
-    ExpectReviewedReport(report, golden("stable_female_q_80.res"), QStringLiteral("STABLE TEST"));
+    ExpectReviewedReport(report, populationGolden("stable_female_q_80.res"),
+                         QStringLiteral("STABLE TEST"));
     const QStringList r = lines(report);
 
     // The life table, ages 0 to 80+.
@@ -196,7 +202,7 @@ TEST_F(PopulationRunsEndToEnd, StableWorksheetShowsTheLibrarysReport) {
             if (f[j] == QStringLiteral("....."))
                 EXPECT_EQ(ws->SS.Text(row, 3 + j), QStringLiteral("         ..."));
             else
-                ExpectShownAsPrinted(*ws, row, 3 + j, asDisplayed(f[j]));
+                ExpectShownAsPrinted(*ws, row, 3 + j, runsDisplayed(f[j]));
         }
         ++row;
     }
@@ -228,16 +234,16 @@ TEST_F(PopulationRunsEndToEnd, StableWorksheetShowsTheLibrarysReport) {
 // --- PRESTO -----------------------------------------------------------------------------------
 
 // Females by five-year group, 0-5 to 85+, counted in July 1960 and October 1970.
-constexpr std::array<double, 18> kCensus1 = {165641, 151828, 128014, 106750, 95411, 83438,
-                                             66623,  59805,  47842,  44181,  34112, 29807,
-                                             22092,  18744,  12953,  9090,   5236,  4141};
-constexpr std::array<double, 18> kCensus2 = {218478, 196271, 165454, 140772, 125770, 106824,
-                                             87865,  78834,  63103,  57124,  44070,  38532,
-                                             29446,  24232,  16736,  11749,  6904,   5297};
+constexpr std::array<double, 18> kRunsCensus1 = {165641, 151828, 128014, 106750, 95411, 83438,
+                                                 66623,  59805,  47842,  44181,  34112, 29807,
+                                                 22092,  18744,  12953,  9090,   5236,  4141};
+constexpr std::array<double, 18> kRunsCensus2 = {218478, 196271, 165454, 140772, 125770, 106824,
+                                                 87865,  78834,  63103,  57124,  44070,  38532,
+                                                 29446,  24232,  16736,  11749,  6904,   5297};
 
 TEST_F(PopulationRunsEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
     ASSERT_TRUE(registered);
-    auto ws = test::TemplateWorksheet(13);
+    auto ws = kalv::test::TemplateWorksheet(13);
     ws->SS.SetText(1, 1, QStringLiteral("INVENTED FEMALES, 1960 AND 1970"));
     Choose(*ws, 3, 2, QStringLiteral("Females"));
     Choose(*ws, 4, 2, QStringLiteral("Orvanta Latin American"));
@@ -252,8 +258,8 @@ TEST_F(PopulationRunsEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
     ws->SS.SetText(21, 2, QStringLiteral("1970"));
     Choose(*ws, 22, 2, QStringLiteral("85+"));
     for (int k = 1; k <= 18; ++k) {
-        ws->SS.SetText(8 + k, 5, QString::number(kCensus1[std::size_t(k - 1)]));
-        ws->SS.SetText(8 + k, 6, QString::number(kCensus2[std::size_t(k - 1)]));
+        ws->SS.SetText(8 + k, 5, QString::number(kRunsCensus1[std::size_t(k - 1)]));
+        ws->SS.SetText(8 + k, 6, QString::number(kRunsCensus2[std::size_t(k - 1)]));
     }
     RunWorksheetCommand(*ws);
     EXPECT_TRUE(env.boxes.shown.empty());
@@ -261,7 +267,7 @@ TEST_F(PopulationRunsEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
     // The reviewed report was written with a model title, which the run passes only for the
     // user-defined model; it shows in the title of the plot alone.
     const QString report = ws->DocStyleOutput.Text.Get();
-    std::string reviewed = golden("presto_orvanta.res");
+    std::string reviewed = populationGolden("presto_orvanta.res");
     const std::string own = "OWN PATTERN";
     reviewed.replace(reviewed.find(own), own.size(), std::string(own.size(), ' '));
     ExpectReviewedReport(report, reviewed, QStringLiteral("INVENTED FEMALES, 1960 AND 1970"));
@@ -319,7 +325,7 @@ TEST_F(PopulationRunsEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
                 const QString printed = f[f.size() - groups + g];
                 if (printed.contains(u'*')) continue;
                 EXPECT_NEAR(ws->SS.Value(row, firstCol + g), printed.toDouble(),
-                            test::kPrintedTo3Decimals + test::kRoundingNoise)
+                            kalv::test::kPrintedTo3Decimals + kalv::test::kRoundingNoise)
                     << "row " << row << " column " << firstCol + g;
             }
         }
@@ -335,7 +341,7 @@ TEST_F(PopulationRunsEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
 
 TEST_F(PopulationRunsEndToEnd, PrestoLibraryErrorReachesTheUserAfterTheResults) {
     ASSERT_TRUE(registered);
-    auto ws = test::TemplateWorksheet(13);
+    auto ws = kalv::test::TemplateWorksheet(13);
     ws->SS.SetText(1, 1, QStringLiteral("No survivorship"));
     Choose(*ws, 3, 2, QStringLiteral("Females"));
     Choose(*ws, 4, 2, QStringLiteral("Orvanta Latin American"));
@@ -348,8 +354,8 @@ TEST_F(PopulationRunsEndToEnd, PrestoLibraryErrorReachesTheUserAfterTheResults) 
     ws->SS.SetText(21, 2, QStringLiteral("1970"));
     Choose(*ws, 22, 2, QStringLiteral("85+"));
     for (int k = 1; k <= 18; ++k) {
-        ws->SS.SetText(8 + k, 5, QString::number(kCensus1[std::size_t(k - 1)]));
-        ws->SS.SetText(8 + k, 6, QString::number(kCensus2[std::size_t(k - 1)]));
+        ws->SS.SetText(8 + k, 5, QString::number(kRunsCensus1[std::size_t(k - 1)]));
+        ws->SS.SetText(8 + k, 6, QString::number(kRunsCensus2[std::size_t(k - 1)]));
     }
     RunWorksheetCommand(*ws);
     EXPECT_EQ(env.boxes.prompts(),
@@ -380,8 +386,8 @@ TEST_F(PopulationRunsEndToEnd, BadInputGetsTheMessageOfItsCode) {
         ws.SS.SetText(8, 1, QStringLiteral("1980"));
         ws.SS.SetText(8, 2, QStringLiteral("1990"));
         for (int k = 1; k <= 18; ++k) {
-            ws.SS.SetText(11 + k, 1, QString::number(kCensus1[std::size_t(k - 1)]));
-            ws.SS.SetText(11 + k, 2, QString::number(kCensus2[std::size_t(k - 1)]));
+            ws.SS.SetText(11 + k, 1, QString::number(kRunsCensus1[std::size_t(k - 1)]));
+            ws.SS.SetText(11 + k, 2, QString::number(kRunsCensus2[std::size_t(k - 1)]));
             ws.SS.SetText(11 + k, 3, QStringLiteral("500"));
         }
     };
@@ -406,8 +412,8 @@ TEST_F(PopulationRunsEndToEnd, BadInputGetsTheMessageOfItsCode) {
         ws.SS.SetText(21, 2, QStringLiteral("1970"));
         Choose(ws, 22, 2, QStringLiteral("85+"));
         for (int k = 1; k <= 18; ++k) {
-            ws.SS.SetText(8 + k, 5, QString::number(kCensus1[std::size_t(k - 1)]));
-            ws.SS.SetText(8 + k, 6, QString::number(kCensus2[std::size_t(k - 1)]));
+            ws.SS.SetText(8 + k, 5, QString::number(kRunsCensus1[std::size_t(k - 1)]));
+            ws.SS.SetText(8 + k, 6, QString::number(kRunsCensus2[std::size_t(k - 1)]));
         }
     };
     const QString months =
@@ -485,7 +491,7 @@ TEST_F(PopulationRunsEndToEnd, BadInputGetsTheMessageOfItsCode) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        auto ws = test::TemplateWorksheet(k.application);
+        auto ws = kalv::test::TemplateWorksheet(k.application);
         ws->SS.SetText(1, 1, QStringLiteral("Bad input"));
         k.spoil(*ws);
         env.boxes.shown.clear();

@@ -18,20 +18,20 @@
 namespace kalv::app {
 namespace {
 
-using test::Choose;
-using test::element;
-using test::FakeLibrary;
-using test::RunEnvironment;
+using kalv::test::Choose;
+using kalv::test::element;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
 
-double pop1(int k) { return 160000.0 - 8000.0 * k; }
-double pop2(int k) { return 200000.0 - 9500.0 * k; }
+double prestoPop1(int k) { return 160000.0 - 8000.0 * k; }
+double prestoPop2(int k) { return 200000.0 - 9500.0 * k; }
 
 // What the fake method returns for a call of NVAL groups: values that tell their place.
 double slope(int n) { return 28.0 - 0.5 * n; }
 double intercept(int n) { return 25.0 + 0.25 * n; }
 double survivors(int k) { return 100000.0 - 40.0 * k * k; }
 
-void answer(test::CallArgs& a, int code, int nnoag) {
+void answer(kalv::test::CallArgs& a, int code, int nnoag) {
     const int nval = a.integer("NVAL");
     const int numprn = nval - 2;
     const int nags = std::min(nval - 1, 15) - 12;
@@ -73,7 +73,7 @@ struct PrestoRun : ::testing::Test {
     // Females, Latin American pattern, l(5) = 85000, July 1960 and October 1970, open at `oag`
     // (none when empty), every population row typed.
     std::unique_ptr<Worksheet> worksheet(const QString& oag) {
-        auto w = test::TemplateWorksheet(13);
+        auto w = kalv::test::TemplateWorksheet(13);
         w->SS.SetText(presto::kTitle, QStringLiteral("Presto test"));
         Choose(*w, presto::kSex, QStringLiteral("Females"));
         Choose(*w, presto::kFamily, QStringLiteral("Orvanta Latin American"));
@@ -89,18 +89,18 @@ struct PrestoRun : ::testing::Test {
         if (!oag.isEmpty()) Choose(*w, presto::kOpenAgeGroup, oag);
         for (int k = 1; k <= 18; ++k) {
             const int row = presto::kPopulations.Row1 + k - 1;
-            w->SS.SetText(row, presto::kPopulations.Col1, QString::number(pop1(k)));
-            w->SS.SetText(row, presto::kPopulations.Col2, QString::number(pop2(k)));
+            w->SS.SetText(row, presto::kPopulations.Col1, QString::number(prestoPop1(k)));
+            w->SS.SetText(row, presto::kPopulations.Col2, QString::number(prestoPop2(k)));
         }
         return w;
     }
     void answerWith(int code, int nnoag = -1) {
-        lib.script("PRESTO", [code, nnoag](test::CallArgs& a) {
+        lib.script("PRESTO", [code, nnoag](kalv::test::CallArgs& a) {
             answer(a, code, nnoag < 0 ? a.integer("NVAL") : nnoag);
         });
     }
     void run() { RunWorksheetCommand(*ws); }
-    const test::RecordedCall& call() const { return lib.log.lastCall(); }
+    const kalv::test::RecordedCall& call() const { return lib.log.lastCall(); }
     double interval() const { return 10 + 3 / 12.0; }
 
     RunEnvironment env;
@@ -113,7 +113,7 @@ struct PrestoRun : ::testing::Test {
 TEST_F(PrestoRun, PassesTheThirtyArguments) {
     run();
     EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "PRESTO", "release"}));
-    const test::RecordedCall& c = call();
+    const kalv::test::RecordedCall& c = call();
     EXPECT_EQ(c.arg("LABEL").text, u"Presto test" + std::u16string(80, u' '));
     const std::pair<const char*, int> integers[] = {
         {"MONTH1", 7}, {"IYEAR1", 1960}, {"MONTH2", 10}, {"IYEAR2", 1970}, {"NVAL", 18},
@@ -125,8 +125,8 @@ TEST_F(PrestoRun, PassesTheThirtyArguments) {
     EXPECT_EQ(c.arg("PSTAR5").real, 85000);
     EXPECT_EQ(c.arg("CMP").real, 85000);
     for (int k = 1; k <= 18; ++k) {
-        EXPECT_EQ(c.element("POP1", k), pop1(k)) << k;
-        EXPECT_EQ(c.element("POP2", k), pop2(k)) << k;
+        EXPECT_EQ(c.element("POP1", k), prestoPop1(k)) << k;
+        EXPECT_EQ(c.element("POP2", k), prestoPop2(k)) << k;
         EXPECT_EQ(c.element("AVE", k), 0) << k;
     }
     EXPECT_EQ(c.arg("LBLAVE").text, u"");
@@ -287,8 +287,8 @@ TEST_F(PrestoRun, TheProgramsOwnChecksStopBeforeTheLibrary) {
         if (k.month2) Choose(*ws, presto::kMonth2, QString::fromLatin1(k.month2));
         for (const auto& [cell, text] : k.cells) ws->SS.SetText(cell, text);
         ws->SS.SetTopRow(40);
-        const auto before = test::AllTexts(*ws);
-        test::ViewAtMessage boxes(*ws);
+        const auto before = kalv::test::AllTexts(*ws);
+        kalv::test::ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         if (k.message.isEmpty()) {
@@ -296,7 +296,7 @@ TEST_F(PrestoRun, TheProgramsOwnChecksStopBeforeTheLibrary) {
             continue;
         }
         EXPECT_TRUE(lib.log.events.empty());
-        EXPECT_EQ(test::AllTexts(*ws), before);
+        EXPECT_EQ(kalv::test::AllTexts(*ws), before);
         EXPECT_EQ(boxes.prompts, std::vector<QString>{k.message});
         ASSERT_EQ(boxes.tops.size(), 1u);
         EXPECT_TRUE(boxes.tops[0] <= k.row && k.row <= boxes.tops[0] + 10) << boxes.tops[0];
@@ -308,7 +308,7 @@ TEST_F(PrestoRun, MonthsNotChosenEnterTheIntervalAsMinusOne) {
     // July 1960 to no month 1970: 10 - 1/12 - 7/12 years, positive; the library finds the month.
     ws = worksheet(QStringLiteral("85+"));
     ws->ComboVariableMonth2 = -1;
-    lib.script("PRESTO", [](test::CallArgs& a) { a.integer("IERROR") = 4; });
+    lib.script("PRESTO", [](kalv::test::CallArgs& a) { a.integer("IERROR") = 4; });
     run();
     EXPECT_EQ(call().arg("MONTH2").integer, -1);
     EXPECT_EQ(env.boxes.prompts(),
@@ -331,8 +331,8 @@ TEST_F(PrestoRun, LaysOutNineRangesAndEighteenGroups) {
     EXPECT_EQ(ws->SS.Text(7, 7), QStringLiteral("   Growth"));
     EXPECT_EQ(ws->SS.Value(9, 7), 0.0201);
     EXPECT_EQ(ws->SS.Value(24, 7), 0.0216);
-    EXPECT_DOUBLE_EQ(ws->SS.Value(25, 7), std::log(pop2(17) / pop1(17)) / interval());
-    EXPECT_DOUBLE_EQ(ws->SS.Value(26, 7), std::log(pop2(18) / pop1(18)) / interval());
+    EXPECT_DOUBLE_EQ(ws->SS.Value(25, 7), std::log(prestoPop2(17) / prestoPop1(17)) / interval());
+    EXPECT_DOUBLE_EQ(ws->SS.Value(26, 7), std::log(prestoPop2(18) / prestoPop1(18)) / interval());
     EXPECT_EQ(ws->SS.DisplayText(9, 7), QStringLiteral("0.02010"));
     // Totals and associated values.
     EXPECT_EQ(ws->SS.Text(28, 4), QStringLiteral("  TOTAL"));
@@ -362,8 +362,8 @@ TEST_F(PrestoRun, LaysOutNineRangesAndEighteenGroups) {
         // l(x) of the adjusted table: l(5) / (1 + theta X(x)), theta = slope / intercept.
         const double theta = slope(n) / intercept(n);
         auto l = [&](int k) { return 0.85 / (1 + theta * (survivors(2) / survivors(k) - 1)); };
-        EXPECT_NEAR(ws->SS.Value(8 + n, 26), 1 - l(11) / l(4), test::kRoundingNoise) << n;
-        EXPECT_NEAR(ws->SS.Value(8 + n, 27), 1 - l(13) / l(4), test::kRoundingNoise) << n;
+        EXPECT_NEAR(ws->SS.Value(8 + n, 26), 1 - l(11) / l(4), kalv::test::kRoundingNoise) << n;
+        EXPECT_NEAR(ws->SS.Value(8 + n, 27), 1 - l(13) / l(4), kalv::test::kRoundingNoise) << n;
     }
     // Broad groups: observed row 8, adjusted rows 9 to 17, ratio rows 18 to 26.
     EXPECT_EQ(ws->SS.Value(8, 31), 0.010);
@@ -428,7 +428,7 @@ TEST_F(PrestoRun, OneUpperAgeGivesThreeRangesAndTheSingleRatioLabel) {
     EXPECT_EQ(ws->SS.Text(7, 53), QString());
     // Only the growth rates of 60-65 and 65+ come from the populations.
     EXPECT_EQ(ws->SS.Value(20, 7), 0.0212);
-    EXPECT_DOUBLE_EQ(ws->SS.Value(22, 7), std::log(pop2(14) / pop1(14)) / interval());
+    EXPECT_DOUBLE_EQ(ws->SS.Value(22, 7), std::log(prestoPop2(14) / prestoPop1(14)) / interval());
     EXPECT_EQ(ws->SS.Text(23, 7), QString());
 }
 
@@ -494,8 +494,8 @@ TEST_F(PrestoRun, EachErrorCodeScrollsToItsInputThenShowsItsMessageAndDrawsNoCha
         {11, 7, 1,
          QStringLiteral("Error: When selecting ages 2, 3 or 4, only l(x) may be selected, not "
                         "m(x,n), q(x,n) or e(x).")},
-        {12, 17, 0, test::kLaterEnumeration},
-        {13, 9, 0, test::kPositivePopulation},
+        {12, 17, 0, kalv::test::kLaterEnumeration},
+        {13, 9, 0, kalv::test::kPositivePopulation},
         {14, 3, 0,
          QStringLiteral("Error: The survivors of the chosen model life table must decrease with "
                         "age.  Please check the model life table pattern and its values.")},
@@ -504,16 +504,16 @@ TEST_F(PrestoRun, EachErrorCodeScrollsToItsInputThenShowsItsMessageAndDrawsNoCha
     for (const Case& k : cases) {
         SCOPED_TRACE(k.code);
         // The method stopped before it wrote anything.
-        lib.script("PRESTO", [&k](test::CallArgs& a) { a.integer("IERROR") = k.code; });
+        lib.script("PRESTO", [&k](kalv::test::CallArgs& a) { a.integer("IERROR") = k.code; });
         ws->SS.SetTopRow(40);
         ws->SS.SetLeftCol(30);
-        test::ViewAtMessage boxes(*ws);
+        kalv::test::ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "PRESTO", "release"}));
         EXPECT_TRUE(charts.empty());
         // Written first: every growth rate from the populations, zeros elsewhere.
-        EXPECT_DOUBLE_EQ(ws->SS.Value(9, 7), std::log(pop2(1) / pop1(1)) / interval());
+        EXPECT_DOUBLE_EQ(ws->SS.Value(9, 7), std::log(prestoPop2(1) / prestoPop1(1)) / interval());
         EXPECT_EQ(ws->SS.Value(28, 5), 0);
         EXPECT_EQ(ws->SS.Text(9, 16), QString());
         EXPECT_EQ(ws->SS.Text(8, 29), QStringLiteral("  Observed"));
@@ -532,7 +532,7 @@ TEST_F(PrestoRun, EachErrorCodeScrollsToItsInputThenShowsItsMessageAndDrawsNoCha
 TEST_F(PrestoRun, DataUnfitAfterTheRangesStillShowsItsMessage) {
     // The method found no line for a range after it had set its counts: the ranges' rows are
     // zeros, which give no estimates of adult mortality.
-    lib.script("PRESTO", [](test::CallArgs& a) {
+    lib.script("PRESTO", [](kalv::test::CallArgs& a) {
         answer(a, 2, 18);
         std::fill(a.reals("BIGARR").begin(), a.reals("BIGARR").end(), 0.0);
     });
@@ -571,7 +571,7 @@ TEST_F(PrestoRun, ARunWithoutErrorHandsOnTheRegressionChart) {
 }
 
 TEST_F(PrestoRun, NoPositiveValueGivesAxesFromZeroToZero) {
-    lib.script("PRESTO", [](test::CallArgs& a) {
+    lib.script("PRESTO", [](kalv::test::CallArgs& a) {
         answer(a, 0, 18);
         for (int k = 1; k <= 18; ++k) a.reals("XVAL")[k - 1] = -0.1 * k;
     });

@@ -24,9 +24,9 @@ constexpr CellRange kBase = projct::kBasePopulation;
 constexpr CellRange kMigration = projct::kMigrationPattern;
 constexpr CellRange kFertility = projct::kFertilityPatterns;
 
-using test::Choose;
-using test::FakeLibrary;
-using test::RunEnvironment;
+using kalv::test::Choose;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
 
 double popm(int g) { return 600000.0 - 30000.0 * g; }
 double popf(int g) { return 590000.0 - 29000.0 * g; }
@@ -37,7 +37,8 @@ constexpr std::array<double, 7> kAsfr2 = {0.090, 0.220, 0.210, 0.160, 0.100, 0.0
 double projected(int r, int s, int k) { return 100000.0 * k + 10.0 * r + s; }
 
 // The fake library's answer: the summary, the kept years and the tables.
-void answerProjection(test::CallArgs& a, std::vector<std::int32_t> years, std::int32_t code = 0) {
+void answerProjection(kalv::test::CallArgs& a, std::vector<std::int32_t> years,
+                      std::int32_t code = 0) {
     std::span<double> datout = a.reals("DATOUT");
     for (int i = 1; i <= 50; ++i) datout[std::size_t(i - 1)] = 100.0 * i + 0.125;
     std::span<std::int32_t> iprjyr = a.integers("IPRJYR");
@@ -52,7 +53,7 @@ void answerProjection(test::CallArgs& a, std::vector<std::int32_t> years, std::i
 }
 
 // The library stops early: it clears the kept years and returns the code.
-void answerStop(test::CallArgs& a, std::int32_t code) {
+void answerStop(kalv::test::CallArgs& a, std::int32_t code) {
     std::span<std::int32_t> iprjyr = a.integers("IPRJYR");
     std::fill(iprjyr.begin(), iprjyr.end(), 0);
     a.integer("IERROR") = code;
@@ -61,11 +62,13 @@ void answerStop(test::CallArgs& a, std::int32_t code) {
 struct ProjctRun : ::testing::Test {
     ProjctRun() {
         ws = worksheet(QStringLiteral("80+"), QStringLiteral("2012"));
-        lib.script("PROJCT", [](test::CallArgs& a) { answerProjection(a, {2000, 2005, 2010}); });
+        lib.script("PROJCT", [](kalv::test::CallArgs& a) {
+            answerProjection(a, {2000, 2005, 2010});
+        });
     }
 
     std::unique_ptr<Worksheet> worksheet(const QString& oag, const QString& endYear) {
-        auto w = test::TemplateWorksheet(14);
+        auto w = kalv::test::TemplateWorksheet(14);
         w->SS.SetText(projct::kTitle, QStringLiteral("Test projection"));
         w->SS.SetText(projct::kBaseYear, QStringLiteral("2000"));
         Choose(*w, projct::kBaseMonth, QStringLiteral("July"));
@@ -98,7 +101,7 @@ struct ProjctRun : ::testing::Test {
         return w;
     }
     void run() { RunWorksheetCommand(*ws); }
-    const test::RecordedCall& call() const { return lib.log.lastCall(); }
+    const kalv::test::RecordedCall& call() const { return lib.log.lastCall(); }
     std::int32_t year(const char* series, int i) const {
         return call().arg(series).integers[std::size_t(i - 1)];
     }
@@ -111,7 +114,7 @@ struct ProjctRun : ::testing::Test {
 TEST_F(ProjctRun, PassesEveryInputInOneCall) {
     run();
     EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "PROJCT", "release"}));
-    const test::RecordedCall& c = call();
+    const kalv::test::RecordedCall& c = call();
     EXPECT_EQ(c.arg("LABEL").text, u"Test projection" + std::u16string(80, u' '));
     EXPECT_EQ(c.arg("IDAY").integer, 1);
     EXPECT_EQ(c.arg("MONTH").integer, 7);
@@ -323,12 +326,12 @@ TEST_F(ProjctRun, BlankMigrationOfTheFixedPeriodsStopsBeforeTheLibrary) {
             SCOPED_TRACE(std::to_string(k.code) + " '" + text + "'");
             for (const auto& [r, c] : k.blanks) ws->SS.SetText(r, c, QString::fromLatin1(text));
             ws->SS.SetTopRow(60);
-            const auto before = test::AllTexts(*ws);
-            test::ViewAtMessage boxes(*ws);
+            const auto before = kalv::test::AllTexts(*ws);
+            kalv::test::ViewAtMessage boxes(*ws);
             lib.log.events.clear();
             run();
             EXPECT_TRUE(lib.log.events.empty());
-            EXPECT_EQ(test::AllTexts(*ws), before);
+            EXPECT_EQ(kalv::test::AllTexts(*ws), before);
             EXPECT_EQ(ws->ComboFill, fill);
             EXPECT_EQ(ProjectionResultsOf(*ws).Years[3], 2010);
             EXPECT_EQ(boxes.prompts, std::vector<QString>{k.message});
@@ -429,11 +432,11 @@ TEST_F(ProjctRun, WritesTheSummarySelectorAndBaseYearTables) {
 // choosing the base year again after another year leaves the worksheet as the run left it.
 TEST_F(ProjctRun, TheSelectorShowsTheBaseYearAsTheRunWroteIt) {
     run();
-    const std::vector<QString> afterRun = test::AllTexts(*ws);
+    const std::vector<QString> afterRun = kalv::test::AllTexts(*ws);
     Choose(*ws, projct::kYearSelector, QStringLiteral("2005"));
-    ASSERT_NE(test::AllTexts(*ws), afterRun);
+    ASSERT_NE(kalv::test::AllTexts(*ws), afterRun);
     Choose(*ws, projct::kYearSelector, QStringLiteral("2000"));
-    EXPECT_EQ(test::AllTexts(*ws), afterRun);
+    EXPECT_EQ(kalv::test::AllTexts(*ws), afterRun);
 }
 
 TEST_F(ProjctRun, OpenAgeSixtyFiveAndTheListsLength) {
@@ -458,7 +461,7 @@ TEST_F(ProjctRun, OpenAgeSixtyFiveAndTheListsLength) {
         SCOPED_TRACE(k.oag);
         ws = worksheet(QString::fromLatin1(k.oag), QStringLiteral("2100"));
         const std::vector<std::int32_t> years = k.years;
-        lib.script("PROJCT", [years](test::CallArgs& a) { answerProjection(a, years); });
+        lib.script("PROJCT", [years](kalv::test::CallArgs& a) { answerProjection(a, years); });
         run();
         EXPECT_EQ(ws->ComboFill, k.fill);
         const int G = (k.openRow - 8) / 5 + 1;
@@ -494,7 +497,7 @@ TEST_F(ProjctRun, MigrationPatternProportionsWarning) {
             ws->SS.SetText(42 + g, 8, text);
         }
         run();
-        EXPECT_NEAR(ws->SS.Value(61, 7), k.first + 16 * k.others, test::kRoundingNoise);
+        EXPECT_NEAR(ws->SS.Value(61, 7), k.first + 16 * k.others, kalv::test::kRoundingNoise);
         EXPECT_EQ(ws->SS.Text(67, 6),
                   k.warns ? QStringLiteral(" Warning: sum of proportions not 1.0") : QString());
         if (k.warns) {
@@ -682,7 +685,7 @@ TEST_F(ProjctRun, EachCodeScrollsAndShowsItsMessages) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.code);
         ws = worksheet(QStringLiteral("80+"), QStringLiteral("2012"));
-        lib.script("PROJCT", [&k](test::CallArgs& a) {
+        lib.script("PROJCT", [&k](kalv::test::CallArgs& a) {
             if (k.tables)
                 answerProjection(a, {2000, 2005}, k.code);
             else
@@ -690,7 +693,7 @@ TEST_F(ProjctRun, EachCodeScrollsAndShowsItsMessages) {
         });
         ws->SS.SetTopRow(60);
         ws->SS.SetLeftCol(30);
-        test::ViewAtMessage boxes(*ws);
+        kalv::test::ViewAtMessage boxes(*ws);
         run();
         // The summary is written for every code but 23 and 24; the tables only when kept.
         EXPECT_EQ(ws->SS.Text(24, 6), QStringLiteral("     Total"));
@@ -720,11 +723,11 @@ TEST_F(ProjctRun, UnabridgedTableFailuresLeaveTheWorksheetAsItWas) {
     run();
     for (int code : {23, 24}) {
         SCOPED_TRACE(code);
-        lib.script("PROJCT", [code](test::CallArgs& a) { answerStop(a, code); });
-        const auto before = test::AllTexts(*ws);
+        lib.script("PROJCT", [code](kalv::test::CallArgs& a) { answerStop(a, code); });
+        const auto before = kalv::test::AllTexts(*ws);
         env.boxes.shown.clear();
         run();
-        EXPECT_EQ(test::AllTexts(*ws), before);
+        EXPECT_EQ(kalv::test::AllTexts(*ws), before);
         EXPECT_EQ(ws->SS.TopRow(), 11);
         ASSERT_EQ(env.boxes.prompts().size(), 1u);
         EXPECT_TRUE(env.boxes.prompts()[0].startsWith(
@@ -736,7 +739,7 @@ TEST_F(ProjctRun, UnabridgedTableFailuresLeaveTheWorksheetAsItWas) {
 }
 
 TEST_F(ProjctRun, ASecondRunEmptiesTheWarningsAndTheLibraryKeepsWhatItDidNotWrite) {
-    lib.script("PROJCT", [](test::CallArgs& a) { answerProjection(a, {2000, 2005}, 22); });
+    lib.script("PROJCT", [](kalv::test::CallArgs& a) { answerProjection(a, {2000, 2005}, 22); });
     ws->SS.SetText(43, 7, QStringLiteral("0.5"));
     run();
     EXPECT_EQ(ws->SS.CellForeColor(39, 6), 255);
@@ -745,7 +748,7 @@ TEST_F(ProjctRun, ASecondRunEmptiesTheWarningsAndTheLibraryKeepsWhatItDidNotWrit
     EXPECT_TRUE(env.boxes.prompts().empty());
 
     // The library stops before its summary: what the first run left is passed in and shown.
-    lib.script("PROJCT", [](test::CallArgs& a) { answerStop(a, 16); });
+    lib.script("PROJCT", [](kalv::test::CallArgs& a) { answerStop(a, 16); });
     ws->SS.SetText(43, 7, QStringLiteral("2"));
     run();
     EXPECT_EQ(call().element("DATOUT", 21), 2100.125);
@@ -764,7 +767,7 @@ TEST_F(ProjctRun, EachWorksheetKeepsItsOwnResults) {
     run();
     EXPECT_EQ(FindProjectionResults(*other), nullptr);
     std::swap(ws, other);
-    lib.script("PROJCT", [](test::CallArgs& a) { answerProjection(a, {2000}); });
+    lib.script("PROJCT", [](kalv::test::CallArgs& a) { answerProjection(a, {2000}); });
     run();
     EXPECT_EQ(FindProjectionResults(*ws)->Years[2], 0);
     EXPECT_EQ(FindProjectionResults(*other)->Years[2], 2005);
@@ -778,12 +781,12 @@ TEST_F(ProjctRun, NumbersBeyondAWholeNumberAreReportedByTheRunCommand) {
         SCOPED_TRACE(row);
         ws = worksheet(QStringLiteral("80+"), QStringLiteral("2012"));
         ws->SS.SetText(row, 3, text);
-        const auto before = test::AllTexts(*ws);
+        const auto before = kalv::test::AllTexts(*ws);
         env.boxes.shown.clear();
         lib.log.events.clear();
         run();
         EXPECT_TRUE(lib.log.events.empty());
-        EXPECT_EQ(test::AllTexts(*ws), before);
+        EXPECT_EQ(kalv::test::AllTexts(*ws), before);
         ASSERT_EQ(env.boxes.prompts().size(), 1u);
         EXPECT_TRUE(env.boxes.prompts()[0].contains(QStringLiteral("error number is 6 ")));
     }

@@ -19,12 +19,12 @@
 namespace kalv::app {
 namespace {
 
-constexpr CellRange kData = qfive::kData;
+constexpr CellRange kQfiveData = qfive::kData;
 
-using test::ChooseItem;
-using test::FakeComponent;
-using test::RunEnvironment;
-using test::ViewAtMessage;
+using kalv::test::ChooseItem;
+using kalv::test::FakeComponent;
+using kalv::test::RunEnvironment;
+using kalv::test::ViewAtMessage;
 
 constexpr int kQfive = 18;
 
@@ -53,12 +53,12 @@ constexpr std::array<double, 7> kWomen = {1000, 1000, 1000, 1000, 1000, 1000, 10
 
 struct QfiveRun : ::testing::Test {
     QfiveRun() {
-        test::writeFile((env.programFolder() + kQtabFileName).toStdString(), smallTables());
+        kalv::test::writeFile((env.programFolder() + kQtabFileName).toStdString(), smallTables());
         fresh();
     }
     // A new worksheet: title, March 1990, both sexes, ratio 1.05, mean age 27, no definition.
     void fresh() {
-        ws = test::TemplateWorksheet(kQfive);
+        ws = kalv::test::TemplateWorksheet(kQfive);
         ws->SS.SetText(qfive::kTitle, QStringLiteral("Test survey"));
         ChooseItem(*ws, qfive::kMonth.Row, qfive::kMonth.Col, 2);
         ws->SS.SetText(qfive::kYear, QStringLiteral("1990"));
@@ -73,14 +73,14 @@ struct QfiveRun : ::testing::Test {
     void typeData(const std::array<double, 7>& c1, const std::array<double, 7>& c2,
                   const std::array<double, 7>& c3) {
         for (int g = 0; g < 7; ++g) {
-            const int row = kData.Row1 + g;
-            ws->SS.SetText(row, kData.Col1, QString::number(c1[std::size_t(g)]));
-            ws->SS.SetText(row, kData.Col1 + 1, QString::number(c2[std::size_t(g)]));
-            ws->SS.SetText(row, kData.Col1 + 2, QString::number(c3[std::size_t(g)]));
+            const int row = kQfiveData.Row1 + g;
+            ws->SS.SetText(row, kQfiveData.Col1, QString::number(c1[std::size_t(g)]));
+            ws->SS.SetText(row, kQfiveData.Col1 + 1, QString::number(c2[std::size_t(g)]));
+            ws->SS.SetText(row, kQfiveData.Col1 + 2, QString::number(c3[std::size_t(g)]));
         }
     }
     void run() { RunWorksheetCommand(*ws); }
-    const test::RecordedCall& call() const { return calc.log.lastCall(); }
+    const kalv::test::RecordedCall& call() const { return calc.log.lastCall(); }
 
     RunEnvironment env;
     FakeComponent calc;
@@ -123,7 +123,8 @@ TEST_F(QfiveRun, PassesTheAveragesOfEachDataDefinition) {
         define(c.definition);
         typeData(c.c1, c.c2, c.c3);
         if (c.definition >= 4) {
-            for (int r = kData.Row1; r <= kData.Row2; ++r) ws->SS.SetText(r, kData.Col2, QString());
+            for (int r = kQfiveData.Row1; r <= kQfiveData.Row2; ++r)
+                ws->SS.SetText(r, kQfiveData.Col2, QString());
         }
         calc.log = {};
         run();
@@ -145,7 +146,7 @@ TEST_F(QfiveRun, CallsTheComponentOnceWithTheSettingsAndTheTableFile) {
     ws->SS.SetText(qfive::kYear, QStringLiteral(" 19 90.5"));  // read 1990.5, even 1990
     run();
     EXPECT_EQ(calc.log.events, (std::vector<std::string>{"create", "QFIVEX", "release"}));
-    const test::RecordedCall& c = call();
+    const kalv::test::RecordedCall& c = call();
     EXPECT_EQ(c.arg("LABEL").text, u"Test survey" + std::u16string(80, u' '));
     EXPECT_EQ(c.arg("MONTH").integer, 3);
     EXPECT_EQ(c.arg("NYEAR").integer, 1990);
@@ -175,12 +176,12 @@ TEST_F(QfiveRun, CallsTheComponentOnceWithTheSettingsAndTheTableFile) {
 }
 
 TEST_F(QfiveRun, NothingChosenIsPassedOn) {
-    ws = test::TemplateWorksheet(kQfive);
+    ws = kalv::test::TemplateWorksheet(kQfive);
     define(5);
     typeData(kBorn, kSurviving, kWomen);
     for (int g = 0; g < 7; ++g) {
-        ws->SS.SetText(kData.Row1 + g, kData.Col1, QStringLiteral("6"));
-        ws->SS.SetText(kData.Row1 + g, kData.Col1 + 1, QStringLiteral("5"));
+        ws->SS.SetText(kQfiveData.Row1 + g, kQfiveData.Col1, QStringLiteral("6"));
+        ws->SS.SetText(kQfiveData.Row1 + g, kQfiveData.Col1 + 1, QStringLiteral("5"));
     }
     run();
     ASSERT_EQ(calc.log.calls.size(), 1u);
@@ -272,7 +273,7 @@ TEST_F(QfiveRun, InputChecksStopBeforeTheTableFileAndTheComponent) {
         // Without the table file an accepted input would stop on error 53.
         std::remove((env.programFolder() + kQtabFileName).toStdString().c_str());
         ws->SS.SetTopRow(40);
-        const auto before = test::AllTexts(*ws);
+        const auto before = kalv::test::AllTexts(*ws);
         ViewAtMessage boxes(*ws);
         calc.log = {};
         run();
@@ -280,12 +281,13 @@ TEST_F(QfiveRun, InputChecksStopBeforeTheTableFileAndTheComponent) {
             ASSERT_EQ(boxes.prompts.size(), 1u);
             EXPECT_TRUE(boxes.prompts[0].contains(QStringLiteral("error number is 53 ")))
                 << boxes.prompts[0].toStdString();
-            test::writeFile((env.programFolder() + kQtabFileName).toStdString(), smallTables());
+            kalv::test::writeFile((env.programFolder() + kQtabFileName).toStdString(),
+                                  smallTables());
             continue;
         }
         EXPECT_EQ(boxes.prompts, std::vector<QString>{c.message});
         EXPECT_TRUE(calc.log.events.empty());
-        EXPECT_EQ(test::AllTexts(*ws), before);
+        EXPECT_EQ(kalv::test::AllTexts(*ws), before);
         // The data (rows 10 to 21) or the definition (row 8) in view.
         const int row = c.definition ? 10 : 8;
         ASSERT_EQ(boxes.tops.size(), 1u);
@@ -297,7 +299,7 @@ TEST_F(QfiveRun, InputChecksStopBeforeTheTableFileAndTheComponent) {
 TEST_F(QfiveRun, WritesBothResultAreas) {
     define(1);
     typeData(kBorn, kSurviving, kWomen);
-    calc.script("QFIVEX", [](test::ComponentArgs& a) {
+    calc.script("QFIVEX", [](kalv::test::ComponentArgs& a) {
         auto gj = [](int g, int j) { return std::size_t((g - 1) + 7 * (j - 1)); };
         for (int g = 1; g <= 7; ++g) {
             a.reals("PDEAD")[std::size_t(g - 1)] = 0.1 * g;
@@ -451,7 +453,7 @@ TEST_F(QfiveRun, EachComponentCodeShowsItsInputAndMessageAfterTheResults) {
     define(1);
     typeData(kBorn, kSurviving, kWomen);
     int answer = 0;
-    calc.script("QFIVEX", [&answer](test::ComponentArgs& a) {
+    calc.script("QFIVEX", [&answer](kalv::test::ComponentArgs& a) {
         a.reals("QX")[0] = 0.125;
         a.integer("IERROR") = answer;
     });
@@ -516,15 +518,15 @@ TEST_F(QfiveRun, RunTimeErrorsStopTheRunBeforeAnyCellChanges) {
         ws->SS.SetText(qfive::kYear, c.year);
         const std::string path = (env.programFolder() + kQtabFileName).toStdString();
         std::remove(path.c_str());
-        if (!c.tables.empty()) test::writeFile(path, c.tables);
+        if (!c.tables.empty()) kalv::test::writeFile(path, c.tables);
         calc.log = {};
         calc.log.createResult = c.createResult;
         calc.log.callResult = c.callResult;
         env.boxes.shown.clear();
         ws->DocStyleOutput.Text.Set(QStringLiteral("earlier report"));
-        const auto before = test::AllTexts(*ws);
+        const auto before = kalv::test::AllTexts(*ws);
         run();
-        EXPECT_EQ(test::AllTexts(*ws), before);
+        EXPECT_EQ(kalv::test::AllTexts(*ws), before);
         ASSERT_EQ(env.boxes.prompts().size(), 1u);
         EXPECT_TRUE(
             env.boxes.prompts()[0].contains(QStringLiteral("error number is %1 and").arg(c.error)))

@@ -17,7 +17,7 @@
 namespace kalv::app {
 namespace {
 
-using test::RunEnvironment;
+using kalv::test::RunEnvironment;
 
 // A decimal read from the file against the same decimal formed as a sum in the test.
 constexpr double kDecimalAsSum = 1e-9;
@@ -47,7 +47,7 @@ std::string tablesFile(int lines, const std::string& end = "\r\n") {
 
 struct QtabFile : ::testing::Test {
     QfiveTables load(const std::string& text) {
-        test::writeFile((env.programFolder() + kQtabFileName).toStdString(), text);
+        kalv::test::writeFile((env.programFolder() + kQtabFileName).toStdString(), text);
         return LoadQtab();
     }
     // The error number a load raises, 0 for none.
@@ -159,8 +159,8 @@ TEST_F(QtabFile, FieldsReadByTheirLeadingNumber) {
     QfiveTables t = load("0\r\n1\r\n" + shortLine + "\r\n" + shortLine +
                          "\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
     EXPECT_EQ(t.qtab(1, 8, 1, 1), 25);
-    EXPECT_NEAR(t.qtab(1, 1, 1, 1), 0.1, test::kRoundingNoise);
-    EXPECT_NEAR(t.qtab(1, 3, 1, 1), 0.12, test::kRoundingNoise);
+    EXPECT_NEAR(t.qtab(1, 1, 1, 1), 0.1, kalv::test::kRoundingNoise);
+    EXPECT_NEAR(t.qtab(1, 3, 1, 1), 0.12, kalv::test::kRoundingNoise);
     EXPECT_EQ(t.qtab(1, 4, 1, 1), 12);
     for (int k = 5; k <= 7; ++k) EXPECT_EQ(t.qtab(1, k, 1, 1), 0) << k;
 }
@@ -203,7 +203,8 @@ TEST_F(QtabFile, Failures) {
 }
 
 TEST_F(QtabFile, TheShippedFileLoads) {
-    const std::string shipped = test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt");
+    const std::string shipped =
+        kalv::test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt");
     QfiveTables t = load(shipped);
     for (int j = 1; j <= 9; ++j) EXPECT_EQ(t.NQTAB(j), 81) << j;
     // Level 1 of the Latin American males: e(0) 20, q(1), q(2), q(3), then q(5) after the

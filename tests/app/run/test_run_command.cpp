@@ -28,8 +28,8 @@
 namespace kalv::app {
 namespace {
 
-using test::FakeLibrary;
-using test::RunEnvironment;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
 
 TEST(RunCommand, ApplicationNameFromTheCaption) {
     struct Case {
@@ -133,7 +133,7 @@ TEST_F(RunCommandTest, RunsTheProcedureInAFolderOfItsOwnThenShowsAndKeepsItsRepo
     EXPECT_EQ(globals().RunChoice, QStringLiteral("BENHR"));
     EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("THIS RUN'S REPORT\n"));
     EXPECT_EQ(env.report(), "THIS RUN'S REPORT\n");
-    EXPECT_EQ(test::readFile(env.programFolder().toStdString() + "output.csv"),
+    EXPECT_EQ(kalv::test::readFile(env.programFolder().toStdString() + "output.csv"),
               "THIS RUN'S TABLE\n");
     EXPECT_TRUE(env.boxes.shown.empty());
 }
@@ -188,8 +188,8 @@ TEST_F(RunCommandTest, AReportFileThatCannotBeReplacedIsSaidAndTheRunsReportShow
     };
     const Case cases[] = {
         {"an immutable report file",
-         [](const std::string&, const std::string& f) { return test::setImmutable(f, true); },
-         [](const std::string&, const std::string& f) { test::setImmutable(f, false); },
+         [](const std::string&, const std::string& f) { return kalv::test::setImmutable(f, true); },
+         [](const std::string&, const std::string& f) { kalv::test::setImmutable(f, false); },
          "Operation not permitted"},
         {"a read-only report file",
          [](const std::string&, const std::string& f) { return ::chmod(f.c_str(), 0444) == 0; },
@@ -210,7 +210,7 @@ TEST_F(RunCommandTest, AReportFileThatCannotBeReplacedIsSaidAndTheRunsReportShow
         }
         bool ran = false;
         {
-            test::FilePermissionsEnforced enforced;
+            kalv::test::FilePermissionsEnforced enforced;
             ran = enforced.holds();
             if (ran) RunWorksheetCommand(ws);
         }
@@ -289,7 +289,7 @@ TEST_F(RunCommandTest, AReportNotWrittenWholeIsSaidAndNotShown) {
     seen = {};
     bool ran = false;
     {
-        test::FilePermissionsEnforced enforced;
+        kalv::test::FilePermissionsEnforced enforced;
         ran = enforced.holds();
         if (ran) RunWorksheetCommand(ws);
     }
@@ -338,7 +338,7 @@ TEST_F(RunCommandTest, AReportWrittenBeforeARunTimeErrorIsKeptInTheProgramFolder
                   "Error handler was activated when clicking toolbar,\r\nerror number is 11 and "
                   "error message is:\r\nDivision by zero")});
     EXPECT_EQ(env.report(), "THIS RUN'S REPORT\n");
-    EXPECT_EQ(test::readFile(env.programFolder().toStdString() + "output.csv"),
+    EXPECT_EQ(kalv::test::readFile(env.programFolder().toStdString() + "output.csv"),
               "THIS RUN'S TABLE\n");
     EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("previous run's report"));
     EXPECT_FALSE(std::filesystem::exists(seen.currentDirectory.toStdString()));
@@ -382,12 +382,12 @@ TEST_F(RunCommandTest, LibraryFailuresAreRunTimeErrorsAndTheObjectIsReleased) {
         lib.log.createResult = c.create;
         lib.log.callResult = c.call;
         env.boxes.shown.clear();
-        const auto before = test::AllTexts(ws);
+        const auto before = kalv::test::AllTexts(ws);
         RunWorksheetCommand(ws);
         EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{c.message});
         EXPECT_EQ(lib.log.events, c.events);
         EXPECT_EQ(lib.log.liveObjects, 0);
-        EXPECT_EQ(test::AllTexts(ws), before);
+        EXPECT_EQ(kalv::test::AllTexts(ws), before);
         EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("previous run's report"));
     }
 }

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bin_dir.h"
 #include "file_permissions.h"
 #include "program/globals.h"
 #include "report_room.h"
@@ -32,9 +33,9 @@
 namespace kalv::app {
 namespace {
 
-using test::Choose;
-using test::RunEnvironment;
-using test::Type;
+using kalv::test::Choose;
+using kalv::test::RunEnvironment;
+using kalv::test::Type;
 
 // A probability of dying from survivors printed as whole numbers: half a survivor in l(x) of
 // order 50000 to 100000 moves it by up to about 1e-5.
@@ -43,12 +44,12 @@ constexpr double kFromWholeSurvivors = 1e-5;
 // them; measured: the largest difference is 9e-13 at l(x) of order 1e5.
 constexpr double kSurvivorsRebuilt = 1e-6;
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
-constexpr std::array<double, 21> kMaleQ = {0.04500, 0.01100, 0.00340, 0.00364, 0.00402, 0.00462,
-                                           0.00559, 0.00712, 0.00955, 0.01342, 0.01953, 0.02920,
-                                           0.04438, 0.06807, 0.10457, 0.15976, 0.24069, 0.35375,
-                                           0.50005, 0.66776, 0.82665};
+constexpr std::array<double, 21> kEndToEndMaleQ = {
+    0.04500, 0.01100, 0.00340, 0.00364, 0.00402, 0.00462, 0.00559,
+    0.00712, 0.00955, 0.01342, 0.01953, 0.02920, 0.04438, 0.06807,
+    0.10457, 0.15976, 0.24069, 0.35375, 0.50005, 0.66776, 0.82665};
 
 struct EndToEnd : ::testing::Test {
     EndToEnd() {
@@ -73,7 +74,7 @@ struct EndToEnd : ::testing::Test {
 };
 
 // The table rows of a LIFTB report: age, then the nine columns as printed.
-std::vector<QStringList> reportRows(const QString& report) {
+std::vector<QStringList> endToEndReportRows(const QString& report) {
     std::vector<QStringList> rows;
     for (const QString& line : report.split(u'\n')) {
         QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
@@ -86,7 +87,7 @@ std::vector<QStringList> reportRows(const QString& report) {
 }
 
 // A report number as the worksheet's display formats show it: ".04674" as "0.04674".
-QString asDisplayed(const QString& field) {
+QString endToEndDisplayed(const QString& field) {
     if (field.startsWith(u'.') && field != QStringLiteral(".....")) return u'0' + field;
     return field;
 }
@@ -95,26 +96,26 @@ TEST_F(EndToEnd, LiftbWorksheetShowsTheLibrarysTableAndReport) {
     ASSERT_TRUE(registered);
     frmSS* ws = liftbWorksheet(QStringLiteral("MALES, PROBABILITIES OF DYING, OPEN AGE 100"),
                                QStringLiteral("q(x,n)"));
-    for (std::size_t i = 0; i < kMaleQ.size(); ++i)
-        Type(*ws, 9 + int(i), 1, QString::number(kMaleQ[i], 'f', 5));
+    for (std::size_t i = 0; i < kEndToEndMaleQ.size(); ++i)
+        Type(*ws, 9 + int(i), 1, QString::number(kEndToEndMaleQ[i], 'f', 5));
     RunWorksheetCommand(*ws);
     EXPECT_TRUE(env.boxes.shown.empty()) << env.boxes.prompts().front().toStdString();
 
     // The report is the library's reviewed report for these inputs.
     const QString report = ws->DocStyleOutput.Text.Get();
-    const std::string golden = test::readFile(std::string(KALV_SOURCE_DIR) +
-                                              "/tests/library/methods/data/liftb_male_q_100.res");
+    const std::string golden = kalv::test::readFile(
+        std::string(KALV_SOURCE_DIR) + "/tests/library/methods/data/liftb_male_q_100.res");
     EXPECT_EQ(report.toStdString(), golden);
 
     // Every printed number of the table is what the worksheet shows in the same place.
-    const std::vector<QStringList> rows = reportRows(report);
+    const std::vector<QStringList> rows = endToEndReportRows(report);
     ASSERT_EQ(rows.size(), 22u);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int row = 9 + int(k);
         SCOPED_TRACE(row);
         EXPECT_EQ(ws->SS.DisplayText(row, 3), rows[k][0]);
         for (int j = 1; j <= 9; ++j) {
-            const QString printed = asDisplayed(rows[k][j]);
+            const QString printed = endToEndDisplayed(rows[k][j]);
             if (printed == QStringLiteral(".....")) {
                 EXPECT_EQ(ws->SS.Text(row, 3 + j), QStringLiteral("         ..."));
             } else {
@@ -147,7 +148,7 @@ TEST_F(EndToEnd, LxInputGivesBackTheTypedSurvivors) {
     double v = 100000;
     for (int i = 0; i < 22; ++i) {
         l[std::size_t(i)] = std::round(v);
-        if (i < 21) v *= 1 - kMaleQ[std::size_t(i)];
+        if (i < 21) v *= 1 - kEndToEndMaleQ[std::size_t(i)];
         Type(*ws, 9 + i, 1, QString::number(l[std::size_t(i)]));
     }
     RunWorksheetCommand(*ws);
@@ -183,17 +184,17 @@ TEST_F(EndToEnd, TheLibrarysErrorCodeReachesTheUser) {
 TEST_F(EndToEnd, AReadOnlyProgramFolderKeepsItsOldReportAndTheRunShowsItsOwn) {
     ASSERT_TRUE(registered);
     frmSS* ws = liftbWorksheet(QStringLiteral("Read-only folder"), QStringLiteral("q(x,n)"));
-    for (std::size_t i = 0; i < kMaleQ.size(); ++i)
-        Type(*ws, 9 + int(i), 1, QString::number(kMaleQ[i], 'f', 5));
+    for (std::size_t i = 0; i < kEndToEndMaleQ.size(); ++i)
+        Type(*ws, 9 + int(i), 1, QString::number(kEndToEndMaleQ[i], 'f', 5));
     ws->DocStyleOutput.Text.Set(QStringLiteral("previous run's report"));
     env.writeReport("an earlier run's report\n");
     const std::filesystem::path folder = env.programFolder().toStdString();
     std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     {
-        test::FilePermissionsEnforced enforced;
+        kalv::test::FilePermissionsEnforced enforced;
         // (access() would answer for a super-user's permitted capabilities; a real write asks.)
-        const bool writable = test::canCreateFileIn(folder.string());
+        const bool writable = kalv::test::canCreateFileIn(folder.string());
         if (!enforced.holds() || writable) {
             std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::add);
@@ -210,7 +211,7 @@ TEST_F(EndToEnd, AReadOnlyProgramFolderKeepsItsOldReportAndTheRunShowsItsOwn) {
                       "denied.\nThe document output shows the report; the file was left as it was.")
                       .arg(env.programFolder())});
     EXPECT_TRUE(ws->DocStyleOutput.Text.Get().contains(QStringLiteral("Read-only folder")));
-    EXPECT_EQ(reportRows(ws->DocStyleOutput.Text.Get()).size(), 22u);
+    EXPECT_EQ(endToEndReportRows(ws->DocStyleOutput.Text.Get()).size(), 22u);
     EXPECT_EQ(ws->SS.Value(9, 6), 100000);
     EXPECT_EQ(env.report(), "an earlier run's report\n");
     ws->close();
@@ -224,14 +225,14 @@ TEST_F(EndToEnd, AReportCutShortIsSaidAndNotShown) {
     ASSERT_TRUE(registered);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     frmSS* ws = liftbWorksheet(QStringLiteral("Cut short"), QStringLiteral("q(x,n)"));
-    for (std::size_t i = 0; i < kMaleQ.size(); ++i)
-        Type(*ws, 9 + int(i), 1, QString::number(kMaleQ[i], 'f', 5));
+    for (std::size_t i = 0; i < kEndToEndMaleQ.size(); ++i)
+        Type(*ws, 9 + int(i), 1, QString::number(kEndToEndMaleQ[i], 'f', 5));
     ws->DocStyleOutput.Text.Set(QStringLiteral("previous run's report"));
     env.writeReport("an earlier run's report\n");
     const std::string scratch = env.programFolder().toStdString() + "small-drive";
     EXPECT_EXIT(
         {
-            const QString reason = QString::fromLatin1(test::LeaveNoRoomForReports(scratch));
+            const QString reason = QString::fromLatin1(kalv::test::LeaveNoRoomForReports(scratch));
             RunWorksheetCommand(*ws);
             const std::vector<QString> prompts = env.boxes.prompts();
             const QString message = prompts.empty() ? QString() : prompts.front();
@@ -268,8 +269,8 @@ TEST_F(EndToEnd, OneOfTwoInstancesRunsItsWorksheetInALoop) {
     const QString title = QString::fromLatin1(kTwinTitles[self]);
     const QString other = QString::fromLatin1(kTwinTitles[1 - self]);
     frmSS* ws = liftbWorksheet(title, QStringLiteral("q(x,n)"));
-    for (std::size_t i = 0; i < kMaleQ.size(); ++i)
-        Type(*ws, 9 + int(i), 1, QString::number(kMaleQ[i], 'f', 5));
+    for (std::size_t i = 0; i < kEndToEndMaleQ.size(); ++i)
+        Type(*ws, 9 + int(i), 1, QString::number(kEndToEndMaleQ[i], 'f', 5));
     globals().ProgramFolder = QString::fromLocal8Bit(shared);
     const std::string sharedReport = std::string(shared) + "output.res";
     QString own;  // the first run's report
@@ -280,7 +281,7 @@ TEST_F(EndToEnd, OneOfTwoInstancesRunsItsWorksheetInALoop) {
         const QString shown = ws->DocStyleOutput.Text.Get();
         if (own.isEmpty()) own = shown;
         if (shown != own || !shown.contains(title) || shown.contains(other)) ++othersShown;
-        QString inFolder = QString::fromLatin1(test::readFile(sharedReport));
+        QString inFolder = QString::fromLatin1(kalv::test::readFile(sharedReport));
         if (inFolder != own && inFolder.replace(other, title) != own) ++mixedFiles;
     }
     EXPECT_EQ(othersShown, 0);
@@ -320,7 +321,7 @@ TEST_F(EndToEnd, TwoInstancesShowOnlyTheirOwnReports) {
         int status = 0;
         ASSERT_EQ(::waitpid(instances[i], &status, 0), instances[i]);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << test::readFile(shared + "instance" + std::to_string(i) + ".log");
+            << kalv::test::readFile(shared + "instance" + std::to_string(i) + ".log");
     }
 }
 

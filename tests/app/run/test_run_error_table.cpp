@@ -15,8 +15,8 @@ namespace kalv::app {
 namespace {
 
 // The grid scrolled down to row 60 before the routine runs.
-struct Grid : test::HeadlessGrid {
-    Grid() { SS.SetTopRow(60); }
+struct ErrorGrid : kalv::test::HeadlessGrid {
+    ErrorGrid() { SS.SetTopRow(60); }
 };
 
 const QString kFirst = QStringLiteral("Error: first");
@@ -36,7 +36,7 @@ std::vector<RunErrorCase> table(bool withOtherCodes) {
 }
 
 TEST(ReportRunError, EachCodeScrollsAndTellsByItsOwnRow) {
-    test::application();
+    kalv::test::application();
     struct Case {
         const char* what;
         int code;
@@ -58,8 +58,8 @@ TEST(ReportRunError, EachCodeScrollsAndTellsByItsOwnRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Grid g;
-        test::ViewAtMessage seen(g);
+        ErrorGrid g;
+        kalv::test::ViewAtMessage seen(g);
         ReportRunError(g, table(c.withOtherCodes), c.code);
         EXPECT_EQ(seen.prompts, c.prompts);
         EXPECT_EQ(g.SS.TopRow(), c.topAtEnd);
@@ -71,12 +71,12 @@ TEST(ReportRunError, EachCodeScrollsAndTellsByItsOwnRow) {
 }
 
 TEST(ReportRunError, TheRunsOwnStepComesBetweenScrollAndMessageForEveryCode) {
-    test::application();
+    kalv::test::application();
     const QString note = QStringLiteral("Error: note");
     for (int code : {1, 3, 0, 12}) {
         SCOPED_TRACE(code);
-        Grid g;
-        test::ViewAtMessage seen(g);
+        ErrorGrid g;
+        kalv::test::ViewAtMessage seen(g);
         std::vector<int> topAtStep;
         ReportRunError(g, table(false), code, [&] {
             topAtStep.push_back(g.SS.TopRow());

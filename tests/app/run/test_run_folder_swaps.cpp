@@ -32,11 +32,11 @@
 namespace kalv::app {
 namespace {
 
-using test::readFile;
-using test::RunEnvironment;
-using test::TempDir;
-using test::Tmpdir;
-using test::writeFile;
+using kalv::test::readFile;
+using kalv::test::RunEnvironment;
+using kalv::test::TempDir;
+using kalv::test::Tmpdir;
+using kalv::test::writeFile;
 
 // The folder for temporary files, and who swaps in it.
 struct Parent {
@@ -77,7 +77,7 @@ class Attacker {
     Attacker(bool asNobody, const std::function<void()>& attack) : pid_(::fork()) {
         if (pid_ != 0) return;
         ::alarm(120);
-        if (asNobody && test::runningAsRoot() && !test::becomeNobody()) ::_exit(250);
+        if (asNobody && kalv::test::runningAsRoot() && !kalv::test::becomeNobody()) ::_exit(250);
         attack();
         ::_exit(0);
     }
@@ -101,7 +101,7 @@ TEST(RunFolderSwaps, ADeadProcesssFolderSwappedDuringTheCleanUpRemovesNothingOut
         ASSERT_EQ(::chmod(parent.path().c_str(), p.mode), 0);
         const LinkedFolder linked;
         const std::string dead =
-            parent.file("kalveno-run-" + std::to_string(test::deadProcess()) + "-a1B2c3");
+            parent.file("kalveno-run-" + std::to_string(kalv::test::deadProcess()) + "-a1B2c3");
         const std::string swap = parent.file("swap");
         ASSERT_EQ(::mkdir(dead.c_str(), 0700), 0);
         const Attacker attacker(p.attackerIsNobody, [&] {
@@ -149,17 +149,17 @@ TEST(RunFolderSwaps, ANameSwappedForALinkBetweenTwoCallsLeadsNowhere) {
         const char* what;
         // Whether the traced process has just made the run's folder, or is clearing a dead
         // process's folder away and found a folder in it.
-        bool (*window)(const test::ReturnedCall&);
+        bool (*window)(const kalv::test::ReturnedCall&);
         bool deadFolder;
     };
     const Case cases[] = {
         {"the run's folder, after it is made and before it is opened",
-         [](const test::ReturnedCall& call) {
+         [](const kalv::test::ReturnedCall& call) {
              return call.number == SYS_mkdirat && call.result == 0;
          },
          false},
         {"a folder in a dead process's folder, between the clean-up's unlink and its open",
-         [](const test::ReturnedCall& call) {
+         [](const kalv::test::ReturnedCall& call) {
              return call.number == SYS_unlinkat && call.result == -EISDIR;
          },
          true},
@@ -170,14 +170,14 @@ TEST(RunFolderSwaps, ANameSwappedForALinkBetweenTwoCallsLeadsNowhere) {
         ASSERT_EQ(::chmod(parent.path().c_str(), 0700), 0);
         const LinkedFolder linked;
         const std::string dead =
-            parent.file("kalveno-run-" + std::to_string(test::deadProcess()) + "-a1B2c3");
+            parent.file("kalveno-run-" + std::to_string(kalv::test::deadProcess()) + "-a1B2c3");
         if (c.deadFolder) {
             ASSERT_EQ(::mkdir(dead.c_str(), 0700), 0);
             ASSERT_EQ(::mkdir((dead + "/sub").c_str(), 0700), 0);
             writeFile(dead + "/sub/output.res", "left");
         }
         bool swapped = false;
-        const int result = test::runTracedInChild(
+        const int result = kalv::test::runTracedInChild(
             [&] {
                 try {
                     const PrivateReportFolder folder(
@@ -187,7 +187,7 @@ TEST(RunFolderSwaps, ANameSwappedForALinkBetweenTwoCallsLeadsNowhere) {
                     return 1;
                 }
             },
-            [&](const test::ReturnedCall& call) {
+            [&](const kalv::test::ReturnedCall& call) {
                 if (swapped || !c.window(call)) return;
                 const std::string swappedPath =
                     c.deadFolder
@@ -196,7 +196,7 @@ TEST(RunFolderSwaps, ANameSwappedForALinkBetweenTwoCallsLeadsNowhere) {
                 swapForLink(swappedPath, parent.file("moved"), linked.path());
                 swapped = true;
             });
-        if (result == test::kNotTraced) GTEST_SKIP() << "no process can be traced here";
+        if (result == kalv::test::kNotTraced) GTEST_SKIP() << "no process can be traced here";
         EXPECT_TRUE(swapped);
         EXPECT_TRUE(linked.intact());
         // A run whose folder is no longer its own is refused; the clean-up passes over the link.
@@ -250,7 +250,7 @@ void swappedRun(Worksheet&) {
 
 TEST(RunFolderSwaps, TheRunsOwnFolderSwappedWhileItRunsShowsItsOwnReportAndRemovesNothingElse) {
     RunEnvironment env;
-    test::ProcedureSheet sheet(swappedRun);
+    kalv::test::ProcedureSheet sheet(swappedRun);
     Worksheet& ws = sheet.ws;
     for (const Parent& p : kParents) {
         SCOPED_TRACE(p.name);
@@ -303,7 +303,7 @@ void linkedReportRun(Worksheet&) { (void)!::symlink(gLinkedReport.c_str(), "outp
 // is neither shown nor kept as the run's report.
 TEST(RunFolderSwaps, AReportLeftAsALinkIsNotReadThroughIt) {
     RunEnvironment env;
-    test::ProcedureSheet sheet(linkedReportRun);
+    kalv::test::ProcedureSheet sheet(linkedReportRun);
     Worksheet& ws = sheet.ws;
     const LinkedFolder linked;
     gLinkedReport = linked.path() + "/output.res";

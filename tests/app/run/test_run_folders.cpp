@@ -27,9 +27,9 @@
 namespace kalv::app {
 namespace {
 
-using test::RunEnvironment;
-using test::TempDir;
-using test::Tmpdir;
+using kalv::test::RunEnvironment;
+using kalv::test::TempDir;
+using kalv::test::Tmpdir;
 
 // The names in a folder that begin "kalveno-".
 std::vector<std::string> runFoldersIn(const std::string& folder) {
@@ -47,18 +47,18 @@ std::vector<std::string> runFoldersIn(const std::string& folder) {
 TEST(RunFolders, AnUnusableTemporaryFolderFallsBackToTmp) {
     TempDir dir;
     const std::string file = dir.file("a-file");
-    test::writeFile(file, "x");
+    kalv::test::writeFile(file, "x");
     const std::string missing = dir.file("missing");
     const char* values[] = {missing.c_str(), file.c_str(), "relative/folder", "", nullptr};
-    const bool asNobody = test::runningAsRoot();
+    const bool asNobody = kalv::test::runningAsRoot();
     for (const char* value : values) {
         SCOPED_TRACE(value ? value : "(not set)");
         const Tmpdir tmpdir(value);
         for (const bool nobody : {false, true}) {
             if (nobody && !asNobody) continue;
             SCOPED_TRACE(nobody ? "as nobody" : "as this user");
-            const int made = test::runInChild([&] {
-                if (nobody && !test::becomeNobody()) return 250;
+            const int made = kalv::test::runInChild([&] {
+                if (nobody && !kalv::test::becomeNobody()) return 250;
                 const PrivateReportFolder folder("run");
                 if (!folder.path().startsWith(QStringLiteral("/tmp/kalveno-run-"))) return 1;
                 return QDir::currentPath() == folder.path() ? 0 : 2;
@@ -79,7 +79,7 @@ TEST(RunFolders, WhenNoFolderServesTheFailureNamesTheFoldersAndTmpdir) {
     ASSERT_TRUE(QDir().mkdir(second));
     ASSERT_EQ(::chmod(second.toLocal8Bit().constData(), 0555), 0);
     const Tmpdir tmpdir(first.toLocal8Bit().constData());
-    const test::FilePermissionsEnforced enforced;
+    const kalv::test::FilePermissionsEnforced enforced;
     if (!enforced.holds()) GTEST_SKIP() << "file modes do not hold for this process";
     try {
         const PrivateReportFolder folder("run", {first, second});
@@ -113,7 +113,7 @@ TEST(RunFolders, AFolderInWhichOthersMaySwapWhatIsMadeIsPassedOver) {
         {"the user's alone", 0700, false, {}},
         {"others may read", 0755, false, {}},
     };
-    if (test::runningAsRoot()) {
+    if (kalv::test::runningAsRoot()) {
         // The owner of a sticky folder may still rename anything in it.
         const QString othersFolder = QStringLiteral("it belongs to another user");
         cases.push_back({"another user's", 0755, true, othersFolder});
@@ -125,7 +125,7 @@ TEST(RunFolders, AFolderInWhichOthersMaySwapWhatIsMadeIsPassedOver) {
         const QString folder = QString::fromStdString(dir.path().string());
         ASSERT_EQ(::chmod(dir.path().c_str(), c.mode), 0);
         if (c.othersFolder) {
-            ASSERT_EQ(::chown(dir.path().c_str(), test::kNobody, test::kNobody), 0);
+            ASSERT_EQ(::chown(dir.path().c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
         }
         try {
             const PrivateReportFolder made("run", {folder});
@@ -149,7 +149,7 @@ TEST(RunFolders, AFolderInWhichOthersMaySwapWhatIsMadeIsPassedOver) {
 TEST(RunFolders, TheFoldersARunMakesAreTheUsersAlone) {
     TempDir dir;
     const std::string own = dir.file("cache/kalveno");
-    const std::string modes = test::answerInChild([&] {
+    const std::string modes = kalv::test::answerInChild([&] {
         ::umask(0);
         ::setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
         const PrivateReportFolder folder("run", {OwnTemporaryFolder()});
@@ -171,8 +171,8 @@ TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     // What a link of a dead folder's name leads to: a folder of the user's own.
     TempDir linked;
-    test::writeFile(linked.file("kept"), "kept");
-    const std::string dead = std::to_string(test::deadProcess());
+    kalv::test::writeFile(linked.file("kept"), "kept");
+    const std::string dead = std::to_string(kalv::test::deadProcess());
     const std::string live = std::to_string(::getppid());
     enum Kind { Folder, File, Link };
     struct Case {
@@ -198,7 +198,7 @@ TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
         {"kalveno-run-" + dead + "-a1B2c3x", true},               // not the form of a run's folder
         {"kalveno-run-" + dead + "-filed1", true, File},          // a file
     };
-    if (test::runningAsRoot()) {
+    if (kalv::test::runningAsRoot()) {
         cases.push_back({"kalveno-run-" + dead + "-nobody", true, Folder, 0755, true});
         cases.push_back({"kalveno-runtime-" + dead + "-nobody", true, Folder, 0700, true});
     }
@@ -207,13 +207,13 @@ TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
         const std::string path = dir.file(c.name);
         if (c.kind == Folder) {
             std::filesystem::create_directory(path);
-            test::writeFile(path + "/output.res", "left");
+            kalv::test::writeFile(path + "/output.res", "left");
             ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
             if (c.nobodys) {
-                ASSERT_EQ(::chown(path.c_str(), test::kNobody, test::kNobody), 0);
+                ASSERT_EQ(::chown(path.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
             }
         } else if (c.kind == File) {
-            test::writeFile(path, "left");
+            kalv::test::writeFile(path, "left");
         } else {
             ASSERT_EQ(::symlink(linked.path().c_str(), path.c_str()), 0);
         }
@@ -223,7 +223,7 @@ TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
     const OwnedFd held(
         ::open(dir.file("kalveno-run-" + dead + "-lockd1").c_str(), O_RDONLY | O_DIRECTORY));
     ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
-    const int made = test::runInChild([&] {
+    const int made = kalv::test::runInChild([&] {
         const PrivateReportFolder folder("batch", {QString::fromStdString(dir.path().string())});
         return 0;
     });
@@ -232,27 +232,28 @@ TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
     EXPECT_EQ(runFoldersIn(dir.path().string()), expected);
     for (const Case& c : cases) {
         if (c.stays && c.kind == Folder) {
-            EXPECT_EQ(test::readFile(dir.file(c.name) + "/output.res"), "left") << c.name;
+            EXPECT_EQ(kalv::test::readFile(dir.file(c.name) + "/output.res"), "left") << c.name;
         }
     }
-    EXPECT_EQ(test::readFile(linked.file("kept")), "kept");
+    EXPECT_EQ(kalv::test::readFile(linked.file("kept")), "kept");
 }
 
 // To an ordinary user a live process of another user is one it may not signal: that process
 // has not gone, and the folder named after it stays, though it is the user's own and unlocked.
 TEST(RunFolders, AnotherUsersLiveProcessCountsAsLive) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "needs root to act as another user";
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "needs root to act as another user";
     TempDir dir;
-    ASSERT_EQ(::chown(dir.path().c_str(), test::kNobody, test::kNobody), 0);
+    ASSERT_EQ(::chown(dir.path().c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const std::string ofRoot = "kalveno-run-" + std::to_string(::getpid()) + "-a1B2c3";
-    const std::string ofTheDead = "kalveno-run-" + std::to_string(test::deadProcess()) + "-a1B2c3";
+    const std::string ofTheDead =
+        "kalveno-run-" + std::to_string(kalv::test::deadProcess()) + "-a1B2c3";
     for (const std::string& name : {ofRoot, ofTheDead}) {
         ASSERT_EQ(::mkdir(dir.file(name).c_str(), 0700), 0);
-        ASSERT_EQ(::chown(dir.file(name).c_str(), test::kNobody, test::kNobody), 0);
+        ASSERT_EQ(::chown(dir.file(name).c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
     }
-    const int made = test::runInChild([&] {
-        if (!test::becomeNobody()) return 250;
+    const int made = kalv::test::runInChild([&] {
+        if (!kalv::test::becomeNobody()) return 250;
         const PrivateReportFolder folder("batch", {QString::fromStdString(dir.path().string())});
         return 0;
     });
@@ -266,16 +267,16 @@ TEST(RunFolders, ALiveRunsFolderIsLeftByACleanUpThatTakesItsProcessForDead) {
     TempDir dir;
     const QString parent = QString::fromStdString(dir.path().string());
     const PrivateReportFolder live("run", {parent});
-    test::writeFile(live.path().toStdString() + "/output.res", "live");
+    kalv::test::writeFile(live.path().toStdString() + "/output.res", "live");
     const std::string elsewhere =
-        dir.file("kalveno-run-" + std::to_string(test::deadProcess()) + "-a1B2c3");
+        dir.file("kalveno-run-" + std::to_string(kalv::test::deadProcess()) + "-a1B2c3");
     ASSERT_EQ(::rename(live.path().toLocal8Bit().constData(), elsewhere.c_str()), 0);
-    const int made = test::runInChild([&] {
+    const int made = kalv::test::runInChild([&] {
         const PrivateReportFolder folder("batch", {parent});
         return 0;
     });
     EXPECT_EQ(made, 0);
-    EXPECT_EQ(test::readFile(elsewhere + "/output.res"), "live");
+    EXPECT_EQ(kalv::test::readFile(elsewhere + "/output.res"), "live");
     // Back under its own name, for the run to remove.
     ASSERT_EQ(::rename(elsewhere.c_str(), live.path().toLocal8Bit().constData()), 0);
 }
@@ -289,7 +290,7 @@ void reportingProcedure(Worksheet&) {
 // Runs killed at random moments leave their folders; the next run removes them all.
 TEST(RunFolders, RunsKilledAtRandomMomentsLeaveNoFolderAfterTheNextRun) {
     RunEnvironment env;
-    test::ProcedureSheet sheet(reportingProcedure);
+    kalv::test::ProcedureSheet sheet(reportingProcedure);
     Worksheet& ws = sheet.ws;
     TempDir temporary;
     const Tmpdir tmpdir(temporary.path().c_str());

@@ -15,36 +15,36 @@
 namespace kalv::app {
 namespace {
 
-using test::Choose;
-using test::FakeLibrary;
-using test::RunEnvironment;
+using kalv::test::Choose;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
 
 // q(x,n) of the age groups 0-1, 1-5, 5-10, ..., 80-85 (rows 9 to 26).
-constexpr std::array<double, 18> kFemaleQ = {0.035,   0.009,   0.00219, 0.00231, 0.0025,  0.00282,
-                                             0.00334, 0.00419, 0.00557, 0.00782, 0.01149, 0.01744,
-                                             0.02708, 0.04262, 0.06745, 0.1066,  0.16701, 0.25697};
+constexpr std::array<double, 18> kStableFemaleQ = {
+    0.035,   0.009,   0.00219, 0.00231, 0.0025,  0.00282, 0.00334, 0.00419, 0.00557,
+    0.00782, 0.01149, 0.01744, 0.02708, 0.04262, 0.06745, 0.1066,  0.16701, 0.25697};
 
 struct StableRun : ::testing::Test {
     StableRun() { ws = worksheet(QStringLiteral("q(x,n)"), QStringLiteral("Same as input data")); }
 
     std::unique_ptr<Worksheet> worksheet(const QString& dataType, const QString& oag) {
-        auto w = test::TemplateWorksheet(15);
+        auto w = kalv::test::TemplateWorksheet(15);
         w->SS.SetText(stable::kTitle, QStringLiteral("Stable test"));
         Choose(*w, stable::kSex, QStringLiteral("Females"));
         if (!dataType.isEmpty()) Choose(*w, stable::kDataType, dataType);
         if (!oag.isEmpty()) Choose(*w, stable::kOpenAgeGroup, oag);
         w->SS.SetText(stable::kGrowthRate, QStringLiteral("0.02"));
-        for (std::size_t i = 0; i < kFemaleQ.size(); ++i)
-            w->SS.SetText(9 + int(i), 1, QString::number(kFemaleQ[i]));
+        for (std::size_t i = 0; i < kStableFemaleQ.size(); ++i)
+            w->SS.SetText(9 + int(i), 1, QString::number(kStableFemaleQ[i]));
         return w;
     }
     // The fake answers with a life table whose values tell their place, the proportions
     // C(k) = k / 1000 and CUM(k) = k / 100, and a birth rate of 0.03.
     void answer(int code) {
-        lib.script("STABLE", [code](test::CallArgs& a) {
+        lib.script("STABLE", [code](kalv::test::CallArgs& a) {
             for (int r = 1; r <= 101; ++r)
                 for (int j = 1; j <= 9; ++j)
-                    test::element(a.reals("ARRAY"), 101, r, j) = 1000.0 * j + r;
+                    kalv::test::element(a.reals("ARRAY"), 101, r, j) = 1000.0 * j + r;
             for (int k = 1; k <= 22; ++k) {
                 a.reals("C")[k - 1] = k / 1000.0;
                 a.reals("CUM")[k - 1] = k / 100.0;
@@ -54,7 +54,7 @@ struct StableRun : ::testing::Test {
         });
     }
     void run() { RunWorksheetCommand(*ws); }
-    const test::RecordedCall& call() const { return lib.log.lastCall(); }
+    const kalv::test::RecordedCall& call() const { return lib.log.lastCall(); }
 
     RunEnvironment env;
     FakeLibrary lib;
@@ -86,7 +86,7 @@ TEST_F(StableRun, PassesTheRateAndTheLifeTableInput) {
         lib.log.calls.clear();
         run();
         ASSERT_EQ(lib.log.calls.size(), 1u);
-        const test::RecordedCall& c = call();
+        const kalv::test::RecordedCall& c = call();
         EXPECT_EQ(c.arg("R").real, k.r);
         EXPECT_EQ(c.arg("NFIN").integer, k.nfin);
         EXPECT_EQ(c.arg("NUMOUT").integer, k.numout);
@@ -111,12 +111,12 @@ TEST_F(StableRun, LxNotPositiveBelowTheOpenAgeStopsBeforeTheLibrary) {
         for (int r = 9; r <= 26; ++r, l *= 0.93) ws->SS.SetText(r, 1, QString::number(l, 'f', 0));
         ws->SS.SetText(row, 1, row == 20 ? QStringLiteral("none") : QString());
         ws->SS.SetTopRow(40);
-        const auto before = test::AllTexts(*ws);
-        test::ViewAtMessage boxes(*ws);
+        const auto before = kalv::test::AllTexts(*ws);
+        kalv::test::ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         EXPECT_TRUE(lib.log.events.empty());
-        EXPECT_EQ(test::AllTexts(*ws), before);
+        EXPECT_EQ(kalv::test::AllTexts(*ws), before);
         EXPECT_EQ(boxes.prompts,
                   std::vector<QString>{QStringLiteral(
                       "Error: Check that input l(x) values are withing the range of 0 and 100000, "
@@ -217,9 +217,9 @@ TEST_F(StableRun, EachErrorCodeScrollsToItsInputThenShowsItsMessage) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.code);
-        lib.script("STABLE", [&k](test::CallArgs& a) { a.integer("IERROR") = k.code; });
+        lib.script("STABLE", [&k](kalv::test::CallArgs& a) { a.integer("IERROR") = k.code; });
         ws->SS.SetTopRow(40);
-        test::ViewAtMessage boxes(*ws);
+        kalv::test::ViewAtMessage boxes(*ws);
         lib.log.events.clear();
         run();
         EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "STABLE", "release"}));
@@ -256,7 +256,7 @@ TEST_F(StableRun, Code4AfterLxInputGetsTheLxMessage) {
     ws = worksheet(QStringLiteral("l(x)"), QString());
     double l = 100000;
     for (int r = 9; r <= 26; ++r, l *= 0.93) ws->SS.SetText(r, 1, QString::number(l, 'f', 0));
-    lib.script("STABLE", [](test::CallArgs& a) { a.integer("IERROR") = 4; });
+    lib.script("STABLE", [](kalv::test::CallArgs& a) { a.integer("IERROR") = 4; });
     run();
     EXPECT_EQ(call().arg("NTYPE").integer, 1);
     EXPECT_EQ(env.boxes.prompts(),

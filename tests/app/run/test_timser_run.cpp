@@ -21,17 +21,17 @@
 namespace kalv::app {
 namespace {
 
-using test::CallArgs;
-using test::Choose;
-using test::FakeObjects;
-using test::ModelTableBlock1;
-using test::ModelTableValue;
-using test::RecordedCall;
-using test::RunEnvironment;
-using test::ViewAtMessage;
+using kalv::test::CallArgs;
+using kalv::test::Choose;
+using kalv::test::FakeObjects;
+using kalv::test::ModelTableBlock1;
+using kalv::test::ModelTableValue;
+using kalv::test::RecordedCall;
+using kalv::test::RunEnvironment;
+using kalv::test::ViewAtMessage;
 
 const QString kNotAvailable = QStringLiteral("          N.A.");
-const QString kNotice = QStringLiteral(
+const QString kTimserNotice = QStringLiteral(
     " \r\n"
     "     Starting with version 4.2 or KALVENO, document style output will no longer be "
     "supported.\r\n"
@@ -39,7 +39,7 @@ const QString kNotice = QStringLiteral(
     "     Pre-existing application will appear as they did earlier.\r\n"
     "     This message will only appear on outputs from new applications.\r\n");
 
-QString trapMessage(int number, const char* description) {
+QString timserTrapMessage(int number, const char* description) {
     return QStringLiteral(
                "Error handler was activated when clicking toolbar,\r\nerror number is ") +
            QString::number(number) + QStringLiteral(" and error message is:\r\n") +
@@ -81,11 +81,11 @@ struct TimserRun : ::testing::Test {
         values[0] = CMP;
     }
     void newWorksheet() {
-        ws = test::TemplateWorksheet(20);
+        ws = kalv::test::TemplateWorksheet(20);
         ws->SS.SetText(timser::kTitle, QStringLiteral("Series"));
     }
     void writeModelTable() const {
-        test::writeFile(env.programFolder().toStdString() + "MLTQMA.csv", ModelTableBlock1());
+        kalv::test::writeFile(env.programFolder().toStdString() + "MLTQMA.csv", ModelTableBlock1());
     }
     // Males, e(0), the family and the output column; nullptr chooses nothing.
     void fillIn(const char* family, const char* output) {
@@ -123,12 +123,12 @@ TEST_F(TimserRun, WithoutAnOutputColumnOnlyItsMessageComes) {
     fillIn("Coale-Demeny West", nullptr);
     values({{1, QStringLiteral("60")}});
     env.writeReport("earlier report");
-    const std::vector<QString> before = test::AllTexts(*ws);
+    const std::vector<QString> before = kalv::test::AllTexts(*ws);
     RunProcedureFor(QStringLiteral("TIMSER"))(*ws);
     EXPECT_EQ(env.boxes.prompts(),
               std::vector<QString>{QStringLiteral("Error:  Please select a valid output column to "
                                                   "display for the model life table.")});
-    EXPECT_TRUE(test::AllTexts(*ws) == before);
+    EXPECT_TRUE(kalv::test::AllTexts(*ws) == before);
     EXPECT_TRUE(objects.library.events.empty());
     EXPECT_TRUE(objects.component.events.empty());
     EXPECT_EQ(env.report(), "earlier report");
@@ -169,8 +169,9 @@ TEST_F(TimserRun, CallsOnceForEachPointWithAValueOnAnObjectOfItsOwn) {
         objects.component.clear();
         run();
 
-        const test::CallLog& used = c.method == "MATCH" ? objects.library : objects.component;
-        const test::CallLog& unused = c.method == "MATCH" ? objects.component : objects.library;
+        const kalv::test::CallLog& used = c.method == "MATCH" ? objects.library : objects.component;
+        const kalv::test::CallLog& unused =
+            c.method == "MATCH" ? objects.component : objects.library;
         EXPECT_EQ(used.events,
                   (std::vector<std::string>{"create", c.method, "release", "create", c.method,
                                             "release", "create", c.method, "release"}));
@@ -205,7 +206,7 @@ TEST_F(TimserRun, CallsOnceForEachPointWithAValueOnAnObjectOfItsOwn) {
         for (int row : {5, 9, 10}) EXPECT_FALSE(rowEmpty(row)) << row;
         for (int row : {6, 7, 8}) EXPECT_TRUE(rowEmpty(row)) << row;
         EXPECT_TRUE(env.boxes.shown.empty());
-        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
+        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kTimserNotice);
     }
 }
 
@@ -286,7 +287,7 @@ TEST_F(TimserRun, WritesTheChosenColumnByAgeAndTheSummary) {
             EXPECT_EQ(ws->SS.Text(4, col), headings[std::size_t(col - 32)]);
         EXPECT_EQ(ws->SS.Row(), 0);
         EXPECT_EQ(ws->SS.Col(), 1);
-        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
+        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kTimserNotice);
     }
 }
 
@@ -359,7 +360,7 @@ TEST_F(TimserRun, AFailingPointKeepsAnEmptyRowAndOnlyTheLastCodeIsReported) {
         }
         // The texts of every point with a value stay, failed or not.
         EXPECT_EQ(ws->SS.Text(3, 35), QStringLiteral("          Summary table"));
-        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
+        EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kTimserNotice);
     }
 }
 
@@ -376,7 +377,7 @@ TEST_F(TimserRun, NoFamilyOrNoValueComputesNothing) {
     EXPECT_FALSE(ws->SS.Text(3, 9).isEmpty());
     EXPECT_EQ(ws->SS.Text(4, 39), QStringLiteral("         20q60"));
     EXPECT_TRUE(env.boxes.shown.empty());
-    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
+    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kTimserNotice);
 
     // No value: every output cell empty, the summary columns formatted, the notice.
     newWorksheet();
@@ -390,7 +391,7 @@ TEST_F(TimserRun, NoFamilyOrNoValueComputesNothing) {
     EXPECT_EQ(ws->SS.ColFormat(9), format9);
     EXPECT_EQ(ws->SS.ColFormat(32), QStringLiteral("0.00000"));
     EXPECT_TRUE(env.boxes.shown.empty());
-    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
+    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kTimserNotice);
 }
 
 TEST_F(TimserRun, ARunClearsTheOutputOfTheRunBefore) {
@@ -418,7 +419,7 @@ TEST_F(TimserRun, TheLastOfTenThousandPointsIsComputed) {
     EXPECT_EQ(objects.library.calls.size(), 1u);
     EXPECT_DOUBLE_EQ(ws->SS.Value(10004, 9), tableValue(1, 3, 70));
     EXPECT_EQ(ws->SS.Text(10003, 39), QString());
-    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kNotice);
+    EXPECT_EQ(ws->DocStyleOutput.Text.Get(), kTimserNotice);
 }
 
 TEST_F(TimserRun, RunTimeErrorsEndTheRunBeforeTheNotice) {
@@ -434,18 +435,18 @@ TEST_F(TimserRun, RunTimeErrorsEndTheRunBeforeTheNotice) {
          [](TimserRun& t) {
              std::remove((t.env.programFolder().toStdString() + "MLTQMA.csv").c_str());
          },
-         trapMessage(53, "File not found"), true},
+         timserTrapMessage(53, "File not found"), true},
         {"an age beyond a 4-byte whole number", "Coale-Demeny West",
          [](TimserRun& t) { t.ws->SS.SetText(timser::kAge, QStringLiteral("-3E9")); },
-         trapMessage(6, "Overflow"), true},
+         timserTrapMessage(6, "Overflow"), true},
         {"no library object", "Coale-Demeny West",
          [](TimserRun& t) { t.objects.library.createResult = com::E_FAIL; },
-         trapMessage(429, "ActiveX component can't create object"), true},
+         timserTrapMessage(429, "ActiveX component can't create object"), true},
         {"a failing call", "New Orvanta Chilean",
          [](TimserRun& t) { t.objects.component.callResult = com::E_INVALIDARG; },
-         trapMessage(5, "Invalid procedure call or argument"), true},
+         timserTrapMessage(5, "Invalid procedure call or argument"), true},
         {"more age rows than the store holds", "Coale-Demeny West",
-         [](TimserRun& t) { t.rowsAnswered = 20; }, trapMessage(9, "Subscript out of range"),
+         [](TimserRun& t) { t.rowsAnswered = 20; }, timserTrapMessage(9, "Subscript out of range"),
          false},
     };
     for (const Case& c : cases) {
@@ -458,12 +459,12 @@ TEST_F(TimserRun, RunTimeErrorsEndTheRunBeforeTheNotice) {
         rowsAnswered = 0;
         c.arrange(*this);
         ws->DocStyleOutput.Text.Set(QStringLiteral("earlier report"));
-        const std::vector<QString> before = test::AllTexts(*ws);
+        const std::vector<QString> before = kalv::test::AllTexts(*ws);
         env.boxes.shown.clear();
         run();
         EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{c.message});
         EXPECT_EQ(ws->DocStyleOutput.Text.Get(), QStringLiteral("earlier report"));
-        EXPECT_EQ(test::AllTexts(*ws) == before, c.worksheetUnchanged);
+        EXPECT_EQ(kalv::test::AllTexts(*ws) == before, c.worksheetUnchanged);
         EXPECT_EQ(objects.library.liveObjects + objects.component.liveObjects, 0);
     }
 }

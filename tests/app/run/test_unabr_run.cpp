@@ -13,8 +13,8 @@
 namespace kalv::app {
 namespace {
 
-using test::FakeLibrary;
-using test::RunEnvironment;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
 
 constexpr std::array<double, 18> kObserved = {0.045,   0.011,   0.0034,  0.00364, 0.00402, 0.00462,
                                               0.00559, 0.00712, 0.00955, 0.01342, 0.01953, 0.0292,
@@ -22,12 +22,12 @@ constexpr std::array<double, 18> kObserved = {0.045,   0.011,   0.0034,  0.00364
 
 struct UnabrRun : ::testing::Test {
     UnabrRun() {
-        ws = test::TemplateWorksheet(16);
+        ws = kalv::test::TemplateWorksheet(16);
         ws->SS.SetText(unabr::kTitle, QStringLiteral("Graduated"));
         // Like the library: code 1 when the series ends before the group 60-65 (nothing
         // computed), 2 when a value up to the last one is not inside 0 to 1; otherwise the
         // answer below, with tables whose values tell their place.
-        lib.script("UNABR", [this](test::CallArgs& a) {
+        lib.script("UNABR", [this](kalv::test::CallArgs& a) {
             std::span<double> q = a.reals("QXMX");
             int last = 0;
             for (int i = 18; i >= 1; --i) {
@@ -74,7 +74,7 @@ struct UnabrRun : ::testing::Test {
     int answer = 0;
 };
 
-const QString kOutside =
+const QString kUnabrOutside =
     QStringLiteral("Error: Input q(x,n) or model value(s) outside the range of 0 and 1") + u'\r' +
     QStringLiteral("or") + u'\r' + QStringLiteral("model has missing values within input series.");
 const QString kTooFew = QStringLiteral(
@@ -87,7 +87,7 @@ TEST_F(UnabrRun, PassesTheSeriesAndWritesTheFittedValuesParametersAndTable) {
     typeObserved(18);
     run();
     EXPECT_EQ(lib.log.events, (std::vector<std::string>{"create", "UNABR", "release"}));
-    const test::RecordedCall& c = lib.log.lastCall();
+    const kalv::test::RecordedCall& c = lib.log.lastCall();
     EXPECT_EQ(c.arg("LABEL").text, u"Graduated" + std::u16string(80, u' '));
     EXPECT_EQ(c.arg("QXMX").reals, std::vector<double>(kObserved.begin(), kObserved.end()));
     const std::pair<const char*, std::size_t> sizes[] = {
@@ -156,7 +156,7 @@ TEST_F(UnabrRun, FittedRowsPastTheLastObservedGroupAreEmptied) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws = test::TemplateWorksheet(16);
+        ws = kalv::test::TemplateWorksheet(16);
         typeObserved(c.groups);
         env.boxes.shown.clear();
         run();
@@ -186,13 +186,13 @@ TEST_F(UnabrRun, EachCodeScrollsToTheInputThenShowsItsMessage) {
     };
     const Case cases[] = {
         {"too few groups", 13, 0, 0, 17, kTooFew},
-        {"an empty cell inside the series", 18, 12, 0, 3, kOutside},
+        {"an empty cell inside the series", 18, 12, 0, 3, kUnabrOutside},
         {"no convergence", 18, 0, 3, 3, kNoConvergence},
         {"another code", 18, 0, 4, -1, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws = test::TemplateWorksheet(16);
+        ws = kalv::test::TemplateWorksheet(16);
         typeObserved(c.groups);
         if (c.blankRow) ws->SS.SetText(c.blankRow, 1, QString());
         answer = c.answer;

@@ -18,10 +18,10 @@
 namespace kalv::app {
 namespace {
 
-using test::Choose;
-using test::FakeLibrary;
-using test::RunEnvironment;
-using test::ViewAtMessage;
+using kalv::test::Choose;
+using kalv::test::FakeLibrary;
+using kalv::test::RunEnvironment;
+using kalv::test::ViewAtMessage;
 
 const QString kMale = QStringLiteral("Male Respondents (for female life table)");
 const QString kFemale = QStringLiteral("Female Respondents (for male life table)");
@@ -30,15 +30,15 @@ const QString kFemale = QStringLiteral("Female Respondents (for male life table)
 double ae20(int i, int t) { return 40 + i + t / 10.0; }
 double ae0(int i, int t) { return 60 + i + t / 10.0; }
 // MATCH's table of family t falls in a straight line from l(0) = 100000.
-double lx(int t, int x) { return 100000.0 - (500.0 + 10 * t) * x; }
-double q15to60(int t) { return 1 - lx(t, 60) / lx(t, 15); }
-double q15to50(int t) { return 1 - lx(t, 50) / lx(t, 15); }
+double widowLx(int t, int x) { return 100000.0 - (500.0 + 10 * t) * x; }
+double q15to60(int t) { return 1 - widowLx(t, 60) / widowLx(t, 15); }
+double q15to50(int t) { return 1 - widowLx(t, 50) / widowLx(t, 15); }
 
 struct WidowRun : ::testing::Test {
     WidowRun() {
-        ws = test::TemplateWorksheet(17);
+        ws = kalv::test::TemplateWorksheet(17);
         ws->SS.SetText(widow::kTitle, QStringLiteral("Widowhood survey"));
-        lib.script("WIDOW", [this](test::CallArgs& a) {
+        lib.script("WIDOW", [this](kalv::test::CallArgs& a) {
             for (int i = 1; i <= 8; ++i) {
                 a.reals("SURV")[i - 1] = 0.9 - 0.01 * i;
                 a.integers("IYR")[i - 1] = 1980 + i;
@@ -54,14 +54,15 @@ struct WidowRun : ::testing::Test {
             a.integer("IERROR") = answers[std::min<std::size_t>(widowCalls++, 1)];
         });
         // Like the library: a sex other than 1 or 2 is refused before any table.
-        lib.script("MATCH", [](test::CallArgs& a) {
+        lib.script("MATCH", [](kalv::test::CallArgs& a) {
             const int sex = a.integer("NSEX");
             if (sex != 1 && sex != 2) {
                 a.integer("IERROR") = 3;
                 return;
             }
             const int t = a.integer("NREG");
-            for (int x = 0; x <= 100; ++x) a.reals("ARRAY")[std::size_t(x + 2 * 101)] = lx(t, x);
+            for (int x = 0; x <= 100; ++x)
+                a.reals("ARRAY")[std::size_t(x + 2 * 101)] = widowLx(t, x);
             for (int k = 0; k < 50; ++k) {
                 a.reals("CMPVAL")[std::size_t(k)] = 0;
                 a.integers("IQFLAG")[std::size_t(k)] = 0;
@@ -83,9 +84,9 @@ struct WidowRun : ::testing::Test {
                            QString::number(0.99 - 0.02 * (r - proportions.Row1)));
     }
     void run() { RunWorksheetCommand(*ws); }
-    std::vector<const test::RecordedCall*> callsOf(const std::string& method) const {
-        std::vector<const test::RecordedCall*> found;
-        for (const test::RecordedCall& c : lib.log.calls)
+    std::vector<const kalv::test::RecordedCall*> callsOf(const std::string& method) const {
+        std::vector<const kalv::test::RecordedCall*> found;
+        for (const kalv::test::RecordedCall& c : lib.log.calls)
             if (c.method == method) found.push_back(&c);
         return found;
     }
@@ -110,7 +111,7 @@ TEST_F(WidowRun, CallsWidowThenMatchPerGroupAndFamilyThenWidowAgain) {
 
     const auto widow = callsOf("WIDOW");
     ASSERT_EQ(widow.size(), 2u);
-    const test::RecordedCall& first = *widow[0];
+    const kalv::test::RecordedCall& first = *widow[0];
     EXPECT_EQ(first.arg("LABEL").text, u"Widowhood survey" + std::u16string(80, u' '));
     EXPECT_EQ(first.arg("MONTH").integer, 6);
     EXPECT_EQ(first.arg("NYEAR").integer, 1990);
@@ -123,7 +124,7 @@ TEST_F(WidowRun, CallsWidowThenMatchPerGroupAndFamilyThenWidowAgain) {
         for (double v : first.arg(name).reals) EXPECT_EQ(v, 0) << name;
     }
     // The second call gets the same inputs, and the arrays as the first call left them.
-    const test::RecordedCall& second = *widow[1];
+    const kalv::test::RecordedCall& second = *widow[1];
     for (const char* name : {"LABEL", "MONTH", "NYEAR", "NSEX", "SMAMM", "SMAMF", "PNW"}) {
         EXPECT_EQ(second.arg(name).text, first.arg(name).text) << name;
         EXPECT_EQ(second.arg(name).integer, first.arg(name).integer) << name;
@@ -137,7 +138,7 @@ TEST_F(WidowRun, CallsWidowThenMatchPerGroupAndFamilyThenWidowAgain) {
     for (std::size_t k = 0; k < match.size(); ++k) {
         const int i = int(k) / 9 + 1;
         const int t = int(k) % 9 + 1;
-        const test::RecordedCall& m = *match[k];
+        const kalv::test::RecordedCall& m = *match[k];
         SCOPED_TRACE(k);
         EXPECT_EQ(m.arg("NSEX").integer, 1);
         EXPECT_EQ(m.arg("NREG").integer, t);
@@ -191,7 +192,7 @@ TEST_F(WidowRun, LayoutFollowsTheRespondentsSex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws = test::TemplateWorksheet(17);
+        ws = kalv::test::TemplateWorksheet(17);
         fill(c.respondents);
         // Rows of the group 20-25 that a run for male respondents leaves alone.
         for (const auto& [r, col] : {std::pair{7, 6}, {7, 7}, {8, 9}, {19, 9}, {8, 22}, {19, 26}})
@@ -316,7 +317,7 @@ TEST_F(WidowRun, ReferenceDatesOfSpousesAged75OrMoreAreMasked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws = test::TemplateWorksheet(17);
+        ws = kalv::test::TemplateWorksheet(17);
         fill(c.respondents, c.smamm, c.smamf);
         run();
         const int f = c.respondents == kFemale ? 1 : 2;
@@ -384,7 +385,7 @@ TEST_F(WidowRun, EachCodeBringsItsInputIntoViewAfterTheTables) {
 TEST_F(WidowRun, NoRespondentsChosenMatchesNothingAndEndsWithTheSexMessage) {
     fill(QString());
     // As the library: the sex is refused before anything is computed.
-    lib.script("WIDOW", [](test::CallArgs& a) { a.integer("IERROR") = 3; });
+    lib.script("WIDOW", [](kalv::test::CallArgs& a) { a.integer("IERROR") = 3; });
     ws->SS.SetText(9, 25, QStringLiteral("earlier"));
     run();
     // MATCH refuses sex 4 and leaves no table: the probability cells stay empty.
@@ -407,7 +408,7 @@ TEST_F(WidowRun, BlankAndTextCellsReachTheLibraryAsZero) {
     ws->SS.SetText(8, 5, QStringLiteral("n/a"));
     ws->SS.SetText(9, 5, QString());
     run();
-    const test::RecordedCall& w = *callsOf("WIDOW").front();
+    const kalv::test::RecordedCall& w = *callsOf("WIDOW").front();
     EXPECT_EQ(w.arg("NYEAR").integer, 0);
     EXPECT_EQ(w.arg("SMAMM").real, 0);
     EXPECT_EQ(w.arg("SMAMF").real, 21.5);
@@ -418,12 +419,12 @@ TEST_F(WidowRun, BlankAndTextCellsReachTheLibraryAsZero) {
 TEST_F(WidowRun, AYearBeyondTheIntegerRangeIsReportedByTheRunCommand) {
     fill(kFemale);
     ws->SS.SetText(widow::kYear, QStringLiteral("1E12"));
-    const std::vector<QString> before = test::AllTexts(*ws);
+    const std::vector<QString> before = kalv::test::AllTexts(*ws);
     run();
     ASSERT_EQ(env.boxes.prompts().size(), 1u);
     EXPECT_TRUE(env.boxes.prompts()[0].startsWith(QStringLiteral(
         "Error handler was activated when clicking toolbar,\r\nerror number is 6 ")));
-    EXPECT_EQ(test::AllTexts(*ws), before);
+    EXPECT_EQ(kalv::test::AllTexts(*ws), before);
     EXPECT_EQ(lib.log.liveObjects, 0);
 }
 

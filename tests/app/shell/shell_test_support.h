@@ -16,19 +16,9 @@
 #include "program/globals.h"
 #include "temp_dir.h"
 #include "../unexpected_message_boxes.h"
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "../qt_application.h"
 
 namespace kalv::test {
-
-inline QApplication& application() {
-    static int argc = 1;
-    static char name[] = "kalveno-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Puts back the program-wide state that start-up begins with: a test process runs many tests,
 // and each starts from what the one before it left.

@@ -13,19 +13,10 @@
 #include "worksheet/frm_ss.h"
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet_grid_view.h"
+#include "../qt_application.h"
 
 namespace kalv::app {
 namespace {
-
-QApplication& app() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_cell_text_drawn";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing it down among the other statics at exit crashes in Qt.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
 
 // A paint engine that draws nothing and keeps every text it is given.
 class TextRecorder : public QPaintEngine {
@@ -88,7 +79,7 @@ class RecordingDevice : public QPaintDevice {
 };
 
 TEST(CellTextDrawn, AMillionCharactersGiveThePainterOnlyWhatTheWindowCanShow) {
-    app();
+    kalv::test::application();
     BuildTabOrderTable();
     frmSS frm;
     frm.resize(900, 600);

@@ -9,12 +9,13 @@
 #include "program/globals.h"
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet.h"
+#include "../cell_colours.h"
 
 namespace kalv::app {
 namespace {
 
-const Colour kProtected = RGB(230, 230, 200);
-const Colour kInput = RGB(247, 247, 238);
+using kalv::app::test::kInput;
+using kalv::app::test::kProtected;
 
 // A worksheet shaped like a new ICM worksheet: rows 1 to 15 protected, the title (1,1) and the
 // three inputs (8,1) to (10,1) input-coloured.

@@ -24,27 +24,19 @@
 #include "worksheet/tab_order.h"
 #include "worksheet/worksheet_font.h"
 #include "worksheet/worksheet_grid_view.h"
+#include "../cell_colours.h"
+#include "../qt_application.h"
 
 namespace kalv::app {
 namespace {
 
-QApplication& app() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_worksheet_window";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing it down among the other statics at exit crashes in Qt.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
-const Colour kProtected = RGB(230, 230, 200);
-const Colour kInput = RGB(247, 247, 238);
+using kalv::app::test::kInput;
+using kalv::app::test::kProtected;
 
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        app();
+        kalv::test::application();
         BuildTabOrderTable();
         frm = std::make_unique<frmSS>();
         frm->resize(900, 600);
@@ -310,7 +302,7 @@ TEST_F(WindowTest, LivesInAnMdiArea) {
 }
 
 TEST(WorksheetInMainWindow, OpensAsTheActiveChildOfTheMainWindow) {
-    app();
+    kalv::test::application();
     auto* main = new frmMain;
     globals().MainForm = main;
     main->show();
@@ -338,7 +330,7 @@ TEST(WorksheetInMainWindow, OpensAsTheActiveChildOfTheMainWindow) {
 // New, restored and cascaded worksheets show at least the design size of 7500 x 4050 twips,
 // the grid filling the window below its labels; tiling still shares the workspace out.
 TEST(WorksheetInMainWindow, OpensRestoresAndCascadesAtTheDesignSize) {
-    app();
+    kalv::test::application();
     auto* main = new frmMain;
     globals().MainForm = main;
     main->resize(1400, 1000);

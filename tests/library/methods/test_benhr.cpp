@@ -20,21 +20,22 @@ using namespace kalv::lib;
 
 namespace {
 
-constexpr double kSentinel = -5.0;
+constexpr double kBenhrSentinel = -5.0;
 
 // Completeness of a population built with a Gompertz slope of 0.1: the method's slope is 0.1
 // in single precision, 1.5e-8 away relative (measured: 4.9e-9 in the completeness).
 constexpr double kSinglePrecisionSlope = 1e-7;
 
-struct Call {
+struct BenhrCall {
     std::string label = "BENHR TEST DATA";
     std::int32_t month1 = 3, iyear1 = 1980, month2 = 9, iyear2 = 1990, nval = 16;
     std::int32_t iopenf = 1, ierror = -1;
     std::vector<double> pop1 = std::vector<double>(18, 0.0), pop2 = pop1, deaths = pop1;
-    std::vector<double> r = std::vector<double>(18, kSentinel), am = r, comp = r, adjm = r, e0 = r;
-    std::vector<double> outdat = std::vector<double>(6, kSentinel);
+    std::vector<double> r = std::vector<double>(18, kBenhrSentinel), am = r, comp = r, adjm = r,
+                        e0 = r;
+    std::vector<double> outdat = std::vector<double>(6, kBenhrSentinel);
 
-    Call() {
+    BenhrCall() {
         // A growing population with registration that falls off with age.
         for (int k = 1; k <= 18; ++k) {
             pop1[k - 1] = 120000.0 * std::pow(0.9, k - 1) + 500.0 * k;
@@ -50,7 +51,7 @@ struct Call {
     bool untouched() const {
         for (const auto* a : {&r, &am, &comp, &adjm, &e0, &outdat})
             for (double v : *a)
-                if (v != kSentinel) return false;
+                if (v != kBenhrSentinel) return false;
         return true;
     }
 };
@@ -58,7 +59,7 @@ struct Call {
 // Populations and deaths of a stationary population over `years`: survivors l(x) follow the
 // given values at x = 0, 5, ..., and inside each group from 60 up a Gompertz curve of slope
 // 0.1, as the method assumes there.
-void makeStationary(Call& c, double years) {
+void makeStationary(BenhrCall& c, double years) {
     const double births = 50000.0;
     std::vector<double> l = {1.0};
     const double loss[12] = {0.08,  0.01,  0.008, 0.012, 0.015, 0.016,
@@ -81,7 +82,7 @@ void makeStationary(Call& c, double years) {
     c.pop2 = c.pop1;
 }
 
-double median(std::vector<double> v) {
+double benhrMedian(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
@@ -92,7 +93,7 @@ double median(std::vector<double> v) {
 TEST(Benhr, StationaryDeathsAreCompletelyRegistered) {
     for (std::int32_t nval : {13, 14, 16, 18}) {
         kalv::test::InTempDir dir;
-        Call c;
+        BenhrCall c;
         c.nval = nval;
         c.month1 = c.month2 = 7;
         makeStationary(c, 10.0);
@@ -113,13 +114,13 @@ TEST(Benhr, MedianOfTheCompletenessValues) {
     } cases[] = {{13, 11}, {14, 12}, {15, 13}, {18, 16}};
     for (const auto& cs : cases) {
         kalv::test::InTempDir dir;
-        Call c;
+        BenhrCall c;
         c.nval = cs.nval;
         c.run();
         ASSERT_EQ(c.ierror, 0);
         std::vector<double> values(c.comp.begin() + 1, c.comp.begin() + cs.nval - 1);
         ASSERT_EQ(values.size(), cs.count);
-        EXPECT_EQ(c.outdat[5], median(values)) << cs.nval;
+        EXPECT_EQ(c.outdat[5], benhrMedian(values)) << cs.nval;
         for (int k = 1; k <= cs.nval; ++k)
             EXPECT_DOUBLE_EQ(c.adjm[k - 1], c.am[k - 1] / c.outdat[5]);
     }
@@ -130,7 +131,7 @@ TEST(Benhr, RatesTotalsAndOpenGroupLifeExpectancy) {
                               {5.965f, 4.890f},  {4.162f, 4.060f},  {2.836f, 3.379f}};
     for (std::int32_t nval = 13; nval <= 18; ++nval) {
         kalv::test::InTempDir dir;
-        Call c;
+        BenhrCall c;
         c.nval = nval;
         c.run();
         ASSERT_EQ(c.ierror, 0);
@@ -160,7 +161,7 @@ TEST(Benhr, RatesTotalsAndOpenGroupLifeExpectancy) {
 
 TEST(Benhr, EntriesOutsideTheUsedGroupsAreNeitherReadNorWritten) {
     kalv::test::InTempDir dir;
-    Call a, b;
+    BenhrCall a, b;
     a.nval = b.nval = 14;
     for (int k = 15; k <= 18; ++k) {
         b.pop1[k - 1] = -3.0;
@@ -176,16 +177,16 @@ TEST(Benhr, EntriesOutsideTheUsedGroupsAreNeitherReadNorWritten) {
     EXPECT_EQ(a.outdat, b.outdat);
     for (int k = 15; k <= 18; ++k)
         for (const auto* v : {&b.r, &b.am, &b.comp, &b.adjm, &b.e0})
-            EXPECT_EQ((*v)[k - 1], kSentinel);
+            EXPECT_EQ((*v)[k - 1], kBenhrSentinel);
     // No completeness at the youngest and the open group, no e(0) at birth.
-    EXPECT_EQ(b.comp[0], kSentinel);
-    EXPECT_EQ(b.comp[13], kSentinel);
-    EXPECT_EQ(b.e0[0], kSentinel);
+    EXPECT_EQ(b.comp[0], kBenhrSentinel);
+    EXPECT_EQ(b.comp[13], kBenhrSentinel);
+    EXPECT_EQ(b.e0[0], kBenhrSentinel);
 }
 
 TEST(Benhr, EqualYearsTakeThePeriodFromTheMonths) {
     kalv::test::InTempDir dir;
-    Call c;
+    BenhrCall c;
     c.iyear2 = c.iyear1;
     c.month1 = 2;
     c.month2 = 11;
@@ -197,50 +198,50 @@ TEST(Benhr, EqualYearsTakeThePeriodFromTheMonths) {
 TEST(Benhr, RefusedInputsAndTheirCodes) {
     struct Case {
         const char* what;
-        void (*change)(Call&);
+        void (*change)(BenhrCall&);
         int code;
     } cases[] = {
-        {"open group 55+", [](Call& c) { c.nval = 12; }, 1},
-        {"open group 90+", [](Call& c) { c.nval = 19; }, 1},
+        {"open group 55+", [](BenhrCall& c) { c.nval = 12; }, 1},
+        {"open group 90+", [](BenhrCall& c) { c.nval = 19; }, 1},
         {"open group and month",
-         [](Call& c) {
+         [](BenhrCall& c) {
              c.nval = 12;
              c.month1 = 0;
          },
          1},
-        {"first month", [](Call& c) { c.month1 = 13; }, 2},
-        {"second month", [](Call& c) { c.month2 = 0; }, 2},
+        {"first month", [](BenhrCall& c) { c.month1 = 13; }, 2},
+        {"second month", [](BenhrCall& c) { c.month2 = 0; }, 2},
         {"month and year",
-         [](Call& c) {
+         [](BenhrCall& c) {
              c.month2 = 0;
              c.iyear2 = 1970;
          },
          2},
-        {"second year before the first", [](Call& c) { c.iyear2 = 1979; }, 3},
+        {"second year before the first", [](BenhrCall& c) { c.iyear2 = 1979; }, 3},
         // A period of no length or running backwards cannot carry rates per year.
         {"same date",
-         [](Call& c) {
+         [](BenhrCall& c) {
              c.iyear2 = c.iyear1;
              c.month2 = c.month1;
          },
          4},
         {"same year, earlier month",
-         [](Call& c) {
+         [](BenhrCall& c) {
              c.iyear2 = c.iyear1;
              c.month2 = 1;
          },
          4},
-        {"no population in a group", [](Call& c) { c.pop1[4] = 0.0; }, 5},
-        {"negative population of the open group", [](Call& c) { c.pop2[15] = -10.0; }, 5},
-        {"population not a number", [](Call& c) { c.pop2[2] = std::nan(""); }, 5},
-        {"negative deaths", [](Call& c) { c.deaths[3] = -1.0; }, 6},
-        {"no deaths in the open group", [](Call& c) { c.deaths[15] = 0.0; }, 6},
+        {"no population in a group", [](BenhrCall& c) { c.pop1[4] = 0.0; }, 5},
+        {"negative population of the open group", [](BenhrCall& c) { c.pop2[15] = -10.0; }, 5},
+        {"population not a number", [](BenhrCall& c) { c.pop2[2] = std::nan(""); }, 5},
+        {"negative deaths", [](BenhrCall& c) { c.deaths[3] = -1.0; }, 6},
+        {"no deaths in the open group", [](BenhrCall& c) { c.deaths[15] = 0.0; }, 6},
         {"open group halving within the period",
-         [](Call& c) { c.pop2[15] = c.pop1[15] * std::exp(-0.5 * 10.5); }, 7},
+         [](BenhrCall& c) { c.pop2[15] = c.pop1[15] * std::exp(-0.5 * 10.5); }, 7},
     };
     for (const auto& cs : cases) {
         kalv::test::InTempDir dir;
-        Call c;
+        BenhrCall c;
         cs.change(c);
         c.run();
         EXPECT_EQ(c.ierror, cs.code) << cs.what;
@@ -250,7 +251,7 @@ TEST(Benhr, RefusedInputsAndTheirCodes) {
 
 TEST(Benhr, ZeroDeathsInAClosedGroupStillGiveFiniteResults) {
     kalv::test::InTempDir dir;
-    Call c;
+    BenhrCall c;
     c.deaths[2] = 0.0;
     c.run();
     ASSERT_EQ(c.ierror, 0);
@@ -269,20 +270,20 @@ namespace {
 
 using kalv::test::readFile;
 
-std::string reportOf(Call& c) {
+std::string benhrReportOf(BenhrCall& c) {
     c.run();
     return readFile("output.res");
 }
 
 // Golden reports: the file and how its call differs from the default one.
-struct ReportCase {
+struct BenhrReportCase {
     const char* file;
-    void (*change)(Call&);
+    void (*change)(BenhrCall&);
 };
-const ReportCase kReportCases[] = {
-    {"benhr_75plus.res", [](Call&) {}},
+const BenhrReportCase kBenhrReportCases[] = {
+    {"benhr_75plus.res", [](BenhrCall&) {}},
     {"benhr_60plus.res",
-     [](Call& c) {
+     [](BenhrCall& c) {
          c.nval = 13;
          c.month1 = 12;
          c.month2 = 1;
@@ -293,11 +294,11 @@ const ReportCase kReportCases[] = {
 }  // namespace
 
 TEST(BenhrReport, GoldenReports) {
-    for (const auto& rc : kReportCases) {
+    for (const auto& rc : kBenhrReportCases) {
         kalv::test::InTempDir dir;
-        Call c;
+        BenhrCall c;
         rc.change(c);
-        KALV_EXPECT_GOLDEN(rc.file, reportOf(c));
+        KALV_EXPECT_GOLDEN(rc.file, benhrReportOf(c));
     }
 }
 
@@ -306,28 +307,28 @@ TEST(BenhrReport, ErrorTexts) {
     const std::string banner = "     *** ERROR IN BENHR FOR DATA SET " +
                                std::string(72 - title.size(), ' ') + title + "\n";
     struct Case {
-        void (*change)(Call&);
+        void (*change)(BenhrCall&);
         std::string text;
     } cases[] = {
-        {[](Call& c) { c.nval = 12; },
+        {[](BenhrCall& c) { c.nval = 12; },
          " \n" + banner +
              "     FINAL OPEN AGE GROUP MUST BE BETWEEN 60+ AND 85+, BUT \n"
              "     A FINAL OPEN AGE GROUP OF  55+ WAS GIVEN.\n"},
-        {[](Call& c) { c.nval = 19; },
+        {[](BenhrCall& c) { c.nval = 19; },
          " \n" + banner +
              "     FINAL OPEN AGE GROUP MUST BE BETWEEN 60+ AND 85+, BUT \n"
              "     A FINAL OPEN AGE GROUP OF  90+ WAS GIVEN.\n"},
-        {[](Call& c) { c.month2 = 14; }, " \n" + banner +
-                                             "     THE MONTH MUST BE A VALUE FROM 1 TO 12.\n"
-                                             "     FIRST ENUMERATION IS    3\n"
-                                             "     SECOND ENUMERATION IS  14\n"},
-        {[](Call& c) { c.iyear2 = 1979; },
+        {[](BenhrCall& c) { c.month2 = 14; }, " \n" + banner +
+                                                  "     THE MONTH MUST BE A VALUE FROM 1 TO 12.\n"
+                                                  "     FIRST ENUMERATION IS    3\n"
+                                                  "     SECOND ENUMERATION IS  14\n"},
+        {[](BenhrCall& c) { c.iyear2 = 1979; },
          "\n" + banner +
              "     THE YEAR OF THE SECOND ENUMERATION CANNOT BE LESS THAN THE YEAR OF THE FIRST "
              "ENUMERATION.\n"
              "     FIRST ENUMERATION  - 1980\n"
              "     SECOND ENUMERATION - 1979\n"},
-        {[](Call& c) {
+        {[](BenhrCall& c) {
              c.iyear2 = 1980;
              c.month2 = 2;
          },
@@ -335,14 +336,14 @@ TEST(BenhrReport, ErrorTexts) {
              "     THE SECOND ENUMERATION MUST BE LATER THAN THE FIRST ENUMERATION.\n"
              "     FIRST ENUMERATION  - MAR 1980\n"
              "     SECOND ENUMERATION - FEB 1980\n"},
-        {[](Call& c) { c.pop1[6] = 0.0; },
+        {[](BenhrCall& c) { c.pop1[6] = 0.0; },
          " \n" + banner +
              "     THE POPULATION OF EVERY AGE GROUP MUST BE GREATER THAN ZERO AT BOTH "
              "ENUMERATIONS,\n"
              "     BUT THE AGE GROUP STARTING AT AGE 30 HAS\n"
              "     FIRST ENUMERATION  -             0.\n"
              "     SECOND ENUMERATION -         83080.\n"},
-        {[](Call& c) { c.deaths[15] = 0.0; },
+        {[](BenhrCall& c) { c.deaths[15] = 0.0; },
          " \n" + banner +
              "     DEATHS CANNOT BE NEGATIVE, AND THE DEATHS OF THE FINAL OPEN AGE GROUP MUST BE\n"
              "     GREATER THAN ZERO, BUT THE AGE GROUP STARTING AT AGE 75 HAS            0. "
@@ -350,9 +351,9 @@ TEST(BenhrReport, ErrorTexts) {
     };
     for (auto& cs : cases) {
         kalv::test::InTempDir dir;
-        Call c;
+        BenhrCall c;
         cs.change(c);
-        EXPECT_EQ(reportOf(c), cs.text);
+        EXPECT_EQ(benhrReportOf(c), cs.text);
     }
 }
 
@@ -363,7 +364,7 @@ TEST(BenhrReport, ErrorTexts) {
 // second row as the run returned them.
 TEST(Benhr, TitleHeadingAndFirstRowsReadAsTheirLayouts) {
     kalv::test::InTempDir dir;
-    Call c;
+    BenhrCall c;
     c.run();
     ASSERT_EQ(c.ierror, 0);
     using kalv::test::blanks;
@@ -373,7 +374,7 @@ TEST(Benhr, TitleHeadingAndFirstRowsReadAsTheirLayouts) {
     const auto deathRate = [&](int k) {
         return c.deaths[k] / (t * std::sqrt(c.pop1[k] * c.pop2[k]));
     };
-    const double median = c.outdat[5];
+    const double benhrMedian = c.outdat[5];
     double p1 = 0, p2 = 0, d = 0;
     for (std::size_t k = 0; k < 16; ++k) p1 += c.pop1[k], p2 += c.pop2[k], d += c.deaths[k];
     const std::string rule = blanks(5) + std::string(120, '-');
@@ -394,11 +395,11 @@ TEST(Benhr, TitleHeadingAndFirstRowsReadAsTheirLayouts) {
          blanks(6) + "0- 5" + fixedField(14, 0, c.pop1[0]) + fixedField(14, 0, c.pop2[0]) +
              fixedField(14, 5, rate(0)) + fixedField(14, 0, c.deaths[0]) + blanks(7) +
              fixedField(6, 5, deathRate(0)) + blanks(10) + "..." + blanks(10) +
-             fixedField(6, 5, deathRate(0) / median) + blanks(10) + "...",
+             fixedField(6, 5, deathRate(0) / benhrMedian) + blanks(10) + "...",
          blanks(5) + " 5-10" + fixedField(14, 0, c.pop1[1]) + fixedField(14, 0, c.pop2[1]) +
              fixedField(14, 5, rate(1)) + fixedField(14, 0, c.deaths[1]) + blanks(7) +
              fixedField(6, 5, deathRate(1)) + fixedField(13, 3, c.comp[1]) + blanks(10) +
-             fixedField(6, 5, deathRate(1) / median) + fixedField(13, 1, c.e0[1])}));
+             fixedField(6, 5, deathRate(1) / benhrMedian) + fixedField(13, 1, c.e0[1])}));
     EXPECT_TRUE(kalv::test::holdsBlock(
         kalv::test::reportLines(),
         {"", "     TOTAL" + fixedField(14, 0, p1) + fixedField(14, 0, p2) +

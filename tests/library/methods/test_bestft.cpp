@@ -21,7 +21,7 @@ using namespace kalv::lib;
 
 namespace {
 
-struct Call {
+struct BestftCall {
     std::string label = "TEST DATA SET";
     std::string lblave = "USER PATTERN";
     std::int32_t nsex = 1, nreg = 1, nplt = 0, nmax = -1, iopenf = 1, ierror = -1;
@@ -47,7 +47,7 @@ TEST(Bestft, ObservedEqualToThePatternGivesThePatternBack) {
     kalv::test::InTempDir dir;
     for (int sex = 1; sex <= 2; ++sex)
         for (int nreg = 1; nreg <= 5; ++nreg) {
-            Call c;
+            BestftCall c;
             c.nsex = sex;
             c.nreg = nreg;
             for (int i = 1; i <= 18; ++i) c.qxmx[i - 1] = patternQ(nreg, sex, i);
@@ -62,7 +62,7 @@ TEST(Bestft, ObservedEqualToThePatternGivesThePatternBack) {
 
 TEST(Bestft, OneComponentFitIsTheLeastSquaresShiftAlongTheFirstComponent) {
     kalv::test::InTempDir dir;
-    Call c;
+    BestftCall c;
     c.nsex = 2;
     c.nreg = 3;
     const double b1 = 0.37;
@@ -84,7 +84,7 @@ TEST(Bestft, NumberOfFitsFollowsTheObservedGroups) {
         int fits;
     } cases[] = {{{}, 0}, {{6}, 1}, {{1, 6}, 2}, {{1, 2, 6, 10}, 3}};
     for (const auto& cs : cases) {
-        Call c;
+        BestftCall c;
         for (int g : cs.observed) c.qxmx[g - 1] = patternQ(1, 1, g) * 1.2;
         c.run();
         ASSERT_EQ(c.ierror, 0);
@@ -119,7 +119,7 @@ TEST(Bestft, ErrorsAndTheirCodes) {
         {"observed one after the user pattern", 1, 0, 18, 1.0, 15, 0, 1, -1},
     };
     for (const auto& cs : cases) {
-        Call c;
+        BestftCall c;
         c.nsex = cs.nsex;
         c.nreg = cs.nreg;
         for (int i = 1; i <= cs.aveGroups; ++i) c.ave[i - 1] = 0.01 * i;
@@ -143,26 +143,26 @@ TEST(Bestft, ReportsAgainstReviewedFile) {
     kalv::test::InTempDir dir;
     std::string all;
     auto take = [&] { all += kalv::test::readFile("output.res"); };
-    Call orvanta;  // three fits, two groups without data
+    BestftCall orvanta;  // three fits, two groups without data
     for (int i = 1; i <= 16; ++i) orvanta.qxmx[i - 1] = patternQ(1, 1, i) * (1.0 + 0.01 * i);
     orvanta.qxmx[5] = 0.0;
     orvanta.run();
     take();
-    Call user;  // the caller's own pattern, one observed group, heading with its name
+    BestftCall user;  // the caller's own pattern, one observed group, heading with its name
     user.nreg = 0;
     user.nsex = 2;
     for (int i = 1; i <= 15; ++i) user.ave[i - 1] = 0.002 * i;
     user.qxmx[0] = 0.05;
     user.run();
     take();
-    Call noHeading;
+    BestftCall noHeading;
     noHeading.nplt = 1;
     noHeading.qxmx[0] = 0.04;
     noHeading.qxmx[1] = 0.01;
     noHeading.run();
     take();
     for (auto [nsex, nreg, bad] : {std::tuple{3, 1, 0.0}, {1, 0, 0.0}, {1, 2, 1.0}}) {
-        Call c;
+        BestftCall c;
         c.nsex = nsex;
         c.nreg = nreg;
         c.qxmx[2] = bad;
@@ -176,9 +176,9 @@ namespace {
 
 // A user pattern of eighteen groups, and observed values equal to it but for group 1-5, which
 // has none.
-const std::vector<double> kUserPattern = {0.05,  0.02,  0.004, 0.003,  0.005, 0.006,
-                                          0.007, 0.008, 0.01,  0.0125, 0.015, 0.02,
-                                          0.03,  0.04,  0.06,  0.09,   0.13,  0.2};
+const std::vector<double> kBestftUserPattern = {0.05,  0.02,  0.004, 0.003,  0.005, 0.006,
+                                                0.007, 0.008, 0.01,  0.0125, 0.015, 0.02,
+                                                0.03,  0.04,  0.06,  0.09,   0.13,  0.2};
 
 }  // namespace
 
@@ -186,10 +186,10 @@ const std::vector<double> kUserPattern = {0.05,  0.02,  0.004, 0.003,  0.005, 0.
 // predict the pattern itself: the heading and every row typed from their layouts.
 TEST(Bestft, ReportOfAnExactFitReadsAsItsLayout) {
     kalv::test::InTempDir dir;
-    Call c;
+    BestftCall c;
     c.nsex = 2, c.nreg = 0;
-    c.ave = kUserPattern;
-    c.qxmx = kUserPattern;
+    c.ave = kBestftUserPattern;
+    c.qxmx = kBestftUserPattern;
     c.qxmx[1] = 0.0;
     c.run();
     ASSERT_EQ(c.ierror, 0);
@@ -261,7 +261,7 @@ TEST(Bestft, ReportOfAnExactFitReadsAsItsLayout) {
 // Every error text typed from its layout.
 TEST(Bestft, ErrorTextsReadAsTheirLayouts) {
     kalv::test::InTempDir dir;
-    Call codes;
+    BestftCall codes;
     codes.nsex = 3, codes.nreg = 7;
     codes.run();
     EXPECT_EQ(codes.ierror, 2);
@@ -275,10 +275,10 @@ TEST(Bestft, ErrorTextsReadAsTheirLayouts) {
 
               }));
 
-    Call range;
+    BestftCall range;
     range.nreg = 0;
-    range.ave = kUserPattern;
-    range.qxmx = kUserPattern;
+    range.ave = kBestftUserPattern;
+    range.qxmx = kBestftUserPattern;
     range.qxmx[2] = 1.0;
     range.run();
     EXPECT_EQ(range.ierror, 1);
@@ -300,9 +300,9 @@ TEST(Bestft, ErrorTextsReadAsTheirLayouts) {
 
         }));
 
-    Call shortPattern;
+    BestftCall shortPattern;
     shortPattern.nreg = 0;
-    shortPattern.ave = kUserPattern;
+    shortPattern.ave = kBestftUserPattern;
     for (std::size_t i = 13; i < 18; ++i) shortPattern.ave[i] = 0.0;
     shortPattern.run();
     EXPECT_EQ(shortPattern.ierror, 3);

@@ -17,7 +17,7 @@ using namespace kalv::lib;
 
 namespace {
 
-struct Call {
+struct CebcsCall {
     std::string label = "CEBCS TEST DATA";
     std::int32_t month = 6, nyear = 1990, nopt = 1, iopenf = 1, ierror = -1;
     double age = 27.0;
@@ -76,7 +76,7 @@ TEST(Cebcs, ReferenceDateBeyondEveryYearIsHeldAtTheLimit) {
 
 TEST(Cebcs, ParityRatiosBeyondEveryYearGiveDatesPrintedAsAsterisks) {
     kalv::test::InTempDir dir;
-    Call c;
+    CebcsCall c;
     // CEB(2) all but zero makes CEB(1)/CEB(2) near infinite, and with it the reference times.
     c.ceb[1] = 1e-300;
     c.cs[1] = 1e-300;
@@ -92,7 +92,7 @@ TEST(Cebcs, ParityRatiosBeyondEveryYearGiveDatesPrintedAsAsterisks) {
 
 TEST(Cebcs, HandComputedCellsByAgeOfMother) {
     kalv::test::InTempDir dir;
-    Call c;
+    CebcsCall c;
     c.run();
     ASSERT_EQ(c.ierror, 0);
     const double r1 = 0.3 / 1.5, r2 = 1.5 / 2.8;
@@ -140,7 +140,7 @@ TEST(Cebcs, HandComputedCellsByAgeOfMother) {
 
 TEST(Cebcs, HandComputedCellsByDurationOfMarriage) {
     kalv::test::InTempDir dir;
-    Call c;
+    CebcsCall c;
     c.nopt = 2;
     c.age = 5.0;  // not used, not tested
     c.ceb = {0.9, 2.1, 3.2, 4.1, 4.8, 5.3, 5.6};
@@ -178,36 +178,36 @@ TEST(Cebcs, HandComputedCellsByDurationOfMarriage) {
 TEST(Cebcs, RefusedInputsAndTheirCodes) {
     struct Case {
         const char* what;
-        void (*change)(Call&);
+        void (*change)(CebcsCall&);
         int code;
     } cases[] = {
-        {"no survivors", [](Call& c) { c.cs[3] = 0.0; }, 1},
-        {"more surviving than born", [](Call& c) { c.cs[2] = 2.81; }, 1},
-        {"more than ten born", [](Call& c) { c.ceb[6] = 10.01; }, 1},
-        {"no children ever born", [](Call& c) { c.ceb[0] = 0.0; }, 1},
-        {"children ever born not a number", [](Call& c) { c.ceb[5] = std::nan(""); }, 1},
+        {"no survivors", [](CebcsCall& c) { c.cs[3] = 0.0; }, 1},
+        {"more surviving than born", [](CebcsCall& c) { c.cs[2] = 2.81; }, 1},
+        {"more than ten born", [](CebcsCall& c) { c.ceb[6] = 10.01; }, 1},
+        {"no children ever born", [](CebcsCall& c) { c.ceb[0] = 0.0; }, 1},
+        {"children ever born not a number", [](CebcsCall& c) { c.ceb[5] = std::nan(""); }, 1},
         {"bad children before bad tabulation",
-         [](Call& c) {
+         [](CebcsCall& c) {
              c.cs[0] = -1;
              c.nopt = 3;
          },
          1},
-        {"tabulation 0", [](Call& c) { c.nopt = 0; }, 2},
+        {"tabulation 0", [](CebcsCall& c) { c.nopt = 0; }, 2},
         {"tabulation 3 before bad month",
-         [](Call& c) {
+         [](CebcsCall& c) {
              c.nopt = 3;
              c.month = 13;
          },
          2},
-        {"month 0", [](Call& c) { c.month = 0; }, 3},
-        {"month 13", [](Call& c) { c.month = 13; }, 3},
-        {"mean age below 15", [](Call& c) { c.age = 14.99; }, 4},
-        {"mean age above 50", [](Call& c) { c.age = 50.01; }, 4},
-        {"mean age not a number", [](Call& c) { c.age = std::nan(""); }, 4},
+        {"month 0", [](CebcsCall& c) { c.month = 0; }, 3},
+        {"month 13", [](CebcsCall& c) { c.month = 13; }, 3},
+        {"mean age below 15", [](CebcsCall& c) { c.age = 14.99; }, 4},
+        {"mean age above 50", [](CebcsCall& c) { c.age = 50.01; }, 4},
+        {"mean age not a number", [](CebcsCall& c) { c.age = std::nan(""); }, 4},
     };
     for (const auto& cs : cases) {
         kalv::test::InTempDir dir;
-        Call c;
+        CebcsCall c;
         cs.change(c);
         c.run();
         EXPECT_EQ(c.ierror, cs.code) << cs.what;
@@ -223,20 +223,20 @@ TEST(Cebcs, RefusedInputsAndTheirCodes) {
 TEST(Cebcs, LimitsThatAreAccepted) {
     struct Case {
         const char* what;
-        void (*change)(Call&);
+        void (*change)(CebcsCall&);
     } cases[] = {
-        {"ten children ever born", [](Call& c) { c.ceb[6] = 10.0; }},
-        {"mean age 15", [](Call& c) { c.age = 15.0; }},
-        {"mean age 50", [](Call& c) { c.age = 50.0; }},
+        {"ten children ever born", [](CebcsCall& c) { c.ceb[6] = 10.0; }},
+        {"mean age 15", [](CebcsCall& c) { c.age = 15.0; }},
+        {"mean age 50", [](CebcsCall& c) { c.age = 50.0; }},
         {"any mean age by duration",
-         [](Call& c) {
+         [](CebcsCall& c) {
              c.nopt = 2;
              c.age = 5.0;
          }},
     };
     for (const auto& cs : cases) {
         kalv::test::InTempDir dir;
-        Call c;
+        CebcsCall c;
         cs.change(c);
         c.run();
         EXPECT_EQ(c.ierror, 0) << cs.what;
@@ -245,7 +245,7 @@ TEST(Cebcs, LimitsThatAreAccepted) {
 
 TEST(Cebcs, NoDeadChildrenLieBelowTheRangeOfEveryFamily) {
     kalv::test::InTempDir dir;
-    Call c;
+    CebcsCall c;
     c.cs = c.ceb;
     c.run();
     ASSERT_EQ(c.ierror, 0);
@@ -265,7 +265,7 @@ TEST(Cebcs, NoDeadChildrenLieBelowTheRangeOfEveryFamily) {
 
 TEST(Cebcs, HighMortalityLiesAboveTheRange) {
     kalv::test::InTempDir dir;
-    Call c;
+    CebcsCall c;
     c.cs = {0.1, 0.5, 0.9, 1.2, 1.5, 1.6, 1.7};
     c.run();
     ASSERT_EQ(c.ierror, 0);
@@ -285,7 +285,7 @@ TEST(Cebcs, FirstGroupByAgeOfMotherIsAboveTheRangeFromFourTenths) {
     kalv::test::InTempDir dir;
     // Women 15-19 with 42 per cent of their children dead: q(1) about 0.4, above the range only
     // for that group and tabulation.
-    Call c;
+    CebcsCall c;
     c.cs[0] = 0.3 * 0.55;
     c.run();
     ASSERT_EQ(c.ierror, 0);
@@ -302,7 +302,7 @@ TEST(Cebcs, FirstGroupByAgeOfMotherIsAboveTheRangeFromFourTenths) {
 
 TEST(Cebcs, InRangeMarksKeepWhatTheCallerPassed) {
     kalv::test::InTempDir dir;
-    Call c;
+    CebcsCall c;
     for (auto& v : c.ltgtok) v = 9;
     c.run();
     ASSERT_EQ(c.ierror, 0);
@@ -322,7 +322,7 @@ TEST(Cebcs, DatesStayWithinTheYear) {
     kalv::test::InTempDir dir;
     for (std::int32_t month = 1; month <= 12; ++month)
         for (std::int32_t nopt : {1, 2}) {
-            Call c;
+            CebcsCall c;
             c.month = month;
             c.nopt = nopt;
             c.run();
@@ -341,20 +341,21 @@ namespace {
 
 using kalv::test::readFile;
 
-std::string reportOf(Call& c) {
+std::string cebcsReportOf(CebcsCall& c) {
     c.run();
     return readFile("output.res");
 }
 
-struct ReportCase {
+struct CebcsReportCase {
     const char* file;
-    void (*change)(Call&);
+    void (*change)(CebcsCall&);
 };
-const ReportCase kReportCases[] = {
+const CebcsReportCase kCebcsReportCases[] = {
     // Both sides of the range appear: low mortality in the first groups, high in the last.
-    {"cebcs_age_of_mother.res", [](Call& c) { c.cs = {0.295, 1.47, 2.6, 3.3, 3.3, 2.9, 2.5}; }},
+    {"cebcs_age_of_mother.res",
+     [](CebcsCall& c) { c.cs = {0.295, 1.47, 2.6, 3.3, 3.3, 2.9, 2.5}; }},
     {"cebcs_duration.res",
-     [](Call& c) {
+     [](CebcsCall& c) {
          c.nopt = 2;
          c.month = 11;
          c.nyear = 2001;
@@ -366,11 +367,11 @@ const ReportCase kReportCases[] = {
 }  // namespace
 
 TEST(CebcsReport, GoldenReports) {
-    for (const auto& rc : kReportCases) {
+    for (const auto& rc : kCebcsReportCases) {
         kalv::test::InTempDir dir;
-        Call c;
+        CebcsCall c;
         rc.change(c);
-        KALV_EXPECT_GOLDEN(rc.file, reportOf(c));
+        KALV_EXPECT_GOLDEN(rc.file, cebcsReportOf(c));
     }
 }
 
@@ -379,10 +380,10 @@ TEST(CebcsReport, ErrorTexts) {
     const std::string banner = " \n     *** ERROR IN CEBCS FOR DATA SET " +
                                std::string(72 - title.size(), ' ') + title + "\n";
     struct Case {
-        void (*change)(Call&);
+        void (*change)(CebcsCall&);
         std::string text;
     } cases[] = {
-        {[](Call& c) { c.ceb[6] = 10.5; },
+        {[](CebcsCall& c) { c.ceb[6] = 10.5; },
          banner +
              "     INPUT VALUE(S) FOR CHILDREN EVER BORN (CEB) OR CHILDREN SURVIVING (CS) IS "
              "OUTSIDE THE\n"
@@ -391,20 +392,20 @@ TEST(CebcsReport, ErrorTexts) {
              "     PLEASE CHECK INPUT VALUES:\n\n"
              "     CEB   0.3000  1.5000  2.8000  3.9000  4.7000  5.2000 10.5000\n"
              "     CS    0.2800  1.3500  2.4500  3.3000  3.8500  4.1000  4.2000\n"},
-        {[](Call& c) { c.nopt = 7; },
+        {[](CebcsCall& c) { c.nopt = 7; },
          banner + "     THE CODE GIVEN FOR \"TABULATIONS\" MUST BE EITHER 1 OR 2, BUT   7 WAS "
                   "ENTERED.\n"},
-        {[](Call& c) { c.month = -2; },
+        {[](CebcsCall& c) { c.month = -2; },
          banner + "     THE MONTH MUST BE AN INTEGER VALUE FROM 1 TO 12, BUT MONTH =  -2\n"},
-        {[](Call& c) { c.age = 52.346; },
+        {[](CebcsCall& c) { c.age = 52.346; },
          banner + "     AVERAGE AGE AT CHILDBEARING MUST BE BETWEEN 15 AND 50. A VALUE OF   52.35 "
                   "WAS GIVEN.\n"},
     };
     for (auto& cs : cases) {
         kalv::test::InTempDir dir;
-        Call c;
+        CebcsCall c;
         cs.change(c);
-        EXPECT_EQ(reportOf(c), cs.text);
+        EXPECT_EQ(cebcsReportOf(c), cs.text);
     }
 }
 
@@ -413,7 +414,7 @@ TEST(CebcsReport, ErrorTexts) {
 // probabilities as the run returned them.
 TEST(Cebcs, FirstTableReadsAsItsLayout) {
     kalv::test::InTempDir dir;
-    Call c;
+    CebcsCall c;
     c.run();
     ASSERT_EQ(c.ierror, 0);
     using kalv::test::blanks;

@@ -13,13 +13,13 @@ using namespace kalv::lib;
 
 namespace {
 
-constexpr double kSentinel = -77.0;
+constexpr double kIndicesSentinel = -77.0;
 
 struct Arrays {
     std::vector<double> qi = std::vector<double>(72, 0.1);
-    std::vector<double> amr = std::vector<double>(72, kSentinel);
-    std::vector<double> cmr = std::vector<double>(72, kSentinel);
-    std::vector<double> eab = std::vector<double>(72, kSentinel);
+    std::vector<double> amr = std::vector<double>(72, kIndicesSentinel);
+    std::vector<double> cmr = std::vector<double>(72, kIndicesSentinel);
+    std::vector<double> eab = std::vector<double>(72, kIndicesSentinel);
 
     double& at(std::vector<double>& a, int i, int j) { return Array2<double>(a, 9)(i, j); }
     void cebcs1(std::int32_t nopt) { CEBCS1(nopt, qi, amr, cmr, eab); }
@@ -71,12 +71,12 @@ TEST(CebcsIndices, AgeOfMotherFillsColumnsOneToSevenAndLeavesColumnEight) {
         for (int i = 1; i <= 9; ++i) {
             EXPECT_EQ(x.at(x.amr, i, 1), 0.1) << nopt << i;
             for (int j = 1; j <= 7; ++j) {
-                EXPECT_NE(x.at(x.cmr, i, j), kSentinel);
-                EXPECT_NE(x.at(x.eab, i, j), kSentinel);
+                EXPECT_NE(x.at(x.cmr, i, j), kIndicesSentinel);
+                EXPECT_NE(x.at(x.eab, i, j), kIndicesSentinel);
             }
-            EXPECT_EQ(x.at(x.amr, i, 8), kSentinel);
-            EXPECT_EQ(x.at(x.cmr, i, 8), kSentinel);
-            EXPECT_EQ(x.at(x.eab, i, 8), kSentinel);
+            EXPECT_EQ(x.at(x.amr, i, 8), kIndicesSentinel);
+            EXPECT_EQ(x.at(x.cmr, i, 8), kIndicesSentinel);
+            EXPECT_EQ(x.at(x.eab, i, 8), kIndicesSentinel);
             for (int j = 1; j <= 8; ++j) EXPECT_EQ(x.at(x.qi, i, j), 0.1);
         }
     }
@@ -119,7 +119,7 @@ TEST(CebcsIndices, Cebcs2TouchesOnlyItsBlock) {
         for (int j = 1; j <= 8; ++j) {
             const bool block = i >= 3 && i <= 6 && j >= 2 && j <= 7;
             for (auto* a : {&x.amr, &x.cmr, &x.eab})
-                EXPECT_EQ(x.at(*a, i, j) == kSentinel, !block) << i << j;
+                EXPECT_EQ(x.at(*a, i, j) == kIndicesSentinel, !block) << i << j;
             EXPECT_EQ(x.at(x.qi, i, j), 0.1);
         }
 }

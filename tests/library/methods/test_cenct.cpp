@@ -28,20 +28,20 @@ CenctCall markedCall() {
     return c;
 }
 
-bool hasLine(const std::string& report, const std::string& line) {
+bool cenctHasLine(const std::string& report, const std::string& line) {
     std::istringstream in(report);
     for (std::string l; std::getline(in, l);)
         if (l == line) return true;
     return false;
 }
 
-std::string right(const std::string& text, std::size_t width) {
+std::string cenctRight(const std::string& text, std::size_t width) {
     return text.size() >= width ? text.substr(0, width)
                                 : std::string(width - text.size(), ' ') + text;
 }
 
-const Groups kOwnPattern = {0.1,   0.05,  0.015, 0.01,  0.013, 0.018, 0.02, 0.023, 0.028,
-                            0.035, 0.047, 0.065, 0.095, 0.135, 0.2,   0.28, 0.38,  0.5};
+const Groups kCenctOwnPattern = {0.1,   0.05,  0.015, 0.01,  0.013, 0.018, 0.02, 0.023, 0.028,
+                                 0.035, 0.047, 0.065, 0.095, 0.135, 0.2,   0.28, 0.38,  0.5};
 
 // Intercensal deaths for the invented censuses: 85 per cent of those of a Latin American table.
 const Groups kDeaths = {56260, 5322, 2324, 2659, 3358, 3521, 3427, 3712, 3433,
@@ -99,7 +99,7 @@ TEST(Cenct, RefusalsWriteTheirTextAndLeaveTheArrays) {
         {"own pattern of 13 groups",
          [](CenctCall& c) {
              c.nreg = 0;
-             for (int i = 0; i < 13; ++i) c.ave[i] = kOwnPattern[i];
+             for (int i = 0; i < 13; ++i) c.ave[i] = kCenctOwnPattern[i];
          },
          6,
          {"     AT LEAST 14 CONSECUTIVE INPUT Q(X,N) VALUES FOR THE USER ",
@@ -109,7 +109,7 @@ TEST(Cenct, RefusalsWriteTheirTextAndLeaveTheArrays) {
          [](CenctCall& c) {
              c.nreg = 0;
              c.nval = 14;
-             c.ave = kOwnPattern;
+             c.ave = kCenctOwnPattern;
              c.ave[0] = -0.1;
          },
          10,
@@ -214,11 +214,12 @@ TEST(Cenct, RefusalsWriteTheirTextAndLeaveTheArrays) {
         c.run();
         EXPECT_EQ(c.ierror, k.code);
         if (!k.textLines.empty()) {
-            EXPECT_TRUE(
-                hasLine(c.report, "     *** ERROR IN CENCT FOR DATA SET " + right(c.label, 40)))
+            EXPECT_TRUE(cenctHasLine(
+                c.report, "     *** ERROR IN CENCT FOR DATA SET " + cenctRight(c.label, 40)))
                 << c.report;
         }
-        for (const std::string& line : k.textLines) EXPECT_TRUE(hasLine(c.report, line)) << line;
+        for (const std::string& line : k.textLines)
+            EXPECT_TRUE(cenctHasLine(c.report, line)) << line;
         EXPECT_EQ(c.report.find("ESTIMATE OF RELATIVE CENSUS COVERAGE"), std::string::npos);
         for (double v : c.prgrp1) EXPECT_EQ(v, 0);
         for (double v : c.prgrp2) EXPECT_EQ(v, 0);
@@ -402,7 +403,7 @@ TEST(Cenct, RegressionsWithoutAnEstimateAreRefusedAfterTheTable) {
         k.change(c);
         c.run();
         EXPECT_EQ(c.ierror, kalv::lib::kCenctNoEstimate);
-        EXPECT_TRUE(hasLine(c.report, "     PLEASE CHECK INPUT DATA FOR POSSIBLE ERROR."));
+        EXPECT_TRUE(cenctHasLine(c.report, "     PLEASE CHECK INPUT DATA FOR POSSIBLE ERROR."));
         EXPECT_NE(c.report.find("THE REGRESSION OVER THE AGE RANGE  5-60 GIVES NO ESTIMATE OF "
                                 "COMPLETENESS:"),
                   std::string::npos)

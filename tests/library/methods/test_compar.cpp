@@ -249,7 +249,7 @@ using test::fixedField;
 namespace {
 
 // The median of some values: the middle one, or the mean of the two middle ones.
-double median(std::vector<double> v) {
+double comparMedian(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
@@ -313,10 +313,10 @@ TEST(Compar, TableAndSummariesReadAsTheirLayouts) {
         for (int i = 1; i <= 14; ++i) (i <= 3 ? e1 : e2).push_back(c.EXAB(i, j));
         e3 = e1;
         e3.insert(e3.end(), e2.begin(), e2.end());
-        young += blanks(6) + fixedField(5, 1, meanDeviation(e1, median(e1)));
-        old += blanks(6) + fixedField(5, 1, meanDeviation(e2, median(e2)));
-        all += blanks(6) + fixedField(5, 1, meanDeviation(e3, median(e3)));
-        difference += blanks(6) + fixedField(5, 1, median(e1) - median(e2));
+        young += blanks(6) + fixedField(5, 1, meanDeviation(e1, comparMedian(e1)));
+        old += blanks(6) + fixedField(5, 1, meanDeviation(e2, comparMedian(e2)));
+        all += blanks(6) + fixedField(5, 1, meanDeviation(e3, comparMedian(e3)));
+        difference += blanks(6) + fixedField(5, 1, comparMedian(e1) - comparMedian(e2));
     }
     EXPECT_TRUE(test::holdsBlock(
         test::reportLines(),

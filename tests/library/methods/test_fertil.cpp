@@ -27,9 +27,9 @@ constexpr double kFivefoldSumInAnotherOrder = 1e-13;
 
 namespace {
 
-constexpr double kSentinel = -9.0;
+constexpr double kFertilSentinel = -9.0;
 
-struct Call {
+struct FertilCall {
     std::string label = "FERTIL TEST DATA";
     std::int32_t npat = 0, month1 = 4, iyear1 = 1985, ntab1 = 1, month2 = 4, iyear2 = 0, ntab2 = 1,
                  iopenf = 1, ierror = -1;
@@ -37,8 +37,8 @@ struct Call {
     std::vector<double> ceb2 = {0.22, 1.25, 2.55, 3.75, 4.7, 5.35, 5.7};
     std::vector<double> asfp1 = {0.08, 0.25, 0.27, 0.22, 0.15, 0.07, 0.02};
     std::vector<double> asfp2 = {0.07, 0.24, 0.26, 0.21, 0.14, 0.06, 0.015};
-    std::vector<double> asfr = std::vector<double>(14, kSentinel);
-    std::vector<double> outdat = std::vector<double>(180, kSentinel);
+    std::vector<double> asfr = std::vector<double>(14, kFertilSentinel);
+    std::vector<double> outdat = std::vector<double>(180, kFertilSentinel);
 
     void run() {
         FERTIL(std::span<char>(label), npat, month1, iyear1, ntab1, month2, iyear2, ntab2, ceb1,
@@ -50,9 +50,9 @@ struct Call {
     }
     bool untouched() const {
         for (double v : asfr)
-            if (v != kSentinel) return false;
+            if (v != kFertilSentinel) return false;
         for (double v : outdat)
-            if (v != kSentinel) return false;
+            if (v != kFertilSentinel) return false;
         return true;
     }
 };
@@ -74,7 +74,7 @@ TEST(Fertil, ParityPolynomialPassesThroughItsAnchors) {
         unit[g] = 1.0;
         sets.push_back(unit);
     }
-    sets.push_back(Call().ceb1);
+    sets.push_back(FertilCall().ceb1);
     for (const auto& ceb : sets) {
         const double scale = *std::max_element(ceb.begin(), ceb.end());
         const double tol = 1e-5 * scale;
@@ -88,7 +88,7 @@ TEST(Fertil, ParityPolynomialPassesThroughItsAnchors) {
 TEST(Fertil, OneEnumerationTakesTheRiseOfParityAsTheRate) {
     for (std::int32_t npat : {0, 1}) {
         kalv::test::InTempDir dir;
-        Call c;
+        FertilCall c;
         c.npat = npat;
         c.run();
         ASSERT_EQ(c.ierror, 0);
@@ -106,7 +106,7 @@ TEST(Fertil, OneEnumerationTakesTheRiseOfParityAsTheRate) {
             EXPECT_NEAR(c.ASFR(g, 1), sum / 5, kRoundingNoise);
         }
         for (int g = 1; g <= 7; ++g) {
-            EXPECT_EQ(c.ASFR(g, 2), kSentinel);  // not cleared
+            EXPECT_EQ(c.ASFR(g, 2), kFertilSentinel);  // not cleared
             EXPECT_EQ(c.out(g, 1, 1), c.ceb1[g - 1]);
             EXPECT_EQ(c.out(g, 2, 1), c.ASFR(g, 1));
         }
@@ -126,7 +126,7 @@ TEST(Fertil, OneEnumerationTakesTheRiseOfParityAsTheRate) {
 
 TEST(Fertil, ProcedureZeroFillsOnlyTheParitiesAndTheirRates) {
     kalv::test::InTempDir dir;
-    Call c;
+    FertilCall c;
     c.asfp1[2] = 1.5;  // not looked at
     c.ntab1 = 9;
     c.run();
@@ -138,7 +138,7 @@ TEST(Fertil, ProcedureZeroFillsOnlyTheParitiesAndTheirRates) {
 TEST(Fertil, TwoEnumerationsFollowTheCohortsForOneYear) {
     kalv::test::InTempDir dir;
     // Exactly one year apart: the year after the first is the year before the second.
-    Call c;
+    FertilCall c;
     c.iyear2 = 1986;
     c.run();
     ASSERT_EQ(c.ierror, 0);
@@ -150,7 +150,7 @@ TEST(Fertil, TwoEnumerationsFollowTheCohortsForOneYear) {
         EXPECT_NEAR(c.ASFR(g, 2), first / 5, kRoundingNoise);
     }
     // Unchanged parities give the one-enumeration rates twice.
-    Call same, one;
+    FertilCall same, one;
     same.iyear2 = 1992;
     same.month2 = 10;
     same.ceb2 = same.ceb1;
@@ -164,7 +164,7 @@ TEST(Fertil, TwoEnumerationsFollowTheCohortsForOneYear) {
 
 TEST(Fertil, LaterYearWithAnEarlierMonthIsLessThanAYear) {
     kalv::test::InTempDir dir;
-    Call c;
+    FertilCall c;
     c.iyear2 = 1986;
     c.month2 = 1;  // 0.75 years after April 1985
     c.run();
@@ -181,7 +181,7 @@ TEST(Fertil, LaterYearWithAnEarlierMonthIsLessThanAYear) {
 TEST(Fertil, PatternAdjustment) {
     for (std::int32_t ntab : {1, 2}) {
         kalv::test::InTempDir dir;
-        Call c;
+        FertilCall c;
         c.npat = 1;
         c.ntab1 = ntab;
         c.run();
@@ -213,7 +213,7 @@ TEST(Fertil, PatternAdjustment) {
 
 TEST(Fertil, SurveyDatePatternIsMovedToAgeAtBirth) {
     kalv::test::InTempDir dir;
-    Call c;
+    FertilCall c;
     c.npat = 1;
     c.ntab1 = 2;
     c.run();
@@ -236,70 +236,71 @@ TEST(Fertil, SurveyDatePatternIsMovedToAgeAtBirth) {
 TEST(Fertil, RefusedInputsAndTheirCodes) {
     struct Case {
         const char* what;
-        void (*change)(Call&);
+        void (*change)(FertilCall&);
         int code;
     } cases[] = {
         // An unknown procedure used to come back as a success with nothing computed.
-        {"procedure 2", [](Call& c) { c.npat = 2; }, 7},
+        {"procedure 2", [](FertilCall& c) { c.npat = 2; }, 7},
         {"procedure -1 before a bad month",
-         [](Call& c) {
+         [](FertilCall& c) {
              c.npat = -1;
              c.month1 = 0;
          },
          7},
-        {"first month", [](Call& c) { c.month1 = 13; }, 2},
-        {"first parity zero", [](Call& c) { c.ceb1[3] = 0.0; }, 3},
-        {"first parity not a number", [](Call& c) { c.ceb1[0] = std::nan(""); }, 3},
+        {"first month", [](FertilCall& c) { c.month1 = 13; }, 2},
+        {"first parity zero", [](FertilCall& c) { c.ceb1[3] = 0.0; }, 3},
+        {"first parity not a number", [](FertilCall& c) { c.ceb1[0] = std::nan(""); }, 3},
         {"first tabulation",
-         [](Call& c) {
+         [](FertilCall& c) {
              c.npat = 1;
              c.ntab1 = 3;
          },
          4},
         {"first pattern of one",
-         [](Call& c) {
+         [](FertilCall& c) {
              c.npat = 1;
              c.asfp1[1] = 1.0;
          },
          6},
         {"same year",
-         [](Call& c) {
+         [](FertilCall& c) {
              c.iyear2 = c.iyear1;
              c.month2 = 11;
          },
          1},
         {"second month",
-         [](Call& c) {
+         [](FertilCall& c) {
              c.iyear2 = 1990;
              c.month2 = 0;
          },
          2},
         {"second parity negative",
-         [](Call& c) {
+         [](FertilCall& c) {
              c.iyear2 = 1990;
              c.ceb2[6] = -1.0;
          },
          3},
         {"second tabulation",
-         [](Call& c) {
+         [](FertilCall& c) {
              c.npat = 1;
              c.iyear2 = 1990;
              c.ntab2 = 0;
          },
          5},
         {"second pattern of zero",
-         [](Call& c) {
+         [](FertilCall& c) {
              c.npat = 1;
              c.iyear2 = 1990;
              c.asfp2[0] = 0.0;
          },
          6},
         // Parities that rise by more than a child a year at 39 leave no closing curve.
-        {"rate above one at 39", [](Call& c) { c.ceb1 = {0.1, 0.2, 0.3, 0.4, 0.5, 9.5, 9.9}; }, 8},
+        {"rate above one at 39",
+         [](FertilCall& c) { c.ceb1 = {0.1, 0.2, 0.3, 0.4, 0.5, 9.5, 9.9}; }, 8},
     };
     for (const auto& cs : cases) {
         kalv::test::InTempDir dir;
-        Call c;
+        FertilCall c;
         cs.change(c);
         c.run();
         EXPECT_EQ(c.ierror, cs.code) << cs.what;
@@ -311,7 +312,7 @@ TEST(Fertil, AcceptedResultsAreFinite) {
     kalv::test::InTempDir dir;
     for (std::int32_t npat : {0, 1})
         for (std::int32_t ntab : {1, 2}) {
-            Call c;
+            FertilCall c;
             c.npat = npat;
             c.ntab1 = c.ntab2 = ntab;
             c.iyear2 = 1991;
@@ -328,27 +329,27 @@ namespace {
 
 using kalv::test::readFile;
 
-std::string reportOf(Call& c) {
+std::string fertilReportOf(FertilCall& c) {
     c.run();
     return readFile("output.res");
 }
 
-struct ReportCase {
+struct FertilReportCase {
     const char* file;
-    void (*change)(Call&);
+    void (*change)(FertilCall&);
 };
-const ReportCase kReportCases[] = {
-    {"fertil_fertcb_one.res", [](Call&) {}},
+const FertilReportCase kFertilReportCases[] = {
+    {"fertil_fertcb_one.res", [](FertilCall&) {}},
     {"fertil_fertcb_two.res",
-     [](Call& c) {
+     [](FertilCall& c) {
          c.month2 = 11;
          c.iyear2 = 1991;
      }},
-    {"fertil_fertpf_one.res", [](Call& c) { c.npat = 1; }},
+    {"fertil_fertpf_one.res", [](FertilCall& c) { c.npat = 1; }},
     // Tabulated by age at the survey date at the first enumeration, by age at birth at the
     // second.
     {"fertil_fertpf_two.res",
-     [](Call& c) {
+     [](FertilCall& c) {
          c.npat = 1;
          c.ntab1 = 2;
          c.month2 = 11;
@@ -359,11 +360,11 @@ const ReportCase kReportCases[] = {
 }  // namespace
 
 TEST(FertilReport, GoldenReports) {
-    for (const auto& rc : kReportCases) {
+    for (const auto& rc : kFertilReportCases) {
         kalv::test::InTempDir dir;
-        Call c;
+        FertilCall c;
         rc.change(c);
-        KALV_EXPECT_GOLDEN(rc.file, reportOf(c));
+        KALV_EXPECT_GOLDEN(rc.file, fertilReportOf(c));
     }
 }
 
@@ -382,23 +383,23 @@ TEST(FertilReport, ErrorTexts) {
                                "     VALUE MUST BE GREATER THAN THE FIRST ENUMERATION. THE MONTH\n"
                                "     MUST BE BETWEEN 1 AND 12 AND ITS VALUE IS GIVEN AS    9\n";
     struct Case {
-        void (*change)(Call&);
+        void (*change)(FertilCall&);
         std::string text;
     } cases[] = {
-        {[](Call& c) {
+        {[](FertilCall& c) {
              c.npat = 1;
              c.iyear2 = 1985;
              c.month2 = 9;
          },
          " \n     PROCEDURE IS FERTPF\n" + blockA},
-        {[](Call& c) {
+        {[](FertilCall& c) {
              c.npat = 5;
              c.iyear2 = 1985;
              c.month2 = 9;
          },
          " \n     UNKNOWN PROCEDURE SELECTED FOR SUBROUTINE FERTIL\n" + blockA},
         // The second enumeration failed; both are listed.
-        {[](Call& c) {
+        {[](FertilCall& c) {
              c.iyear2 = 1990;
              c.ceb2[6] = 0.0;
          },
@@ -408,7 +409,7 @@ TEST(FertilReport, ErrorTexts) {
              "5.7000\n"
              "     SECOND ENUMERATION:      0.2200  1.2500  2.5500  3.7500  4.7000  5.3500  "
              "0.0000\n"},
-        {[](Call& c) {
+        {[](FertilCall& c) {
              c.npat = 1;
              c.asfp1[0] = 1.0;
          },
@@ -417,14 +418,14 @@ TEST(FertilReport, ErrorTexts) {
              "LESS THAN ONE:\n\n"
              "     FIRST ENUMERATION:       1.0000  0.2500  0.2700  0.2200  0.1500  0.0700  "
              "0.0200\n"},
-        {[](Call& c) {
+        {[](FertilCall& c) {
              c.npat = 1;
              c.ntab1 = 0;
          },
          " \n" + banner +
              "     INDICATOR FOR THE \"FERTILITY PATTERN\" OF THE FIRST ENUMERATION MUST BE A 1 "
              "OR 2, BUT WAS GIVEN AS   0\n"},
-        {[](Call& c) {
+        {[](FertilCall& c) {
              c.npat = 1;
              c.iyear2 = 1990;
              c.ntab2 = 12;
@@ -435,9 +436,9 @@ TEST(FertilReport, ErrorTexts) {
     };
     for (auto& cs : cases) {
         kalv::test::InTempDir dir;
-        Call c;
+        FertilCall c;
         cs.change(c);
-        EXPECT_EQ(reportOf(c), cs.text);
+        EXPECT_EQ(fertilReportOf(c), cs.text);
     }
 }
 
@@ -446,7 +447,7 @@ TEST(FertilReport, ErrorTexts) {
 // from the consistent rates the run returned and the pattern given.
 TEST(Fertil, BrassTableReadsAsItsLayout) {
     kalv::test::InTempDir dir;
-    Call c;
+    FertilCall c;
     c.npat = 1;
     c.run();
     ASSERT_EQ(c.ierror, 0);

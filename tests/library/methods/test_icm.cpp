@@ -21,7 +21,7 @@ using kalv::test::readFile;
 
 namespace {
 
-constexpr double kUntouched = -777.0;
+constexpr double kIcmUntouched = -777.0;
 
 // l(1) and l(5) of the curve fitted to the worked example's probabilities, a fit that stops on
 // a tolerance; measured: the largest difference is 2.4e-7.
@@ -36,13 +36,13 @@ struct IcmCall {
     std::int32_t nplt = 0, iopenf = 1, ierror = -1;
 
     IcmCall(double q01, double q15, double q510) {
-        qxmx.fill(kUntouched);
+        qxmx.fill(kIcmUntouched);
         qxmx[0] = q01;
         qxmx[1] = q15;
         qxmx[2] = q510;
-        slx.fill(kUntouched);
-        t.fill(kUntouched);
-        qs.fill(kUntouched);
+        slx.fill(kIcmUntouched);
+        t.fill(kIcmUntouched);
+        qs.fill(kIcmUntouched);
     }
     void run() { ICM(std::span<char>(label), qxmx, slx, nplt, t, qs, iopenf, ierror); }
 };
@@ -64,8 +64,8 @@ TEST(Icm, WorkedExampleIsFittedExactly) {
     EXPECT_NEAR(c.slx[1], 90000.0, kFittedSurvivors);
     EXPECT_NEAR(c.slx[5], 85500.0, kFittedSurvivors);
     EXPECT_NEAR(1.0 - c.slx[5] / c.slx[1], 0.05, kLongChain);
-    for (int k = 3; k < 8; ++k) EXPECT_EQ(c.t[k], kUntouched);
-    EXPECT_EQ(c.qs[5], kUntouched);
+    for (int k = 3; k < 8; ++k) EXPECT_EQ(c.t[k], kIcmUntouched);
+    EXPECT_EQ(c.qs[5], kIcmUntouched);
     EXPECT_EQ(readFile("output.res"), KALV_GOLDEN("icm_worked_example.res"));
 }
 
@@ -104,9 +104,9 @@ TEST(Icm, ValuesOutsideZeroToOneAreRefused) {
         c.nplt = 2;  // the error is written whatever NPLT
         c.run();
         EXPECT_EQ(c.ierror, 1) << q[0] << " " << q[1] << " " << q[2];
-        for (double v : c.slx) EXPECT_EQ(v, kUntouched);
-        for (double v : c.t) EXPECT_EQ(v, kUntouched);
-        for (double v : c.qs) EXPECT_EQ(v, kUntouched);
+        for (double v : c.slx) EXPECT_EQ(v, kIcmUntouched);
+        for (double v : c.t) EXPECT_EQ(v, kIcmUntouched);
+        for (double v : c.qs) EXPECT_EQ(v, kIcmUntouched);
         EXPECT_NE(readFile("output.res").find("*** ERROR IN ICM FOR DATA SET"), std::string::npos);
     }
     InTempDir dir;
@@ -146,7 +146,7 @@ TEST(Icm, InnerCallsDependOnNothingButTheirInput) {
     other.iopenf = 0;
     other.run();
     IcmCall again = first;
-    again.slx.fill(kUntouched);
+    again.slx.fill(kIcmUntouched);
     again.run();
     EXPECT_EQ(again.slx, first.slx);
     EXPECT_EQ(again.t, first.t);

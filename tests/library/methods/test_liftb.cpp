@@ -13,8 +13,8 @@ using namespace kalv::test;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kSentinel = 7.25;
+constexpr double kLiftbNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kLiftbSentinel = 7.25;
 
 void expectNear(double actual, double expected, double relative, const char* what, int age) {
     EXPECT_NEAR(actual, expected, relative * std::max(1.0, std::fabs(expected)))
@@ -161,7 +161,7 @@ TEST(Liftb, ParameterChecksInOrderOfPrecedence) {
         LiftbCall c;
         c.input(k.ntype == 2 ? kFemaleM : kMaleQ);
         c.qxmx[2] = c.qxmx[3] = c.qxmx[4] = 0.5;
-        c.array.fill(kSentinel);
+        c.array.fill(kLiftbSentinel);
         c.nsex = k.nsex;
         c.ntype = k.ntype;
         c.nfin = k.nfin;
@@ -174,8 +174,8 @@ TEST(Liftb, ParameterChecksInOrderOfPrecedence) {
         EXPECT_EQ(c.qxmx[4], 0.0);
         EXPECT_EQ(c.at(99, kQ), 1.0);
         if (k.ierror != 0) {
-            c.at(99, kQ) = kSentinel;
-            for (double v : c.array) ASSERT_EQ(v, kSentinel);
+            c.at(99, kQ) = kLiftbSentinel;
+            for (double v : c.array) ASSERT_EQ(v, kLiftbSentinel);
         }
     }
 }
@@ -190,18 +190,18 @@ TEST(Liftb, InputValuesOutsideZeroAndOneAreRefused) {
         {1, 0, 0.0, 4},
         {1, 1, 1.0, 4},
         {1, 50, -0.01, 4},
-        {1, 95, kNaN, 4},
+        {1, 95, kLiftbNaN, 4},
         {1, 30, 1.5, 4},
         {1, 5, std::numeric_limits<double>::infinity(), 4},
         {2, 0, 0.0, 4},
         {2, 40, 1.0, 4},
         {2, 95, -0.5, 4},
-        {2, 1, kNaN, 4},
+        {2, 1, kLiftbNaN, 4},
         {1, 95, 0.999, 0},
         {2, 95, 1e-6, 0},
         // Ages 2 to 4 are never looked at.
         {1, 2, -1.0, 0},
-        {1, 3, kNaN, 0},
+        {1, 3, kLiftbNaN, 0},
         {2, 4, 7.0, 0},
         // Rates whose probabilities come out above one in the first groups or later.
         {2, 1, 0.9, 4},
@@ -213,14 +213,14 @@ TEST(Liftb, InputValuesOutsideZeroAndOneAreRefused) {
         c.ntype = k.ntype;
         c.nsex = 2;
         c.qxmx[k.age] = k.value;
-        c.array.fill(kSentinel);
+        c.array.fill(kLiftbSentinel);
         c.run();
         SCOPED_TRACE(testing::Message()
                      << "type " << k.ntype << " age " << k.age << " value " << k.value);
         EXPECT_EQ(c.ierror, k.ierror);
         if (k.ierror == 4) {
-            c.at(99, kQ) = kSentinel;
-            for (double v : c.array) ASSERT_EQ(v, kSentinel);
+            c.at(99, kQ) = kLiftbSentinel;
+            for (double v : c.array) ASSERT_EQ(v, kLiftbSentinel);
         } else {
             expectIdentities(c);
         }
@@ -232,7 +232,7 @@ TEST(Liftb, OnlyTheClosedGroupsBelowNfinAreChecked) {
     c.input(kMaleQ);
     c.nfin = 65;
     c.qxmx[65] = 5.0;
-    c.qxmx[90] = kNaN;
+    c.qxmx[90] = kLiftbNaN;
     c.run();
     EXPECT_EQ(c.ierror, 0);
     expectIdentities(c);
@@ -255,7 +255,7 @@ TEST(Liftb, RatesWithAnExtremeSlopeThatGiveNoProbabilityAreRefused) {
 TEST(Liftb, OpenAgeAt100HoldsAllFourteenExtrapolatedGroups) {
     LiftbCall c;
     c.input(kMaleQ);
-    c.array.fill(kSentinel);
+    c.array.fill(kLiftbSentinel);
     c.run();
     ASSERT_EQ(c.ierror, 0);
     double sum = 0;
@@ -268,10 +268,10 @@ TEST(Liftb, OpenAgeAt100HoldsAllFourteenExtrapolatedGroups) {
     EXPECT_EQ(c.at(100, kLL), sum);
     EXPECT_EQ(c.at(100, kT), sum);
     // Cells that no step writes keep what the caller passed.
-    EXPECT_EQ(c.at(100, kS), kSentinel);
-    EXPECT_EQ(c.at(7, kM), kSentinel);
-    EXPECT_EQ(c.at(6, kQ), kSentinel);
-    EXPECT_EQ(c.at(72, kM), kSentinel);
+    EXPECT_EQ(c.at(100, kS), kLiftbSentinel);
+    EXPECT_EQ(c.at(7, kM), kLiftbSentinel);
+    EXPECT_EQ(c.at(6, kQ), kLiftbSentinel);
+    EXPECT_EQ(c.at(72, kM), kLiftbSentinel);
     EXPECT_GT(c.at(6, kLL), 0.0);
     EXPECT_GT(c.at(6, kM), c.at(95, kM));
 }

@@ -15,13 +15,13 @@ using namespace kalv::test;
 namespace {
 
 // Runs one call that opens its own report and returns the report.
-std::string report(LiftbCall& c) {
+std::string liftbReport(LiftbCall& c) {
     c.iopenf = 1;
     c.run();
     return readFile("output.res");
 }
 
-int count(const std::string& text, const std::string& part) {
+int occurrences(const std::string& text, const std::string& part) {
     int n = 0;
     for (auto p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
     return n;
@@ -43,7 +43,7 @@ void makeTheNextRunOdd() {
         c.npg = 1;
         c.nplt = 0;
         c.label = "FINDS THE RUN COUNTER'S PARITY";
-        found = report(c);
+        found = liftbReport(c);
         ASSERT_TRUE(found.starts_with(kOddTitle) || found.starts_with(kEvenTitle)) << found;
     }
     ASSERT_TRUE(found.starts_with(kEvenTitle)) << "two counted calls gave the same title";
@@ -86,7 +86,7 @@ TEST(LiftbReport, WholeReportsMatchTheReviewedFiles) {
         c.nplt = k.nplt;
         c.label = k.label;
         if (k.dipAge) c.qxmx[k.dipAge + 5] = c.qxmx[k.dipAge] * 0.98;
-        const std::string text = report(c);
+        const std::string text = liftbReport(c);
         EXPECT_EQ(text, KALV_GOLDEN(k.file)) << k.file;
     }
 }
@@ -99,19 +99,19 @@ TEST(LiftbReport, ErrorTextsMatchTheReviewedFile) {
     sex.nsex = 3;
     sex.nfin = 85;
     sex.label = "BOTH SEXES";
-    all += report(sex);
+    all += liftbReport(sex);
     LiftbCall numout;
     numout.input(kMaleQ);
     numout.numout = 105;
     numout.label = "OPEN AGE OF THE OUTPUT 105";
-    all += report(numout);
+    all += liftbReport(numout);
     LiftbCall range;
     range.input(kFemaleM);
     range.ntype = 2;
     range.qxmx[60] = 0.0;
     range.qxmx[95] = std::numeric_limits<double>::quiet_NaN();
     range.label = "A ZERO RATE";
-    all += report(range);
+    all += liftbReport(range);
     LiftbCall fit;
     fit.input(kMaleQ);
     fit.nplt = 1;
@@ -119,7 +119,7 @@ TEST(LiftbReport, ErrorTextsMatchTheReviewedFile) {
     for (int i = 0; i < 6; ++i) fit.qxmx[70 + 5 * i] = last[i];
     fit.label = "ZIGZAG AT OLD AGES";
     fit.numout = 20;
-    all += report(fit);
+    all += liftbReport(fit);
     EXPECT_EQ(sex.ierror, 3);
     EXPECT_EQ(numout.ierror, 1);
     EXPECT_EQ(range.ierror, 4);
@@ -144,7 +144,7 @@ TEST(LiftbReport, RunCounterAlternatesTheTwoPageTitles) {
         c.npg = npg;
         c.nplt = nplt;
         c.label = std::string(72, 'T');
-        return report(c);
+        return liftbReport(c);
     };
     ASSERT_NO_FATAL_FAILURE(makeTheNextRunOdd());
     for (const Step& s : steps) {
@@ -152,7 +152,7 @@ TEST(LiftbReport, RunCounterAlternatesTheTwoPageTitles) {
         SCOPED_TRACE(testing::Message() << "NPG " << s.npg << " NPLT " << s.nplt);
         EXPECT_EQ(text.substr(0, std::string(s.starts).size()), s.starts);
         if (s.nplt == 0) {
-            EXPECT_EQ(count(text, std::string(72, 'T') + "\n\n\n"), 1);
+            EXPECT_EQ(occurrences(text, std::string(72, 'T') + "\n\n\n"), 1);
         }
         if (s.nplt == 2) {
             EXPECT_EQ(text, "");
@@ -166,13 +166,13 @@ TEST(LiftbReport, TitleIsCutTo72ColumnsOrRightAligned) {
     longTitle.input(kMaleQ);
     longTitle.nplt = 0;
     longTitle.label = std::string(72, 'X') + "CUT";
-    EXPECT_EQ(report(longTitle).substr(0, 79), "    " + std::string(72, 'X') + "\n\n\n");
+    EXPECT_EQ(liftbReport(longTitle).substr(0, 79), "    " + std::string(72, 'X') + "\n\n\n");
     // The blanks the caller appends are part of the title and push it to the right.
     LiftbCall shortTitle;
     shortTitle.input(kMaleQ);
     shortTitle.nplt = 0;
     shortTitle.label = "SHORT";
-    EXPECT_EQ(report(shortTitle).substr(0, 13), "    SHORT    ");
+    EXPECT_EQ(liftbReport(shortTitle).substr(0, 13), "    SHORT    ");
 }
 
 TEST(LiftbReport, WarningsFollowTheReportSwitchAndErrorsDoNot) {
@@ -182,12 +182,12 @@ TEST(LiftbReport, WarningsFollowTheReportSwitchAndErrorsDoNot) {
         dip.input(kMaleQ);
         dip.nplt = nplt;
         dip.qxmx[45] = dip.qxmx[40] * 0.9;
-        const std::string text = report(dip);
+        const std::string text = liftbReport(dip);
         const bool warns = nplt == 0 || nplt == 1;
         SCOPED_TRACE(testing::Message() << "NPLT " << nplt);
         EXPECT_EQ(dip.ierror, warns ? 6 : 0);
-        EXPECT_EQ(count(text, kMonotonyText), warns ? 1 : 0);
-        EXPECT_EQ(count(text, kHeaderStart), nplt == 2 ? 0 : 1);
+        EXPECT_EQ(occurrences(text, kMonotonyText), warns ? 1 : 0);
+        EXPECT_EQ(occurrences(text, kHeaderStart), nplt == 2 ? 0 : 1);
         // The warning stands between the title and the table.
         if (warns) {
             EXPECT_LT(text.find(kMonotonyText), text.find(kHeaderStart));
@@ -197,16 +197,16 @@ TEST(LiftbReport, WarningsFollowTheReportSwitchAndErrorsDoNot) {
         bad.input(kMaleQ);
         bad.nplt = nplt;
         bad.qxmx[1] = 1.0;
-        EXPECT_EQ(count(report(bad), "*** ERROR IN LIFTB FOR DATA SET "), 1);
+        EXPECT_EQ(occurrences(liftbReport(bad), "*** ERROR IN LIFTB FOR DATA SET "), 1);
 
         LiftbCall noFit;
         noFit.input(kMaleQ);
         noFit.nplt = nplt;
         const double last[] = {0.35, 0.28, 0.10, 0.42, 0.08, 0.19};
         for (int i = 0; i < 6; ++i) noFit.qxmx[70 + 5 * i] = last[i];
-        const std::string fitText = report(noFit);
+        const std::string fitText = liftbReport(noFit);
         EXPECT_EQ(noFit.ierror, 5);
-        EXPECT_EQ(count(fitText, kConvergenceText), warns ? 1 : 0);
+        EXPECT_EQ(occurrences(fitText, kConvergenceText), warns ? 1 : 0);
     }
 }
 
@@ -225,6 +225,6 @@ TEST(LiftbReport, InnerCallWritesIntoTheCallersOpenReport) {
     }
     const std::string text = readFile("output.res");
     EXPECT_EQ(text.substr(0, 12), " OUTER LINE\n");
-    EXPECT_EQ(count(text, kHeaderStart), 1);
+    EXPECT_EQ(occurrences(text, kHeaderStart), 1);
     EXPECT_EQ(text.substr(text.size() - 13), " OUTER AGAIN\n");
 }

@@ -19,12 +19,12 @@ namespace {
 using kalv::test::MatchCall;
 
 // A caller's own pattern: q(x,n) of the groups 0-1 to 80-85.
-const double kOwnPattern[18] = {0.1,   0.05,  0.015, 0.01,  0.013, 0.018, 0.02, 0.023, 0.028,
-                                0.035, 0.047, 0.065, 0.095, 0.135, 0.2,   0.28, 0.39,  0.52};
+const double kMatchOwnPattern[18] = {0.1,   0.05,  0.015, 0.01,  0.013, 0.018, 0.02, 0.023, 0.028,
+                                     0.035, 0.047, 0.065, 0.095, 0.135, 0.2,   0.28, 0.39,  0.52};
 
 void setOwnPattern(MatchCall& c, int groups) {
     c.nreg = 0;
-    for (int i = 0; i < 18; ++i) c.ave[i] = i < groups ? kOwnPattern[i] : 0;
+    for (int i = 0; i < 18; ++i) c.ave[i] = i < groups ? kMatchOwnPattern[i] : 0;
 }
 
 std::string a40(const std::string& text) { return std::string(40 - text.size(), ' ') + text; }

@@ -21,7 +21,7 @@ using namespace kalv::lib;
 namespace {
 
 using Matrix = std::array<double, 64>;
-constexpr double kUntouched = -777.0;  // what the caller left in an output element
+constexpr double kMatrixUntouched = -777.0;  // what the caller left in an output element
 
 Matrix filled(double v) {
     Matrix m;
@@ -31,7 +31,7 @@ Matrix filled(double v) {
 
 // A matrix whose leading block holds rows, the rest kUntouched.
 Matrix block(std::vector<std::vector<double>> rows) {
-    Matrix m = filled(kUntouched);
+    Matrix m = filled(kMatrixUntouched);
     for (std::size_t i = 0; i < rows.size(); ++i)
         for (std::size_t j = 0; j < rows[i].size(); ++j) m[j * 8 + i] = rows[i][j];
     return m;
@@ -45,7 +45,7 @@ struct Inverted {
 };
 
 Inverted invert(Matrix a, int n, double eps = 1e-7) {
-    Inverted r{filled(kUntouched), -5};
+    Inverted r{filled(kMatrixUntouched), -5};
     const Matrix before = a;
     std::int32_t order = n;
     INVER(a, eps, order, r.b, r.iflag);
@@ -67,14 +67,14 @@ TEST(Mult, ProductOverLeadingBlocks) {
         {"2x3 times 3x2", 2, 3, 2, block({{58, 64}, {139, 154}})},
         {"matrix-vector product into the first column", 2, 3, 1, block({{58}, {139}})},
         {"inner dimension 0 gives zeros", 2, 0, 2, block({{0, 0}, {0, 0}})},
-        {"no rows leaves C as passed", 0, 3, 2, filled(kUntouched)},
-        {"negative rows leaves C as passed", -1, 3, 2, filled(kUntouched)},
-        {"more than 8 rows is refused", 9, 3, 2, filled(kUntouched)},
-        {"an inner dimension above 8 is refused", 2, 9, 2, filled(kUntouched)},
-        {"more than 8 columns is refused", 2, 3, 9, filled(kUntouched)},
+        {"no rows leaves C as passed", 0, 3, 2, filled(kMatrixUntouched)},
+        {"negative rows leaves C as passed", -1, 3, 2, filled(kMatrixUntouched)},
+        {"more than 8 rows is refused", 9, 3, 2, filled(kMatrixUntouched)},
+        {"an inner dimension above 8 is refused", 2, 9, 2, filled(kMatrixUntouched)},
+        {"more than 8 columns is refused", 2, 3, 9, filled(kMatrixUntouched)},
     };
     for (const Case& c : cases) {
-        Matrix A = a, B = b, C = filled(kUntouched);
+        Matrix A = a, B = b, C = filled(kMatrixUntouched);
         std::int32_t nr = c.nr, nb = c.nb, nc = c.nc;
         MULT(A, B, nr, nb, nc, C);
         EXPECT_EQ(C, c.expected) << c.what;
@@ -84,7 +84,7 @@ TEST(Mult, ProductOverLeadingBlocks) {
 }
 
 TEST(Mult, FullEightByEight) {
-    Matrix a, b, c = filled(kUntouched);
+    Matrix a, b, c = filled(kMatrixUntouched);
     for (int k = 0; k < 64; ++k) {
         a[k] = k % 7 - 3;
         b[k] = (k * 5) % 11 - 5;
@@ -166,9 +166,9 @@ TEST(Inver, SingularAndRefused) {
         // Values that are not numbers neither crash nor pass as an inverse.
         {"not a number as pivot", block({{nan, 1}, {1, 1}}), 2, 1e-7, 1, block({{1, 0}, {0, 1}})},
         {"infinite element", block({{inf, 1}, {1, 1}}), 2, 1e-7, 0, block({{0, 0}, {0, 1}})},
-        {"order 0", block({{1}}), 0, 1e-7, 0, filled(kUntouched)},
-        {"negative order", block({{1}}), -3, 1e-7, 0, filled(kUntouched)},
-        {"order above 8 is refused", filled(1.0), 9, 1e-7, 1, filled(kUntouched)},
+        {"order 0", block({{1}}), 0, 1e-7, 0, filled(kMatrixUntouched)},
+        {"negative order", block({{1}}), -3, 1e-7, 0, filled(kMatrixUntouched)},
+        {"order above 8 is refused", filled(1.0), 9, 1e-7, 1, filled(kMatrixUntouched)},
     };
     for (const Case& c : cases) {
         const Inverted r = invert(c.a, c.n, c.eps);

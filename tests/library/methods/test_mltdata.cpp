@@ -13,6 +13,9 @@ using kalv::test::kPrintedTo4Decimals;
 using kalv::test::kSinglePrecision;
 
 namespace {
+// This file's own namespace keeps its using-directive from the files after it in a unity
+// build.
+namespace mltdata_tests {
 
 using namespace kalv::lib::mltdata;
 
@@ -136,4 +139,5 @@ TEST(MltData, WorkedValues) {
     EXPECT_NEAR(std::exp(y) / (1 + std::exp(y)), 0.1255, kPrintedTo4Decimals);
 }
 
+}  // namespace mltdata_tests
 }  // namespace

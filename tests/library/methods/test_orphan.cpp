@@ -30,7 +30,7 @@ std::string banner(const OrphanCall& c) {
            c.label + "\n";
 }
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kOrphanNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Refusals: the code, the whole report, every output but AE0 and AE20 as passed, and those two
 // all 0.
@@ -63,13 +63,13 @@ TEST(Orphan, RefusesBadInputWithItsCodeAndText) {
          range(goodSnor, "  0.2000 10.0000  3.0000")},
         {"a negative mean at 25-30", snor, with(ceb, 3, -1.0), 6, 27, 1,
          range(goodSnor, "  0.2000  1.4000 -1.0000")},
-        {"a mean that is not a number", snor, with(ceb, 3, kNaN), 6, 27, 1,
+        {"a mean that is not a number", snor, with(ceb, 3, kOrphanNaN), 6, 27, 1,
          range(goodSnor, "  0.2000  1.4000********")},
         {"a missing proportion", with(snor, 4, 0.0), ceb, 6, 27, 2,
          range("  0.9700  0.9400  0.9000  0.0000  0.7800  0.6900  0.5800", goodCeb)},
         {"a proportion above 1", with(snor, 7, 1.0001), ceb, 6, 27, 2,
          range("  0.9700  0.9400  0.9000  0.8500  0.7800  0.6900  1.0001", goodCeb)},
-        {"a proportion that is not a number", with(snor, 1, kNaN), ceb, 6, 27, 2,
+        {"a proportion that is not a number", with(snor, 1, kOrphanNaN), ceb, 6, 27, 2,
          range("********  0.9400  0.9000  0.8500  0.7800  0.6900  0.5800", goodCeb)},
         {"bad children and a bad proportion give code 1", with(snor, 2, -0.1), with(ceb, 1, 12.0),
          6, 27, 1,
@@ -87,7 +87,7 @@ TEST(Orphan, RefusesBadInputWithItsCodeAndText) {
         {"a mean age of childbearing above 50", snor, ceb, 6, 50.01, 4,
          "     AVERAGE AGE AT CHILDBEARING MUST BE BETWEEN 15 AND 50. A VALUE OF   50.01 WAS "
          "GIVEN.\n"},
-        {"a mean age of childbearing that is not a number", snor, ceb, 6, kNaN, 4,
+        {"a mean age of childbearing that is not a number", snor, ceb, 6, kOrphanNaN, 4,
          "     AVERAGE AGE AT CHILDBEARING MUST BE BETWEEN 15 AND 50. A VALUE OF ******* WAS "
          "GIVEN.\n"},
     };
@@ -141,7 +141,7 @@ TEST(Orphan, LaterChildrenEverBornHaveNoEffect) {
     OrphanCall plain;
     plain.run();
     OrphanCall other;
-    other.ceb = {0.2, 1.4, 3.0, kNaN, -3, 50, 1e300};
+    other.ceb = {0.2, 1.4, 3.0, kOrphanNaN, -3, 50, 1e300};
     other.run();
     ASSERT_EQ(plain.ierror, 0);
     ASSERT_EQ(other.ierror, 0);

@@ -16,18 +16,18 @@ using namespace kalv::test;
 
 namespace {
 
-constexpr double kUntouched = 7.0;
+constexpr double kPrestoUntouched = 7.0;
 
 // l(5) of the model table the match search set to 85000: it stops within 5e-6 of the value,
 // relative, 0.425 at 85000.
 constexpr double kSurvivorsMatched = 0.5;
 
 // A call whose outputs hold a mark, so that what the call leaves alone shows.
-PrestoCall markedCall() {
+PrestoCall prestoMarkedCall() {
     PrestoCall c;
-    for (Groups* g : {&c.r, &c.c, &c.eirx, &c.slx, &c.xval, &c.yval}) g->fill(kUntouched);
-    c.bigarr.assign(c.bigarr.size(), kUntouched);
-    c.bigprm.fill(kUntouched);
+    for (Groups* g : {&c.r, &c.c, &c.eirx, &c.slx, &c.xval, &c.yval}) g->fill(kPrestoUntouched);
+    c.bigarr.assign(c.bigarr.size(), kPrestoUntouched);
+    c.bigprm.fill(kPrestoUntouched);
     return c;
 }
 
@@ -40,36 +40,36 @@ void closeAt(PrestoCall& c, int nval) {
     }
 }
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> prestoLines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
 }
 
-bool hasLine(const std::string& report, const std::string& line) {
-    for (const std::string& l : lines(report))
+bool prestoHasLine(const std::string& report, const std::string& line) {
+    for (const std::string& l : prestoLines(report))
         if (l == line) return true;
     return false;
 }
 
-std::string right(const std::string& text, std::size_t width) {
+std::string prestoRight(const std::string& text, std::size_t width) {
     return text.size() >= width ? text.substr(0, width)
                                 : std::string(width - text.size(), ' ') + text;
 }
 
 std::string banner(const PrestoCall& c, bool withPattern) {
-    return "     *** ERROR IN PRESTO FOR DATA SET " + right(c.label, 40) +
-           (withPattern ? right(c.lblave, 32) : "");
+    return "     *** ERROR IN PRESTO FOR DATA SET " + prestoRight(c.label, 40) +
+           (withPattern ? prestoRight(c.lblave, 32) : "");
 }
 
 // A caller's female pattern of q(x,n) for the eighteen mortality groups 0-1, 1-5, ..., 80-85.
-const Groups kOwnPattern = {0.1,   0.05,  0.015, 0.01,  0.013, 0.018, 0.02, 0.023, 0.028,
-                            0.035, 0.047, 0.065, 0.095, 0.135, 0.2,   0.28, 0.38,  0.5};
+const Groups kPrestoOwnPattern = {0.1,   0.05,  0.015, 0.01,  0.013, 0.018, 0.02, 0.023, 0.028,
+                                  0.035, 0.047, 0.065, 0.095, 0.135, 0.2,   0.28, 0.38,  0.5};
 
 int resultRows(const std::string& report) {
     int n = 0;
-    for (const std::string& l : lines(report))
+    for (const std::string& l : prestoLines(report))
         if (l.size() == 125 && l[6] == '-' && l.substr(0, 4) == "    ") ++n;
     return n;
 }
@@ -172,7 +172,7 @@ TEST(Presto, RefusalsWriteTheirTextAndNothingElse) {
         {"own pattern of 13 groups",
          [](PrestoCall& c) {
              c.nreg = 0;
-             for (int i = 0; i < 13; ++i) c.ave[i] = kOwnPattern[i];
+             for (int i = 0; i < 13; ++i) c.ave[i] = kPrestoOwnPattern[i];
          },
          8,
          true,
@@ -188,7 +188,7 @@ TEST(Presto, RefusalsWriteTheirTextAndNothingElse) {
          [](PrestoCall& c) {
              c.nreg = 0;
              c.nval = 15;
-             c.ave = kOwnPattern;
+             c.ave = kPrestoOwnPattern;
              c.ave[4] = 0;
          },
          9,
@@ -200,7 +200,7 @@ TEST(Presto, RefusalsWriteTheirTextAndNothingElse) {
         {"own pattern with a value of 1",
          [](PrestoCall& c) {
              c.nreg = 0;
-             c.ave = kOwnPattern;
+             c.ave = kPrestoOwnPattern;
              c.ave[17] = 1;
          },
          9,
@@ -276,7 +276,7 @@ TEST(Presto, RefusalsWriteTheirTextAndNothingElse) {
         {"survivors that do not fall between 5 and 10",
          [](PrestoCall& c) {
              c.nreg = 0;
-             c.ave = kOwnPattern;
+             c.ave = kPrestoOwnPattern;
              c.ave[2] = 1e-300;
              c.nparm = 4;
              c.nage = 0;
@@ -288,21 +288,22 @@ TEST(Presto, RefusalsWriteTheirTextAndNothingElse) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        PrestoCall c = markedCall();
+        PrestoCall c = prestoMarkedCall();
         k.change(c);
         c.run();
         EXPECT_EQ(c.ierror, k.code);
-        EXPECT_TRUE(hasLine(c.report, banner(c, k.withPattern))) << c.report;
-        for (const std::string& line : k.textLines) EXPECT_TRUE(hasLine(c.report, line)) << line;
+        EXPECT_TRUE(prestoHasLine(c.report, banner(c, k.withPattern))) << c.report;
+        for (const std::string& line : k.textLines)
+            EXPECT_TRUE(prestoHasLine(c.report, line)) << line;
         // Only the model matching may have written before the refusal.
         EXPECT_EQ(c.report.find("INTEGRATED ESTIMATES"), std::string::npos);
         EXPECT_EQ(c.xval[0], 0);
         EXPECT_EQ(c.yval[0], 0);
         for (const Groups* g : {&c.r, &c.c, &c.eirx, &c.slx})
-            for (double v : *g) EXPECT_EQ(v, kUntouched);
-        for (int k2 = 1; k2 < 18; ++k2) EXPECT_EQ(c.xval[k2], kUntouched);
-        for (double v : c.bigarr) EXPECT_EQ(v, kUntouched);
-        for (double v : c.bigprm) EXPECT_EQ(v, kUntouched);
+            for (double v : *g) EXPECT_EQ(v, kPrestoUntouched);
+        for (int k2 = 1; k2 < 18; ++k2) EXPECT_EQ(c.xval[k2], kPrestoUntouched);
+        for (double v : c.bigarr) EXPECT_EQ(v, kPrestoUntouched);
+        for (double v : c.bigprm) EXPECT_EQ(v, kPrestoUntouched);
         EXPECT_EQ(c.numprn, -1);
         EXPECT_EQ(c.nags, -1);
         EXPECT_EQ(c.nnoag, -1);
@@ -322,12 +323,12 @@ TEST(Presto, RefusalTextsBeginAsTheirLayoutsSay) {
 
 TEST(Presto, PopulationsWithoutAPositiveThetaEndInTheRegression) {
     // Numbers that grow with age: the dependent variable falls as the independent one rises.
-    PrestoCall c = markedCall();
+    PrestoCall c = prestoMarkedCall();
     for (int k = 1; k <= 18; ++k) c.pop1[k - 1] = c.pop2[k - 1] = 1000.0 * k;
     c.run();
     ASSERT_EQ(c.ierror, 2);
     const std::string text =
-        "$\n     *** ERROR IN PRESTO FOR DATA SET " + right(c.label, 40) +
+        "$\n     *** ERROR IN PRESTO FOR DATA SET " + prestoRight(c.label, 40) +
         "\n     EITHER POPULATION IS NOT CLOSED (EXPERIENCES SUBSTANTIAL MIGRATION) OR\n"
         "     QUALITY OF INPUT DATA INSUFFICIENT TO PRODUCE MEANINGFUL TABLE.\n";
     ASSERT_GE(c.report.size(), text.size());
@@ -339,20 +340,20 @@ TEST(Presto, PopulationsWithoutAPositiveThetaEndInTheRegression) {
     EXPECT_EQ(c.numprn, 16);
     EXPECT_EQ(c.nags, 3);
     EXPECT_EQ(c.r[0], 0);
-    EXPECT_NE(c.yval[5], kUntouched);
-    EXPECT_NE(c.bigprm[6], kUntouched);
-    for (double v : c.bigarr) EXPECT_EQ(v, kUntouched);
+    EXPECT_NE(c.yval[5], kPrestoUntouched);
+    EXPECT_NE(c.bigprm[6], kPrestoUntouched);
+    for (double v : c.bigarr) EXPECT_EQ(v, kPrestoUntouched);
     EXPECT_EQ(c.nnoag, -1);
 }
 
 TEST(Presto, ExtremeGrowthEndsInTheRegressionNotInNumbersWithoutValue) {
     // A second census a thousand million times the first in one group: the growth rate's
     // exponentials run out of range.
-    PrestoCall c = markedCall();
+    PrestoCall c = prestoMarkedCall();
     c.pop2[8] *= 1e300;
     c.run();
     EXPECT_EQ(c.ierror, 2);
-    for (double v : c.bigarr) EXPECT_EQ(v, kUntouched);
+    for (double v : c.bigarr) EXPECT_EQ(v, kPrestoUntouched);
 }
 
 TEST(Presto, OpenGroupSetsTheRowsAndTheGroupsCompared) {
@@ -368,7 +369,7 @@ TEST(Presto, OpenGroupSetsTheRowsAndTheGroupsCompared) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.nval) + " family " + std::to_string(k.nreg));
-        PrestoCall c = markedCall();
+        PrestoCall c = prestoMarkedCall();
         closeAt(c, k.nval);
         c.nreg = k.nreg;
         c.run();
@@ -384,15 +385,15 @@ TEST(Presto, OpenGroupSetsTheRowsAndTheGroupsCompared) {
         // Rows and groups beyond those of the call keep what the caller passed.
         const int rows = 3 * k.nags;
         for (int row = 1; row <= 9; ++row) {
-            EXPECT_EQ(c.big(row, 1) != kUntouched, row <= rows) << row;
-            EXPECT_EQ(c.big(row + 9, 10) != kUntouched, row <= rows) << row;
+            EXPECT_EQ(c.big(row, 1) != kPrestoUntouched, row <= rows) << row;
+            EXPECT_EQ(c.big(row + 9, 10) != kPrestoUntouched, row <= rows) << row;
         }
         for (int col = 15; col <= 32; ++col) {
-            EXPECT_EQ(c.big(20, col) != kUntouched, col - 14 <= k.nnoag) << col;
-            EXPECT_EQ(c.big(19, col), kUntouched);
+            EXPECT_EQ(c.big(20, col) != kPrestoUntouched, col - 14 <= k.nnoag) << col;
+            EXPECT_EQ(c.big(19, col), kPrestoUntouched);
         }
         for (int row = 10; row <= 20; ++row)
-            for (int col = 1; col <= 9; ++col) EXPECT_EQ(c.big(row, col), kUntouched);
+            for (int col = 1; col <= 9; ++col) EXPECT_EQ(c.big(row, col), kPrestoUntouched);
         // The adjusted proportions of each row add to one.
         for (int row = 1; row <= rows; ++row) {
             double total = 0, observed = 0;
@@ -420,7 +421,7 @@ TEST(Presto, CoaleDemenyComparesTheCensusGroup80To85WithTheAdjusted80Plus) {
 TEST(Presto, AnOwnPatternEndingAt65ClosesTheCensusesAt70) {
     PrestoCall c;
     c.nreg = 0;
-    for (int i = 0; i < 14; ++i) c.ave[i] = kOwnPattern[i];
+    for (int i = 0; i < 14; ++i) c.ave[i] = kPrestoOwnPattern[i];
     c.nparm = 4;
     c.nage = 0;
     c.cmp = 55;
@@ -439,11 +440,12 @@ TEST(Presto, AnOwnPatternEndingAt65ClosesTheCensusesAt70) {
     const double t = 10.25;
     EXPECT_DOUBLE_EQ(c.r[14], std::log(p2 / p1) / t);
     for (int k = 16; k <= 18; ++k) EXPECT_EQ(c.r[k - 1], c.r[14]);
-    EXPECT_NE(c.report.find("     70+  " + right("31420.", 12) + right("40686.", 12)),
+    EXPECT_NE(c.report.find("     70+  " + prestoRight("31420.", 12) + prestoRight("40686.", 12)),
               std::string::npos)
         << c.report;
-    EXPECT_NE(c.report.find("USER SUPPLIED FOR " + right(c.label, 40) + right(c.lblave, 32)),
-              std::string::npos);
+    EXPECT_NE(
+        c.report.find("USER SUPPLIED FOR " + prestoRight(c.label, 40) + prestoRight(c.lblave, 32)),
+        std::string::npos);
 }
 
 TEST(Presto, InputsAtTheEdgesOfTheirRanges) {

@@ -18,7 +18,7 @@ using namespace kalv::test;
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> textLines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
@@ -79,7 +79,7 @@ TEST(PrestoReport, CharacteristicsTableReadsAsItsLayout) {
     };
     block.push_back(row(1));
     block.push_back(row(2));
-    const auto report = lines(c.report);
+    const auto report = textLines(c.report);
     EXPECT_TRUE(kalv::test::holdsBlock(report, block));
     EXPECT_TRUE(kalv::test::holdsBlock(
         report, {"", "     TOTAL" + fixedField(12, 0, tot1) + fixedField(12, 0, tot2) +
@@ -94,8 +94,8 @@ TEST(PrestoReport, OrvantaCaseMatchesTheReviewedReport) {
     c.run();
     ASSERT_EQ(c.ierror, 0);
     // The table file holds the matched model table, 19 rows under one header.
-    EXPECT_EQ(lines(c.table).size(), 2u + 1u + 19u);
-    EXPECT_EQ(lines(c.table)[2].substr(0, 4), "age,");
+    EXPECT_EQ(textLines(c.table).size(), 2u + 1u + 19u);
+    EXPECT_EQ(textLines(c.table)[2].substr(0, 4), "age,");
     KALV_EXPECT_GOLDEN("presto_orvanta.res", c.report);
 }
 
@@ -140,14 +140,14 @@ TEST(PrestoReport, OneUpperAgeLabelsTheThirdRatioRowRatio) {
     ASSERT_EQ(c.ierror, 0);
     ASSERT_EQ(c.nags, 1);
     std::vector<std::string> labelled;
-    for (const std::string& l : lines(c.report))
+    for (const std::string& l : textLines(c.report))
         if (l.size() > 17 && l[0] == ' ' && l.substr(12, 5) == "15-60") labelled.push_back(l);
     // Adjusted and ratio rows of the groups table, then of the broad table.
     ASSERT_EQ(labelled.size(), 2u);
     EXPECT_EQ(labelled[0].substr(0, 12), " ADJUSTED   ");
     EXPECT_EQ(labelled[1].substr(0, 12), " RATIO      ");
     int broad = 0;
-    for (const std::string& l : lines(c.report))
+    for (const std::string& l : textLines(c.report))
         if (l.size() > 45 && l.substr(39, 5) == "15-60") {
             EXPECT_EQ(l.substr(28, 8), broad == 0 ? "ADJUSTED" : "RATIO   ");
             ++broad;

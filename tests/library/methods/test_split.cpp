@@ -18,7 +18,7 @@ using kalv::lib::SPLIT;
 // Single years of order 100 from the split's weights: rounding of values that size.
 constexpr double kSingleYearsRounding = 1e-11;
 
-constexpr double kUntouched = -777.0;
+constexpr double kSplitUntouched = -777.0;
 
 // An irregular but plausible population by five-year group.
 std::array<double, 18> somePopulation() {
@@ -33,7 +33,7 @@ struct Split {
 
 Split run(std::array<double, 18> p, std::int32_t nval) {
     Split s{p, {}};
-    s.ps.fill(kUntouched);
+    s.ps.fill(kSplitUntouched);
     SPLIT(s.p, s.ps, nval);
     return s;
 }
@@ -52,7 +52,7 @@ TEST_P(SplitByOpenGroup, SingleYearsAddUpToTheirGroupAndTheOpenGroupIsCopied) {
     const double total = std::accumulate(s.ps.begin(), s.ps.begin() + 5 * (nval - 1) + 1, 0.0);
     EXPECT_NEAR(total, std::accumulate(s.p.begin(), s.p.begin() + nval, 0.0), kLongChain);
     for (int i = 5 * (nval - 1) + 1; i < 86; ++i)
-        EXPECT_EQ(s.ps[i], kUntouched) << "entry " << i + 1;
+        EXPECT_EQ(s.ps[i], kSplitUntouched) << "entry " << i + 1;
 }
 
 TEST_P(SplitByOpenGroup, ConstantGroupsGiveAFifthInEverySingleYear) {
@@ -95,7 +95,7 @@ TEST(Split, IrregularGroupsMayGiveNegativeSingleYearsThatAreKept) {
 TEST(Split, AnOpenGroupNumberOutsideSixToEighteenLeavesTheResultAsPassed) {
     for (std::int32_t nval : {-1, 0, 1, 5, 19, 86, 1000000}) {
         const Split s = run(somePopulation(), nval);
-        for (double v : s.ps) ASSERT_EQ(v, kUntouched) << "NVAL " << nval;
+        for (double v : s.ps) ASSERT_EQ(v, kSplitUntouched) << "NVAL " << nval;
     }
 }
 

@@ -21,16 +21,16 @@ namespace srate = kalv::lib::srate;
 // (its limit is that number in single precision, a hair wider).
 constexpr double kSearchStop = 0.0005;
 
-constexpr double kUntouched = -9.0;
+constexpr double kSrateUntouched = -9.0;
 
 // The anchors are e(0) to 3 decimals: a unit of the third decimal (measured: 2.8e-4 from the
 // e(0) that the single-precision limit tables imply).
 constexpr double kAnchorDecimals = 0.001;
 
 // A plausible user pattern q(x,n) for the groups 0-1 .. 80-85.
-constexpr std::array<double, 18> kUserPattern = {0.05,  0.02, 0.005, 0.004, 0.006, 0.008,
-                                                 0.009, 0.01, 0.012, 0.015, 0.02,  0.03,
-                                                 0.045, 0.07, 0.1,   0.15,  0.22,  0.31};
+constexpr std::array<double, 18> kSrateUserPattern = {0.05,  0.02, 0.005, 0.004, 0.006, 0.008,
+                                                      0.009, 0.01, 0.012, 0.015, 0.02,  0.03,
+                                                      0.045, 0.07, 0.1,   0.15,  0.22,  0.31};
 
 // SRATE with the report and table files open, as PROJCT calls it.
 class Srate : public testing::Test {
@@ -40,11 +40,11 @@ class Srate : public testing::Test {
     std::unique_ptr<kalv::report::ReportFiles> files =
         std::make_unique<kalv::report::ReportFiles>(iopenf, kalv::report::Files::ReportAndTable);
     std::array<double, 101 * 9> table{};
-    std::array<double, 18> ave = kUserPattern;
+    std::array<double, 18> ave = kSrateUserPattern;
     std::array<double, 3> qx0{};
     std::array<double, 125> sr{};
 
-    Srate() { sr.fill(kUntouched); }
+    Srate() { sr.fill(kSrateUntouched); }
 
     std::int32_t prepare(std::int32_t nsex, double e1, double e2, std::int32_t nreg,
                          std::int32_t nfin) {
@@ -82,7 +82,7 @@ TEST_F(Srate, RefusesSexCodesAndOpenAgesItHasNoTablesFor) {
     } cases[] = {{0, 80}, {5, 80}, {-1, 80}, {1, 64}, {3, 67}, {4, 90}, {2, 123}, {1, -5}};
     for (const auto& c : cases) {
         EXPECT_EQ(interpolate(c.nsex, 60.0, 1, c.nfin), 7) << c.nsex << " " << c.nfin;
-        for (double v : sr) ASSERT_EQ(v, kUntouched);
+        for (double v : sr) ASSERT_EQ(v, kSrateUntouched);
     }
     const std::string text = report();
     EXPECT_NE(text.find("\n\n\n\n     *** ERROR IN PROJCT\n"
@@ -108,7 +108,7 @@ TEST_P(SrateByFamily, InterpolatedRatiosImplyTheTargetLifeExpectancy) {
             ASSERT_EQ(interpolate(sex, target, nreg, nfin), 0) << "target " << target;
             EXPECT_NEAR(srate::impliedLifeExpectancy(sr, nfin), target, kSearchStop)
                 << "sex " << sex << ", target " << target;
-            for (int k = nfin + 2; k < 125; ++k) ASSERT_EQ(sr[k], kUntouched);
+            for (int k = nfin + 2; k < 125; ++k) ASSERT_EQ(sr[k], kSrateUntouched);
         }
         // q(0) of the tables at 45, 57.5 and 70 falls with the level.
         EXPECT_GT(qx0[0], qx0[1]);
@@ -178,7 +178,7 @@ TEST_F(Srate, FailedPreparationsWriteTheirTextAndCode) {
     ave = {0.3, 0.2, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0, 0, 0, 0};
     EXPECT_EQ(prepare(4, 20.0, 60.0, 0, 80), 4);
     // A pattern given through 60-65 graduates at 20 and 50 but not at 80 for males.
-    ave = kUserPattern;
+    ave = kSrateUserPattern;
     for (int i = 14; i < 18; ++i) ave[i] = 0.0;
     EXPECT_EQ(prepare(3, 20.0, 80.0, 0, 80), 1);
     const std::string text = report();

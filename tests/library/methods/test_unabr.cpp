@@ -27,7 +27,7 @@ constexpr double kLawWithinThreePerCent = 0.03;
 
 namespace {
 
-constexpr double kUntouched = -777.0;
+constexpr double kUnabrUntouched = -777.0;
 
 // q(x,n) of the Coale-Demeny West female regression (logarithmic form) at e(10) = 55, groups
 // 0-1 to 75-80, to five decimals as model tables print them.
@@ -51,11 +51,11 @@ struct UnabrCall {
     std::int32_t nplt = 0, iopenf = 1, ierror = -1;
 
     explicit UnabrCall(const std::array<double, 18>& input) : qxmx(input) {
-        for (auto* a : {&q, &slx, &am, &e0}) a->fill(kUntouched);
-        fyq.fill(kUntouched);
-        cmpd.fill(kUntouched);
-        cmpr.fill(kUntouched);
-        parms.fill(kUntouched);
+        for (auto* a : {&q, &slx, &am, &e0}) a->fill(kUnabrUntouched);
+        fyq.fill(kUnabrUntouched);
+        cmpd.fill(kUnabrUntouched);
+        cmpr.fill(kUnabrUntouched);
+        parms.fill(kUnabrUntouched);
     }
     void run() {
         UNABR(std::span<char>(label), qxmx, q, slx, nplt, fyq, cmpd, cmpr, am, e0, parms, iopenf,
@@ -94,8 +94,8 @@ TEST(Unabr, ModelTableIsGraduated) {
         EXPECT_EQ(c.cmpd[i], c.fyq[i] - c.qxmx[i]);
         EXPECT_EQ(c.cmpr[i], c.fyq[i] / c.qxmx[i]);
     }
-    EXPECT_EQ(c.fyq[17], kUntouched);
-    EXPECT_EQ(c.cmpd[17], kUntouched);
+    EXPECT_EQ(c.fyq[17], kUnabrUntouched);
+    EXPECT_EQ(c.cmpd[17], kUnabrUntouched);
 
     // The table's own identities.
     EXPECT_EQ(c.slx[0], 100000.0);
@@ -114,10 +114,10 @@ TEST(Unabr, ModelTableIsGraduated) {
     EXPECT_DOUBLE_EQ(c.e0[100], beyond / c.l(100) + 0.5);
     EXPECT_DOUBLE_EQ(c.am[50], 2 * (c.l(50) - c.l(51)) / (c.l(50) + c.l(51)));
     EXPECT_NEAR(c.e0[0], 57.16, kPrintedTo2Decimals);
-    for (int k = 0; k < 8; ++k) EXPECT_NE(c.parms[k], kUntouched);
+    for (int k = 0; k < 8; ++k) EXPECT_NE(c.parms[k], kUnabrUntouched);
     for (auto* a : {&c.q, &c.slx, &c.am, &c.e0}) {
         EXPECT_TRUE(allFinite(std::span(*a).first(101)));
-        EXPECT_EQ((*a)[121 + 1], kUntouched);  // Q(123), SLX(123), AM(123), E0(123)
+        EXPECT_EQ((*a)[121 + 1], kUnabrUntouched);  // Q(123), SLX(123), AM(123), E0(123)
     }
     expectReviewedReport("unabr_west_female_55.res");
 }
@@ -182,9 +182,9 @@ TEST(Unabr, InputChecks) {
         untouched.q[124] = 1.0;
         EXPECT_EQ(c.q, untouched.q) << k.what;
         for (auto* a : {&c.slx, &c.am, &c.e0})
-            for (double v : *a) EXPECT_EQ(v, kUntouched) << k.what;
-        for (double v : c.fyq) EXPECT_EQ(v, kUntouched) << k.what;
-        for (double v : c.parms) EXPECT_EQ(v, kUntouched) << k.what;
+            for (double v : *a) EXPECT_EQ(v, kUnabrUntouched) << k.what;
+        for (double v : c.fyq) EXPECT_EQ(v, kUnabrUntouched) << k.what;
+        for (double v : c.parms) EXPECT_EQ(v, kUnabrUntouched) << k.what;
     }
 }
 
@@ -219,9 +219,9 @@ TEST(Unabr, ReportSwitch) {
         EXPECT_TRUE(allFinite(std::span(c.fyq).first(kWestGroups)));
         if (nplt == 2) {
             EXPECT_EQ(readFile("output.res"), "");
-            for (double v : c.cmpd) EXPECT_EQ(v, kUntouched);
-            for (double v : c.cmpr) EXPECT_EQ(v, kUntouched);
-            for (double v : c.parms) EXPECT_EQ(v, kUntouched);
+            for (double v : c.cmpd) EXPECT_EQ(v, kUnabrUntouched);
+            for (double v : c.cmpr) EXPECT_EQ(v, kUnabrUntouched);
+            for (double v : c.parms) EXPECT_EQ(v, kUnabrUntouched);
         } else {
             EXPECT_EQ(readFile("output.res"), full.substr(full.find('\n') + 1));  // no title
         }

@@ -51,7 +51,7 @@ std::string banner(const WidowCall& c) {
            c.label + "\n";
 }
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kWidowNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 // Refusals before anything is computed: the code, the whole report, every output but AE0 and
@@ -80,7 +80,7 @@ TEST(Widow, RefusesBadInputWithItsCodeAndText) {
          check + "       0.9900  0.9750  0.9600  0.9300  1.0000  0.8400  0.7700  0.6900\n"},
         {"a negative proportion", 1, 6, with(2, -0.5), 25, 20, 1,
          check + "       0.9900 -0.5000  0.9600  0.9300  0.8900  0.8400  0.7700  0.6900\n"},
-        {"a proportion that is not a number", 2, 6, with(8, kNaN), 25, 20, 1,
+        {"a proportion that is not a number", 2, 6, with(8, kWidowNaN), 25, 20, 1,
          check + "       0.9900  0.9750  0.9600  0.9300  0.8900  0.8400  0.7700********\n"},
         {"a missing first group of female respondents", 2, 6, with(1, 0.0), 25, 20, 1,
          check + "       0.0000  0.9750  0.9600  0.9300  0.8900  0.8400  0.7700  0.6900\n"},
@@ -96,7 +96,7 @@ TEST(Widow, RefusesBadInputWithItsCodeAndText) {
          "     SEX SHOULD SHOULD BE ENTERED AS 1 OR 2. SEX =    0\n"},
         {"sex 3", 3, 12, good, 25, 20, 3,
          "     SEX SHOULD SHOULD BE ENTERED AS 1 OR 2. SEX =    3\n"},
-        {"a mean age at marriage that is not a number", 2, 6, good, 25, kNaN, 4,
+        {"a mean age at marriage that is not a number", 2, 6, good, 25, kWidowNaN, 4,
          "     DIFFERENCES IN SINGULATE MEAN AGE AT MARRIAGE TOO LARGE\n"
          "     BETWEEN MALES AND FEMALES. VALUES ARE   25.00*******\n"},
         {"an infinite mean age at marriage", 1, 6, good, kInf, 20, 4,
@@ -219,7 +219,7 @@ TEST(Widow, MaleRespondentsIgnoreTheFirstGroup) {
     WidowCall blank = maleRespondents();
     blank.run();
     WidowCall odd = maleRespondents();
-    odd.pnw[0] = kNaN;
+    odd.pnw[0] = kWidowNaN;
     odd.run();
     ASSERT_EQ(blank.ierror, 0);
     ASSERT_EQ(odd.ierror, 0);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bin_dir.h"
 #include "kalv/platform/create_instance.h"
 #include "kalvlib4/kalvlib4.h"
 #include "temp_dir.h"
@@ -14,7 +15,7 @@ using namespace kalv;
 
 namespace {
 
-const std::string kBin = KALV_BIN_DIR;
+using kalv::test::kBin;
 
 int regsvr(const std::string& args) {
     return std::system((kBin + "/kalv-regsvr " + args + " >/dev/null").c_str());

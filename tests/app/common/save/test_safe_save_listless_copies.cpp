@@ -31,7 +31,7 @@ struct ListlessCase {
     bool everyReaderReads;
 };
 
-const ListlessCase kCases[] = {
+const ListlessCase kListlessCases[] = {
     {"GroupReadsAndWrites", 0660, true, true},
     {"AllRead", 0664, true, true},
     {"OthersReadAndWriteTheGroupNot", 0606, false, false},
@@ -146,7 +146,7 @@ TEST_P(ListlessCopies, NoOneShutOutReadsTheCopyAndAnOwnersSaveEndsIt) {
 INSTANTIATE_TEST_SUITE_P(, ListlessCopies,
                          ::testing::Combine(::testing::Values(FileSystem::TestDisk,
                                                               FileSystem::Ramfs),
-                                            ::testing::ValuesIn(kCases)),
+                                            ::testing::ValuesIn(kListlessCases)),
                          [](const auto& info) {
                              return std::string(nameOf(std::get<FileSystem>(info.param))) + "_" +
                                     std::get<ListlessCase>(info.param).what;

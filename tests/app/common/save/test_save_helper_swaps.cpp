@@ -56,7 +56,7 @@ std::string accessList(std::uint16_t owner, std::uint32_t user, std::uint16_t us
     return bytes;
 }
 
-std::optional<std::string> attributeOf(const std::string& path, const char* name) {
+std::optional<std::string> swapAttributeOf(const std::string& path, const char* name) {
     std::string value(4096, '\0');
     const ssize_t n = ::lgetxattr(path.c_str(), name, value.data(), value.size());
     if (n < 0) return std::nullopt;
@@ -69,7 +69,7 @@ std::string privateFileAt(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0);
     std::string list = "none";
-    if (const auto value = attributeOf(path, kAccessList)) {
+    if (const auto value = swapAttributeOf(path, kAccessList)) {
         list.clear();
         for (const unsigned char c : *value) list += std::to_string(c) + ' ';
     }
