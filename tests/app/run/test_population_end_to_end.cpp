@@ -16,6 +16,7 @@
 #include "applications/cenct_layout.h"
 #include "applications/projection_results.h"
 #include "bin_dir.h"
+#include "invented_censuses.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 
@@ -56,13 +57,6 @@ QStringList fieldsOf(const QString& text) { return text.split(u' ', Qt::SkipEmpt
 // CENCT: the invented censuses of 1960 and 1970, deaths from an Orvanta Latin American female
 // table with e(0) = 56.
 
-constexpr std::array<double, 18> kCensus1 = {165641, 151828, 128014, 106750, 95411, 83438,
-                                             66623,  59805,  47842,  44181,  34112, 29807,
-                                             22092,  18744,  12953,  9090,   5236,  4141};
-constexpr std::array<double, 18> kCensus2 = {218478, 196271, 165454, 140772, 125770, 106824,
-                                             87865,  78834,  63103,  57124,  44070,  38532,
-                                             29446,  24232,  16736,  11749,  6904,   5297};
-
 TEST_F(PopulationEndToEnd, CenctWorksheetShowsTheLibrarysTablesAndReport) {
     ASSERT_TRUE(registered);
     auto ws = kalv::test::TemplateWorksheet(4);
@@ -76,9 +70,9 @@ TEST_F(PopulationEndToEnd, CenctWorksheetShowsTheLibrarysTablesAndReport) {
     Type(*ws, cenct::kYear2, QStringLiteral("1970"));
     for (int i = 0; i < 18; ++i) {
         Type(*ws, cenct::kPopulation1.Row1 + i, cenct::kPopulation1.Col1,
-             QString::number(kCensus1[std::size_t(i)]));
+             QString::number(kalv::test::kInventedFemales1960[std::size_t(i)]));
         Type(*ws, cenct::kPopulation2.Row1 + i, cenct::kPopulation2.Col1,
-             QString::number(kCensus2[std::size_t(i)]));
+             QString::number(kalv::test::kInventedFemales1970[std::size_t(i)]));
     }
     Choose(*ws, cenct::kPattern, QStringLiteral("Orvanta Latin American"));
     Type(*ws, cenct::kModelValue, QStringLiteral("56"));
@@ -162,9 +156,9 @@ TEST_F(PopulationEndToEnd, CenctErrorOfTheLibraryReachesTheUser) {
     Choose(*ws, cenct::kOpenAgeGroup, QStringLiteral("65+"));
     for (int i = 0; i < 14; ++i) {
         Type(*ws, cenct::kPopulation1.Row1 + i, cenct::kPopulation1.Col1,
-             QString::number(kCensus1[std::size_t(i)]));
+             QString::number(kalv::test::kInventedFemales1960[std::size_t(i)]));
         Type(*ws, cenct::kPopulation2.Row1 + i, cenct::kPopulation2.Col1,
-             QString::number(kCensus2[std::size_t(i)]));
+             QString::number(kalv::test::kInventedFemales1970[std::size_t(i)]));
     }
     Type(*ws, cenct::kYear1, QStringLiteral("1970"));
     Type(*ws, cenct::kYear2, QStringLiteral("1960"));

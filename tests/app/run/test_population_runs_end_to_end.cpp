@@ -15,6 +15,7 @@
 #include "applications/benhr_layout.h"
 #include "applications/stable_layout.h"
 #include "bin_dir.h"
+#include "invented_censuses.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "tolerances.h"
@@ -233,14 +234,6 @@ TEST_F(PopulationRunsEndToEnd, StableWorksheetShowsTheLibrarysReport) {
 
 // --- PRESTO -----------------------------------------------------------------------------------
 
-// Females by five-year group, 0-5 to 85+, counted in July 1960 and October 1970.
-constexpr std::array<double, 18> kRunsCensus1 = {165641, 151828, 128014, 106750, 95411, 83438,
-                                                 66623,  59805,  47842,  44181,  34112, 29807,
-                                                 22092,  18744,  12953,  9090,   5236,  4141};
-constexpr std::array<double, 18> kRunsCensus2 = {218478, 196271, 165454, 140772, 125770, 106824,
-                                                 87865,  78834,  63103,  57124,  44070,  38532,
-                                                 29446,  24232,  16736,  11749,  6904,   5297};
-
 TEST_F(PopulationRunsEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
     ASSERT_TRUE(registered);
     auto ws = kalv::test::TemplateWorksheet(13);
@@ -258,8 +251,10 @@ TEST_F(PopulationRunsEndToEnd, PrestoWorksheetShowsTheLibrarysReport) {
     ws->SS.SetText(21, 2, QStringLiteral("1970"));
     Choose(*ws, 22, 2, QStringLiteral("85+"));
     for (int k = 1; k <= 18; ++k) {
-        ws->SS.SetText(8 + k, 5, QString::number(kRunsCensus1[std::size_t(k - 1)]));
-        ws->SS.SetText(8 + k, 6, QString::number(kRunsCensus2[std::size_t(k - 1)]));
+        ws->SS.SetText(8 + k, 5,
+                       QString::number(kalv::test::kInventedFemales1960[std::size_t(k - 1)]));
+        ws->SS.SetText(8 + k, 6,
+                       QString::number(kalv::test::kInventedFemales1970[std::size_t(k - 1)]));
     }
     RunWorksheetCommand(*ws);
     EXPECT_TRUE(env.boxes.shown.empty());
@@ -354,8 +349,10 @@ TEST_F(PopulationRunsEndToEnd, PrestoLibraryErrorReachesTheUserAfterTheResults) 
     ws->SS.SetText(21, 2, QStringLiteral("1970"));
     Choose(*ws, 22, 2, QStringLiteral("85+"));
     for (int k = 1; k <= 18; ++k) {
-        ws->SS.SetText(8 + k, 5, QString::number(kRunsCensus1[std::size_t(k - 1)]));
-        ws->SS.SetText(8 + k, 6, QString::number(kRunsCensus2[std::size_t(k - 1)]));
+        ws->SS.SetText(8 + k, 5,
+                       QString::number(kalv::test::kInventedFemales1960[std::size_t(k - 1)]));
+        ws->SS.SetText(8 + k, 6,
+                       QString::number(kalv::test::kInventedFemales1970[std::size_t(k - 1)]));
     }
     RunWorksheetCommand(*ws);
     EXPECT_EQ(env.boxes.prompts(),
@@ -386,8 +383,10 @@ TEST_F(PopulationRunsEndToEnd, BadInputGetsTheMessageOfItsCode) {
         ws.SS.SetText(8, 1, QStringLiteral("1980"));
         ws.SS.SetText(8, 2, QStringLiteral("1990"));
         for (int k = 1; k <= 18; ++k) {
-            ws.SS.SetText(11 + k, 1, QString::number(kRunsCensus1[std::size_t(k - 1)]));
-            ws.SS.SetText(11 + k, 2, QString::number(kRunsCensus2[std::size_t(k - 1)]));
+            ws.SS.SetText(11 + k, 1,
+                          QString::number(kalv::test::kInventedFemales1960[std::size_t(k - 1)]));
+            ws.SS.SetText(11 + k, 2,
+                          QString::number(kalv::test::kInventedFemales1970[std::size_t(k - 1)]));
             ws.SS.SetText(11 + k, 3, QStringLiteral("500"));
         }
     };
@@ -412,8 +411,10 @@ TEST_F(PopulationRunsEndToEnd, BadInputGetsTheMessageOfItsCode) {
         ws.SS.SetText(21, 2, QStringLiteral("1970"));
         Choose(ws, 22, 2, QStringLiteral("85+"));
         for (int k = 1; k <= 18; ++k) {
-            ws.SS.SetText(8 + k, 5, QString::number(kRunsCensus1[std::size_t(k - 1)]));
-            ws.SS.SetText(8 + k, 6, QString::number(kRunsCensus2[std::size_t(k - 1)]));
+            ws.SS.SetText(8 + k, 5,
+                          QString::number(kalv::test::kInventedFemales1960[std::size_t(k - 1)]));
+            ws.SS.SetText(8 + k, 6,
+                          QString::number(kalv::test::kInventedFemales1970[std::size_t(k - 1)]));
         }
     };
     const QString months =
