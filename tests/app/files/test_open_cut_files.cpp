@@ -483,11 +483,11 @@ TEST_F(OpenCut, TheQuestionBeforeASaveNamesEveryCopyTheSaveRemovesAsWhatItIs) {
 
 // The ways a user writes a changed worksheet over a file, each with the worksheet it starts
 // from: the one opened from the file, or a new one given the file's name.
-enum class SaveWay { Save, SaveAs, SaveAll, CloseWithYes };
+enum class SaveOverCopiesWay { Save, SaveAs, SaveAll, CloseWithYes };
 
 struct WayOverTheFile {
     const char* what;
-    SaveWay way;
+    SaveOverCopiesWay way;
     bool opened;  // the worksheet was opened from the file; else it is a new one, untitled
 };
 
@@ -500,20 +500,20 @@ class SavingOverCopies : public OpenCut, public ::testing::WithParamInterface<Wa
     bool save(frmSS& ws, const QString& file, RecordedMessageBoxes& answering, Answer question) {
         const WayOverTheFile& c = GetParam();
         switch (c.way) {
-            case SaveWay::Save:
+            case SaveOverCopiesWay::Save:
                 answering.answers = {Answer::Yes, question};
                 SaveWorksheet();
                 break;
-            case SaveWay::SaveAs:
+            case SaveOverCopiesWay::SaveAs:
                 dialogs.choose({file});
                 answering.answers = {question};
                 SaveWorksheetAs();
                 break;
-            case SaveWay::SaveAll:
+            case SaveOverCopiesWay::SaveAll:
                 answering.answers = {question};
                 SaveAndCloseAllWorksheets();
                 break;
-            case SaveWay::CloseWithYes:
+            case SaveOverCopiesWay::CloseWithYes:
                 if (!c.opened) dialogs.choose({file});
                 answering.answers = {Answer::Yes, question};
                 CloseWorksheet();
@@ -606,17 +606,18 @@ TEST_P(SavingOverCopies, EachWayAsksOnceAndNoKeepsTheFileTheCopiesAndTheWorkshee
     EXPECT_EQ(shown.fileThen[at[0]], held) << "asked after the file was written";
     EXPECT_TRUE(fromFileText(readWholeFile(file)).contains(QStringLiteral("Changed life table")));
     EXPECT_TRUE(copiesIn(folder).empty()) << "the named copies are not all removed";
-    const bool closes = c.way == SaveWay::SaveAll || c.way == SaveWay::CloseWithYes;
+    const bool closes =
+        c.way == SaveOverCopiesWay::SaveAll || c.way == SaveOverCopiesWay::CloseWithYes;
     EXPECT_EQ(open, !closes);
 }
 
 const WayOverTheFile kWaysOverTheFile[] = {
-    {"Save", SaveWay::Save, true},
-    {"SaveAsItsOwnName", SaveWay::SaveAs, true},
-    {"SaveAll", SaveWay::SaveAll, true},
-    {"CloseWithYes", SaveWay::CloseWithYes, true},
-    {"SaveAsOfANewWorksheet", SaveWay::SaveAs, false},
-    {"CloseWithYesOfANewWorksheet", SaveWay::CloseWithYes, false},
+    {"Save", SaveOverCopiesWay::Save, true},
+    {"SaveAsItsOwnName", SaveOverCopiesWay::SaveAs, true},
+    {"SaveAll", SaveOverCopiesWay::SaveAll, true},
+    {"CloseWithYes", SaveOverCopiesWay::CloseWithYes, true},
+    {"SaveAsOfANewWorksheet", SaveOverCopiesWay::SaveAs, false},
+    {"CloseWithYesOfANewWorksheet", SaveOverCopiesWay::CloseWithYes, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(, SavingOverCopies, ::testing::ValuesIn(kWaysOverTheFile),

@@ -31,10 +31,28 @@ using namespace test;
 struct Sheet {
     std::map<std::pair<int, int>, QStringList> words;
     int cols = 0;
+    // The same words row by row, for the look-ups of every printed line's every reading.
+    std::vector<QStringList> byCell;
+    int indexed = 0;  // columns a row of byCell holds
     const QStringList& at(int row, int col) const {
         static const QStringList none;
-        const auto it = words.find({row, col});
-        return it == words.end() ? none : it->second;
+        if (row < 0 || col < 0 || col >= indexed) return none;
+        const std::size_t i = std::size_t(row) * std::size_t(indexed) + std::size_t(col);
+        return i < byCell.size() ? byCell[i] : none;
+    }
+    void index() {
+        indexed = 0;
+        int rows = 0;
+        for (const auto& [cell, text] : words) {
+            if (cell.first < 0 || cell.second < 0) continue;
+            rows = std::max(rows, cell.first + 1);
+            indexed = std::max(indexed, cell.second + 1);
+        }
+        byCell.assign(std::size_t(rows) * std::size_t(indexed), QStringList());
+        for (const auto& [cell, text] : words)
+            if (cell.first >= 0 && cell.second >= 0)
+                byCell[std::size_t(cell.first) * std::size_t(indexed) + std::size_t(cell.second)] =
+                    text;
     }
 };
 
@@ -51,6 +69,7 @@ Sheet sheetOf(const QByteArray& dump) {
             s.words[{cell.value(QStringLiteral("row")).toInt(),
                      cell.value(QStringLiteral("col")).toInt()}] = words;
     }
+    s.index();
     return s;
 }
 
