@@ -10,7 +10,7 @@
 # generated header, "test_data_dir.h", instead of the command line.
 # Each gtest case still runs in its own process (gtest_discover_tests), which keeps the library's
 # process-wide working storage fresh for every case; a case's name is "FOLDER/Suite.Case".
-set(KALV_TEST_UNITY_BATCH 8 CACHE STRING
+set(KALV_TEST_UNITY_BATCH 16 CACHE STRING
     "Test files compiled together in a test program's unity build")
 function(kalv_add_test_folder folder)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/test_*.cpp)
