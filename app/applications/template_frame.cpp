@@ -127,8 +127,11 @@ frmSS* NewWorksheet(int rows, int cols) {
 }
 
 void ClearWorksheetGrid(Worksheet& ws) {
+    // An empty cell is left alone: writing it empty again changes nothing (an empty text is
+    // never a number) and tells no one.
     for (int r = 0; r < ws.SS.Rows(); ++r) {
-        for (int c = 0; c < ws.SS.Cols(); ++c) ws.SS.SetText(r, c, QString());
+        for (int c = 0; c < ws.SS.Cols(); ++c)
+            if (!ws.SS.Text(r, c).isEmpty()) ws.SS.SetText(r, c, QString());
     }
     if (ws.SS.Rows() > 0 && ws.SS.Cols() > 0) ws.SS.SetCellBackColor(0, 0, 0);
 }

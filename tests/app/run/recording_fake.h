@@ -97,6 +97,10 @@ struct CallLog {
     com::HRESULT createResult = com::S_OK;
     // A failure here is every call's result (after recording it).
     com::HRESULT callResult = com::S_OK;
+    // Whether the elements of each array argument are recorded (its shape always is): a test
+    // that reads none of them leaves them out, since copying the model table that every MATCHX
+    // call passes costs more than the run itself.
+    bool keepArrayElements = true;
     int liveObjects = 0;
 
     const RecordedCall& lastCall() const {
@@ -146,10 +150,10 @@ inline com::HRESULT answerCall(CallLog& log, std::string_view method,
                 const com::SAFEARRAY* sa = *static_cast<com::SAFEARRAY**>(args[i]);
                 a.bounds = sa->bounds;
                 const bool real = p.kind == lib::ParamKind::RealArray;
-                if (real) {
+                if (log.keepArrayElements && real) {
                     const auto* d = static_cast<const double*>(sa->pvData);
                     a.reals.assign(d, d + sa->storage.size() / sizeof(double));
-                } else {
+                } else if (log.keepArrayElements) {
                     const auto* d = static_cast<const std::int32_t*>(sa->pvData);
                     a.integers.assign(d, d + sa->storage.size() / sizeof(std::int32_t));
                 }

@@ -106,6 +106,8 @@ class EveryCode : public test::FilesTest {
         if (!ws) return {};
         if (m.change) m.change(*ws);
         kalv::test::FakeObjects fakes;
+        // Only the messages are read here, not what the run passed.
+        fakes.library.keepArrayElements = fakes.component.keepArrayElements = false;
         const auto answer = [code](kalv::test::CallArgs& a) { a.integer("IERROR") = code; };
         if (m.component)
             fakes.fakeComponent.script(m.method, answer);
