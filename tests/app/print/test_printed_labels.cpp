@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
+#include <climits>
 #include <functional>
 #include <map>
 #include <optional>
@@ -31,28 +33,18 @@ using namespace test;
 struct Sheet {
     std::map<std::pair<int, int>, QStringList> words;
     int cols = 0;
-    // The same words row by row, for the look-ups of every printed line's every reading.
+    // The same words by row and column (row * cols + col) down to the last row that holds any,
+    // as every printed line is tried against every cell of a row.
     std::vector<QStringList> byCell;
-    int indexed = 0;  // columns a row of byCell holds
+    // Every word of each row's cells, by row, down to the same row.
+    std::vector<QSet<QString>> wordsOfRow;
     const QStringList& at(int row, int col) const {
         static const QStringList none;
-        if (row < 0 || col < 0 || col >= indexed) return none;
-        const std::size_t i = std::size_t(row) * std::size_t(indexed) + std::size_t(col);
-        return i < byCell.size() ? byCell[i] : none;
-    }
-    void index() {
-        indexed = 0;
-        int rows = 0;
-        for (const auto& [cell, text] : words) {
-            if (cell.first < 0 || cell.second < 0) continue;
-            rows = std::max(rows, cell.first + 1);
-            indexed = std::max(indexed, cell.second + 1);
-        }
-        byCell.assign(std::size_t(rows) * std::size_t(indexed), QStringList());
-        for (const auto& [cell, text] : words)
-            if (cell.first >= 0 && cell.second >= 0)
-                byCell[std::size_t(cell.first) * std::size_t(indexed) + std::size_t(cell.second)] =
-                    text;
+        if (row >= 0 && col >= 0 && col < cols &&
+            static_cast<std::size_t>(row) * cols + col < byCell.size())
+            return byCell[static_cast<std::size_t>(row) * cols + col];
+        const auto it = words.find({row, col});
+        return it == words.end() ? none : it->second;
     }
 };
 
@@ -69,7 +61,17 @@ Sheet sheetOf(const QByteArray& dump) {
             s.words[{cell.value(QStringLiteral("row")).toInt(),
                      cell.value(QStringLiteral("col")).toInt()}] = words;
     }
-    s.index();
+    if (!s.words.empty() && s.cols > 0) {
+        const int rows = s.words.rbegin()->first.first + 1;
+        s.byCell.resize(static_cast<std::size_t>(rows) * s.cols);
+        s.wordsOfRow.resize(rows);
+        for (const auto& [cell, words] : s.words) {
+            if (cell.first < 0) continue;
+            for (const QString& word : words) s.wordsOfRow[cell.first].insert(word);
+            if (cell.second >= 0 && cell.second < s.cols)
+                s.byCell[static_cast<std::size_t>(cell.first) * s.cols + cell.second] = words;
+        }
+    }
     return s;
 }
 
@@ -143,6 +145,10 @@ int unlikeliness(const std::vector<Placed>& cells, const Sheet& sheet, const Tab
 // assignment is taken.
 std::optional<std::vector<Placed>> placeLine(const QStringList& words, const Sheet& sheet,
                                              const Tables& tables, int row) {
+    // However the line's first word is placed, it is a word of one of the row's cells.
+    if (!words.isEmpty() && row >= 0 && row < static_cast<int>(sheet.wordsOfRow.size()) &&
+        !sheet.wordsOfRow[row].contains(words.front()))
+        return std::nullopt;
     const int n = static_cast<int>(words.size());
     std::vector<Placed> placed;
     auto matches = [&](const QStringList& cell, int from, int at, int count) {
@@ -200,10 +206,11 @@ struct PrintedRow {
 // could make up is taken for the lowest of them above the line under it, in the columns of the
 // lines under it where one is (the headings that a page repeats over a table stand right above
 // its rows).
-std::vector<std::vector<PrintedRow>> printedRows(const QString& pdf, const Sheet& sheet,
-                                                 const Tables& tables, int rows) {
+std::vector<std::vector<PrintedRow>> printedRows(const std::vector<PdfLine>& printedLines,
+                                                 const Sheet& sheet, const Tables& tables,
+                                                 int rows) {
     std::vector<std::vector<PdfLine>> lines;
-    for (const PdfLine& line : pdfLines(pdf)) {
+    for (const PdfLine& line : printedLines) {
         if (static_cast<int>(lines.size()) < line.page) lines.resize(line.page);
         lines[line.page - 1].push_back(line);
     }
@@ -314,31 +321,35 @@ std::vector<PdfLine> linesWith(const QString& pdf, const QString& word) {
     return found;
 }
 
-// The words of each line of each page.
-std::vector<std::vector<QStringList>> wordsOfLines(const QString& pdf) {
+// Words in the parts that a hyphen ends ("(Palloni-Heligman" as "(Palloni-" and "Heligman").
+QStringList partsAfterHyphens(const QStringList& words) {
+    static const QRegularExpression afterHyphens(QStringLiteral("(?<=-)"));
+    QStringList all;
+    for (const QString& word : words) all += word.split(afterHyphens, Qt::SkipEmptyParts);
+    return all;
+}
+
+// The words of each line of each page, in the parts that a hyphen ends, split once for all the
+// headings looked for.
+std::vector<std::vector<QStringList>> wordsOfLines(const std::vector<PdfLine>& printedLines) {
     std::vector<std::vector<QStringList>> pages;
-    for (const PdfLine& line : pdfLines(pdf)) {
+    for (const PdfLine& line : printedLines) {
         if (static_cast<int>(pages.size()) < line.page) pages.resize(line.page);
         QStringList words;
         for (const PdfWord& w : line.words) words << w.text;
-        pages[line.page - 1].push_back(words);
+        pages[line.page - 1].push_back(partsAfterHyphens(words));
     }
     return pages;
 }
 
-// Every word of `text` stands, whole, in one of the lines down to `last`; a word with a hyphen
-// may stand in parts ended by it ("(Palloni-" over "Heligman"), each whole.
+// Every word of `text` stands, whole, in one of the lines down to `last` (their parts, as
+// wordsOfLines gives them); a word with a hyphen may stand in parts ended by it ("(Palloni-"
+// over "Heligman"), each whole.
 bool printedAbove(const std::vector<QStringList>& lines, int last, const std::string& text) {
-    static const QRegularExpression afterHyphens(QStringLiteral("(?<=-)"));
-    const auto parts = [](const QStringList& words) {
-        QStringList all;
-        for (const QString& word : words) all += word.split(afterHyphens, Qt::SkipEmptyParts);
-        return all;
-    };
     const QStringList words = QString::fromStdString(text).split(u' ', Qt::SkipEmptyParts);
-    return std::ranges::all_of(parts(words), [&](const QString& part) {
+    return std::ranges::all_of(partsAfterHyphens(words), [&](const QString& part) {
         for (int l = 0; l <= last && l < static_cast<int>(lines.size()); ++l)
-            if (parts(lines[l]).contains(part)) return true;
+            if (lines[l].contains(part)) return true;
         return false;
     });
 }
@@ -369,8 +380,9 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
                      std::set<const PrintedBlock*>* printed) {
     QStringList faults;
     const int rows = sheet.words.empty() ? 0 : sheet.words.rbegin()->first.first + 1;
-    const auto pages = printedRows(pdf, sheet, tables, rows);
-    const auto lines = wordsOfLines(pdf);
+    const std::vector<PdfLine> printedLines = pdfLines(pdf);
+    const auto pages = printedRows(printedLines, sheet, tables, rows);
+    const auto lines = wordsOfLines(printedLines);
     for (std::size_t pg = 0; pg < pages.size(); ++pg) {
         const PageColumns pc = columnsOf(pages[pg], sheet, tables.labelColumns());
         const QString where = QStringLiteral("page %1: ").arg(pg + 1);
@@ -404,10 +416,11 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
                 // the few of them it holds.
                 const bool titleWraps = std::ranges::any_of(onPage, [&](const PrintedBlock* b) {
                     return std::ranges::any_of(b->headings, [&](const Heading& h) {
+                        if (h.col1 >= h.col2 || firstOwn < h.col1 || firstOwn > h.col2)
+                            return false;
                         const QStringList title =
                             QString::fromStdString(h.text).split(u' ', Qt::SkipEmptyParts);
-                        return h.col1 < h.col2 && firstOwn >= h.col1 && firstOwn <= h.col2 &&
-                               title.size() > end.size() &&
+                        return title.size() > end.size() &&
                                title.mid(title.size() - end.size()) == end;
                     });
                 });
@@ -454,9 +467,10 @@ QStringList faultsOf(const QString& pdf, const Sheet& sheet, const Tables& table
                 // A figure whose text another cell of its row holds too may stand in either
                 // column: its column headings are not asked for.
                 const bool ambiguous =
-                    std::ranges::count_if(sheet.words, [&](const auto& cell) {
-                        return cell.first.first == r && cell.second == sheet.at(r, c.col);
-                    }) > 1;
+                    std::count_if(sheet.words.lower_bound({r, INT_MIN}),
+                                  sheet.words.lower_bound({r + 1, INT_MIN}), [&](const auto& cell) {
+                                      return cell.second == sheet.at(r, c.col);
+                                  }) > 1;
                 for (const Heading& h : own->headings) {
                     const bool asked = h.col1 < 0
                                            ? tellsApart(*own, h.text, onPage)
