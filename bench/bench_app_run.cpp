@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+#include "qt_application.h"
 #include "applications/template_frame.h"
 #include "run/library_object.h"
 #include "run/run_command.h"
@@ -90,19 +91,10 @@ void BM_RunLIFTB(benchmark::State& state) { runWorksheet(state, liftbWorksheet);
 void BM_RunICM(benchmark::State& state) { runWorksheet(state, icmWorksheet); }
 void BM_RunUNABR(benchmark::State& state) { runWorksheet(state, unabrWorksheet); }
 
-QApplication& app() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_app_run";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
 // A LIFTB worksheet in its window, titled with a pasted text of a million characters, run and
 // drawn: the run's cells and report and every cell on the screen.
 void BM_RunLIFTBWithAMillionCharacterTitle(benchmark::State& state) {
-    app();
+    kalv::test::application();
     Setting setting;
     kalv::app::frmSS* ws = kalv::app::BuildWorksheet(10);
     if (!ws) {

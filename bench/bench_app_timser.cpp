@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "qt_application.h"
 #include "applications/template_frame.h"
 #include "program/globals.h"
 #include "worksheet/frm_ss.h"
@@ -14,15 +15,6 @@
 namespace {
 
 using namespace kalv::app;
-
-QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_app_timser";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
 
 void startProgram() {
     Globals& g = globals();
@@ -53,7 +45,7 @@ void BM_TimserDataPointsModel(benchmark::State& state) {
 BENCHMARK(BM_TimserDataPointsModel)->Unit(benchmark::kMillisecond);
 
 void BM_TimserDataPointsWindow(benchmark::State& state) {
-    application();
+    kalv::test::application();
     startProgram();
     frmSS* form = BuildWorksheet(20);
     form->resize(1000, 700);

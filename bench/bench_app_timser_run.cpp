@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "qt_application.h"
 #include "applications/template_frame.h"
 #include "kalv/platform/create_instance.h"
 #include "run/library_object.h"
@@ -25,15 +26,6 @@ namespace {
 
 using namespace kalv;
 using app::Worksheet;
-
-QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_app_timser_run";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
 
 std::filesystem::path binFolder() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
@@ -56,7 +48,7 @@ com::IClassFactory* componentFactory() {
 // A temporary program folder with the model-table file; both objects made without the registry.
 struct Setting {
     Setting() {
-        application();
+        kalv::test::application();
         app::Globals& g = app::globals();
         app::fillLabelTables(g);
         g.ProgramFolder = QString::fromStdString(folder.path().string()) + u'/';

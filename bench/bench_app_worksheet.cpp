@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include "qt_application.h"
 #include "common/colour.h"
 #include "worksheet/frm_ss.h"
 #include "worksheet/tab_order.h"
@@ -72,18 +73,9 @@ void BM_TabThroughLargeWorksheet(benchmark::State& state) {
 }
 BENCHMARK(BM_TabThroughLargeWorksheet)->Unit(benchmark::kMicrosecond);
 
-QApplication& app() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_app_worksheet";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
 // The same with the worksheet's window open on the screen, which hears every write.
 void BM_BuildLargeWorksheetInWindow(benchmark::State& state) {
-    app();
+    kalv::test::application();
     kalv::app::BuildTabOrderTable();
     for (auto _ : state) {
         kalv::app::frmSS frm;
@@ -97,7 +89,7 @@ BENCHMARK(BM_BuildLargeWorksheetInWindow)->Unit(benchmark::kMillisecond);
 
 // Drawing the window of a large worksheet scrolled into its middle.
 void BM_PaintLargeWorksheet(benchmark::State& state) {
-    app();
+    kalv::test::application();
     kalv::app::BuildTabOrderTable();
     kalv::app::frmSS frm;
     frm.resize(1200, 800);
