@@ -163,11 +163,12 @@ QString DecodeComment(const QString& value) {
     return out;
 }
 
-SavedWhole NoticesBeforeTheSave(const Worksheet& ws, const QString& application,
-                                const QString& text) {
+SavedWhole AskBeforeTheSave(const Worksheet& ws, const QString& application, const QString& text,
+                            const QString& path) {
     const SavedWhole points = noticeOfPointsNotKept(ws, application);
     if (points == SavedWhole::Cancelled) return points;
     if (!fitsFileText(text) && !saveAfterNotice(kCharactersNotKept)) return SavedWhole::Cancelled;
+    if (!CopyOfUnfinishedSaveMayGo(path)) return SavedWhole::Cancelled;
     return points;
 }
 
@@ -230,9 +231,8 @@ void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& appli
             result = -1;
             return;
         }
-        const SavedWhole saved = NoticesBeforeTheSave(ws, application, text);
-        if (saved == SavedWhole::Cancelled || !CopyOfUnfinishedSaveMayGo(path))
-            raiseError(err::DialogCancelled);
+        const SavedWhole saved = AskBeforeTheSave(ws, application, text, path);
+        if (saved == SavedWhole::Cancelled) raiseError(err::DialogCancelled);
         WriteDataFileText(path, text);
         // Points the file does not keep are still only in the worksheet: closing it asks.
         ws.EditFlag = saved == SavedWhole::FirstPointsOnly;

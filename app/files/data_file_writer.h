@@ -20,13 +20,15 @@ bool BuildWorksheetFileText(const Worksheet& ws, const QString& application, boo
 // What a worksheet's file keeps of it.
 enum class SavedWhole { Yes, FirstPointsOnly, Cancelled };
 
-// The notices shown before a worksheet's file text is written, each with OK to save and Cancel
-// not to save: a TIMSER worksheet's time points beyond the ones the file keeps (a data file's
-// series lines hold the first 100 points, as every reader of the files takes them), then
-// characters of the text that Windows-1252 lacks and the file holds as "?". Cancelled when the
-// user cancelled at either; FirstPointsOnly when the file keeps only the first points.
-SavedWhole NoticesBeforeTheSave(const Worksheet& ws, const QString& application,
-                                const QString& text);
+// What is asked before a worksheet's file text is written to `path`, each with a way not to
+// save: the notices, with OK to save and Cancel not to save, of a TIMSER worksheet's time points
+// beyond the ones the file keeps (a data file's series lines hold the first 100 points, as every
+// reader of the files takes them) and of characters of the text that Windows-1252 lacks and the
+// file holds as "?"; then, where the save would remove the copies that saves of the file which
+// did not end left, whether they may go (CopyOfUnfinishedSaveMayGo). Cancelled when the user
+// said not to save at any; FirstPointsOnly when the file keeps only the first points.
+SavedWhole AskBeforeTheSave(const Worksheet& ws, const QString& application, const QString& text,
+                            const QString& path);
 
 // File Save's and Save As's writer: writes the worksheet to `path` and sets `result` to 0 when
 // written (the worksheet is then unchanged: EditFlag false, FormCommentSave its comment; a
@@ -39,7 +41,7 @@ void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& appli
 
 // Writes the text to the path in Windows-1252 (raising the errors of writeWholeFile, 75 for a
 // read-only file, and 7 for a text longer than File Open reads, kDataFileLimit). A character
-// the code page lacks is written as "?": NoticesBeforeTheSave tells the user so beforehand.
+// the code page lacks is written as "?": AskBeforeTheSave tells the user so beforehand.
 void WriteDataFileText(const QString& path, const QString& text);
 
 // The messages the writers show.

@@ -9,7 +9,6 @@
 #include "common/run_error.h"
 #include "files/data_file_writer.h"
 #include "files/line_parsers.h"
-#include "files/open_data_file.h"
 #include "program/commands.h"
 #include "program/globals.h"
 #include "program/program_window.h"
@@ -275,11 +274,9 @@ bool QueryUnloadWorksheet(Worksheet& ws) {
                 msgBox(kApplicationNameNotValid);
                 return keepOpen();
             }
-            // A save cancelled at a notice before it, or refused where it would remove the
-            // copies that saves of the file which did not end left, writes nothing and keeps
-            // the window open.
-            if (NoticesBeforeTheSave(ws, application, text) == SavedWhole::Cancelled ||
-                !CopyOfUnfinishedSaveMayGo(path))
+            // A save the user stopped at what was asked before it writes nothing and keeps the
+            // window open.
+            if (AskBeforeTheSave(ws, application, text, path) == SavedWhole::Cancelled)
                 return keepOpen();
             CloseDataInput();
             UpdateRecentFiles(path);

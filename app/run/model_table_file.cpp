@@ -20,22 +20,19 @@ class LineReader {
     explicit LineReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
     // Raises 62 when no line is left.
     QByteArray next() {
-        // Read through a pointer: the bytes are the reader's alone, so nothing asks each time
-        // whether they are shared.
-        const char* const bytes = bytes_.constData();
-        const qsizetype size = bytes_.size();
-        if (pos_ >= size) raiseError(err::InputPastEndOfFile);
+        if (pos_ >= bytes_.size()) raiseError(err::InputPastEndOfFile);
         qsizetype end = pos_;
-        while (end < size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
         QByteArray line = bytes_.mid(pos_, end - pos_);
         pos_ = end;
-        if (pos_ < size && bytes[pos_] == '\r') ++pos_;
-        if (pos_ < size && bytes[pos_] == '\n') ++pos_;
+        if (pos_ < bytes_.size() && bytes_[pos_] == '\r') ++pos_;
+        if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
         return line;
     }
 
   private:
-    QByteArray bytes_;
+    // Never changed, so that reading a byte never asks whether the bytes are shared.
+    const QByteArray bytes_;
     qsizetype pos_ = 0;
 };
 

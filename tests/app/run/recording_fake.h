@@ -150,12 +150,14 @@ inline com::HRESULT answerCall(CallLog& log, std::string_view method,
                 const com::SAFEARRAY* sa = *static_cast<com::SAFEARRAY**>(args[i]);
                 a.bounds = sa->bounds;
                 const bool real = p.kind == lib::ParamKind::RealArray;
-                if (log.keepArrayElements && real) {
-                    const auto* d = static_cast<const double*>(sa->pvData);
-                    a.reals.assign(d, d + sa->storage.size() / sizeof(double));
-                } else if (log.keepArrayElements) {
-                    const auto* d = static_cast<const std::int32_t*>(sa->pvData);
-                    a.integers.assign(d, d + sa->storage.size() / sizeof(std::int32_t));
+                if (log.keepArrayElements) {
+                    if (real) {
+                        const auto* d = static_cast<const double*>(sa->pvData);
+                        a.reals.assign(d, d + sa->storage.size() / sizeof(double));
+                    } else {
+                        const auto* d = static_cast<const std::int32_t*>(sa->pvData);
+                        a.integers.assign(d, d + sa->storage.size() / sizeof(std::int32_t));
+                    }
                 }
                 bool same = sa->cDims == p.rank && sa->cbElements == (real ? 8u : 4u);
                 for (int d = 0; same && d < p.rank; ++d)
