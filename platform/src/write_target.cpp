@@ -235,8 +235,7 @@ Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_
         return result;
     }
     struct stat made {};
-    const bool written = writeAll(fd.get(), bytes) &&
-                         (!oldMode || ::fchmod(fd.get(), *oldMode) == 0) &&
+    const bool written = writeAll(fd.get(), bytes) && (!oldMode || GiveMode(fd.get(), *oldMode)) &&
                          ::fsync(fd.get()) == 0 && ::fstat(fd.get(), &made) == 0;
     if (!written || ::renameat(folder, fresh.c_str(), folder, walked.name.c_str()) != 0) {
         result.error = errno;
@@ -253,6 +252,12 @@ Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_
         result.error = kEntriesChangedMeanwhile;
     ::fsync(folder);
     return result;
+}
+
+bool GiveMode(int fd, mode_t mode) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    return (st.st_mode & 07777) == (mode & 07777) || ::fchmod(fd, mode & 07777) == 0;
 }
 
 int RenameWithoutReplacing(int from, const std::string& name, int to, const std::string& toName) {

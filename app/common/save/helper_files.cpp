@@ -17,6 +17,7 @@
 #include "common/save/colleague_copy_access.h"
 #include "common/save/file_permissions.h"
 #include "common/save/helper_names.h"
+#include "kalv/platform/write_target.h"
 
 namespace kalv::app {
 
@@ -81,7 +82,7 @@ bool copyAttributes(int from, int to, mode_t mode) {
     if (std::find(names->begin(), names->end(), access_list::kAttribute) == names->end() &&
         attributeValue(to, access_list::kAttribute)) {
         // Without its list the file's group bits are the group's own again, not the list's mask.
-        if (::fremovexattr(to, access_list::kAttribute) != 0 || ::fchmod(to, mode) != 0)
+        if (::fremovexattr(to, access_list::kAttribute) != 0 || !paths::GiveMode(to, mode))
             return false;
     }
     return true;
@@ -233,8 +234,7 @@ bool Helper::giveAccessOf(int from, const struct stat& old) {
     struct stat made {};
     return ::fstat(fd(), &made) == 0 &&
            (made.st_gid == old.st_gid || ::fchown(fd(), uid_t(-1), old.st_gid) == 0) &&
-           ((made.st_mode & 07777) == (old.st_mode & 07777) ||
-            ::fchmod(fd(), old.st_mode & 07777) == 0) &&
+           paths::GiveMode(fd(), old.st_mode & 07777) &&
            copyAttributes(from, fd(), old.st_mode & 07777);
 }
 

@@ -58,6 +58,11 @@ Opened OpenForWriting(const std::string& path, int access, bool create, mode_t m
 Opened OpenEntryForWriting(int folder, const std::string& name, const std::string& path, int access,
                            bool create, mode_t mode, Takes takes = Takes::FilesOnly);
 
+// Gives the open file the permission bits `mode` unless it has them already: some drivers
+// refuse every change of mode (fusefat), though their mount gives every file the same bits.
+// False, with errno, when the mode could not be read or given.
+bool GiveMode(int fd, mode_t mode);
+
 // Makes the file the path leads to hold exactly `bytes`, in one piece: a new file with a name
 // of its own beside it (made with O_EXCL, never through a name that exists) is written, given
 // the mode of the file it replaces (as that file was opened, never through another user's

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@
 #include "common/run_error.h"
 #include "common/save/helper_files.h"
 #include "common/save/safe_save.h"
+#include "kalv/platform/registry.h"
+#include "kalv/platform/write_target.h"
 #include "mounted_file_system.h"
+#include "run/run_report.h"
 
 using namespace kalv::app;
 using kalv::test::FileSystem;
@@ -187,6 +191,69 @@ TEST_P(SaveFileSystems, EveryWayOfSavingEndsWholeAndLeavesNothingBehind) {
     const FileSystem kind = GetParam();
     const auto run = onMounted(kind, kNobody, kNobody,
                                [kind](const std::string& at) { return saveEachWay(kind, at); });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
+// The writers that replace a file whole by a new file renamed over it: each writes the file at
+// `path` to hold `text`, and answers the text it then reads back, or nothing when it failed.
+// The registry keeps its lock file beside its file.
+struct WholeWriter {
+    const char* what;
+    std::vector<std::string> files;
+    std::function<std::optional<std::string>(const std::string& path, const std::string& text)>
+        write;
+};
+const WholeWriter kWholeWriters[] = {
+    {"the run's report",
+     {"written"},
+     [](const std::string& path, const std::string& text) -> std::optional<std::string> {
+         if (PutReportInPlace(QString::fromStdString(path), QByteArray::fromStdString(text)))
+             return std::nullopt;
+         return readFile(path);
+     }},
+    {"the registry",
+     {"written", "written.lock"},
+     [](const std::string& path, const std::string& text) -> std::optional<std::string> {
+         using kalv::reg::Root;
+         if (kalv::reg::Registry(path).setValue(Root::CurrentUser, "Software\\Test", "v", text) !=
+             kalv::com::S_OK)
+             return std::nullopt;
+         return kalv::reg::Registry(path).getValue(Root::CurrentUser, "Software\\Test", "v");
+     }},
+    {"the tools' tables",
+     {"written"},
+     [](const std::string& path, const std::string& text) -> std::optional<std::string> {
+         if (!kalv::paths::ReplaceWholeFile(path, text).ok()) return std::nullopt;
+         return readFile(path);
+     }},
+};
+
+// Each writer that replaces a file whole, run by the user the disk is mounted for, writes a new
+// file and then goes over it, and leaves nothing else there: FAT's driver refuses even a change
+// of mode to the mode the file has.
+TEST_P(SaveFileSystems, EveryWriterOfWholeFilesGoesOverAnEarlierFile) {
+    const auto run = onMounted(GetParam(), kNobody, kNobody, [](const std::string& at) {
+        std::string wrong;
+        const std::string copies = std::filesystem::path(at).parent_path() / "copies";
+        for (const WholeWriter& writer : kWholeWriters) {
+            const std::string file = at + "/written";
+            for (const char* text : {"the first text", "the second text"}) {
+                const int written = asSaver(Saver::Owner, copies, [&] {
+                    const auto read = writer.write(file, text);
+                    return !read ? 1 : *read == text ? 0 : 2;
+                });
+                if (written != 0)
+                    wrong += std::string(writer.what) + ", \"" + text +
+                             "\": " + (written == 1 ? "not written" : "not read back") + "\n";
+            }
+            const auto left = entriesOf(at);
+            if (left != writer.files)
+                wrong += std::string(writer.what) + ": left " + listed(left) + "\n";
+            for (const std::string& name : left) std::filesystem::remove(at + "/" + name);
+        }
+        return wrong;
+    });
     KALV_REQUIRE_MOUNTED(run);
     EXPECT_EQ(run.failures, "");
 }
