@@ -14,6 +14,7 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "kalv/platform/cp1252.h"
+#include "kalv/platform/path_walk.h"
 
 namespace kalv::app {
 
@@ -53,12 +54,11 @@ bool isUtf8(QByteArrayView bytes) {
     return !decoder.hasError();
 }
 
-// Opens the file at `path`, relative to the folder open at `folder`, as openForReading does;
-// `flags` are added to the opening's.
-OwnedFd openForReadingAt(int folder, const QString& path, int flags, qint64 maxBytes) {
+// Opens the file `name` of the folder open at `folder`, never through a link, as
+// openForReading does; `path` names it in an error.
+OwnedFd openForReadingAt(int folder, const QByteArray& name, const QString& path, qint64 maxBytes) {
     // Without O_NONBLOCK the opening of a FIFO would wait for a writer.
-    OwnedFd fd(::openat(folder, QFile::encodeName(path).constData(),
-                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags));
+    OwnedFd fd(::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (fd.get() < 0) raiseFileError(errno, path);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) raiseFileError(errno, path);
@@ -82,7 +82,23 @@ QByteArray readToEnd(const OwnedFd& fd, const QString& path, qint64 maxBytes) {
 }  // namespace
 
 OwnedFd openForReading(const QString& path, qint64 maxBytes) {
-    return openForReadingAt(AT_FDCWD, path, 0, maxBytes);
+    // Walked as every writer walks: through another user's link the program would read a file
+    // of the user's that it may write again where that user reads it (a settings file of a
+    // shared program folder).
+    const paths::Walked walked = paths::WalkToName(QFile::encodeName(path).toStdString());
+    if (walked.refusal) {
+        const paths::Refusal& link = *walked.refusal;
+        raiseAccess(QStringLiteral(" (\"%1\" is a symbolic link that user \"%2\" made%3, and no "
+                                   "other user's link is followed)")
+                        .arg(QFile::decodeName(QByteArray::fromStdString(link.path)),
+                             QString::fromLocal8Bit(paths::UserName(link.owner)),
+                             link.onTheWay ? QStringLiteral(", a folder on the way to the file")
+                                           : QString()));
+    }
+    if (!walked.ok()) raiseFileError(walked.error, path);
+    return openForReadingAt(walked.folder.get(),
+                            walked.name.empty() ? QByteArray(".") : QByteArray(walked.name.c_str()),
+                            path, maxBytes);
 }
 
 QByteArray readWholeFile(const QString& path, qint64 maxBytes) {
@@ -90,7 +106,8 @@ QByteArray readWholeFile(const QString& path, qint64 maxBytes) {
 }
 
 QByteArray readWholeFileIn(int folder, const QString& name, qint64 maxBytes) {
-    return readToEnd(openForReadingAt(folder, name, O_NOFOLLOW, maxBytes), name, maxBytes);
+    return readToEnd(openForReadingAt(folder, QFile::encodeName(name), name, maxBytes), name,
+                     maxBytes);
 }
 
 void checkReadable(const QString& path) {

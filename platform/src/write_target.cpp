@@ -296,18 +296,30 @@ std::string WhyNotWritten(int error, const std::optional<Refusal>& refusal) {
 }
 
 OwnedFd OpenRegularForReading(const std::string& path) {
-    const OwnedFd looked(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    // Walked as the writers walk: through another user's link the user would read a file of
+    // the user's that is then written back, maybe where that user reads it.
+    const Walked walked = WalkToName(path, LastLink::Follow);
+    if (!walked.ok()) {
+        errno = walked.refusal ? EACCES : walked.error;
+        return OwnedFd();
+    }
+    const char* const name = walked.name.empty() ? "." : walked.name.c_str();
+    const OwnedFd looked(::openat(walked.folder.get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat found {};
     if (looked.get() < 0 || ::fstat(looked.get(), &found) != 0) return OwnedFd();
     if (!S_ISREG(found.st_mode)) {
-        errno = S_ISDIR(found.st_mode) ? EISDIR : kNotARegularFile;
+        // A link there now was put after the walk followed or refused it.
+        errno = S_ISDIR(found.st_mode)   ? EISDIR
+                : S_ISLNK(found.st_mode) ? kEntriesChangedMeanwhile
+                                         : kNotARegularFile;
         return OwnedFd();
     }
     const std::string self = "/proc/self/fd/" + std::to_string(looked.get());
     OwnedFd fd(::open(self.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0 && errno == ENOENT) {
         // Without /proc: opened by name without waiting, and it must still be the file.
-        fd = OwnedFd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        fd = OwnedFd(::openat(walked.folder.get(), name,
+                              O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         struct stat opened {};
         if (fd.get() >= 0 && (::fstat(fd.get(), &opened) != 0 || !sameFile(opened, found))) {
             errno = kEntriesChangedMeanwhile;

@@ -206,6 +206,31 @@ TEST(WriteTargets, NothingAnotherUserPutAtTheNameIsWrittenTakenAModeFromOrWaited
     EXPECT_EQ(paths::OpenForWriting(own, O_WRONLY, true, 0666).error, paths::kNotARegularFile);
 }
 
+// A read walks as a write does: through another user's link, as the name or as a folder on the
+// way, the user would read a file of the user's that may then be written where that user reads
+// it. The user's own link is followed.
+TEST(WriteTargets, AReadFollowsNoLinkAnotherUserMade) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const Tree tree;
+    ASSERT_EQ(asNobody([&] {
+                  return ::symlink((tree.secret + "/w.kvl").c_str(),
+                                   (tree.shared + "/registry").c_str()) |
+                         ::symlink(tree.secret.c_str(), (tree.shared + "/folder").c_str());
+              }),
+              0);
+    for (const std::string& path : {tree.shared + "/registry", tree.shared + "/folder/w.kvl"}) {
+        SCOPED_TRACE(path);
+        EXPECT_LT(paths::OpenRegularForReading(path).get(), 0);
+        EXPECT_EQ(errno, EACCES);
+    }
+    ASSERT_EQ(::symlink((tree.secret + "/w.kvl").c_str(), (tree.base + "/own").c_str()), 0);
+    const OwnedFd own = paths::OpenRegularForReading(tree.base + "/own");
+    ASSERT_GE(own.get(), 0);
+    char bytes[64] = {};
+    EXPECT_EQ(std::string(bytes, std::size_t(::read(own.get(), bytes, sizeof bytes))),
+              "root's worksheet");
+}
+
 TEST(WriteTargets, AWholeFileIsReplacedUnderAFreshNameKeepingTheModeOfTheFileItself) {
     if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
     const Tree tree;

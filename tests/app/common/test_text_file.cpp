@@ -11,6 +11,7 @@
 #include "common/run_error.h"
 #include "common/text_file.h"
 #include "error_of.h"
+#include "other_user.h"
 #include "temp_dir.h"
 
 using namespace kalv::app;
@@ -167,6 +168,50 @@ TEST(TextFile, ReadersOpenOnlyRegularFilesNoLongerThanTheirKind) {
     } catch (const RunError& e) {
         EXPECT_EQ(e.description(), q("Path/File access error (not a regular file)"));
     }
+}
+
+// A file is read through no link another user made, as the last name or as a folder on the
+// way: the program could write what it read again where that user reads it (a settings file of
+// a shared program folder). The user's own link is followed.
+TEST(TextFile, ReadersFollowNoLinkAnotherUserMade) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    kalv::test::TempDir dir;
+    const std::string base = dir.path().string();
+    const std::string shared = base + "/shared", secret = base + "/private";
+    ::chmod(base.c_str(), 0755);
+    ASSERT_EQ(::mkdir(shared.c_str(), 0775), 0);
+    ::chown(shared.c_str(), 0, kalv::test::kNobody);
+    ::chmod(shared.c_str(), 02775);
+    ASSERT_EQ(::mkdir(secret.c_str(), 0700), 0);
+    kalv::test::writeFile(secret + "/list.txt", "root's list");
+    ASSERT_EQ(kalv::test::asNobody([&] {
+                  return ::symlink((secret + "/list.txt").c_str(), (shared + "/list.txt").c_str()) |
+                         ::symlink(secret.c_str(), (shared + "/folder").c_str());
+              }),
+              0);
+    const struct {
+        std::string path;
+        const char* said;
+    } refused[] = {
+        {shared + "/list.txt", "\" is a symbolic link that user \"nobody\" made, and no other"},
+        {shared + "/folder/list.txt",
+         "\" is a symbolic link that user \"nobody\" made, a folder on the way to the file, and "
+         "no other"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path);
+        const QString path = QString::fromStdString(c.path);
+        try {
+            readWholeFile(path);
+            ADD_FAILURE() << "read through nobody's link";
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.number(), err::PathFileAccess);
+            EXPECT_TRUE(e.description().contains(q(c.said))) << e.description().toStdString();
+        }
+        EXPECT_EQ(errorOf([&] { LineFile file(path, kLargestTextFile); }), err::PathFileAccess);
+    }
+    ASSERT_EQ(::symlink((secret + "/list.txt").c_str(), (base + "/own.txt").c_str()), 0);
+    EXPECT_EQ(readWholeFile(QString::fromStdString(base + "/own.txt")), QByteArray("root's list"));
 }
 
 TEST(LineFile, LinesEndAtEveryLineEndAlsoAcrossItsReads) {

@@ -100,9 +100,10 @@ Moved MoveEntry(int from, const std::string& name, const std::string& toPath);
 // (the walk's own among them) gives.
 std::string WhyNotWritten(int error, const std::optional<Refusal>& refusal);
 
-// Opens a regular file for reading, following links as the system does (the user chose the
-// name), without ever opening a pipe or device: a pipe another user put under the name would
-// make the read wait. Not open (errno kNotARegularFile, or the open's) for anything else.
+// Opens a regular file for reading, walked as a write is (the user's and root's links
+// followed, another user's refused with EACCES), without ever opening a pipe or device: a pipe
+// another user put under the name would make the read wait. Not open (errno kNotARegularFile,
+// or the open's) for anything else.
 OwnedFd OpenRegularForReading(const std::string& path);
 
 }  // namespace kalv::paths
