@@ -1,7 +1,6 @@
 #include "batch/batch_output.h"
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "applications/life_table_display.h"
@@ -18,7 +17,7 @@ BatchWriteError::BatchWriteError(QString path, QString cause)
       cause_(std::move(cause)) {}
 
 BatchWriteError::BatchWriteError(const QString& path, int errnoValue)
-    : BatchWriteError(path, QString::fromLocal8Bit(std::strerror(errnoValue))) {}
+    : BatchWriteError(path, SystemReason(errnoValue)) {}
 
 QString BatchWriteError::message() const {
     return QStringLiteral("The file ") + path_ + QStringLiteral(" could not be written: ") +

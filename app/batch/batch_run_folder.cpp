@@ -8,7 +8,6 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -129,9 +128,8 @@ void BatchRunFolder::deliverReports(const QString& folder, const QString& output
     const Beside beside{paths::WalkToFolder(QFile::encodeName(folder).toStdString())};
     if (!beside.walked.ok()) {
         for (const QString& name : names) made.remove(name);
-        QString why = beside.walked.refusal
-                          ? refusalText(*beside.walked.refusal)
-                          : QString::fromLocal8Bit(std::strerror(beside.walked.error));
+        QString why = beside.walked.refusal ? refusalText(*beside.walked.refusal)
+                                            : SystemReason(beside.walked.error);
         if (why.endsWith(u'.')) why.chop(1);  // the message ends the sentence
         throw BatchWriteError(prefix + *first, why);
     }

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <optional>
+
+#include "kalv/platform/write_target.h"
 
 namespace kalv::app {
 
@@ -89,6 +92,10 @@ int errorNumberForErrno(int errnoValue, bool folderMissing) {
         default:
             return err::PathFileAccess;
     }
+}
+
+QString SystemReason(int errnoValue) {
+    return QString::fromLocal8Bit(paths::WhyNotWritten(errnoValue, std::nullopt).c_str());
 }
 
 void raiseFileError(int errnoValue, const QString& path) {

@@ -55,6 +55,10 @@ int errorNumberForErrno(int errnoValue, bool folderMissing);
 // missing file by looking at the path's folder.
 [[noreturn]] void raiseFileError(int errnoValue, const QString& path);
 
+// The reason a system call gave, in words: the walk's own two (another user changed the
+// folder's entries meanwhile; not a regular file) as well as every errno.
+QString SystemReason(int errnoValue);
+
 // The message the traps build: the opening line, a line break, "error number is ", the
 // number, " and error message is:", a line break and the description. Some traps write
 // "Error number is " with a capital E; `capitalE` chooses it.

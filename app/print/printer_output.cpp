@@ -10,7 +10,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -20,8 +19,6 @@
 namespace kalv::app {
 
 namespace {
-
-QString reasonOf(int errnoValue) { return QString::fromLocal8Bit(std::strerror(errnoValue)); }
 
 // Paints on a printer queue; the queue reports its own failures.
 void paintOnQueue(QPrinter& printer, const PaintPrintout& paint) {
@@ -83,7 +80,7 @@ void WritePrintedFile(const QString& path, const QByteArray& bytes) {
     if (error == 0) error = save->finish();
     if (error != 0)
         throw RunError(errorNumberForErrno(error, false),
-                       FileNotWrittenText(path, reasonOf(error)));
+                       FileNotWrittenText(path, SystemReason(error)));
 }
 
 QString WhyFileCannotBeWritten(const QString& path) {
@@ -91,16 +88,16 @@ QString WhyFileCannotBeWritten(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::stat(name.constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return reasonOf(EISDIR);
+        if (S_ISDIR(st.st_mode)) return SystemReason(EISDIR);
         if (!S_ISREG(st.st_mode)) return QStringLiteral("Not a regular file");
         // A file whose owner may not write it is read-only, also to the superuser.
-        if (!(st.st_mode & S_IWUSR)) return reasonOf(EACCES);
-        return ::access(name.constData(), W_OK) == 0 ? QString() : reasonOf(errno);
+        if (!(st.st_mode & S_IWUSR)) return SystemReason(EACCES);
+        return ::access(name.constData(), W_OK) == 0 ? QString() : SystemReason(errno);
     }
-    if (errno != ENOENT) return reasonOf(errno);
+    if (errno != ENOENT) return SystemReason(errno);
     // A new file: its folder must be there and take it.
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    return ::access(folder.constData(), W_OK | X_OK) == 0 ? QString() : reasonOf(errno);
+    return ::access(folder.constData(), W_OK | X_OK) == 0 ? QString() : SystemReason(errno);
 }
 
 }  // namespace kalv::app

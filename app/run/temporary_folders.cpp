@@ -8,18 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "common/environment_folders.h"
+#include "common/run_error.h"
 #include "common/save/write_target.h"
 #include "kalv/platform/path_walk.h"
 
 namespace kalv::app {
 
 namespace {
-
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Makes the user's own folder for temporary files when it is missing: the folders above it as
 // any of the user's folders, the folder itself for the user alone; both walked to as every path
@@ -100,7 +98,7 @@ OwnedFd OpenTemporaryFolder(const QString& folder, QString& why) {
     struct stat st {};
     if (walked.error != 0 || ::fstat(fd.get(), &st) != 0) {
         const int error = walked.error != 0 ? walked.error : errno;
-        why = systemReason(error);
+        why = SystemReason(error);
         errno = error;
         return OwnedFd();
     }

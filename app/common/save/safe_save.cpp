@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 
 #include "common/save/helper_cleanup.h"
 #include "common/save/helper_names.h"
@@ -51,7 +50,7 @@ constexpr int kDeviceError = 57;
     if (disksOwnRefusal(errnoValue))
         throw RunError(kDeviceError, QStringLiteral("%1: the disk refused to save \"%2\" (%3).")
                                          .arg(errorDescription(kDeviceError), pathText(path),
-                                              QString::fromLocal8Bit(std::strerror(errnoValue))));
+                                              SystemReason(errnoValue)));
     if (errnoValue == kEntriesChangedMeanwhile)
         throw RunError(err::PermissionDenied,
                        QStringLiteral("Another user changed the entries of the folder \"%1\" "
@@ -186,7 +185,7 @@ void FileSave::keepOldContents(const struct stat& old) {
                        .arg(pathText(folder_.path()), pathText(copiesFolder()),
                             error == kEntriesChangedMeanwhile
                                 ? QStringLiteral("another user changed the folder's entries")
-                                : QString::fromLocal8Bit(std::strerror(error))));
+                                : SystemReason(error)));
 }
 
 void FileSave::undoInPlace() {

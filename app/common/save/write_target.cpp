@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 
 #include "common/run_error.h"
 #include "kalv/platform/write_target.h"
@@ -34,7 +33,7 @@ QString MakeMissingFolders(const QString& folder, mode_t mode) {
     const paths::Walked walked = paths::WalkToFolder(QFile::encodeName(folder).toStdString(),
                                                      paths::LastLink::Follow, true, mode);
     if (walked.refusal) return refusalText(*walked.refusal);
-    if (walked.error != 0) return QString::fromLocal8Bit(std::strerror(walked.error));
+    if (walked.error != 0) return SystemReason(walked.error);
     return {};
 }
 

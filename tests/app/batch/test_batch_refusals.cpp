@@ -26,6 +26,14 @@ void answerOnce(const QString& extender) {
     });
 }
 
+// A write stopped because another user changed the folder's entries says so in words.
+TEST(BatchRefusals, AWriteStoppedByAnotherUsersChangeSaysSo) {
+    const QString said = BatchWriteError(QStringLiteral("/shared/out.csv"), 4096).message();
+    EXPECT_EQ(said, QStringLiteral("The file /shared/out.csv could not be written: another user "
+                                   "changed the folder's entries while it was written; try "
+                                   "again. The batch run was stopped."));
+}
+
 TEST(BatchRefusals, AnExtenderThatLeadsElsewhereIsRefusedBeforeTheRun) {
     const struct {
         std::string extender;

@@ -11,6 +11,7 @@
 #include "common/run_error.h"
 #include "common/text_file.h"
 #include "error_of.h"
+#include "kalv/platform/path_walk.h"
 #include "other_user.h"
 #include "temp_dir.h"
 
@@ -238,6 +239,21 @@ TEST(LineFile, LinesEndAtEveryLineEndAlsoAcrossItsReads) {
         while (const auto line = file.readLine()) lines.push_back(line->toStdString());
         EXPECT_EQ(lines, c.lines);
     }
+}
+
+// Every writer's message gives a failed call's reason in words, the two numbers the walk
+// gives of its own among them, never as "Unknown error 4096".
+TEST(RunErrors, SystemReasonsAreWordsForTheWalksOwnNumbersToo) {
+    const struct {
+        int error;
+        const char* said;
+    } cases[] = {
+        {kalv::paths::kEntriesChangedMeanwhile,
+         "another user changed the folder's entries while it was written; try again"},
+        {kalv::paths::kNotARegularFile, "what has that name is not a regular file"},
+        {ENOENT, "No such file or directory"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SystemReason(c.error), q(c.said)) << c.error;
 }
 
 TEST(RunErrors, NumbersDescriptionsAndErrnoMapping) {
