@@ -1,0 +1,47 @@
+// The sheet tool's keeping of the recent-file list around a check.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QString>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "file_kept.h"
+#include "other_user.h"
+#include "temp_dir.h"
+
+namespace {
+
+// A list the check made is removed from the folder it was made in, never from where the path
+// leads at the end: another user who may rename the entries of a shared folder on the way could
+// swap the program folder for a link to a folder of the user's own, which holds a list too.
+TEST(FileKept, TheListMadeIsRemovedOnlyFromTheFolderItWasMadeIn) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const kalv::test::TempDir dir;
+    const std::string base = dir.path().string();
+    const std::string shared = base + "/shared", program = shared + "/program";
+    const std::string secret = base + "/private";
+    ::chmod(base.c_str(), 0755);
+    for (const std::string& folder : {shared, program}) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0775), 0);
+        ::chown(folder.c_str(), 0, kalv::test::kNobody);
+        ::chmod(folder.c_str(), 02775);
+    }
+    ASSERT_EQ(::mkdir(secret.c_str(), 0700), 0);
+    kalv::test::writeFile(secret + "/LastFourFiles.txt", "root's own list");
+    {
+        const kalv::sheet::FileKept kept(QString::fromStdString(program + "/LastFourFiles.txt"));
+        kalv::test::writeFile(program + "/LastFourFiles.txt", "the check's list");
+        ASSERT_EQ(kalv::test::asNobody([&] {
+                      return ::rename(program.c_str(), (shared + "/moved").c_str()) |
+                             ::symlink(secret.c_str(), program.c_str());
+                  }),
+                  0);
+    }
+    EXPECT_EQ(kalv::test::readFile(secret + "/LastFourFiles.txt"), "root's own list");
+    EXPECT_FALSE(std::filesystem::exists(shared + "/moved/LastFourFiles.txt"));
+}
+
+}  // namespace
