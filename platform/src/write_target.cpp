@@ -1,10 +1,13 @@
 #include "kalv/platform/write_target.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <random>
 #include <system_error>
 
@@ -70,6 +73,38 @@ OwnedFd reopen(int looked, int folder, const std::string& name, int access,
 std::string freshName(const std::string& name) {
     static std::mt19937 generator{std::random_device{}()};
     return name + ".tmp" + std::to_string(::getpid()) + '-' + std::to_string(generator());
+}
+
+// Removes the new files that replacements of `name` by processes that have ended left beside it
+// (NAME.tmpPID-N, the user's own regular files): a process killed while it wrote one leaves it,
+// and nothing else would ever remove it. A file of a process that still runs is being written.
+void removeTemporariesOfEndedProcesses(int folder, const std::string& name) {
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    DIR* const entries = ::fdopendir(listed);
+    if (!entries) {
+        ::close(listed);
+        return;
+    }
+    const std::string prefix = name + ".tmp";
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view found(entry->d_name);
+        if (!found.starts_with(prefix)) continue;
+        const std::string_view rest = found.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string_view::npos ||
+            rest.find_first_not_of("0123456789", 0) != dash || rest.substr(dash + 1).empty() ||
+            rest.substr(dash + 1).find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        const pid_t pid =
+            pid_t(std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -250,6 +285,7 @@ Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_
     if (::fstatat(folder, walked.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
         (!sameFile(there, made) && !(S_ISREG(there.st_mode) && there.st_uid == ::geteuid())))
         result.error = kEntriesChangedMeanwhile;
+    removeTemporariesOfEndedProcesses(folder, walked.name);
     ::fsync(folder);
     return result;
 }

@@ -14,6 +14,7 @@
 
 #include "kalv/platform/path_walk.h"
 #include "kalv/platform/write_target.h"
+#include "dead_process.h"
 #include "other_user.h"
 #include "temp_dir.h"
 
@@ -229,6 +230,36 @@ TEST(WriteTargets, AReadFollowsNoLinkAnotherUserMade) {
     char bytes[64] = {};
     EXPECT_EQ(std::string(bytes, std::size_t(::read(own.get(), bytes, sizeof bytes))),
               "root's worksheet");
+}
+
+// A replacement removes the new files that replacements of the same name by processes that
+// have ended left beside it (a process killed while it wrote one), which nothing else would ever
+// remove; not one of a process that runs, another user's, or one of another name.
+TEST(WriteTargets, AReplacementRemovesTheNewFilesEndedReplacementsOfTheNameLeft) {
+    const TempDir dir;
+    const std::string store = dir.file("output.res");
+    writeFile(store, "old");
+    const std::string ended = std::to_string(test::deadProcess());
+    const std::string left = store + ".tmp" + ended + "-7";
+    const std::string kept[] = {
+        store + ".tmp" + std::to_string(::getppid()) + "-8",  // a process that runs
+        store + ".tmp" + ended + "-7-8",                      // not a name the writer gives
+        dir.file("output.csv.tmp") + ended + "-7",            // of another file
+    };
+    for (const std::string& name : kept) writeFile(name, "kept");
+    writeFile(left, "cut short");
+    std::string anotherUsers;
+    if (test::runningAsRoot()) {
+        anotherUsers = store + ".tmp" + ended + "-9";
+        writeFile(anotherUsers, "nobody's");
+        ASSERT_EQ(::chown(anotherUsers.c_str(), kNobody, kNobody), 0);
+    }
+
+    ASSERT_TRUE(paths::ReplaceWholeFile(store, "new").ok());
+    EXPECT_EQ(readFile(store), "new");
+    EXPECT_FALSE(std::filesystem::exists(left));
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
+    EXPECT_TRUE(anotherUsers.empty() || std::filesystem::exists(anotherUsers));
 }
 
 TEST(WriteTargets, AWholeFileIsReplacedUnderAFreshNameKeepingTheModeOfTheFileItself) {

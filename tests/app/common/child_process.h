@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/run_error.h"
+#include "dead_process.h"
 #include "other_user.h"
 
 // AddressSanitizer maps far more address space than any bound for its own use. gcc says it is
@@ -88,15 +89,6 @@ inline std::string answerInChild(const std::function<std::string()>& body) {
     for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) answer.append(chunk, n);
     ::close(pipeFds[0]);
     return code == 0 ? answer : "(the child ended with " + std::to_string(code) + ")";
-}
-
-// A process number that no process has now: that of a child that has ended.
-inline pid_t deadProcess() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return pid;
 }
 
 }  // namespace kalv::test
