@@ -242,6 +242,11 @@ void reportKeptFiles(const BatchRunFolder& runFolder) {
 
 QString driveOf(const QString& path) { return path.left(1); }
 
+// The first line of the report of an error in opening a data file of the run.
+QString openingTrapLine() {
+    return QStringLiteral("Error handler was activated when opening new file,");
+}
+
 // The first error stage: the choice of the data files and, in separate mode, the whole command.
 void reportOpeningError(const RunError& e) {
     CloseDataInput();
@@ -272,8 +277,7 @@ void reportOpeningError(const RunError& e) {
                                   "that the correct disk was inserted."));
             return;
         default:
-            msgBox(trapMessage(QStringLiteral("Error handler was activated when opening new file,"),
-                               e));
+            msgBox(trapMessage(openingTrapLine(), e));
     }
 }
 
@@ -333,6 +337,7 @@ void RunBatchMerged() {
     }
     std::optional<BatchRunFolder> runFolder;
     QString outputPath;
+    bool openingInput = false;  // whether an error is one of opening a data file of the run
     try {
         FileDialogRequest request;
         request.kind = FileDialogRequest::Kind::Save;
@@ -364,7 +369,9 @@ void RunBatchMerged() {
         QString lastApplication;
         std::int32_t count = 0;
         for (std::size_t i = 1; i < s.BatchInputFiles.size(); ++i) {
+            openingInput = true;
             OpenDataInput(s.BatchInputFiles[i]);
+            openingInput = false;
             BatchProcessFile(s.BatchInputFiles[i], lastApplication, count);
             CloseDataInput();
         }
@@ -391,7 +398,10 @@ void RunBatchMerged() {
             msgBox(w.message());
         }
         if (e.number() == err::DialogCancelled) return;
-        msgBox(trapMessage(QStringLiteral("Error handler was activated when saving file,"), e));
+        msgBox(trapMessage(openingInput
+                               ? openingTrapLine()
+                               : QStringLiteral("Error handler was activated when saving file,"),
+                           e));
     }
 }
 

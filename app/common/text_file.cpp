@@ -54,11 +54,16 @@ bool isUtf8(QByteArrayView bytes) {
     return !decoder.hasError();
 }
 
-// Opens the file `name` of the folder open at `folder`, never through a link, as
-// openForReading does; `path` names it in an error.
-OwnedFd openForReadingAt(int folder, const QByteArray& name, const QString& path, qint64 maxBytes) {
+// Whether a link as the last name is followed.
+enum class FinalLink { Refused, Followed };
+
+// Opens the file `name` of the folder open at `folder` as openForReading does, through no link
+// as the last name unless `last` says so; `path` names it in an error.
+OwnedFd openForReadingAt(int folder, const QByteArray& name, const QString& path, qint64 maxBytes,
+                         FinalLink last = FinalLink::Refused) {
     // Without O_NONBLOCK the opening of a FIFO would wait for a writer.
-    OwnedFd fd(::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    const int links = last == FinalLink::Followed ? 0 : O_NOFOLLOW;
+    OwnedFd fd(::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | links));
     if (fd.get() < 0) raiseFileError(errno, path);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) raiseFileError(errno, path);
@@ -101,6 +106,12 @@ OwnedFd openForReading(const QString& path, qint64 maxBytes) {
                             path, maxBytes);
 }
 
+OwnedFd openChosenForReading(const QString& path, qint64 maxBytes) {
+    // The kernel follows every link of the path, another user's too: the user named the file to
+    // read it, and nothing is written back through what was read here.
+    return openForReadingAt(AT_FDCWD, QFile::encodeName(path), path, maxBytes, FinalLink::Followed);
+}
+
 QByteArray readWholeFile(const QString& path, qint64 maxBytes) {
     return readToEnd(openForReading(path, maxBytes), path, maxBytes);
 }
@@ -115,7 +126,7 @@ void checkReadable(const QString& path) {
 }
 
 LineFile::LineFile(const QString& path, qint64 maxBytes)
-    : path_(path), fd_(openForReading(path, maxBytes)), maxBytes_(maxBytes) {}
+    : path_(path), fd_(openChosenForReading(path, maxBytes)), maxBytes_(maxBytes) {}
 
 bool LineFile::fill() {
     if (end_) return false;

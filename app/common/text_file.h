@@ -26,6 +26,11 @@ inline constexpr qint64 kSettingsFileLimit = qint64(256) << 10;
 // and 75 for anything but a regular file (a folder, a FIFO, a device) and for a file longer
 // than maxBytes. A FIFO never blocks the opening.
 OwnedFd openForReading(const QString& path, qint64 maxBytes);
+// Opens a file the user named to open, import or run, as openForReading does but through every
+// link on its path, another user's too: the user chose that file. A later save through such a
+// link is still refused by the save's own walk. Files the system reads by itself and may write
+// back (settings, lists, the program folder's files) are opened by openForReading.
+OwnedFd openChosenForReading(const QString& path, qint64 maxBytes);
 // The file's bytes, opened as openForReading does.
 QByteArray readWholeFile(const QString& path, qint64 maxBytes = kLargestTextFile);
 // The same of the file `name` in the folder open at `folder`, never opened through a link.
@@ -33,10 +38,10 @@ QByteArray readWholeFileIn(int folder, const QString& name, qint64 maxBytes = kL
 // Raises like openForReading unless the file can be opened for reading; no length bound.
 void checkReadable(const QString& path);
 
-// A text file read one line at a time.
+// A text file the user named (a data file to open, import or run) read one line at a time.
 class LineFile {
   public:
-    // Opens it as openForReading does.
+    // Opens it as openChosenForReading does.
     LineFile(const QString& path, qint64 maxBytes);
     // The next line without its line end (CR LF, LF or a bare CR); nothing past the last line.
     // Raises 75 when the file has grown beyond maxBytes since it was opened.

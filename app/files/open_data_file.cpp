@@ -324,8 +324,9 @@ void openDataFile() {
     GetFileDates(g.CurrentInputFile, accessed, dateText);
     QString comment;
     CloseDataInput();
-    UpdateRecentFiles(g.CurrentInputFile);
     OpenDataInput(g.CurrentInputFile);
+    // Only a file that opened joins the recent-file list.
+    UpdateRecentFiles(g.CurrentInputFile);
 
     // Version test.
     QString version;

@@ -202,8 +202,8 @@ TEST(BatchCommands, MissingDataFileMessageDiffersByMode) {
         runCommand(Command::mnuRunBatchMerge);
         ASSERT_EQ(env.boxes.prompts().size(), 1u);
         EXPECT_EQ(env.boxes.prompts()[0],
-                  QStringLiteral("Error handler was activated when saving file,\nerror number is "
-                                 "53 and error message is:\nFile not found"));
+                  QStringLiteral("Error handler was activated when opening new file,\nerror "
+                                 "number is 53 and error message is:\nFile not found"));
     }
 }
 

@@ -127,8 +127,8 @@ TEST(BatchRefusals, AnOutputThatIsADataFileIsRefusedNamingIt) {
     }
 }
 
-// A data file that cannot be read ends a merged run before its first line: the file the user
-// chose keeps what it held.
+// A data file that cannot be read ends a merged run before its first line, with the message of
+// an opening: the file the user chose keeps what it held.
 TEST(BatchRefusals, AMergedRunThatFailsBeforeItsFirstLineKeepsTheChosenFile) {
     const std::string precious = "PRECIOUS EARLIER MERGED RESULTS\r\n";
     const char* kinds[] = {"fifo", "folder", "too long"};
@@ -149,8 +149,9 @@ TEST(BatchRefusals, AMergedRunThatFailsBeforeItsFirstLineKeepsTheChosenFile) {
         env.dialogs.choose({env.path("out.csv")});
         runCommand(Command::mnuRunBatchMerge);
         ASSERT_EQ(env.boxes.prompts().size(), 1u);
-        EXPECT_TRUE(env.boxes.prompts()[0].startsWith(
-            QStringLiteral("Error handler was activated when saving file,")));
+        EXPECT_TRUE(env.boxes.prompts()[0].startsWith(QStringLiteral(
+            "Error handler was activated when opening new file,\nerror number is 75")))
+            << env.boxes.prompts()[0].toStdString();
         EXPECT_EQ(env.read(QStringLiteral("out.csv")), precious);
     }
 }
