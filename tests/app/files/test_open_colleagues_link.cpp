@@ -77,14 +77,16 @@ TEST_F(ColleaguesLinkOpen, OpensTheColleaguesWorksheetAndRefusesASaveThroughTheL
         EXPECT_EQ(globals().RecentFiles[1], chosen);
         EXPECT_TRUE(listed(globals().ActiveFileList, chosen));
 
-        // The worksheet keeps the chosen name; the save through nobody's link is refused.
+        // The worksheet keeps the chosen name; the save through nobody's link, once the user
+        // has said to update the file, is refused.
         ws->SS.SetText(stable::kTitle, QStringLiteral("root's changes"));
         SaveWorksheet();
         const std::string says =
             '"' + planted.link + "\" is a symbolic link that user \"nobody\" made";
-        ASSERT_EQ(boxes.prompts().size(), 1u);
-        EXPECT_TRUE(boxes.prompts()[0].contains(QString::fromStdString(says)))
-            << boxes.prompts()[0].toStdString();
+        ASSERT_EQ(boxes.prompts().size(), 2u);
+        EXPECT_TRUE(boxes.prompts()[0].contains(chosen)) << boxes.prompts()[0].toStdString();
+        EXPECT_TRUE(boxes.prompts()[1].contains(QString::fromStdString(says)))
+            << boxes.prompts()[1].toStdString();
         EXPECT_EQ(kalv::test::readFile(planted.file), contents);
         EXPECT_EQ(entriesOf(planted.folder), colleagueHad);
     }
