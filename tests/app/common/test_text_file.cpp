@@ -171,9 +171,10 @@ TEST(TextFile, ReadersOpenOnlyRegularFilesNoLongerThanTheirKind) {
     }
 }
 
-// A file is read through no link another user made, as the last name or as a folder on the
-// way: the program could write what it read again where that user reads it (a settings file of
-// a shared program folder). The user's own link is followed.
+// A file the program reads by itself is read through no link another user made, as the last
+// name or as a folder on the way: the program could write what it read again where that user
+// reads it (a settings file of a shared program folder). The user's own link is followed. A data
+// file the user chose to read line by line is read through either link: the user named it.
 TEST(TextFile, ReadersFollowNoLinkAnotherUserMade) {
     if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
     kalv::test::TempDir dir;
@@ -209,7 +210,8 @@ TEST(TextFile, ReadersFollowNoLinkAnotherUserMade) {
             EXPECT_EQ(e.number(), err::PathFileAccess);
             EXPECT_TRUE(e.description().contains(q(c.said))) << e.description().toStdString();
         }
-        EXPECT_EQ(errorOf([&] { LineFile file(path, kLargestTextFile); }), err::PathFileAccess);
+        LineFile chosen(path, kLargestTextFile);
+        EXPECT_EQ(chosen.readLine(), std::optional<QByteArray>("root's list"));
     }
     ASSERT_EQ(::symlink((secret + "/list.txt").c_str(), (base + "/own.txt").c_str()), 0);
     EXPECT_EQ(readWholeFile(QString::fromStdString(base + "/own.txt")), QByteArray("root's list"));
