@@ -107,8 +107,8 @@ OwnedFd openForReading(const QString& path, qint64 maxBytes) {
 }
 
 OwnedFd openChosenForReading(const QString& path, qint64 maxBytes) {
-    // The kernel follows every link of the path, another user's too: the user named the file to
-    // read it, and nothing is written back through what was read here.
+    // The kernel follows every link of the path, another user's too where its own rules let it:
+    // the user named the file to read it, and nothing is written back through what is read here.
     return openForReadingAt(AT_FDCWD, QFile::encodeName(path), path, maxBytes, FinalLink::Followed);
 }
 
