@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(EachWriter, PlantedDeliverables,
 
 // The user's own links at the name, each leading to the other: every writer fails fast, writing
 // nothing and leaving the links, rather than following them without end or trying again and
-// again until the run stops it after 60 seconds.
+// again until the run stops it after 60 seconds; one that says why names the file and the
+// system's error for a loop of links.
 TEST(PlantedDeliverablesOwnLinks, EveryWriterFailsFastOnTheUsersOwnLinksInALoopAtTheName) {
     for (const DeliverableWriter& writer : kalv::test::DeliverableWriters()) {
         SCOPED_TRACE(writer.what);
@@ -86,6 +87,11 @@ TEST(PlantedDeliverablesOwnLinks, EveryWriterFailsFastOnTheUsersOwnLinksInALoopA
         EXPECT_EQ(outcome.said.find("stopped after"), std::string::npos) << outcome.said;
         EXPECT_FALSE(outcome.wrote);
         EXPECT_TRUE(kalv::test::loopStillThere(folder, writer.name));
+        if (writer.saysWhatItFound) {
+            EXPECT_NE(outcome.said.find(writer.name + ": Too many levels of symbolic links"),
+                      std::string::npos)
+                << outcome.said;
+        }
     }
 }
 
