@@ -91,15 +91,9 @@ OwnedFd openForReading(const QString& path, qint64 maxBytes) {
     // of the user's that it may write again where that user reads it (a settings file of a
     // shared program folder).
     const paths::Walked walked = paths::WalkToName(QFile::encodeName(path).toStdString());
-    if (walked.refusal) {
-        const paths::Refusal& link = *walked.refusal;
-        raiseAccess(QStringLiteral(" (\"%1\" is a symbolic link that user \"%2\" made%3, and no "
-                                   "other user's link is followed)")
-                        .arg(QFile::decodeName(QByteArray::fromStdString(link.path)),
-                             QString::fromLocal8Bit(paths::UserName(link.owner)),
-                             link.onTheWay ? QStringLiteral(", a folder on the way to the file")
-                                           : QString()));
-    }
+    if (walked.refusal)
+        raiseAccess(QStringLiteral(" (%1)").arg(
+            QFile::decodeName(QByteArray::fromStdString(paths::LinkRefusalText(*walked.refusal)))));
     if (!walked.ok()) raiseFileError(walked.error, path);
     return openForReadingAt(walked.folder.get(),
                             walked.name.empty() ? QByteArray(".") : QByteArray(walked.name.c_str()),

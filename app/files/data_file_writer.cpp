@@ -221,6 +221,12 @@ void WriteDataFileText(const QString& path, const QString& text) {
     writeWholeFile(path, bytes);
 }
 
+QString ReadOnlyMessage(const RunError& error) {
+    const QString reason = error.description();
+    if (reason == errorDescription(err::PathFileAccess)) return kReadOnlyMessage;
+    return kReadOnlyMessage + QStringLiteral("\n\n") + reason;
+}
+
 void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& application,
                         int& result) {
     result = 0;
@@ -241,7 +247,7 @@ void WriteWorksheetFile(Worksheet& ws, const QString& path, const QString& appli
         globals().GridCellsText.clear();
         result = e.number();
         if (e.number() == err::PathFileAccess) {
-            msgBox(kReadOnlyMessage);
+            msgBox(ReadOnlyMessage(e));
         } else if (e.number() != err::DialogCancelled) {
             msgBox(trapMessage(
                 QStringLiteral("Error handler was activated while saving file to disk,"), e));

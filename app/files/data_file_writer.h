@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "common/run_error.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {
@@ -51,6 +52,10 @@ inline const QString kReadOnlyMessage = QStringLiteral(
     "copied from a CD-ROM to your local hard drive are automatically set to read-only.  To be "
     "able to save changes to these files, right click on the file name, select properties and "
     "remove the check mark from the read-only box.");
+// What a save refused as error 75 shows: the message above, followed by the reason this system
+// gave where the error carries one (a disk mounted for another user), whose words the message's
+// own steps would not mend.
+QString ReadOnlyMessage(const RunError& error);
 inline const QString kApplicationNameNotValid =
     QStringLiteral("Error:  Application name within worksheet not valid.");
 inline const QString kCharactersNotKept = QStringLiteral(

@@ -288,7 +288,7 @@ bool QueryUnloadWorksheet(Worksheet& ws) {
     } catch (const RunError& e) {
         g.GridCellsText.clear();
         if (e.number() == err::PathFileAccess)
-            msgBox(kReadOnlyMessage);
+            msgBox(ReadOnlyMessage(e));
         else if (e.number() != err::DialogCancelled && e.number() != err::FileNotFound)
             msgBox(trapMessage(
                 QStringLiteral("Error handler was activated while unloading worksheet,"), e));

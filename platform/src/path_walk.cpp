@@ -1,11 +1,14 @@
 #include "kalv/platform/path_walk.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <deque>
 #include <string_view>
 
@@ -16,9 +19,28 @@ namespace {
 // The most links one walk follows, as the system's own limit for a path.
 constexpr int kMostLinks = 40;
 
-// Whether the walk may follow a link the owner made: the user's own or root's. Another user's
+// The kinds of file system, as statfs names them, that NTFS's two drivers give.
+constexpr std::uint32_t kNtfsMagic = 0x5346544e;
+constexpr std::uint32_t kNtfs3Magic = 0x7366746e;
+
+// Whether the owner is the user or root, the only ones whose links are followed: another user's
 // link could point anywhere the user may write.
-bool linkToFollow(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+bool userOrRoot(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+// Why the link whose status is `link`, an entry of the open folder `folder`, may not be
+// followed; nothing when it may. Where the disk records owners the link's owner says who made
+// it. Where it does not, the owner shown is the one the disk was mounted for, whoever made the
+// link: then only a folder that no one but the user (or root) may write holds no link another
+// user made.
+std::optional<Refusal::Kind> linkRefused(int folder, const struct stat& link) {
+    if (RecordsOwners(folder))
+        return userOrRoot(link.st_uid) ? std::nullopt
+                                       : std::optional(Refusal::Kind::AnotherUsersLink);
+    struct stat st {};
+    const bool othersMayWrite = ::fstat(folder, &st) != 0 || !userOrRoot(st.st_uid) ||
+                                (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return othersMayWrite ? std::optional(Refusal::Kind::LinkOthersMayHaveMade) : std::nullopt;
+}
 
 // The names of a path, in order; "" and "." are left out.
 void pushNames(std::string_view path, std::deque<std::string>& names, bool atFront) {
@@ -82,9 +104,8 @@ struct Walk {
     // Goes on from the link `link` (open as itself) of the folder reached: its target's names
     // come before those still to walk. False when it may not be followed.
     bool follow(int link, const std::string& linkPath, const struct stat& st, bool onTheWay) {
-        if (!linkToFollow(st.st_uid)) {
-            refusal =
-                Refusal{Refusal::Kind::AnotherUsersLink, linkPath, st.st_uid, false, 0, onTheWay};
+        if (const auto refused = linkRefused(at.get(), st)) {
+            refusal = Refusal{*refused, linkPath, st.st_uid, false, 0, onTheWay};
             return false;
         }
         if (++links > kMostLinks) {
@@ -180,14 +201,49 @@ std::string UserName(uid_t user) {
     return entry ? std::string(entry->pw_name) : std::to_string(user);
 }
 
+bool RecordsOwners(int fd) {
+    struct statfs fs {};
+    // A disk whose kind cannot be told is taken for one that records no owners: the walk then
+    // follows fewer links, never more.
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<std::uint32_t>(fs.f_type)) {
+        case MSDOS_SUPER_MAGIC:  // FAT, by the kernel's vfat and msdos
+        case EXFAT_SUPER_MAGIC:
+        case kNtfsMagic:
+        case kNtfs3Magic:
+        case SMB_SUPER_MAGIC:
+        case CIFS_SUPER_MAGIC:  // without Unix extensions every entry is the mount's; with
+        case SMB2_SUPER_MAGIC:  // them, the server's numbers, which are not this system's users
+            return false;
+        // A FUSE file system shows whatever owner its program gives: ntfs-3g, exfat-fuse and
+        // fusefat one user for every entry, others (sshfs) another system's numbers. The mount
+        // table does not tell them apart (ntfs-3g on an image file shows as plain "fuse", with
+        // no subtype), so no FUSE file system is taken to record owners.
+        case FUSE_SUPER_MAGIC:
+            return false;
+        default:
+            return true;
+    }
+}
+
+std::string LinkRefusalText(const Refusal& link) {
+    const std::string way = link.onTheWay ? ", a folder on the way to the file," : "";
+    if (link.kind == Refusal::Kind::LinkOthersMayHaveMade)
+        return '"' + link.path + "\" is a symbolic link" + way +
+               " on a disk that does not record who made it, in a folder that other users may "
+               "write, and no link that another user may have made is followed";
+    return '"' + link.path + "\" is a symbolic link that user \"" + UserName(link.owner) +
+           "\" made" + (link.onTheWay ? way : ",") + " and no other user's link is followed";
+}
+
 std::string RefusalText(const Refusal& refusal) {
     const std::string quoted = '"' + refusal.path + '"';
     switch (refusal.kind) {
         case Refusal::Kind::AnotherUsersLink:
-            return quoted + " is a symbolic link that user \"" + UserName(refusal.owner) +
-                   "\" made" + (refusal.onTheWay ? ", a folder on the way to the file," : "") +
-                   " and no other user's link is followed, since it could lead the write to "
-                   "any file.  Save under another name.";
+        case Refusal::Kind::LinkOthersMayHaveMade:
+            // No name in a folder reached through the link is written.
+            return LinkRefusalText(refusal) + ", since it could lead the write to any file.  " +
+                   (refusal.onTheWay ? "Save in another folder." : "Save under another name.");
         case Refusal::Kind::AnotherUsersPipeOrDevice:
             return quoted + " is a " + (refusal.pipe ? "pipe" : "device") + " that user \"" +
                    UserName(refusal.owner) +

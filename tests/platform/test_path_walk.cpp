@@ -134,6 +134,10 @@ TEST(PathWalk, FollowsOnlyLinksTheUserOrRootMade) {
             EXPECT_EQ(walked.refusal->onTheWay, c.onTheWay);
             const std::string text = paths::RefusalText(*walked.refusal);
             EXPECT_NE(text.find("user \"nobody\""), std::string::npos) << text;
+            // No name in a folder reached through the link would do.
+            EXPECT_TRUE(
+                text.ends_with(c.onTheWay ? "Save in another folder." : "Save under another name."))
+                << text;
             EXPECT_EQ(text.find(tree.secret), std::string::npos)
                 << "the place another user's link points to is never proposed: " << text;
             EXPECT_LT(walked.folder.get(), 0);

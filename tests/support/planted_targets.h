@@ -176,6 +176,24 @@ inline Planting plant(const PlantingTree& tree, const std::string& folder, const
     return p;
 }
 
+// The user's own links at the name in the folder, each leading to the other (name -> name.loop
+// -> name): a writer that follows links without end, or tries again and again, hangs on them.
+// The second link's path; empty when they could not be made.
+inline std::string plantLinksInALoop(const std::string& folder, const std::string& name) {
+    const std::string other = folder + '/' + name + ".loop";
+    if (::symlink((name + ".loop").c_str(), (folder + '/' + name).c_str()) != 0 ||
+        ::symlink(name.c_str(), other.c_str()) != 0)
+        return {};
+    return other;
+}
+
+// Whether the loop of links at the name in the folder is still there as it was planted.
+inline bool loopStillThere(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    return std::filesystem::read_symlink(folder + '/' + name, error) == name + ".loop" &&
+           std::filesystem::read_symlink(folder + '/' + name + ".loop", error) == name;
+}
+
 // Whether what was planted is still there as it was.
 inline bool stillThere(const Planting& p) {
     struct stat after {};

@@ -73,6 +73,28 @@ TEST_P(PlantedDeliverables, NoWriterWritesThroughWhatAnotherUserPutOnItsPath) {
 INSTANTIATE_TEST_SUITE_P(EachWriter, PlantedDeliverables,
                          ::testing::Combine(::testing::Range(0, kMostWriters), ::testing::Bool()));
 
+// The user's own links at the name, each leading to the other: every writer fails fast, writing
+// nothing and leaving the links, rather than following them without end or trying again and
+// again until the run stops it after 60 seconds; one that says why names the file and the
+// system's error for a loop of links.
+TEST(PlantedDeliverablesOwnLinks, EveryWriterFailsFastOnTheUsersOwnLinksInALoopAtTheName) {
+    for (const DeliverableWriter& writer : kalv::test::DeliverableWriters()) {
+        SCOPED_TRACE(writer.what);
+        const kalv::test::TempDir dir;
+        const std::string folder = dir.path().string();
+        ASSERT_NE(kalv::test::plantLinksInALoop(folder, writer.name), "");
+        const WriteOutcome outcome = writer.write(folder);
+        EXPECT_EQ(outcome.said.find("stopped after"), std::string::npos) << outcome.said;
+        EXPECT_FALSE(outcome.wrote);
+        EXPECT_TRUE(kalv::test::loopStillThere(folder, writer.name));
+        if (writer.saysWhatItFound) {
+            EXPECT_NE(outcome.said.find(writer.name + ": Too many levels of symbolic links"),
+                      std::string::npos)
+                << outcome.said;
+        }
+    }
+}
+
 // The user's own link (root's, the test's user) as a folder on the way, or as the current
 // folder, is followed.
 TEST(PlantedDeliverablesOwnLinks, TheUsersOwnLinksAreFollowed) {

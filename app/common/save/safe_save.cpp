@@ -46,7 +46,14 @@ bool disksOwnRefusal(int errnoValue) {
 
 constexpr int kDeviceError = 57;
 
-[[noreturn]] void raiseFor(int errnoValue, const std::string& path) {
+// `folder`, where given, is the folder of the file that the user may not write: on a disk
+// mounted for another user the refusal says so, as the file's modes alone would not.
+[[noreturn]] void raiseFor(int errnoValue, const std::string& path,
+                           const Folder* folder = nullptr) {
+    if (folder && (errnoValue == EACCES || errnoValue == EPERM))
+        if (const QString why = DiskOfAnotherUser(*folder, path); !why.isEmpty())
+            throw RunError(err::PathFileAccess,
+                           errorDescription(err::PathFileAccess) + QStringLiteral(": ") + why);
     if (disksOwnRefusal(errnoValue))
         throw RunError(kDeviceError, QStringLiteral("%1: the disk refused to save \"%2\" (%3).")
                                          .arg(errorDescription(kDeviceError), pathText(path),
@@ -110,7 +117,7 @@ FileSave::FileSave(const QString& path, Takes takes) : began_(timeNow()) {
     if (::fstatat(folder_.fd(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) raiseFor(errno, target_);
         temporary_ = Helper::make(folder_, stemBeside(target_), 0666);
-        if (!temporary_.isOpen()) raiseFor(errno, target_);
+        if (!temporary_.isOpen()) raiseFor(errno, target_, &folder_);
         return;
     }
     refuseAnotherUsersWay(folder_, target_, st);
@@ -149,7 +156,8 @@ void FileSave::writeInPlace() {
     fd_ = openEntry(folder_, name_, O_RDWR);
     // A link or anything but a file where the file was looked at a moment ago was put there
     // by another user meanwhile.
-    if (fd_.get() < 0) raiseFor(errno == ELOOP ? kEntriesChangedMeanwhile : errno, target_);
+    if (fd_.get() < 0)
+        raiseFor(errno == ELOOP ? kEntriesChangedMeanwhile : errno, target_, &folder_);
     struct stat opened {};
     if (::fstat(fd_.get(), &opened) != 0) raiseFor(errno, target_);
     if (!S_ISREG(opened.st_mode)) raiseFor(kEntriesChangedMeanwhile, target_);

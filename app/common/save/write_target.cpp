@@ -1,6 +1,7 @@
 #include "common/save/write_target.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <cerrno>
@@ -23,6 +24,19 @@ QString refusalText(const paths::Refusal& refusal) {
 
 void raiseRefusal(const paths::Refusal& refusal) {
     throw RunError(err::PermissionDenied, refusalText(refusal));
+}
+
+QString DiskOfAnotherUser(const Folder& folder, const std::string& path) {
+    struct stat st {};
+    if (paths::RecordsOwners(folder.fd()) || ::fstat(folder.fd(), &st) != 0 ||
+        st.st_uid == ::geteuid())
+        return {};
+    return QStringLiteral(
+               "\"%1\" is on a disk that does not record who owns its files: it "
+               "shows every file and folder as user \"%2\"'s, the user it was "
+               "mounted for, and no other user may change them.  Save on another "
+               "disk, or have this one mounted for you.")
+        .arg(pathText(path), userName(st.st_uid));
 }
 
 std::string walkedPath(const paths::Walked& walked) {

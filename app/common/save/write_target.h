@@ -26,6 +26,11 @@ QString refusalText(const paths::Refusal& refusal);
 // Raises the refusal as error 70.
 [[noreturn]] void raiseRefusal(const paths::Refusal& refusal);
 
+// Why the user may not write the entry `path` of `folder` where the disk records no owners
+// (paths::RecordsOwners) and shows the folder as another user's, the one it was mounted for:
+// the words that follow "Path/File access error: " there; empty anywhere else.
+QString DiskOfAnotherUser(const Folder& folder, const std::string& path);
+
 // The path a walk ended at, as the program shows a file it writes: a name in the current folder
 // stays a bare name.
 std::string walkedPath(const paths::Walked& walked);

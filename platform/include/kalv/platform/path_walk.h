@@ -3,7 +3,9 @@
 // link itself, and only one that the user or root made: another user's link, wherever on the
 // path it stands (a folder on the way or the last name, in a shared folder or in that user's
 // own), could point a write of the user's at any file of the user's, or at a folder where that
-// user reads what is written, so it is refused before anything is opened through it.
+// user reads what is written, so it is refused before anything is opened through it. On a disk
+// that does not record who made its entries (RecordsOwners), a link's owner tells nothing: a
+// link there is followed only in a folder that no other user may write.
 //
 // Standard library and system calls only: the library, the platform stand-ins, the tools and
 // the program all use it.
@@ -28,6 +30,8 @@ inline constexpr int kNotARegularFile = 4097;
 struct Refusal {
     enum class Kind {
         AnotherUsersLink,             // a symbolic link another user made
+        LinkOthersMayHaveMade,        // a symbolic link on a disk that does not record who
+                                      // made it, in a folder other users may write
         AnotherUsersPipeOrDevice,     // a pipe or device neither the user nor root owns
         NameAnotherUserMayHaveGiven,  // one of several names of a file, where users who may
                                       // not write it may add names
@@ -37,15 +41,25 @@ struct Refusal {
     uid_t owner = 0;        // who made the link, or owns the pipe or device
     bool pipe = false;      // AnotherUsersPipeOrDevice: a pipe (else a device)
     nlink_t names = 0;      // NameAnotherUserMayHaveGiven: how many names the file has
-    bool onTheWay = false;  // AnotherUsersLink: a folder on the way, not the last name
+    bool onTheWay = false;  // a link: a folder on the way, not the last name
 };
 
 // The user's name, or the number where the user database knows none.
 std::string UserName(uid_t user);
 
-// What a refusal says, naming what was found and who made or owns it; never the place another
-// user's link points to, which that user chose.
+// What a refusal says, naming what was found and who made or owns it, and what to do; never the
+// place another user's link points to, which that user chose.
 std::string RefusalText(const Refusal& refusal);
+
+// What a refusal of a link found, without what to do, as a refusal to read through the link
+// says it too: the link, whether it is a folder on the way, and who made it (or that the disk
+// does not record who did).
+std::string LinkRefusalText(const Refusal& link);
+
+// Whether the file system that holds the open entry `fd` records who made each of its entries.
+// FAT, exFAT, NTFS and SMB disks do not: they show every entry as the one user they were
+// mounted for, whoever made it, and many such mounts let every local user write.
+bool RecordsOwners(int fd);
 
 // Where a walk ended: the folder that holds the last name, opened, and that name.
 struct Walked {

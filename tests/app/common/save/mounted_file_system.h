@@ -5,10 +5,11 @@
 // Besides the test's own disk: tmpfs; ramfs (no user attributes, no access control lists); an
 // exFAT image (no unnamed files, no hard links, no attributes, and folder and file modes fixed
 // by the mount, as a desktop mounts a USB stick for its user: uid=, gid=, dmask=0022,
-// fmask=0022); an NTFS image; a FAT image through the FUSE driver fusefat (no unnamed files, no
-// hard links, no attributes, modes fixed by the mount and refused by chmod). Mounting needs root
-// and /dev/fuse, and the images need exfatprogs, exfat-fuse, ntfs-3g, dosfstools and fusefat
-// (scripts/setup.sh).
+// fmask=0022); an NTFS image, mounted for the user or, as root mounts it with the driver's
+// defaults, showing every entry as root's and letting every local user write; a FAT image through
+// the FUSE driver fusefat (no unnamed files, no hard links, no attributes, modes fixed by the mount
+// and refused by chmod). Mounting needs root and /dev/fuse, and the images need exfatprogs,
+// exfat-fuse, ntfs-3g, dosfstools and fusefat (scripts/setup.sh).
 #pragma once
 
 #include <fcntl.h>
@@ -41,7 +42,9 @@
 namespace kalv::test {
 
 // Ext4 is a small image of its own, where a freed inode number is handed out again at once.
-enum class FileSystem { TestDisk, Tmpfs, Ramfs, ExFat, Ntfs, Fat, Ext4 };
+// NtfsAsRootMountsIt is the NTFS image mounted with the driver's defaults: its folders and files
+// root's and 0777, whoever made them, for whichever user the test asks.
+enum class FileSystem { TestDisk, Tmpfs, Ramfs, ExFat, Ntfs, Fat, Ext4, NtfsAsRootMountsIt };
 
 inline const char* nameOf(FileSystem kind) {
     switch (kind) {
@@ -59,6 +62,8 @@ inline const char* nameOf(FileSystem kind) {
             return "Fat";
         case FileSystem::Ext4:
             return "Ext4";
+        case FileSystem::NtfsAsRootMountsIt:
+            return "NtfsAsRootMountsIt";
     }
     return "?";
 }
@@ -200,12 +205,16 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
             ::close(loop);
             return mounted ? "" : "mount.exfat-fuse (exfat-fuse) failed or is missing";
         }
-        case FileSystem::Ntfs: {
+        case FileSystem::Ntfs:
+        case FileSystem::NtfsAsRootMountsIt: {
             if (runProgram({"truncate", "-s", "16M", image}) != 0 ||
                 runProgram({"mkntfs", "-F", "-Q", "-q", image}) != 0)
                 return "mkntfs (ntfs-3g) failed or is missing";
-            daemon = startDaemon(
-                {"ntfs-3g", "-o", "no_detach," + ids + ",dmask=0022,fmask=0133", image, at});
+            daemon = startDaemon({"ntfs-3g", "-o",
+                                  kind == FileSystem::Ntfs
+                                      ? "no_detach," + ids + ",dmask=0022,fmask=0133"
+                                      : std::string("no_detach"),
+                                  image, at});
             return waitForFuse(daemon, at) ? "" : "ntfs-3g failed or is missing";
         }
         case FileSystem::Fat: {
@@ -254,7 +263,8 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
                             const std::function<std::string(const std::string& folder)>& body) {
     if (kind != FileSystem::TestDisk) {
         if (::geteuid() != 0) return {"only root may mount file systems", {}};
-        if ((kind == FileSystem::ExFat || kind == FileSystem::Ntfs || kind == FileSystem::Fat) &&
+        if ((kind == FileSystem::ExFat || kind == FileSystem::Ntfs || kind == FileSystem::Fat ||
+             kind == FileSystem::NtfsAsRootMountsIt) &&
             ::access("/dev/fuse", R_OK | W_OK) != 0)
             return {"no FUSE device /dev/fuse", {}};
     }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "../child_process.h"
 #include "app_writers.h"
 #include "common/owned_fd.h"
 #include "kalv/platform/write_target.h"
@@ -220,6 +221,32 @@ TEST(PlantedWriteTargets, NoWriterWritesReadsOrWaitsOnWhatAnotherUserPutOnTheWay
                 ASSERT_EQ(::stat(tree.secret.c_str(), &secret), 0);
                 EXPECT_EQ(secret.st_mode & 07777, 0600u);
             }
+        }
+    }
+}
+
+// The user's own links at the name, each leading to the other: every writer fails at once with
+// the system's error for a loop of links, writing nothing and leaving the links as they were.
+// Each runs in a child stopped after 20 seconds, so that a writer that follows the links without
+// end, or tries again and again, fails here rather than holding the suite.
+TEST(PlantedWriteTargets, EveryWriterFailsFastOnTheUsersOwnLinksInALoopAtTheName) {
+    for (const Writer& writer : kalv::test::AppWriters()) {
+        for (const bool groupFolder : {true, false}) {
+            SCOPED_TRACE(std::string(writer.what) + " in a " +
+                         (groupFolder ? "group folder" : "folder open to all"));
+            const Tree tree(groupFolder, writer.name);
+            const ScopedVariable copies("XDG_STATE_HOME", tree.copies);
+            ASSERT_NE(kalv::test::plantLinksInALoop(tree.shared, writer.name), "");
+            const std::set<std::string> namesBefore = namesIn(tree.shared);
+
+            const std::string said = kalv::test::answerInChild([&] {
+                const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
+                return outcome.wrote ? std::string("(written)") : "said: " + outcome.said;
+            });
+
+            EXPECT_TRUE(said.starts_with("said: ")) << said;
+            EXPECT_EQ(namesIn(tree.shared), namesBefore) << "nothing made or removed";
+            EXPECT_TRUE(kalv::test::loopStillThere(tree.shared, writer.name));
         }
     }
 }

@@ -1,7 +1,9 @@
 // Saves on every kind of file system a user saves to, each mounted by the test where it runs as
 // root: the test's own disk, tmpfs, ramfs (no user attributes, no access control lists), and
 // exFAT, NTFS and FAT images (no unnamed files, modes fixed by the mount; FAT's driver refuses
-// any change of mode).
+// any change of mode). On the disks that do not record who made their entries, a link that
+// another user may have made leads no save, and a save refused because the disk was mounted for
+// another user says so.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -21,12 +23,14 @@
 #include "common/run_error.h"
 #include "common/save/helper_files.h"
 #include "common/save/safe_save.h"
+#include "files/data_file_writer.h"
 #include "kalv/platform/registry.h"
 #include "kalv/platform/write_target.h"
 #include "mounted_file_system.h"
 #include "run/run_report.h"
 
 using namespace kalv::app;
+using kalv::test::answerInChild;
 using kalv::test::FileSystem;
 using kalv::test::kNobody;
 using kalv::test::onMounted;
@@ -287,6 +291,160 @@ TEST_P(SaveFileSystems, EachFileSystemIsTheKindItStandsFor) {
     KALV_REQUIRE_MOUNTED(run);
     EXPECT_EQ(run.failures, "");
 }
+
+// The ways a save reaches its file through a link: the program's data file, written whole, and
+// its PDF or CSV, written in pieces, and a file replaced whole as the report, the registry and
+// the tools' tables are. Each answers what it said when it did not write; nothing when it did.
+struct LinkedWrite {
+    const char* what;
+    std::function<std::string(const std::string& path)> write;
+};
+std::string refusalOf(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const RunError& e) {
+        return std::to_string(e.number()) + ": " + e.description().toStdString();
+    }
+    return {};
+}
+const LinkedWrite kLinkedWrites[] = {
+    {"a data file saved",
+     [](const std::string& path) { return refusalOf([&] { save(path, "saved", false); }); }},
+    {"a file saved in pieces",
+     [](const std::string& path) { return refusalOf([&] { save(path, "saved", true); }); }},
+    {"a file replaced whole",
+     [](const std::string& path) {
+         const kalv::paths::Replaced replaced = kalv::paths::ReplaceWholeFile(path, "saved");
+         return replaced.ok() ? std::string()
+                              : kalv::paths::WhyNotWritten(replaced.error, replaced.refusal);
+     }},
+};
+
+// NTFS as root mounts it by default shows every entry as root's and lets every local user
+// write: a link nobody made there, as a folder on the way or as the last name, shows as root's,
+// and leads no save of root's into root's private folder beside the disk.
+TEST(SaveOnDisksWithoutOwners, NoLinkThatAnotherUserMayHaveMadeLeadsASave) {
+    const auto run = onMounted(FileSystem::NtfsAsRootMountsIt, 0, 0, [](const std::string& at) {
+        std::string wrong;
+        const std::string beside = std::filesystem::path(at).parent_path();
+        ::setenv("XDG_STATE_HOME", (beside + "/copies").c_str(), 1);
+        const std::string secret = beside + "/private";
+        ::mkdir(secret.c_str(), 0700);
+        writeFile(secret + "/w.kvl", "root's private file");
+        if (kalv::test::asNobody([&] {
+                return ::symlink(secret.c_str(), (at + "/results").c_str()) |
+                       ::symlink((secret + "/w.kvl").c_str(), (at + "/w.kvl").c_str());
+            }) != 0)
+            return std::string("nobody could not make the links\n");
+        struct stat shown {};
+        if (::lstat((at + "/w.kvl").c_str(), &shown) != 0 || shown.st_uid != 0)
+            return std::string("nobody's link does not show as root's\n");
+        const struct {
+            const char* what;
+            std::string path;
+            std::string link;
+            const char* advice;
+        } cases[] = {
+            {"a folder on the way", at + "/results/w.kvl", at + "/results",
+             "Save in another folder."},
+            {"the last name", at + "/w.kvl", at + "/w.kvl", "Save under another name."},
+        };
+        for (const auto& c : cases) {
+            for (const LinkedWrite& write : kLinkedWrites) {
+                const std::string trace = std::string(write.what) + " through a link as " + c.what;
+                const std::string said = write.write(c.path);
+                for (const std::string& words :
+                     {'"' + c.link + "\" is a symbolic link",
+                      std::string("on a disk that does not record who made it"),
+                      std::string(c.advice)})
+                    if (said.find(words) == std::string::npos)
+                        wrong += trace + ": said \"" + said + "\", not " + words + "\n";
+                if (readFile(secret + "/w.kvl") != "root's private file")
+                    wrong += trace + ": root's private file was written\n";
+                if (entriesOf(secret) != std::vector<std::string>{"w.kvl"})
+                    wrong += trace + ": left in root's private folder " +
+                             listed(entriesOf(secret)) + "\n";
+                if (!std::filesystem::is_symlink(c.link))
+                    wrong += trace + ": the link is a link no more\n";
+            }
+        }
+        return wrong;
+    });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
+// NTFS mounted for the user, whose folders no other user may write: the user's own links there,
+// as a folder on the way and as the last name, still lead the user's saves.
+TEST(SaveOnDisksWithoutOwners, TheUsersOwnLinksInTheUsersOwnFoldersStillLeadTheSave) {
+    const auto run = onMounted(FileSystem::Ntfs, kNobody, kNobody, [](const std::string& at) {
+        return answerInChild([&] {
+            if (!kalv::test::becomeNobody()) return std::string("not nobody\n");
+            ::setenv("XDG_STATE_HOME", (at + "/copies").c_str(), 1);
+            const std::string mine = at + "/mine";
+            if (::mkdir(mine.c_str(), 0755) != 0 ||
+                ::symlink("real.kvl", (mine + "/link.kvl").c_str()) != 0 ||
+                ::symlink("mine", (at + "/way").c_str()) != 0)
+                return std::string("the user could not make the links\n");
+            std::string wrong;
+            for (const LinkedWrite& write : kLinkedWrites) {
+                writeFile(mine + "/real.kvl", "old");
+                const std::string said = write.write(at + "/way/link.kvl");
+                if (!said.empty() || readFile(mine + "/real.kvl") != "saved")
+                    wrong +=
+                        std::string(write.what) + ": not saved through the links (" + said + ")\n";
+                if (!std::filesystem::is_symlink(mine + "/link.kvl"))
+                    wrong += std::string(write.what) + ": the link is a link no more\n";
+            }
+            return wrong;
+        });
+    });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
+// A disk mounted for root, which nobody may not write: nobody's save of a new file and over
+// root's file is refused as a read-only file is, and on a disk that records no owners (exFAT,
+// NTFS, FAT) the read-only words are followed by the reason, which their steps would not mend.
+class SaveOnDiskOfAnotherUser : public ::testing::TestWithParam<FileSystem> {};
+
+TEST_P(SaveOnDiskOfAnotherUser, TheRefusalSaysTheDiskWasMountedForThatUser) {
+    const FileSystem kind = GetParam();
+    const auto run = onMounted(kind, 0, 0, [kind](const std::string& at) {
+        writeFile(at + "/old.kvl", "root's");
+        std::string wrong;
+        for (const std::string& file : {at + "/new.kvl", at + "/old.kvl"}) {
+            const std::string said = answerInChild([&] {
+                if (!kalv::test::becomeNobody()) return std::string("not nobody");
+                try {
+                    save(file, "nobody's", false);
+                } catch (const RunError& e) {
+                    return std::to_string(e.number()) + '|' + ReadOnlyMessage(e).toStdString();
+                }
+                return std::string("saved");
+            });
+            const std::string readOnly = "75|" + kReadOnlyMessage.toStdString();
+            bool held = said == readOnly;
+            if (kind != FileSystem::TestDisk) {
+                held = said.starts_with(readOnly + "\n\n");
+                for (const std::string& words :
+                     {'"' + file + '"', std::string("user \"root\"'s"),
+                      std::string("does not record who owns"), std::string("mounted for")})
+                    held = held && said.find(words, readOnly.size()) != std::string::npos;
+            }
+            if (!held) wrong += file + ": said \"" + said + "\"\n";
+        }
+        if (readFile(at + "/old.kvl") != "root's") wrong += "root's file was written\n";
+        return wrong;
+    });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, SaveOnDiskOfAnotherUser,
+                         ::testing::Values(FileSystem::TestDisk, FileSystem::ExFat,
+                                           FileSystem::Ntfs, FileSystem::Fat),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(, SaveFileSystems, ::testing::ValuesIn(kalv::test::allFileSystems()),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
