@@ -203,8 +203,8 @@ std::string RefusalText(const Refusal& refusal) {
             return quoted + " is a file that user \"" + UserName(refusal.owner) +
                    "\" owns, and the system reads and keeps a file of its own only where it is "
                    "the user's own or root's, since another user's could make it act on what "
-                   "that user chose.  Remove the file, or keep these files in a folder of the "
-                   "user's own.";
+                   "that user chose.  Remove the file, or keep the system's files in a folder of "
+                   "the user's own.";
     }
     return quoted;
 }

@@ -366,8 +366,7 @@ std::string save(const std::string& registryPath, const Store& store) {
 
 // What a refusal of the registry adds to what was found: where the user may keep it instead.
 constexpr const char* kWhereToKeepIt =
-    "  KALVENO_REGISTRY names the file the registry is kept in: a file in a folder of the "
-    "user's own keeps it there.";
+    "  The registry is kept in the file KALVENO_REGISTRY names, where it is set.";
 
 // Remembers why an operation on the registry at the path failed, for the registry's user to
 // tell; empty after one that did not.
