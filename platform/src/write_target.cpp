@@ -394,7 +394,7 @@ OwnedFd OpenRegularForReading(const std::string& path) {
 
 std::optional<Refusal> RefusalOfAnotherUsersFile(const std::string& path,
                                                  const struct stat& found) {
-    if (usersOwnOrRoots(found)) return std::nullopt;
+    if (!S_ISREG(found.st_mode) || usersOwnOrRoots(found)) return std::nullopt;
     return Refusal{Refusal::Kind::AnotherUsersFile, path, found.st_uid, false, 0, false};
 }
 

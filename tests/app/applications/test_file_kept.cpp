@@ -52,6 +52,7 @@ TEST(FileKept, AnotherUsersListIsNeitherKeptNorWrittenBack) {
     for (const bool group : {true, false}) {
         SCOPED_TRACE(group ? "a group folder" : "a folder open to all");
         const kalv::test::TempDir dir;
+        ::chmod(dir.path().c_str(), 0755);
         const std::string folder = dir.path().string() + "/program";
         ASSERT_EQ(::mkdir(folder.c_str(), 0775), 0);
         ::chown(folder.c_str(), 0, kalv::test::kNobody);
