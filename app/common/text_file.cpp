@@ -15,6 +15,7 @@
 #include "common/run_error.h"
 #include "kalv/platform/cp1252.h"
 #include "kalv/platform/path_walk.h"
+#include "kalv/platform/write_target.h"
 
 namespace kalv::app {
 
@@ -84,6 +85,17 @@ QByteArray readToEnd(const OwnedFd& fd, const QString& path, qint64 maxBytes) {
     return bytes;
 }
 
+// Raises 75 where what `found` is the status of, a file of the system's own at `path`, is
+// another user's.
+void refuseAnotherUsersFile(const QString& path, const struct stat& found) {
+    const auto refusal =
+        paths::RefusalOfAnotherUsersFile(QFile::encodeName(path).toStdString(), found);
+    if (refusal)
+        raiseAccess(QStringLiteral(" (") +
+                    QFile::decodeName(QByteArray::fromStdString(paths::RefusalText(*refusal))) +
+                    u')');
+}
+
 }  // namespace
 
 OwnedFd openForReading(const QString& path, qint64 maxBytes) {
@@ -108,6 +120,15 @@ OwnedFd openChosenForReading(const QString& path, qint64 maxBytes) {
 
 QByteArray readWholeFile(const QString& path, qint64 maxBytes) {
     return readToEnd(openForReading(path, maxBytes), path, maxBytes);
+}
+
+QByteArray readOwnWholeFile(const QString& path, qint64 maxBytes) {
+    // Judged on the very file opened, so that no swap comes between the look and the read.
+    const OwnedFd fd = openForReading(path, maxBytes);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) raiseFileError(errno, path);
+    refuseAnotherUsersFile(path, st);
+    return readToEnd(fd, path, maxBytes);
 }
 
 QByteArray readWholeFileIn(int folder, const QString& name, qint64 maxBytes) {
@@ -201,6 +222,10 @@ FieldReader FieldReader::open(const QString& path, TextEncoding encoding) {
     return FieldReader(readWholeFile(path, kSettingsFileLimit), encoding);
 }
 
+FieldReader FieldReader::openOwn(const QString& path, TextEncoding encoding) {
+    return FieldReader(readOwnWholeFile(path, kSettingsFileLimit), encoding);
+}
+
 QString FieldReader::decode(const QByteArray& field) const {
     return encoding_ == TextEncoding::Utf8 ? QString::fromUtf8(field) : fromFileText(field);
 }
@@ -278,6 +303,17 @@ std::optional<double> FieldReader::readNumber() {
 }
 
 void LineWriter::number(double value) { bytes_ += toFileText(Str(value)) + " \r\n"; }
+
+void LineWriter::saveOwn(const QString& path) const {
+    // What the name leads to now, walked as the save walks it; the save itself refuses another
+    // user's link or way.
+    const paths::Walked walked = paths::WalkToName(QFile::encodeName(path).toStdString());
+    struct stat found {};
+    if (walked.ok() &&
+        ::fstatat(walked.folder.get(), walked.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
+        refuseAnotherUsersFile(path, found);
+    save(path);
+}
 
 void LineWriter::text(const QString& value) {
     const QString field = quotedField(value);

@@ -33,6 +33,10 @@ OwnedFd openForReading(const QString& path, qint64 maxBytes);
 OwnedFd openChosenForReading(const QString& path, qint64 maxBytes);
 // The file's bytes, opened as openForReading does.
 QByteArray readWholeFile(const QString& path, qint64 maxBytes = kLargestTextFile);
+// The bytes of a file of the system's own (a settings file, a list of recent files), which it
+// acts on by itself: read as readWholeFile reads, and only where the user or root owns it;
+// another user's file raises 75 naming it, its owner and what to do.
+QByteArray readOwnWholeFile(const QString& path, qint64 maxBytes);
 // The same of the file `name` in the folder open at `folder`, never opened through a link.
 QByteArray readWholeFileIn(int folder, const QString& name, qint64 maxBytes = kLargestTextFile);
 // Raises like openForReading unless the file can be opened for reading; no length bound.
@@ -77,6 +81,9 @@ class FieldReader {
     explicit FieldReader(QByteArray bytes, TextEncoding encoding = TextEncoding::Windows1252);
     // The whole settings file (errors as readWholeFile, at most kSettingsFileLimit bytes).
     static FieldReader open(const QString& path, TextEncoding encoding = TextEncoding::Windows1252);
+    // The same of a settings file or list of the system's own, read as readOwnWholeFile reads.
+    static FieldReader openOwn(const QString& path,
+                               TextEncoding encoding = TextEncoding::Windows1252);
 
     // Raises 62 (input past end of file) when nothing is left.
     QString readText();
@@ -105,6 +112,9 @@ class LineWriter {
     void text(const QString& value);
     const QByteArray& bytes() const { return bytes_; }
     void save(const QString& path) const { writeWholeFile(path, bytes_); }
+    // Saves a file of the system's own: nothing is written where the name leads to another
+    // user's file, which raises 75 as readOwnWholeFile does.
+    void saveOwn(const QString& path) const;
 
   private:
     TextEncoding encoding_;

@@ -68,7 +68,7 @@ void LoadFileLocations() {
     Globals& g = globals();
     if (!folderExists(g.SystemFolder)) return;
     try {
-        FieldReader file = FieldReader::open(g.SystemFolder + kFileLocFile, TextEncoding::Utf8);
+        FieldReader file = FieldReader::openOwn(g.SystemFolder + kFileLocFile, TextEncoding::Utf8);
         const QString programFolder = file.readText();
         // A folder without the program in it leaves both folders as they are.
         checkProgramFolder(programFolder);
@@ -87,7 +87,7 @@ void LoadColorSettings() {
     const std::int32_t protectedDefault = g.ProtectedCellColor;
     const std::int32_t inputDefault = g.InputCellColor;
     try {
-        FieldReader file = FieldReader::open(g.ProgramFolder + kColorSetFile);
+        FieldReader file = FieldReader::openOwn(g.ProgramFolder + kColorSetFile);
         storeColour(file.readNumber(), g.ProtectedCellColor);
         storeColour(file.readNumber(), g.InputCellColor);
     } catch (const RunError& e) {
@@ -105,7 +105,7 @@ void LoadOptionSettings() {
     Globals& g = globals();
     if (!folderExists(g.ProgramFolder)) return;
     try {
-        FieldReader file = FieldReader::open(g.ProgramFolder + kOptionSetFile);
+        FieldReader file = FieldReader::openOwn(g.ProgramFolder + kOptionSetFile);
         storeWhole(file.readNumber(), g.MaximizeWorksheets, kChoice);
         storeWhole(file.readNumber(), g.MaximizeDescriptions, kChoice);
         storeWhole(file.readNumber(), g.MaximizeOutput, kChoice);
@@ -137,7 +137,7 @@ void LoadRecentFiles() {
     }
     try {
         FieldReader file =
-            FieldReader::open(g.ProgramFolder + kRecentFilesFile, TextEncoding::Utf8);
+            FieldReader::openOwn(g.ProgramFolder + kRecentFilesFile, TextEncoding::Utf8);
         for (int n = 1; n <= 4 && !file.atEnd(); ++n) {
             g.RecentFiles[n] = file.readText();
             g.RecentFileLabels[n] = file.readText();
@@ -186,7 +186,7 @@ void UpdateRecentFiles(const QString& path) {
             out.text(g.RecentFiles[n]);
             out.text(g.RecentFileLabels[n]);
         }
-        out.save(g.ProgramFolder + kRecentFilesFile);
+        out.saveOwn(g.ProgramFolder + kRecentFilesFile);
     } catch (const RunError& e) {
         msgBox(trapMessage(QStringLiteral("Error handler was activated while updating and saving "
                                           "list of most recently used files,"),
@@ -199,7 +199,7 @@ void WriteColorSettings() {
     LineWriter out;
     out.number(g.ProtectedCellColor);
     out.number(g.InputCellColor);
-    out.save(g.ProgramFolder + kColorSetFile);
+    out.saveOwn(g.ProgramFolder + kColorSetFile);
 }
 
 void WriteOptionSettings() {
@@ -212,7 +212,7 @@ void WriteOptionSettings() {
     out.number(g.NoStartupHelp);
     out.number(g.ColumnWidthScale);
     out.number(g.PctShowDocOutput);
-    out.save(g.ProgramFolder + kOptionSetFile);
+    out.saveOwn(g.ProgramFolder + kOptionSetFile);
 }
 
 void WriteFileLocations() {
@@ -220,7 +220,7 @@ void WriteFileLocations() {
     LineWriter out(TextEncoding::Utf8);
     out.text(g.ProgramFolder);
     out.text(g.DataFolder);
-    out.save(g.SystemFolder + kFileLocFile);
+    out.saveOwn(g.SystemFolder + kFileLocFile);
 }
 
 namespace {

@@ -82,12 +82,25 @@ QString setAsideUnreadableRegistry() {
                    ", and a new registry file is made with the libraries beside the "
                    "program registered in it.");
     }
-    return QStringLiteral("The registry file ") + file +
-           QStringLiteral(" could not be read, nor kept under a new name (") +
-           QString::fromStdString(ec.message()) +
+    // Another user's file is not the user's to keep under any name: the reason says whose.
+    return QStringLiteral("The registry file ") + file + QStringLiteral(" could not be read. ") +
+           fromPath(registry.lastRefusal()) +
            QStringLiteral(
-               ").\r\nApplications cannot be run until the file is repaired or "
+               "\r\nApplications cannot be run until the file is repaired or "
                "removed.");
+}
+
+// Why the library beside the program could not be registered, for the start-up message. Its
+// registration changed the registry with the library's own copy of the registry's code, so the
+// reason is found again here.
+QString registrationFailure(const QString& path, com::HRESULT hr) {
+    kalv::reg::Registry registry;
+    const std::string why = registry.whyChangesAreRefused();
+    return QStringLiteral("The library beside the program, ") + path +
+           QStringLiteral(", could not be registered: ") +
+           (why.empty() ? QStringLiteral("its registration failed with 0x%1.")
+                              .arg(QString::number(unsigned(hr), 16).toUpper())
+                        : fromPath(why));
 }
 
 // A folder the program needs, what it holds, and whether running an application needs it.
@@ -134,7 +147,7 @@ QString registryFolder() {
 }  // namespace
 
 QString registerLibrariesBeside(const QString& folder) {
-    QStringList replaced;
+    QStringList messages;
     for (const LibraryClass& c : kLibraryClasses) {
         const QString path = withTrailingSlash(folder) + QString::fromLatin1(c.library);
         const std::optional<std::string> current = registeredLibrary(c);
@@ -145,17 +158,21 @@ QString registerLibrariesBeside(const QString& folder) {
         if (!handle) continue;
         auto fn =
             reinterpret_cast<kalv::com::DllRegisterServerFn>(::dlsym(handle, "DllRegisterServer"));
-        const bool registeredNow = fn && com::SUCCEEDED(fn());
+        const com::HRESULT hr = fn ? fn() : com::E_FAIL;
+        const bool registeredNow = fn && com::SUCCEEDED(hr);
         ::dlclose(handle);
-        // A missing library is simply replaced; a file that is there but is not the library
+        // A registry that could not be read was told of at start-up, with its reason.
+        if (fn && !registeredNow && !kalv::reg::Registry().unreadable())
+            messages << registrationFailure(path, hr);
+        // A missing library is simply messages; a file that is there but is not the library
         // would otherwise fail every run without saying why.
         if (registeredNow && exists)
-            replaced << QStringLiteral("The file ") + fromPath(*current) +
+            messages << QStringLiteral("The file ") + fromPath(*current) +
                             QStringLiteral(" registered for ") + QString::fromLatin1(c.library) +
                             QStringLiteral(" is not that library. The one beside the program, ") +
                             path + QStringLiteral(", is registered in its place.");
     }
-    return replaced.join(QStringLiteral("\r\n"));
+    return messages.join(QStringLiteral("\r\n"));
 }
 
 frmMain* LoadProgram() {

@@ -19,7 +19,9 @@ frmMain* LoadProgram();
 // Registers the library classes that are not registered yet (or whose registered library no
 // longer exists, or is a file that does not serve the class) from the libraries lying in the
 // folder, by calling their own registration entry. Returns the message that names each
-// registered file replaced because it was not the library; empty when there was none.
+// registered file replaced because it was not the library, and each library whose
+// registration failed with the reason (the registry's file, what was found there and what to
+// do), unless the registry could not be read, which start-up has said; empty when there was none.
 QString registerLibrariesBeside(const QString& folder);
 
 }  // namespace kalv::app

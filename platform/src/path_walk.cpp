@@ -255,6 +255,12 @@ std::string RefusalText(const Refusal& refusal) {
                    "add names, and this system lets any user give any file another name; the "
                    "program does not write through a name another user may have given.  Saving "
                    "under another name works.";
+        case Refusal::Kind::AnotherUsersFile:
+            return quoted + " is a file that user \"" + UserName(refusal.owner) +
+                   "\" owns, and the system reads and keeps a file of its own only where it is "
+                   "the user's own or root's, since another user's could make it act on what "
+                   "that user chose.  Remove the file, or keep the system's files in a folder of "
+                   "the user's own.";
     }
     return quoted;
 }

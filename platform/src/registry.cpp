@@ -130,7 +130,9 @@ struct Store {
     Key& root(Root r) { return roots[static_cast<int>(r)]; }
 };
 
-enum class LoadResult { Ok, Corrupt, Unreadable };
+// Refused: another user's store, or one reached through another user's link, which is never
+// read: the program loads the libraries a store names.
+enum class LoadResult { Ok, Corrupt, Unreadable, Refused };
 
 LoadResult parse(std::istream& in, Store& store) {
     std::string line;
@@ -194,20 +196,23 @@ class FileLock {
         const paths::Walked walked =
             paths::WalkToFolder(folder, paths::LastLink::Follow, true, 0777);
         if (!walked.ok()) {
-            failed(walked.error);
+            failed(walked.error, walked.refusal, "The registry's folder \"" + folder + '"',
+                   "made or opened");
             return;
         }
-        paths::Opened opened = paths::OpenEntryForWriting(walked.folder.get(), name, path + ".lock",
-                                                          O_RDWR, true, 0600);
+        const std::string lockPath = path + ".lock";
+        paths::Opened opened =
+            paths::OpenEntryForWriting(walked.folder.get(), name, lockPath, O_RDWR, true, 0600);
+        const std::string what = "The registry's lock file \"" + lockPath + '"';
         struct stat st {};
         if (!opened.ok()) {
-            failed(opened.error);
+            failed(opened.error, opened.refusal, what, "opened");
         } else if (::fstat(opened.fd.get(), &st) != 0) {
-            failed(errno);
-        } else if (st.st_uid != ::geteuid() && st.st_uid != 0) {
-            failed(0);
+            failed(errno, std::nullopt, what, "opened");
+        } else if (const auto refusal = paths::RefusalOfAnotherUsersFile(lockPath, st)) {
+            failed(EACCES, refusal, what, "opened");
         } else if (::flock(opened.fd.get(), LOCK_EX) != 0) {
-            failed(errno);
+            failed(errno, std::nullopt, what, "locked");
         } else {
             fd_ = std::move(opened.fd);
         }
@@ -217,16 +222,23 @@ class FileLock {
     // Why the lock could not be had: the system's error, or "permission denied" for what the
     // rule towards other users refused.
     std::error_code error() const { return error_; }
+    // The same in words that name what was found.
+    const std::string& why() const { return why_; }
 
   private:
-    void failed(int error) {
-        error_ = error > 0 && error < paths::kEntriesChangedMeanwhile
+    void failed(int error, const std::optional<paths::Refusal>& refusal, const std::string& what,
+                const char* done) {
+        error_ = !refusal && error > 0 && error < paths::kEntriesChangedMeanwhile
                      ? std::error_code(error, std::generic_category())
                      : std::make_error_code(std::errc::permission_denied);
+        why_ = refusal ? paths::RefusalText(*refusal)
+                       : what + " could not be " + done + " (" +
+                             paths::WhyNotWritten(error, std::nullopt) + ").";
     }
 
     OwnedFd fd_;
     std::error_code error_;
+    std::string why_;
 };
 
 // What identifies one version of the file: a registration by another process replaces the file
@@ -254,6 +266,7 @@ struct Cached {
     bool fileExists = false;
     FileStamp stamp;
     Store store;
+    std::string why;  // why the file was not read, naming it, where it was not
 };
 
 // Every registry object of the process shares the parsed files; the mutex also keeps one
@@ -271,12 +284,24 @@ std::map<std::string, Cached>& cache() {
 void readFile(const std::string& path, Cached& entry) {
     entry.store = Store{};
     entry.fileExists = true;
-    // Never a pipe, which would keep the read waiting for whoever put it there.
-    const OwnedFd opened = paths::OpenRegularForReading(path);
-    const int fd = opened.get();
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
+    entry.why.clear();
+    const auto unreadable = [&](int error) {
         entry.result = LoadResult::Unreadable;
+        entry.why = "The registry file \"" + path + "\" could not be read (" +
+                    paths::WhyNotWritten(error, std::nullopt) + ").";
+    };
+    // Never a pipe, which would keep the read waiting for whoever put it there, and never
+    // another user's store, which could name a library of that user's for the program to load.
+    const paths::Opened opened = paths::OpenOwnRegularForReading(path);
+    if (opened.refusal) {
+        entry.result = LoadResult::Refused;
+        entry.why = paths::RefusalText(*opened.refusal);
+        return;
+    }
+    const int fd = opened.fd.get();
+    struct stat st {};
+    if (!opened.ok() || ::fstat(fd, &st) != 0) {
+        unreadable(opened.ok() ? errno : opened.error);
         return;
     }
     entry.stamp = stampOf(st);
@@ -286,7 +311,7 @@ void readFile(const std::string& path, Cached& entry) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            entry.result = LoadResult::Unreadable;
+            unreadable(errno);
             return;
         }
         if (n == 0) break;
@@ -294,6 +319,8 @@ void readFile(const std::string& path, Cached& entry) {
     }
     std::istringstream in(text);
     entry.result = parse(in, entry.store);
+    if (entry.result == LoadResult::Corrupt)
+        entry.why = "The registry file \"" + opened.path + "\" is damaged: it is not a registry.";
 }
 
 // The entry of the path, read again only when the file is not the version read last. Call with
@@ -303,10 +330,14 @@ Cached& load(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         const bool absent = errno == ENOENT || errno == ENOTDIR;
+        const int error = errno;
         entry = Cached{};
         // A missing file is an empty registry; one that cannot even be looked at is unreadable.
         entry.result = absent ? LoadResult::Ok : LoadResult::Unreadable;
         entry.fileExists = !absent;
+        if (!absent)
+            entry.why = "The registry file \"" + path + "\" could not be looked at (" +
+                        paths::WhyNotWritten(error, std::nullopt) + ").";
         return entry;
     }
     // An unreadable file is tried again every time: its cause may have gone.
@@ -317,8 +348,9 @@ Cached& load(const std::string& path) {
 }
 
 // Replaces the file with the store's text in one piece. A registry kept behind a link of the
-// user's own stays behind it; another user's link is never written through.
-bool save(const std::string& registryPath, const Store& store) {
+// user's own stays behind it; another user's link is never written through. Empty, or why the
+// file was not written.
+std::string save(const std::string& registryPath, const Store& store) {
     std::ostringstream text;
     text << "; KALVENO registry\n";
     for (int r = 0; r < 2; ++r) {
@@ -326,21 +358,45 @@ bool save(const std::string& registryPath, const Store& store) {
         for (const auto& c : root.children)
             writeKey(text, std::string(kRootNames[r]) + "\\" + c->name, *c);
     }
-    return paths::ReplaceWholeFile(registryPath, text.str()).ok();
+    const paths::Replaced replaced = paths::ReplaceWholeFile(registryPath, text.str());
+    if (replaced.ok()) return {};
+    return "The registry file \"" + replaced.path + "\" could not be written (" +
+           paths::WhyNotWritten(replaced.error, replaced.refusal) + ").";
+}
+
+// What a refusal of the registry adds to what was found: where the user may keep it instead.
+constexpr const char* kWhereToKeepIt =
+    "  The registry is kept in the file KALVENO_REGISTRY names, where it is set.";
+
+// Remembers why an operation on the registry at the path failed, for the registry's user to
+// tell; empty after one that did not.
+void noteRefusal(std::string& why, const std::string& found) {
+    why = found.empty() ? found : found + kWhereToKeepIt;
 }
 
 // Runs one change under the lock: load, change, save. The change answers S_OK to be saved.
 // The kept store is changed in place and stamped with the saved file; a change that is refused
-// or not saved makes the next use read the file again.
+// or not saved makes the next use read the file again. `why` says why the lock, the file or
+// its writing failed.
 template <class Change>
-HRESULT update(const std::string& path, Change change) {
+HRESULT update(const std::string& path, std::string& why, Change change) {
     std::lock_guard guard(cacheMutex());
+    why.clear();
     const FileLock lock(path);
-    if (!lock.held()) return REGDB_E_WRITEREGDB;
+    if (!lock.held()) {
+        noteRefusal(why, lock.why());
+        return REGDB_E_WRITEREGDB;
+    }
     Cached& entry = load(path);
-    if (entry.result != LoadResult::Ok) return REGDB_E_READREGDB;
+    if (entry.result != LoadResult::Ok) {
+        noteRefusal(why, entry.why);
+        return REGDB_E_READREGDB;
+    }
     HRESULT hr = change(entry.store);
-    if (hr == S_OK && !save(path, entry.store)) hr = REGDB_E_WRITEREGDB;
+    if (hr == S_OK) {
+        noteRefusal(why, save(path, entry.store));
+        if (!why.empty()) hr = REGDB_E_WRITEREGDB;
+    }
     struct stat st {};
     if (hr == S_OK && ::stat(path.c_str(), &st) == 0) {
         entry.fileExists = true;
@@ -353,10 +409,11 @@ HRESULT update(const std::string& path, Change change) {
 
 // Runs a question on the file's current contents; an unreadable file answers nothing.
 template <class Question>
-auto query(const std::string& path, Question question)
+auto query(const std::string& path, std::string& why, Question question)
     -> decltype(question(std::declval<Store&>())) {
     std::lock_guard guard(cacheMutex());
     Cached& entry = load(path);
+    noteRefusal(why, entry.result == LoadResult::Ok ? std::string() : entry.why);
     if (entry.result != LoadResult::Ok) return {};
     return question(entry.store);
 }
@@ -398,19 +455,19 @@ std::string defaultRegistryPath() {
 Registry::Registry(std::string path) : path_(std::move(path)) {}
 
 HRESULT Registry::createKey(Root root, const std::string& key) {
-    return update(path_, [&](Store& s) {
+    return update(path_, lastRefusal_, [&](Store& s) {
         create(s.root(root), key);
         return S_OK;
     });
 }
 
 bool Registry::keyExists(Root root, const std::string& key) const {
-    return query(path_, [&](Store& s) { return find(s.root(root), key) != nullptr; });
+    return query(path_, lastRefusal_, [&](Store& s) { return find(s.root(root), key) != nullptr; });
 }
 
 HRESULT Registry::setValue(Root root, const std::string& key, const std::string& name,
                            const std::string& data) {
-    return update(path_, [&](Store& s) {
+    return update(path_, lastRefusal_, [&](Store& s) {
         Key* k = create(s.root(root), key);
         for (auto& [n, d] : k->values)
             if (sameName(n, name)) {
@@ -424,7 +481,7 @@ HRESULT Registry::setValue(Root root, const std::string& key, const std::string&
 
 std::optional<std::string> Registry::getValue(Root root, const std::string& key,
                                               const std::string& name) const {
-    return query(path_, [&](Store& s) -> std::optional<std::string> {
+    return query(path_, lastRefusal_, [&](Store& s) -> std::optional<std::string> {
         Key* k = find(s.root(root), key);
         if (!k) return std::nullopt;
         for (const auto& [n, d] : k->values)
@@ -435,7 +492,7 @@ std::optional<std::string> Registry::getValue(Root root, const std::string& key,
 
 std::optional<std::string> Registry::enumSubkey(Root root, const std::string& key,
                                                 int index) const {
-    return query(path_, [&](Store& s) -> std::optional<std::string> {
+    return query(path_, lastRefusal_, [&](Store& s) -> std::optional<std::string> {
         Key* k = find(s.root(root), key);
         if (!k || index < 0 || index >= static_cast<int>(k->children.size())) return std::nullopt;
         return k->children[index]->name;
@@ -443,7 +500,7 @@ std::optional<std::string> Registry::enumSubkey(Root root, const std::string& ke
 }
 
 HRESULT Registry::deleteKey(Root root, const std::string& key) {
-    return update(path_, [&](Store& s) -> HRESULT {
+    return update(path_, lastRefusal_, [&](Store& s) -> HRESULT {
         auto parts = splitPath(key);
         if (parts.empty()) return E_FAIL;
         std::string last = parts.back();
@@ -463,7 +520,7 @@ HRESULT Registry::deleteKey(Root root, const std::string& key) {
 }
 
 HRESULT Registry::deleteValue(Root root, const std::string& key, const std::string& name) {
-    return update(path_, [&](Store& s) -> HRESULT {
+    return update(path_, lastRefusal_, [&](Store& s) -> HRESULT {
         Key* k = find(s.root(root), key);
         if (!k) return E_FAIL;
         auto it = std::find_if(k->values.begin(), k->values.end(),
@@ -476,19 +533,40 @@ HRESULT Registry::deleteValue(Root root, const std::string& key, const std::stri
 
 bool Registry::unreadable() const {
     std::lock_guard guard(cacheMutex());
-    return load(path_).result != LoadResult::Ok;
+    const Cached& entry = load(path_);
+    noteRefusal(lastRefusal_, entry.result == LoadResult::Ok ? std::string() : entry.why);
+    return entry.result != LoadResult::Ok;
+}
+
+std::string Registry::whyChangesAreRefused() {
+    update(path_, lastRefusal_, [](Store&) { return com::S_FALSE; });
+    return lastRefusal_;
 }
 
 std::optional<std::string> Registry::setAside(std::error_code& ec) {
     std::lock_guard guard(cacheMutex());
+    lastRefusal_.clear();
     const FileLock lock(path_);
     if (!lock.held()) {
         ec = lock.error();
+        noteRefusal(lastRefusal_, lock.why());
         return std::nullopt;
     }
-    if (load(path_).result == LoadResult::Ok) return std::nullopt;
+    const Cached& entry = load(path_);
+    if (entry.result == LoadResult::Ok) return std::nullopt;
+    // Another user's store is not the user's to keep, under any name.
+    if (entry.result == LoadResult::Refused) {
+        ec = std::make_error_code(std::errc::permission_denied);
+        noteRefusal(lastRefusal_, entry.why);
+        return std::nullopt;
+    }
     cache().erase(path_);
-    return renameAside(path_, ec);
+    const auto aside = renameAside(path_, ec);
+    if (!aside)
+        noteRefusal(lastRefusal_, "The registry file \"" + path_ +
+                                      "\" could not be kept under a new name (" + ec.message() +
+                                      ").");
+    return aside;
 }
 
 }  // namespace kalv::reg

@@ -331,39 +331,73 @@ std::string WhyNotWritten(int error, const std::optional<Refusal>& refusal) {
     return std::generic_category().message(error);
 }
 
-OwnedFd OpenRegularForReading(const std::string& path) {
+namespace {
+
+// Opens the regular file the path leads to for reading, walked as a write is, never opening a
+// pipe or device; with `ownOnly`, only the user's own or root's.
+Opened openRegular(const std::string& path, bool ownOnly) {
+    Opened result;
+    result.path = path;
     // Walked as the writers walk: through another user's link the user would read a file of
     // the user's that is then written back, maybe where that user reads it.
-    const Walked walked = WalkToName(path, LastLink::Follow);
+    Walked walked = WalkToName(path, LastLink::Follow);
     if (!walked.ok()) {
-        errno = walked.refusal ? EACCES : walked.error;
-        return OwnedFd();
+        result.error = walked.refusal ? EACCES : walked.error;
+        result.refusal = std::move(walked.refusal);
+        return result;
     }
+    result.path = walked.path();
     const char* const name = walked.name.empty() ? "." : walked.name.c_str();
     const OwnedFd looked(::openat(walked.folder.get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat found {};
-    if (looked.get() < 0 || ::fstat(looked.get(), &found) != 0) return OwnedFd();
+    if (looked.get() < 0 || ::fstat(looked.get(), &found) != 0) {
+        result.error = errno;
+        return result;
+    }
     if (!S_ISREG(found.st_mode)) {
         // A link there now was put after the walk followed or refused it.
-        errno = S_ISDIR(found.st_mode)   ? EISDIR
-                : S_ISLNK(found.st_mode) ? kEntriesChangedMeanwhile
-                                         : kNotARegularFile;
-        return OwnedFd();
+        result.error = S_ISDIR(found.st_mode)   ? EISDIR
+                       : S_ISLNK(found.st_mode) ? kEntriesChangedMeanwhile
+                                                : kNotARegularFile;
+        return result;
+    }
+    if (ownOnly && (result.refusal = RefusalOfAnotherUsersFile(result.path, found))) {
+        result.error = EACCES;
+        return result;
     }
     const std::string self = "/proc/self/fd/" + std::to_string(looked.get());
-    OwnedFd fd(::open(self.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0 && errno == ENOENT) {
+    result.fd = OwnedFd(::open(self.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    if (result.fd.get() < 0 && errno == ENOENT) {
         // Without /proc: opened by name without waiting, and it must still be the file.
-        fd = OwnedFd(::openat(walked.folder.get(), name,
-                              O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        result.fd = OwnedFd(::openat(walked.folder.get(), name,
+                                     O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         struct stat opened {};
-        if (fd.get() >= 0 && (::fstat(fd.get(), &opened) != 0 || !sameFile(opened, found))) {
+        if (result.fd.get() >= 0 &&
+            (::fstat(result.fd.get(), &opened) != 0 || !sameFile(opened, found))) {
+            result.fd = OwnedFd();
             errno = kEntriesChangedMeanwhile;
-            return OwnedFd();
         }
-        if (fd.get() >= 0) ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+        if (result.fd.get() >= 0)
+            ::fcntl(result.fd.get(), F_SETFL, ::fcntl(result.fd.get(), F_GETFL) & ~O_NONBLOCK);
     }
-    return fd;
+    if (result.fd.get() < 0) result.error = errno;
+    return result;
 }
+
+}  // namespace
+
+OwnedFd OpenRegularForReading(const std::string& path) {
+    Opened opened = openRegular(path, false);
+    errno = opened.error;
+    return std::move(opened.fd);
+}
+
+std::optional<Refusal> RefusalOfAnotherUsersFile(const std::string& path,
+                                                 const struct stat& found) {
+    if (!S_ISREG(found.st_mode) || usersOwnOrRoots(found)) return std::nullopt;
+    return Refusal{Refusal::Kind::AnotherUsersFile, path, found.st_uid, false, 0, false};
+}
+
+Opened OpenOwnRegularForReading(const std::string& path) { return openRegular(path, true); }
 
 }  // namespace kalv::paths

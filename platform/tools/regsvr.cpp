@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kalv/platform/create_instance.h"
+#include "kalv/platform/registry.h"
 
 int main(int argc, char** argv) {
     bool unregister = false;
@@ -39,8 +40,12 @@ int main(int argc, char** argv) {
     }
     kalv::com::HRESULT hr = fn();
     if (kalv::com::FAILED(hr)) {
-        std::fprintf(stderr, "kalv-regsvr: %s failed with 0x%08X\n", entry,
-                     static_cast<unsigned>(hr));
+        // The library changed the registry with its own copy of the registry's code: why the
+        // change was refused is found again here, as the library found it.
+        kalv::reg::Registry registry;
+        const std::string why = registry.whyChangesAreRefused();
+        std::fprintf(stderr, "kalv-regsvr: %s failed with 0x%08X%s%s\n", entry,
+                     static_cast<unsigned>(hr), why.empty() ? "" : ": ", why.c_str());
         return 1;
     }
     std::printf("%s in %s succeeded.\n", entry, path.c_str());

@@ -9,10 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "kalv/platform/create_instance.h"
 #include "kalv/platform/registry.h"
 #include "kalv/platform/write_target.h"
 #include "planted_targets.h"
@@ -128,7 +131,7 @@ TEST(RegistryPlanted, HelperNamesLockAndModeAreNeverAnotherUsers) {
              writeFile(store, kPrivateRegistry);
              return ::chmod(store.c_str(), 06777) == 0;
          },
-         Change::Saved},
+         Change::NotRead},
     };
     const mode_t mask = ::umask(022);
     for (const char* where : {"a group folder", "a folder open to all"}) {
@@ -233,6 +236,122 @@ TEST(RegistryPlanted, ADamagedStoreIsSetAsideOnlyWhereItIs) {
     EXPECT_EQ(aside, own + ".damaged-2");
     EXPECT_TRUE(std::filesystem::is_symlink(own + ".damaged"));
     EXPECT_EQ(readFile(tree.privateFile), "damaged\n");
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+constexpr const char* kMarkedClass = "{3F2A41C7-5B0E-4D8A-9C61-7E2B14D0A9F3}";
+
+// A store that names `library` as the server of kMarkedClass.
+std::string storeNaming(const std::string& library) {
+    return std::string("; KALVENO registry\n[HKEY_CLASSES_ROOT\\CLSID\\") + kMarkedClass +
+           "\\InprocServer32]\n@=\"" + library + "\"\n";
+}
+
+// A store, a damaged store or a lock file that nobody put in the registry's folder before root
+// first used the registry there: nothing of it is read (none of its entries answers), nothing is
+// written into it, it is not kept under another name, and what refuses it names the file, its
+// owner and what to do.
+TEST(RegistryPlanted, AnotherUsersStoreOrLockIsNeverReadWrittenOrKept) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const struct {
+        const char* what;
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"nobody's store", "registry", storeNaming("/home/nobody/lib.so")},
+        {"nobody's damaged store", "registry", "damaged\n"},
+        {"nobody's lock file", "registry.lock", ""},
+    };
+    for (const char* where : {"a group folder", "a folder open to all"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " in " + where);
+            const PlantingTree tree;
+            const std::string folder = where[2] == 'g' ? tree.shared : tree.open;
+            const std::string store = folder + "/registry";
+            const std::string planted = folder + '/' + c.name;
+            ASSERT_EQ(asNobody([&] {
+                          writeFile(planted, c.bytes);
+                          return ::chmod(planted.c_str(), 0644);
+                      }),
+                      0);
+            struct stat before {};
+            ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
+            // Root's own lock file may be made beside the store, as for every change.
+            std::vector<std::string> names = namesIn(folder);
+            if (std::string(c.name) == "registry") names.push_back("registry.lock");
+            std::sort(names.begin(), names.end());
+
+            reg::Registry registry(store);
+            EXPECT_FALSE(registry.getValue(
+                Root::ClassesRoot, std::string("CLSID\\") + kMarkedClass + "\\InprocServer32"));
+            EXPECT_NE(registry.setValue(Root::CurrentUser, "Settings", "MainLeft", "1200"),
+                      com::S_OK);
+            const std::string said = registry.lastRefusal();
+            EXPECT_NE(said.find('"' + planted + "\" is a file that user \"nobody\" owns"),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find("Remove the file"), std::string::npos) << said;
+            EXPECT_NE(said.find("KALVENO_REGISTRY"), std::string::npos) << said;
+            std::error_code ec;
+            EXPECT_FALSE(registry.setAside(ec));
+            EXPECT_TRUE(ec);
+            EXPECT_EQ(registry.whyChangesAreRefused(), said);
+
+            struct stat after {};
+            ASSERT_EQ(::lstat(planted.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, test::kNobody);
+            EXPECT_EQ(readFile(planted), c.bytes);
+            EXPECT_EQ(namesIn(folder), names) << "nothing else made, renamed or removed";
+        }
+    }
+}
+
+// Object creation never loads a library that a store of another user's names: loading runs the
+// library's code in the user's process. The same store as root's own does lead to the library.
+TEST(RegistryPlanted, NoLibraryThatAnotherUsersStoreNamesIsLoaded) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const std::string built = std::string(KALV_BIN_DIR) + "/libkalv_test_marker.so";
+    ASSERT_TRUE(std::filesystem::exists(built));
+    // Nobody's store first: a library loaded once is not loaded again in the process, so the
+    // store of root's own, which names a copy of its own, comes second.
+    for (const bool nobodys : {true, false}) {
+        SCOPED_TRACE(nobodys ? "nobody's store" : "root's own store");
+        const PlantingTree tree;
+        const std::string store = tree.open + "/registry";
+        const std::string library =
+            tree.open + (nobodys ? "/nobodys-library.so" : "/roots-library.so");
+        const std::string marker = tree.secret + "/loaded";
+        ASSERT_EQ(::setenv("KALVENO_TEST_MARKER", marker.c_str(), 1), 0);
+        std::filesystem::copy_file(built, library);
+        ASSERT_EQ(::chmod(library.c_str(), 0755), 0);
+        writeFile(store, storeNaming(library));
+        if (nobodys) {
+            ASSERT_EQ(::chown(library.c_str(), test::kNobody, test::kNobody), 0);
+            ASSERT_EQ(::chown(store.c_str(), test::kNobody, test::kNobody), 0);
+        }
+        reg::Registry registry(store);
+        void* object = nullptr;
+        const com::HRESULT hr =
+            com::CoCreateInstance(registry, com::guid(kMarkedClass), com::IID_IUnknown, &object);
+        EXPECT_EQ(object, nullptr);
+        if (nobodys) {
+            EXPECT_EQ(hr, com::REGDB_E_CLASSNOTREG);
+            EXPECT_FALSE(std::filesystem::exists(marker)) << "the library of nobody's was loaded";
+        } else {
+            EXPECT_EQ(hr, com::CLASS_E_CLASSNOTAVAILABLE);
+            EXPECT_EQ(readFile(marker), "loaded\n");
+        }
+        ::unsetenv("KALVENO_TEST_MARKER");
+    }
 }
 
 }  // namespace

@@ -95,6 +95,77 @@ TEST(PlantedDeliverablesOwnLinks, EveryWriterFailsFastOnTheUsersOwnLinksInALoopA
     }
 }
 
+// A store, a damaged store or a lock file of nobody's where the registry is to be, in a group
+// folder and in one open to all: kalv-regsvr refuses, says which file, whose it is and what to
+// do, and exits non-zero; nothing of nobody's is read, kept or loaded (the store names a library
+// of nobody's that would leave a marker when loaded).
+TEST(PlantedDeliverablesRegistry, AnotherUsersStoreOrLockIsRefusedWithTheReason) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    using kalv::test::deliverables::bin;
+    using kalv::test::deliverables::shellQuoted;
+    if (!std::filesystem::exists(bin("kalv-regsvr")) ||
+        !std::filesystem::exists(bin("Kalvlib4.so")))
+        GTEST_SKIP() << "kalv-regsvr or the library is not built here";
+    const std::string marker = bin("libkalv_test_marker.so");
+    ASSERT_TRUE(std::filesystem::exists(marker));
+    const struct {
+        const char* what;
+        const char* name;
+        bool namesTheLibrary;  // a store that names nobody's library as the library's server
+        const char* bytes;
+    } cases[] = {
+        {"nobody's store", "registry", true, nullptr},
+        {"nobody's damaged store", "registry", false, "damaged\n"},
+        {"nobody's lock file", "registry.lock", false, ""},
+    };
+    for (const bool group : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (group ? " in a group folder" : " in a folder open to all"));
+            const PlantingTree tree;
+            const std::string folder = group ? tree.shared : tree.open;
+            const std::string planted = folder + '/' + c.name;
+            const std::string library = folder + "/nobodys-library.so";
+            const std::string loaded = tree.secret + "/loaded";
+            const std::string bytes =
+                c.namesTheLibrary
+                    ? "; KALVENO registry\n[HKEY_CLASSES_ROOT\\CLSID\\"
+                      "{81EB6023-B8DC-11D5-98E0-00B0D0C5236B}\\InprocServer32]\n@=\"" +
+                          library + "\"\n"
+                    : c.bytes;
+            std::filesystem::copy_file(marker, library);
+            ASSERT_EQ(::chown(library.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+            ASSERT_EQ(kalv::test::asNobody([&] {
+                          kalv::test::writeFile(planted, bytes);
+                          return ::chmod(planted.c_str(), 0644);
+                      }),
+                      0);
+            struct stat before {};
+            ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
+
+            const WriteOutcome outcome = kalv::test::deliverables::run(
+                "env KALVENO_REGISTRY=" + shellQuoted(folder + "/registry") +
+                " KALVENO_TEST_MARKER=" + shellQuoted(loaded) + ' ' + bin("kalv-regsvr") + ' ' +
+                bin("Kalvlib4.so"));
+
+            EXPECT_FALSE(outcome.wrote) << "kalv-regsvr exits non-zero";
+            EXPECT_NE(outcome.said.find('"' + planted + "\" is a file that user \"nobody\" owns"),
+                      std::string::npos)
+                << outcome.said;
+            EXPECT_NE(outcome.said.find("Remove the file"), std::string::npos) << outcome.said;
+            EXPECT_NE(outcome.said.find("KALVENO_REGISTRY"), std::string::npos) << outcome.said;
+            EXPECT_FALSE(std::filesystem::exists(loaded)) << "nobody's library was loaded";
+            struct stat after {};
+            ASSERT_EQ(::lstat(planted.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, kalv::test::kNobody);
+            EXPECT_EQ(readFile(planted), bytes) << "nothing of root's written into it";
+            EXPECT_FALSE(std::filesystem::exists(folder + "/registry.damaged"))
+                << "nobody's store kept under another name";
+        }
+    }
+}
+
 // The user's own link (root's, the test's user) as a folder on the way, or as the current
 // folder, is followed.
 TEST(PlantedDeliverablesOwnLinks, TheUsersOwnLinksAreFollowed) {

@@ -17,15 +17,15 @@ namespace kalv::sheet {
 
 FileKept::FileKept(QString path) : path_(std::move(path)) {
     const std::string name = QFile::encodeName(path_).toStdString();
-    const OwnedFd fd = paths::OpenRegularForReading(name);
-    if (fd.get() < 0) {
-        absent_ = errno == ENOENT;
+    const paths::Opened opened = paths::OpenOwnRegularForReading(name);
+    if (!opened.ok()) {
+        absent_ = opened.error == ENOENT;
         if (absent_) folder_ = paths::WalkToName(name, paths::LastLink::Keep);
         return;
     }
     char chunk[4096];
     ssize_t n = 0;
-    while ((n = ::read(fd.get(), chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+    while ((n = ::read(opened.fd.get(), chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
         if (n > 0) bytes_.append(chunk, n);
     kept_ = n == 0;
 }

@@ -1,7 +1,7 @@
 // Keeps a file's content and puts it back when it goes out of scope: a check of a data file must
-// not change the user's list of recent files. Only a regular file is kept: anything else under
-// the name (a pipe, which another user may have put there, would keep the read waiting) is left
-// as it is.
+// not change the user's list of recent files. Only a regular file of the user's own or root's is
+// kept: anything else under the name (a pipe, which another user may have put there, would keep
+// the read waiting; another user's list, which the tool would write back) is left as it is.
 #pragma once
 
 #include <QByteArray>

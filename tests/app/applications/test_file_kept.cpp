@@ -44,4 +44,38 @@ TEST(FileKept, TheListMadeIsRemovedOnlyFromTheFolderItWasMadeIn) {
     EXPECT_FALSE(std::filesystem::exists(shared + "/moved/LastFourFiles.txt"));
 }
 
+// Another user's list under the name, in a folder shared with that user's group and in one open
+// to all, is neither read nor written back: putting back what it held would write the user's
+// process's bytes into a file that user reads and changes (here nobody changes it meanwhile).
+TEST(FileKept, AnotherUsersListIsNeitherKeptNorWrittenBack) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    for (const bool group : {true, false}) {
+        SCOPED_TRACE(group ? "a group folder" : "a folder open to all");
+        const kalv::test::TempDir dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folder = dir.path().string() + "/program";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0775), 0);
+        ::chown(folder.c_str(), 0, kalv::test::kNobody);
+        ::chmod(folder.c_str(), group ? 02775 : 01777);
+        const std::string list = folder + "/LastFourFiles.txt";
+        ASSERT_EQ(kalv::test::asNobody([&] {
+                      kalv::test::writeFile(list, "nobody's list");
+                      return ::chmod(list.c_str(), 0644);
+                  }),
+                  0);
+        {
+            const kalv::sheet::FileKept kept(QString::fromStdString(list));
+            ASSERT_EQ(kalv::test::asNobody([&] {
+                          kalv::test::writeFile(list, "nobody's list, changed");
+                          return 0;
+                      }),
+                      0);
+        }
+        EXPECT_EQ(kalv::test::readFile(list), "nobody's list, changed");
+        struct stat st {};
+        ASSERT_EQ(::stat(list.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kalv::test::kNobody);
+    }
+}
+
 }  // namespace

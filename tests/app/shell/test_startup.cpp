@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "program/globals.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
+#include "other_user.h"
 #include "shell_test_support.h"
 
 using namespace kalv::app;
@@ -331,4 +333,67 @@ TEST(Startup, FoldersThatCannotBeMadeAreReportedOnce) {
         EXPECT_EQ(boxes.prompts(), std::vector<QString>{expected}) << c.name;
         delete main;
     }
+}
+
+// A registry that another user made where the program keeps its registry, before the user first
+// registered there, naming a library of that user's as the library's server: the program never
+// loads it (loading runs its code in the user's process), nor reads, changes or keeps the file,
+// and says whose file it is and what to do.
+TEST(Startup, NoLibraryThatAnotherUsersRegistryNamesIsLoaded) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    kalv::test::application();
+    ProgramEnvironment env;
+    const std::string registry = env.registryPath.toStdString();
+    const std::string library = (env.root() + QStringLiteral("nobodys-library.so")).toStdString();
+    const std::string marker = (env.root() + QStringLiteral("loaded")).toStdString();
+    std::filesystem::copy_file((kBin + QStringLiteral("libkalv_test_marker.so")).toStdString(),
+                               library);
+    const std::string store = std::string("; KALVENO registry\n[HKEY_CLASSES_ROOT\\CLSID\\") +
+                              kLibraryClass + "\\InprocServer32]\n@=\"" + library + "\"\n";
+    kalv::test::writeFile(registry, store);
+    for (const std::string& file : {library, registry})
+        ASSERT_EQ(::chown(file.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+    setenv("KALVENO_TEST_MARKER", marker.c_str(), 1);
+    RecordedMessageBoxes boxes;
+    frmMain* main = Main();
+    unsetenv("KALVENO_TEST_MARKER");
+
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "nobody's library was loaded";
+    EXPECT_EQ(kalv::test::readFile(registry), store);
+    struct stat st {};
+    ASSERT_EQ(::stat(registry.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kalv::test::kNobody);
+    EXPECT_FALSE(std::filesystem::exists(registry + ".damaged"));
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    const QString said = boxes.prompts().front();
+    EXPECT_TRUE(said.contains(u'"' + env.registryPath +
+                              QStringLiteral("\" is a file that user \"nobody\" owns")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Remove the file"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("KALVENO_REGISTRY"))) << said.toStdString();
+    delete main;
+}
+
+// A registration that fails says so, naming the registry's file that stood in the way, whose it
+// is and what to do, rather than leaving every run to fail later without a word.
+TEST(Startup, ARegistrationThatFailsSaysWhy) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    kalv::test::application();
+    ProgramEnvironment env;
+    const std::string lock = env.registryPath.toStdString() + ".lock";
+    kalv::test::writeFile(lock, "");
+    ASSERT_EQ(::chown(lock.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+    RecordedMessageBoxes boxes;
+    frmMain* main = Main();
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    const QString said = boxes.prompts().front();
+    for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"})
+        EXPECT_TRUE(said.contains(QStringLiteral("The library beside the program, ") + kBin +
+                                  QString::fromLatin1(library) +
+                                  QStringLiteral(", could not be registered: \"") +
+                                  QString::fromStdString(lock) +
+                                  QStringLiteral("\" is a file that user \"nobody\" owns")))
+            << library << '\n'
+            << said.toStdString();
+    delete main;
 }

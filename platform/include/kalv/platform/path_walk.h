@@ -35,10 +35,12 @@ struct Refusal {
         AnotherUsersPipeOrDevice,     // a pipe or device neither the user nor root owns
         NameAnotherUserMayHaveGiven,  // one of several names of a file, where users who may
                                       // not write it may add names
+        AnotherUsersFile,             // a file of the system's own (a store, a lock, settings)
+                                      // that neither the user nor root owns
     };
     Kind kind;
     std::string path;       // the link, or the name that would be written
-    uid_t owner = 0;        // who made the link, or owns the pipe or device
+    uid_t owner = 0;        // who made the link, or owns the pipe, device or file
     bool pipe = false;      // AnotherUsersPipeOrDevice: a pipe (else a device)
     nlink_t names = 0;      // NameAnotherUserMayHaveGiven: how many names the file has
     bool onTheWay = false;  // a link: a folder on the way, not the last name

@@ -47,15 +47,28 @@ class Registry {
     // Deletes a key that has no subkeys; fails (E_FAIL) when it has some or is absent.
     virtual com::HRESULT deleteKey(Root root, const std::string& key);
     virtual com::HRESULT deleteValue(Root root, const std::string& key, const std::string& name);
-    // Whether the file exists but cannot be read or parsed.
+    // Whether the file exists but cannot be read or parsed, or is not read: a file that
+    // neither the user nor root owns, or one reached through another user's link.
     bool unreadable() const;
     // Renames an unreadable file to the first free name of NAME.damaged, NAME.damaged-2, ...
     // (never over an existing file), so that the next change makes a new file. Answers the new
-    // name; nothing when the file is readable or cannot be renamed (ec then says why).
+    // name; nothing when the file is readable or cannot be renamed (ec then says why). Another
+    // user's file is left as it is (permission denied).
     std::optional<std::string> setAside(std::error_code& ec);
+
+    // Why the last operation of this object failed or found the file unusable, in words that
+    // name the file, what was found there (whose link, store or lock) and what to do; empty
+    // when it did not.
+    const std::string& lastRefusal() const { return lastRefusal_; }
+    // Why a change of the registry would not be made now, as a change finds the store's folder,
+    // its lock and the store, changing nothing (the folder and the lock file are made where
+    // missing, as every change makes them): for a caller whose change was made by another copy
+    // of this code (a library's registration). Empty when a change would be made.
+    std::string whyChangesAreRefused();
 
   private:
     std::string path_;
+    mutable std::string lastRefusal_;
 };
 
 }  // namespace kalv::reg

@@ -106,4 +106,15 @@ std::string WhyNotWritten(int error, const std::optional<Refusal>& refusal);
 // or the open's) for anything else.
 OwnedFd OpenRegularForReading(const std::string& path);
 
+// A refusal (AnotherUsersFile) where a regular file of the system's own, found at `path` with the
+// status `found`, is neither the user's nor root's: the system acts by itself on what such a file
+// holds (a library to load, settings, a list to write back), and another user's would make it
+// act on what that user chose. Anything else at the name is for RefusalToWrite to judge.
+std::optional<Refusal> RefusalOfAnotherUsersFile(const std::string& path, const struct stat& found);
+
+// Opens a regular file of the system's own for reading as OpenRegularForReading does, and only
+// where the user or root owns it (RefusalOfAnotherUsersFile, judged on the very file opened).
+// `path` in the answer is the file as walked.
+Opened OpenOwnRegularForReading(const std::string& path);
+
 }  // namespace kalv::paths

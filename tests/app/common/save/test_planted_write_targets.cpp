@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <QString>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -317,6 +318,85 @@ TEST(PlantedWriteTargets, TheUsersOwnLinksPipesAndDevicesStillServe) {
             }
         }
     }
+}
+
+// A settings file or the recent-file list that nobody put in the folder the program keeps it in
+// (a group folder, a folder open to all) before the user first saved one there: the program
+// never reads it (nothing of it applies), never writes into it, and says which file it is,
+// whose, and what to do.
+TEST(PlantedWriteTargets, AnotherUsersSettingsFileOrRecentListIsNeitherReadNorWritten) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    using kalv::app::globals;
+    using kalv::app::Globals;
+    const struct {
+        const char* what;
+        QString name;
+        const char* bytes;  // what nobody put there: every value applied, were it read
+        std::function<void()> load;
+        std::function<bool()> applied;  // whether anything of nobody's file was taken
+        std::function<void()> write;
+    } cases[] = {
+        {"the options file", kalv::app::kOptionSetFile,
+         "1 \r\n1 \r\n1 \r\n1 \r\n1 \r\n200 \r\n50 \r\n", kalv::app::LoadOptionSettings,
+         [] { return globals().MaximizeWorksheets != 0 || globals().ColumnWidthScale != 100; },
+         kalv::app::WriteOptionSettings},
+        {"the colours file", kalv::app::kColorSetFile, "255 \r\n65280 \r\n",
+         kalv::app::LoadColorSettings,
+         [] { return globals().ProtectedCellColor == 255 || globals().InputCellColor == 65280; },
+         kalv::app::WriteColorSettings},
+        {"the file locations", kalv::app::kFileLocFile, "/home/nobody/\r\n/home/nobody/data/\r\n",
+         kalv::app::LoadFileLocations,
+         [] { return globals().DataFolder.contains(QStringLiteral("nobody")); },
+         kalv::app::WriteFileLocations},
+        {"the recent-file list", kalv::app::kRecentFilesFile,
+         "/home/nobody/trap.kvl\r\n/home/nobody/trap.kvl\r\n", kalv::app::LoadRecentFiles,
+         [] { return !globals().RecentFiles[1].isEmpty(); },
+         [] { kalv::app::UpdateRecentFiles(QStringLiteral("/data/w.kvl")); }},
+    };
+    for (const bool groupFolder : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " in a " +
+                         (groupFolder ? "group folder" : "folder open to all"));
+            const Tree tree(groupFolder, "unused");
+            const std::string name = tree.shared + '/' + c.name.toStdString();
+            ASSERT_EQ(asNobody([&] {
+                          writeFile(name, c.bytes);
+                          return ::chmod(name.c_str(), 0644);
+                      }),
+                      0);
+            struct stat before {};
+            ASSERT_EQ(::lstat(name.c_str(), &before), 0);
+            const std::string refused = '"' + name + "\" is a file that user \"nobody\" owns";
+            globals() = Globals{};
+            globals().ProgramFolder = globals().SystemFolder =
+                QString::fromStdString(tree.shared) + u'/';
+            globals().DataFolder = QString::fromStdString(tree.own) + u'/';
+
+            {
+                kalv::app::RecordedMessageBoxes boxes;
+                c.load();
+                EXPECT_FALSE(c.applied()) << "nobody's file was read";
+                ASSERT_EQ(boxes.shown.size(), 1u);
+                const std::string said = boxes.shown.front().prompt.toStdString();
+                EXPECT_NE(said.find(refused), std::string::npos) << said;
+                EXPECT_NE(said.find("Remove the file"), std::string::npos) << said;
+            }
+            {
+                kalv::app::RecordedMessageBoxes boxes;
+                const kalv::test::WriteOutcome outcome = kalv::test::outcomeOf(c.write);
+                const std::string said = outcome.wrote && !boxes.shown.empty()
+                                             ? boxes.shown.front().prompt.toStdString()
+                                             : outcome.said;
+                EXPECT_NE(said.find(refused), std::string::npos) << said;
+            }
+            EXPECT_EQ(readFile(name), c.bytes) << "nothing of root's written into nobody's file";
+            struct stat after {};
+            ASSERT_EQ(::lstat(name.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, kNobody);
+        }
+    }
+    globals() = Globals{};
 }
 
 }  // namespace
