@@ -93,18 +93,25 @@ PipeCall callIntoPipe(const std::string& folder, int lines, int notItsOwn, Reade
     return call;
 }
 
-// The pipe's reading end held by the test, opened without waiting for a writer.
-kalv::OwnedFd openReader(const std::string& pipe) {
-    return kalv::OwnedFd(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-}
+// A pipe of the user's own under the report's name, in a folder of its own.
+struct ReportPipe {
+    kalv::test::TempDir dir;
+    bool made = ::mkfifo(dir.file("output.res").c_str(), 0600) == 0;
+    std::string folder() const { return dir.path().string(); }
+    // The reading end held by the test, opened without waiting for a writer.
+    kalv::OwnedFd openReader() const {
+        return kalv::OwnedFd(
+            ::open(dir.file("output.res").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    }
+};
 
 TEST(ReportIntoPipes, WithoutAReaderNothingWaitsAndTheCallTellsIt) {
     for (const int lines : {1, kPipeReportLines}) {
         SCOPED_TRACE(std::to_string(lines) + " lines");
-        const kalv::test::TempDir dir;
-        ASSERT_EQ(::mkfifo(dir.file("output.res").c_str(), 0600), 0);
+        const ReportPipe pipe;
+        ASSERT_TRUE(pipe.made);
 
-        const PipeCall call = callIntoPipe(dir.path().string(), lines, -1, [] {});
+        const PipeCall call = callIntoPipe(pipe.folder(), lines, -1, [] {});
 
         EXPECT_TRUE(call.endedByItself);
         EXPECT_EQ(call.error, ENXIO);
@@ -115,13 +122,12 @@ TEST(ReportIntoPipes, WithoutAReaderNothingWaitsAndTheCallTellsIt) {
 TEST(ReportIntoPipes, AReaderThatReadsEverythingGetsTheWholeReport) {
     for (const int lines : {1, kPipeReportLines}) {
         SCOPED_TRACE(std::to_string(lines) + " lines");
-        const kalv::test::TempDir dir;
-        ASSERT_EQ(::mkfifo(dir.file("output.res").c_str(), 0600), 0);
-        kalv::OwnedFd reader = openReader(dir.file("output.res"));
+        const ReportPipe pipe;
+        const kalv::OwnedFd reader = pipe.openReader();
         ASSERT_GE(reader.get(), 0);
         std::string arrived;
 
-        const PipeCall call = callIntoPipe(dir.path().string(), lines, reader.get(), [&] {
+        const PipeCall call = callIntoPipe(pipe.folder(), lines, reader.get(), [&] {
             arrived = kalv::test::readWhileWritten(reader.get(), 30);
         });
 
@@ -133,13 +139,12 @@ TEST(ReportIntoPipes, AReaderThatReadsEverythingGetsTheWholeReport) {
 }
 
 TEST(ReportIntoPipes, AReaderThatGoesAwayMidReportMakesAFailedWriteThatIsTold) {
-    const kalv::test::TempDir dir;
-    ASSERT_EQ(::mkfifo(dir.file("output.res").c_str(), 0600), 0);
-    kalv::OwnedFd reader = openReader(dir.file("output.res"));
+    const ReportPipe pipe;
+    kalv::OwnedFd reader = pipe.openReader();
     ASSERT_GE(reader.get(), 0);
     std::string arrived;
 
-    const PipeCall call = callIntoPipe(dir.path().string(), kPipeReportLines, reader.get(), [&] {
+    const PipeCall call = callIntoPipe(pipe.folder(), kPipeReportLines, reader.get(), [&] {
         // The first part of the report, then the reader goes.
         pollfd ready{reader.get(), POLLIN, 0};
         if (::poll(&ready, 1, 20000) == 1) {
