@@ -5,6 +5,7 @@
 // are still followed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,7 +95,8 @@ TEST(PlantedDeliverablesOwnLinks, TheUsersOwnLinksAreFollowed) {
 // The library's report into a pipe of the user's own (root's, the test's user), PROJCT's report
 // of some 700 KB, many times what a pipe holds unread: without a reader the caller waits for
 // nothing and says why, naming the file, and exits non-zero; a reader that reads everything gets
-// the whole report, as the same call writes it into a file.
+// the whole report, as the same call writes it into a file; a reader that goes away mid-report
+// makes a failed write, said in the same way.
 TEST(PlantedDeliverablesOwnPipe, TheLibrarysReportGoesIntoAPipeOnlyWhileItIsRead) {
     namespace deliverables = kalv::test::deliverables;
     if (!std::filesystem::exists(deliverables::bin("kalvlib-call")) ||
@@ -117,15 +119,35 @@ TEST(PlantedDeliverablesOwnPipe, TheLibrarysReportGoesIntoAPipeOnlyWhileItIsRead
     EXPECT_NE(unread.said.find("output.res"), std::string::npos) << unread.said;
     EXPECT_NE(unread.said.find("no reader"), std::string::npos) << unread.said;
 
-    const kalv::OwnedFd reader(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    ASSERT_GE(reader.get(), 0);
-    std::string arrived;
-    std::thread reading([&] { arrived = kalv::test::readWhileWritten(reader.get()); });
-    const WriteOutcome read =
+    {
+        const kalv::OwnedFd reader(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_GE(reader.get(), 0);
+        std::string arrived;
+        std::thread reading([&] { arrived = kalv::test::readWhileWritten(reader.get()); });
+        const WriteOutcome read =
+            deliverables::run(deliverables::libraryCallCommand(dir.file("pipe"), "PROJCT"));
+        reading.join();
+        EXPECT_TRUE(read.wrote) << read.said;
+        EXPECT_TRUE(arrived == report) << arrived.size() << " bytes arrived of " << report.size();
+    }
+
+    // A reader that goes away after the report's first part: the caller is not ended by the
+    // broken pipe, and says it.
+    kalv::OwnedFd leaving(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_GE(leaving.get(), 0);
+    std::thread goingAway([&] {
+        pollfd ready{leaving.get(), POLLIN, 0};
+        char chunk[4096];
+        if (::poll(&ready, 1, 60000) == 1 && ::read(leaving.get(), chunk, sizeof chunk) > 0)
+            leaving = kalv::OwnedFd();
+    });
+    const WriteOutcome cut =
         deliverables::run(deliverables::libraryCallCommand(dir.file("pipe"), "PROJCT"));
-    reading.join();
-    EXPECT_TRUE(read.wrote) << read.said;
-    EXPECT_TRUE(arrived == report) << arrived.size() << " bytes arrived of " << report.size();
+    goingAway.join();
+    EXPECT_FALSE(cut.wrote);
+    EXPECT_EQ(leaving.get(), -1) << "the reader read nothing";
+    EXPECT_NE(cut.said.find("output.res: the pipe's reader went away"), std::string::npos)
+        << cut.said;
 }
 
 }  // namespace
