@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "broken_pipe.h"
 #include "kalv/platform/write_target.h"
 #include "report.h"
 #include "text_buffer.h"
@@ -102,6 +104,9 @@ class OutputFile {
 
     // Writes what is waiting; false when a write has failed since the open.
     bool flush() {
+        // A pipe whose reader went away fails the write, as a full drive does.
+        std::optional<BrokenPipeHeldBack> heldBack;
+        if (!regular_ && failure_ == 0 && !pending_.empty()) heldBack.emplace();
         std::size_t done = 0;
         while (failure_ == 0 && done < pending_.size()) {
             // A pipe, terminal or device takes the text where it is: it has no place to write at.
@@ -172,13 +177,12 @@ class OutputFile {
     // have given a file; the user's own pipe, terminal or device is written where it is. A
     // regular file is remembered so that the next call may keep it.
     void openAfresh(const char* name) {
-        // Opened for reading too, so that a pipe of that name does not wait for a reader; a
-        // file that may only be written is opened for writing alone.
+        // Opened for writing alone: a pipe is written only while a process reads it, and one
+        // without a reader is refused at once (ENXIO) rather than waited for. Holding a pipe's
+        // reading end itself would let the report go unread, and one larger than the pipe holds
+        // wait for ever.
         paths::Opened opened =
-            paths::OpenForWriting(name, O_RDWR, true, 0666, paths::Takes::PipesAndDevices);
-        if (opened.error == EACCES)
-            opened =
-                paths::OpenForWriting(name, O_WRONLY, true, 0666, paths::Takes::PipesAndDevices);
+            paths::OpenForWriting(name, O_WRONLY, true, 0666, paths::Takes::PipesAndDevices);
         fd_ = opened.fd.get() >= 0 && opened.ok() ? opened.fd.release() : -1;
         if (fd_ < 0) errno = errorOf(opened);
         // Cutting a file costs the file system an update of its own even when nothing goes, so

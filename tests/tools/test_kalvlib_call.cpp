@@ -1,6 +1,7 @@
 // The command-line driver, run as built against the built library registered into a
 // temporary registry.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <charconv>
@@ -37,10 +38,11 @@ class KalvlibCall : public testing::Test {
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
-    // Runs the driver on a case in the temporary folder, which is its current directory.
+    // Runs the driver on a case in the temporary folder, which is its current directory; a
+    // driver that has not ended after 60 seconds is stopped (status 137).
     Outcome run(const std::string& caseText) {
         writeFile(dir.file("in.case"), caseText);
-        std::string command = "cd '" + dir.path().string() + "' && " + kBin +
+        std::string command = "cd '" + dir.path().string() + "' && timeout -s KILL 60 " + kBin +
                               "/kalvlib-call in.case >out.txt 2>err.txt";
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir.file("out.txt")),
@@ -159,6 +161,56 @@ TEST_F(KalvlibCall, RunsEveryBenchmarkCase) {
         EXPECT_EQ(r.out.rfind("HRESULT = 0x00000000\n", 0), 0u) << entry.path();
         EXPECT_EQ(r.out.find("\nIERROR = "), r.out.find("\nIERROR = 0\n")) << entry.path();
         expectPrintfNumbers(r.out, entry.path().string());
+    }
+}
+
+// A report file that does not take a call's text: the call's block is printed still, the
+// library's reason is said with the file's name, and the driver exits with 1.
+TEST_F(KalvlibCall, AReportFileThatDidNotTakeTheTextIsSaid) {
+    const struct {
+        const char* what;
+        const char* method;
+        void (*prepare)(const std::string& folder);
+        const char* said;
+        const char* needs = nullptr;  // a file the case cannot be played without
+    } cases[] = {
+        {"the report's name a folder", "LIFTB",
+         [](const std::string& folder) {
+             std::filesystem::create_directory(folder + "/output.res");
+         },
+         "kalvlib-call: LIFTB did not write its report whole into output.res: Is a directory\n"},
+        {"the table's name a folder", "MATCH",
+         [](const std::string& folder) {
+             std::filesystem::create_directory(folder + "/output.csv");
+         },
+         "kalvlib-call: MATCH did not write its table whole into output.csv: Is a directory\n"},
+        {"the report's name a link to a full drive", "LIFTB",
+         [](const std::string& folder) {
+             std::filesystem::create_symlink("/dev/full", folder + "/output.res");
+         },
+         "kalvlib-call: LIFTB did not write its report whole into output.res: No space left on "
+         "device\n",
+         "/dev/full"},
+        {"the report's name a pipe without a reader", "LIFTB",
+         [](const std::string& folder) {
+             ASSERT_EQ(::mkfifo((folder + "/output.res").c_str(), 0600), 0);
+         },
+         "kalvlib-call: LIFTB did not write its report whole into output.res: the pipe has no "
+         "reader (a pipe is written only while a process reads it)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs && !std::filesystem::exists(c.needs)) continue;
+        for (const char* name : {"output.res", "output.csv"})
+            std::filesystem::remove(dir.file(name));
+        c.prepare(dir.path().string());
+        const std::string caseText = benchCase(c.method);
+
+        const Outcome r = run(caseText);
+
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(r.out.rfind("HRESULT = 0x00000000\n", 0), 0u) << r.out;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "../modelcalc/model_files.h"
@@ -91,6 +92,22 @@ TEST_F(KalvlibCallComponent, CallsTheThreeMethodsByTheirArgumentNames) {
     ASSERT_EQ(qfivex.status, 0) << qfivex.err;
     EXPECT_EQ(lineOf(qfivex.out, "IERROR"), "IERROR = 6");
     EXPECT_EQ(lineOf(qfivex.out, "IAGE"), "IAGE = 1 2 3 5 10 15 20");
+}
+
+// The component's report is asked of the component's own object: one that could not be written
+// is said, and the driver exits with 1.
+TEST_F(KalvlibCallComponent, SaysAReportTheComponentCouldNotWrite) {
+    registerComponent();
+    std::filesystem::create_directory(dir.file("output.res"));
+    const ComponentOutcome r =
+        run("MATCHX\nNSEX = 2\nNREG = 6\nNPARM = 4\nCMP = 60\nNLEVEL = 81\n"
+            "IOPENF = 1\nMODTAB =" +
+            numbers(kalv::test::loadModtab()) + "\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.substr(0, 21), "HRESULT = 0x00000000\n");
+    EXPECT_EQ(r.err,
+              "kalvlib-call: MATCHX did not write its report whole into output.res: Is a "
+              "directory\n");
 }
 
 TEST_F(KalvlibCallComponent, RefusesWhatTheMethodDoesNotTake) {

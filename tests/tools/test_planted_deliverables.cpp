@@ -3,16 +3,20 @@
 // group (2775) and in one open to all (1777): nothing is written into it, changed, read or
 // waited on, and a writer that says why it did not write names the file. The user's own links
 // are still followed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "../app/common/save/deliverable_writers.h"
+#include "pipe_reading.h"
 #include "planted_targets.h"
 
 using kalv::test::DeliverableWriter;
@@ -179,6 +183,64 @@ TEST(PlantedDeliverablesOwnLinks, TheUsersOwnLinksAreFollowed) {
         EXPECT_TRUE(outcome.wrote) << outcome.said;
         EXPECT_TRUE(std::filesystem::exists(dir.file("real/" + writer.name)));
     }
+}
+
+// The library's report into a pipe of the user's own (root's, the test's user), PROJCT's report
+// of some 700 KB, many times what a pipe holds unread: without a reader the caller waits for
+// nothing and says why, naming the file, and exits non-zero; a reader that reads everything gets
+// the whole report, as the same call writes it into a file; a reader that goes away mid-report
+// makes a failed write, said in the same way.
+TEST(PlantedDeliverablesOwnPipe, TheLibrarysReportGoesIntoAPipeOnlyWhileItIsRead) {
+    namespace deliverables = kalv::test::deliverables;
+    if (!std::filesystem::exists(deliverables::bin("kalvlib-call")) ||
+        !deliverables::scratch().registered)
+        GTEST_SKIP() << "the library's driver is not built here";
+    const kalv::test::TempDir dir;
+    for (const char* folder : {"file", "pipe"}) std::filesystem::create_directory(dir.file(folder));
+    const WriteOutcome intoFile =
+        deliverables::libraryCall(dir.file("file"), "PROJCT", "output.res");
+    ASSERT_TRUE(intoFile.wrote) << intoFile.said;
+    const std::string report = readFile(dir.file("file/output.res"));
+    ASSERT_GT(report.size(), 300000u);
+    const std::string pipe = dir.file("pipe/output.res");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    const WriteOutcome unread =
+        deliverables::run(deliverables::libraryCallCommand(dir.file("pipe"), "PROJCT"));
+    EXPECT_FALSE(unread.wrote);
+    EXPECT_EQ(unread.said.find("stopped after"), std::string::npos) << unread.said;
+    EXPECT_NE(unread.said.find("output.res"), std::string::npos) << unread.said;
+    EXPECT_NE(unread.said.find("no reader"), std::string::npos) << unread.said;
+
+    {
+        const kalv::OwnedFd reader(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_GE(reader.get(), 0);
+        std::string arrived;
+        std::thread reading([&] { arrived = kalv::test::readWhileWritten(reader.get()); });
+        const WriteOutcome read =
+            deliverables::run(deliverables::libraryCallCommand(dir.file("pipe"), "PROJCT"));
+        reading.join();
+        EXPECT_TRUE(read.wrote) << read.said;
+        EXPECT_TRUE(arrived == report) << arrived.size() << " bytes arrived of " << report.size();
+    }
+
+    // A reader that goes away after the report's first part: the caller is not ended by the
+    // broken pipe, and says it.
+    kalv::OwnedFd leaving(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_GE(leaving.get(), 0);
+    std::thread goingAway([&] {
+        pollfd ready{leaving.get(), POLLIN, 0};
+        char chunk[4096];
+        if (::poll(&ready, 1, 60000) == 1 && ::read(leaving.get(), chunk, sizeof chunk) > 0)
+            leaving = kalv::OwnedFd();
+    });
+    const WriteOutcome cut =
+        deliverables::run(deliverables::libraryCallCommand(dir.file("pipe"), "PROJCT"));
+    goingAway.join();
+    EXPECT_FALSE(cut.wrote);
+    EXPECT_EQ(leaving.get(), -1) << "the reader read nothing";
+    EXPECT_NE(cut.said.find("output.res: the pipe's reader went away"), std::string::npos)
+        << cut.said;
 }
 
 }  // namespace

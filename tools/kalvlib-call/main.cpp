@@ -13,12 +13,19 @@
 // The output of each call is "HRESULT = 0x........" and then every parameter after the call in
 // the same NAME = ... form (reals with 17 significant digits, as "%.17g" writes them), so under
 // a line naming the method it is again a case; an HRESULT line in a case is passed over.
+//
+// A call whose report file ("output.res") or table file ("output.csv") did not take the call's
+// whole text is said on standard error with the library's reason, the calls after it are made
+// still, and the driver exits with 1.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -28,9 +35,11 @@
 #include "kalv/platform/cp1252.h"
 #include "kalv/platform/create_instance.h"
 #include "kalv/platform/safearray.h"
+#include "kalv/platform/write_target.h"
 #include "kalvlib4/invoke.h"
 #include "kalvlib4/kalvlib4.h"
 #include "kalvlib4/method_table.h"
+#include "kalvlib4/report_status.h"
 #include "modelcalc/imodelcalc.h"
 #include "modelcalc/invoke.h"
 #include "modelcalc/method_table.h"
@@ -300,20 +309,60 @@ struct Objects {
     com::ComPtr<modelcalc::IModelCalcLib> component;
 };
 
-// Makes the call and prints its block: the result and every parameter after the call.
-bool runCall(Call& call, Objects& objects) {
+// Why the report file `name` (in the current directory, where the library wrote it) did not
+// take its text: a pipe is written only while a process reads it, which the system's words for
+// its two failures do not say; else the system's reason.
+std::string whyNotWritten(int error, const char* name) {
+    struct stat found {};
+    const bool pipe = ::stat(name, &found) == 0 && S_ISFIFO(found.st_mode);
+    if (pipe && error == ENXIO)
+        return "the pipe has no reader (a pipe is written only while a process reads it)";
+    if (pipe && error == EPIPE) return "the pipe's reader went away before the report's end";
+    return paths::WhyNotWritten(error, std::nullopt);
+}
+
+// Asks the object that made the call whether the call's report files took their whole text,
+// and says the first that did not on standard error; false when one did not.
+bool reportWrittenWhole(com::IUnknown& object, std::string_view method) {
+    void* asked = nullptr;
+    if (com::FAILED(object.QueryInterface(lib::IID_IReportStatus, &asked)) || !asked) return true;
+    const com::ComPtr<lib::IReportStatus> status(static_cast<lib::IReportStatus*>(asked));
+    std::int32_t error = 0;
+    std::int32_t file = lib::kNoReportFile;
+    if (com::FAILED(status->TakeReportFailure(&error, &file)) || error == 0) return true;
+    const bool table = file == lib::kTableFile;
+    const char* name = table ? "output.csv" : "output.res";
+    std::fprintf(stderr, "kalvlib-call: %.*s did not write its %s whole into %s: %s\n",
+                 int(method.size()), method.data(), table ? "table" : "report", name,
+                 whyNotWritten(error, name).c_str());
+    return false;
+}
+
+// What became of a call: whether its block was printed, and whether its report files took
+// their whole text.
+struct CallOutcome {
+    bool printed = false;
+    bool reportWhole = true;
+};
+
+// Makes the call, prints its block (the result and every parameter after the call) and says a
+// report file that did not take the call's text.
+CallOutcome runCall(Call& call, Objects& objects) {
     std::vector<void*> addresses = call.addresses();
     com::HRESULT hr;
+    com::IUnknown* object = nullptr;
     if (call.method.library) {
         if (!ensureObject(objects.library, lib::CLSID_Kalvlib4, lib::IID_IKalvlib4, true))
-            return false;
+            return {};
         hr = lib::invokeMethod(*objects.library.get(), call.method.library->id, addresses.data());
+        object = objects.library.get();
     } else {
         if (!ensureObject(objects.component, modelcalc::CLSID_ModelCalcLib,
                           modelcalc::IID_IModelCalcLib, false))
-            return false;
+            return {};
         hr = modelcalc::invokeMethod(*objects.component.get(), call.method.component->id,
                                      addresses.data());
+        object = objects.component.get();
     }
     char result[40];
     std::snprintf(result, sizeof result, "HRESULT = 0x%08X\n", static_cast<unsigned>(hr));
@@ -322,7 +371,8 @@ bool runCall(Call& call, Objects& objects) {
         appendParameter(out, call.method.params()[i], call.args[i]);
         out += '\n';
     }
-    return std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    const bool printed = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    return {printed, reportWrittenWhole(*object, call.method.name())};
 }
 
 int run(const char* casePath) {
@@ -342,9 +392,13 @@ int run(const char* casePath) {
         return 1;
     }
     Objects objects;
-    for (Call& call : calls)
-        if (!runCall(call, objects)) return 1;
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    bool reportsWhole = true;
+    for (Call& call : calls) {
+        const CallOutcome outcome = runCall(call, objects);
+        if (!outcome.printed) return 1;
+        reportsWhole = reportsWhole && outcome.reportWhole;
+    }
+    return std::fflush(stdout) == 0 && reportsWhole ? 0 : 1;
 }
 
 }  // namespace

@@ -100,6 +100,47 @@ TEST(ReportFilesPlanted, AKeptReportReplacedByAnotherUsersLinkIsNotWrittenThroug
     EXPECT_EQ(readFile(tree.privateFile), "root's private file");
 }
 
+// A kept report whose name nobody made a link of theirs between two calls, to the report's own
+// file (renamed by nobody in the group folder) or to another file of the user's: the kept
+// descriptor is not written, the name is opened afresh and refused, and neither file changes.
+TEST(ReportFilesPlanted, AKeptReportWhoseNameBecameAnotherUsersLinkIsNotWritten) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    for (const bool toTheSameFile : {true, false}) {
+        SCOPED_TRACE(toTheSameFile ? "a link to the report's own file" : "a link to another file");
+        const PlantingTree tree;
+        const std::string name = tree.shared + "/output.res";
+        const std::string earlier = tree.shared + "/earlier.res";
+        const std::string other = tree.shared + "/other.res";
+        kalv::test::writeFile(other, "THE USER'S OTHER FILE");
+        const auto reportIn = [&](const std::string& line) {
+            const std::filesystem::path previous = std::filesystem::current_path();
+            std::filesystem::current_path(tree.shared);
+            {
+                ReportFiles files(1, Files::Report);
+                write("a", {line});
+            }
+            std::filesystem::current_path(previous);
+        };
+        reportIn("FIRST");
+        ASSERT_EQ(readFile(name), "FIRST\n");
+        takeReportFailure();
+        const std::string target = toTheSameFile ? "earlier.res" : "other.res";
+        ASSERT_EQ(kalv::test::asNobody([&] {
+                      return ::rename(name.c_str(), earlier.c_str()) |
+                             ::symlink(target.c_str(), name.c_str());
+                  }),
+                  0);
+
+        reportIn("SECOND");
+
+        const ReportFailure failure = takeReportFailure();
+        EXPECT_EQ(failure.error, EACCES);
+        EXPECT_EQ(failure.file, kalv::lib::kReportFile);
+        EXPECT_EQ(readFile(earlier), "FIRST\n");
+        EXPECT_EQ(readFile(other), "THE USER'S OTHER FILE");
+    }
+}
+
 // The user's own pipe, terminal and device (here root's, the test's user), and the user's own
 // links to them and to a file, are written where they lead.
 TEST(ReportFilesPlanted, TheUsersOwnPipeTerminalAndLinksAreWritten) {

@@ -102,17 +102,22 @@ inline timespec now() {
     return t;
 }
 
-// A call of the library in the folder, with the report on.
+// The command that calls the library's method (its case among the benchmark's) in the folder,
+// with the report on.
+inline std::string libraryCallCommand(const std::string& folder, const std::string& method) {
+    return "sh -c " + shellQuoted("cd \"$0\" && KALVENO_REGISTRY=\"$1\" \"$2\" \"$3\"") + ' ' +
+           shellQuoted(folder) + ' ' + shellQuoted(scratch().registry) + ' ' +
+           shellQuoted(bin("kalvlib-call")) + ' ' +
+           shellQuoted(std::string(KALV_SOURCE_DIR) + "/bench/cases/" + method + ".case");
+}
+
+// A call of the library in the folder, with the report on; the driver says what the library
+// told of a report file it could not write.
 inline WriteOutcome libraryCall(const std::string& folder, const std::string& method,
                                 const std::string& name) {
     const timespec since = now();
-    const WriteOutcome ran =
-        run("sh -c " + shellQuoted("cd \"$0\" && KALVENO_REGISTRY=\"$1\" \"$2\" \"$3\"") + ' ' +
-            shellQuoted(folder) + ' ' + shellQuoted(scratch().registry) + ' ' +
-            shellQuoted(bin("kalvlib-call")) + ' ' +
-            shellQuoted(std::string(KALV_SOURCE_DIR) + "/bench/cases/" + method + ".case"));
-    // The library tells a report it could not write only through its status interface.
-    return {ran.wrote && writtenSince(folder + '/' + name, since), {}};
+    const WriteOutcome ran = run(libraryCallCommand(folder, method));
+    return {ran.wrote && writtenSince(folder + '/' + name, since), ran.said};
 }
 
 }  // namespace deliverables
@@ -132,10 +137,10 @@ inline std::vector<DeliverableWriter> DeliverableWriters() {
     }
     if (std::filesystem::exists(bin("kalvlib-call")) && scratch().registered) {
         writers.push_back(
-            {"the library's report", "output.res", false, true, false,
+            {"the library's report", "output.res", false, true, true,
              [](const std::string& folder) { return libraryCall(folder, "LIFTB", "output.res"); }});
         writers.push_back(
-            {"the library's table (MATCH's)", "output.csv", false, true, false,
+            {"the library's table (MATCH's)", "output.csv", false, true, true,
              [](const std::string& folder) { return libraryCall(folder, "MATCH", "output.csv"); }});
     }
     if (std::filesystem::exists(bin("kalv-modeltables")))
