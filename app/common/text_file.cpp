@@ -218,10 +218,6 @@ FieldReader::FieldReader(QByteArray bytes, TextEncoding encoding)
     if (encoding_ == TextEncoding::Utf8) bytes_ = fromUtf8FileText(bytes_).toUtf8();
 }
 
-FieldReader FieldReader::open(const QString& path, TextEncoding encoding) {
-    return FieldReader(readWholeFile(path, kSettingsFileLimit), encoding);
-}
-
 FieldReader FieldReader::openOwn(const QString& path, TextEncoding encoding) {
     return FieldReader(readOwnWholeFile(path, kSettingsFileLimit), encoding);
 }

@@ -79,9 +79,8 @@ QString fromUtf8FileText(const QByteArray& bytes);
 class FieldReader {
   public:
     explicit FieldReader(QByteArray bytes, TextEncoding encoding = TextEncoding::Windows1252);
-    // The whole settings file (errors as readWholeFile, at most kSettingsFileLimit bytes).
-    static FieldReader open(const QString& path, TextEncoding encoding = TextEncoding::Windows1252);
-    // The same of a settings file or list of the system's own, read as readOwnWholeFile reads.
+    // The whole settings file or list of the system's own, read as readOwnWholeFile reads (at
+    // most kSettingsFileLimit bytes).
     static FieldReader openOwn(const QString& path,
                                TextEncoding encoding = TextEncoding::Windows1252);
 
@@ -111,7 +110,6 @@ class LineWriter {
     // A text as it is, or quoted where it would not read back whole (see quotedField).
     void text(const QString& value);
     const QByteArray& bytes() const { return bytes_; }
-    void save(const QString& path) const { writeWholeFile(path, bytes_); }
     // Saves a file of the system's own: nothing is written where the name leads to another
     // user's file, which raises 75 as readOwnWholeFile does.
     void saveOwn(const QString& path) const;
