@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStorageInfo>
 #include <algorithm>
 
 #include "applications/catalogue.h"
@@ -206,20 +207,48 @@ QString shellWord(QString path) {
 // so what the file holds is judged, not whether it reads; a file that holds a whole data file
 // (a save killed after its last write leaves one) holds a later version than the copy, and
 // taking the copy back would lose it.
+//
+// A file with names in other folders may have been cut by a save through one of those, which
+// kept its copy beside that name, where no look from this name finds it: where the file does not
+// hold a whole data file, File Open says so and how to find those names.
 struct NoteOfCopy {
     QString text;
     bool takeBack = false;
+    bool wholeFile = true;  // the file holds a whole data file
 };
+
+// The note on a file that does not hold a whole data file and has `elsewhere` names in other
+// folders.
+QString noteOfOtherNames(const QString& file, int elsewhere) {
+    const QString where = elsewhere > 1
+                              ? QStringLiteral(
+                                    "The file has %1 other names, in other folders.  A save of "
+                                    "it through one of them")
+                                    .arg(elsewhere)
+                              : QStringLiteral(
+                                    "The file has another name, in another folder.  A save of "
+                                    "it through that name");
+    return where +
+           QStringLiteral(
+               " that did not end would have kept its whole copy of what the file held "
+               "beside that name, not beside this one, named as that name followed by \".old\" and "
+               "numbers.  To list the file's names, in a terminal: find %1 -xdev "
+               "-samefile %2")
+               .arg(shellWord(QStorageInfo(file).rootPath()), shellWord(file));
+}
 
 NoteOfCopy noteOfWholeCopy(const QString& file) {
     if (file.isEmpty()) return {};
     const auto copy = WholeCopyFromUnfinishedSave(file);
-    if (!copy) return {};
+    const int elsewhere = NamesInOtherFolders(file);
+    if (!copy && elsewhere == 0) return {};
+    const bool whole = HoldsWholeDataFile(file);
+    if (!copy) return {whole ? QString() : noteOfOtherNames(file, elsewhere), false, whole};
     const QDateTime began = copy->saveBegan.toLocalTime();
     const QString when =
         QStringLiteral("%1 at %2")
             .arg(DateLabel(began.date()), began.time().toString(QStringLiteral("HH:mm:ss")));
-    if (HoldsWholeDataFile(file)) {
+    if (whole) {
         return {
             QStringLiteral("An earlier version of this file is kept as \"%1\", which belongs to "
                            "user \"%2\": a save of the file that began on %3 did not end and "
@@ -242,11 +271,13 @@ NoteOfCopy noteOfWholeCopy(const QString& file) {
                   "You may not read that copy.  To take it back, %1 may copy its "
                   "contents over \"%2\"; then open the file again.")
                   .arg(copy->readers, file);
-    return {QStringLiteral("A save of this file that began on %1 did not end, so the file may hold "
-                           "only part of what was saved.  A whole copy of the file as it was "
-                           "before that save is kept as \"%2\", which belongs to user \"%3\".  %4")
-                .arg(when, copy->path, copy->owner, takeBack),
-            true};
+    QString text = QStringLiteral(
+                       "A save of this file that began on %1 did not end, so the file may hold "
+                       "only part of what was saved.  A whole copy of the file as it was "
+                       "before that save is kept as \"%2\", which belongs to user \"%3\".  %4")
+                       .arg(when, copy->path, copy->owner, takeBack);
+    if (elsewhere > 0) text += QStringLiteral("  ") + noteOfOtherNames(file, elsewhere);
+    return {text, true, false};
 }
 
 // Paths as a message lists them: "a", "a" and "b", "a", "b" and "c".
@@ -420,11 +451,13 @@ void openDataFile() {
 }  // namespace
 
 bool CopyOfUnfinishedSaveMayGo(const QString& path) {
+    // Every copy that goes is asked for, whether File Open named it or not (a later save may have
+    // made it an earlier version, through another of the file's names or as another user), unless
+    // the file holds what each of them holds: then none is lost.
+    const CopiesOfDeadSaves dead = CopiesASaveRemoves(path);
+    if (dead.allHeldByTheFile) return true;
+    const QStringList& going = dead.paths;
     const auto copy = WholeCopyFromUnfinishedSave(path);
-    // Where the copy File Open names stays (a colleague's, or one of a save still running), so
-    // does a whole version of the file: nothing to ask.
-    if (!copy || !copy->goWithASave.contains(copy->path)) return true;
-    const QStringList& going = copy->goWithASave;
     const bool several = going.size() > 1;
     QString what;
     if (HoldsWholeDataFile(path)) {
@@ -434,6 +467,12 @@ bool CopyOfUnfinishedSaveMayGo(const QString& path) {
                         : QStringLiteral("A save of it that did not end left an earlier "
                                          "version of it, kept as %1."))
                    .arg(quotedList(going));
+    } else if (!copy || !going.contains(copy->path)) {
+        what = (several ? QStringLiteral("Saves of \"%1\" that did not end left copies of what "
+                                         "it held before them, kept as %2.")
+                        : QStringLiteral("A save of \"%1\" that did not end left a copy of what "
+                                         "it held before that save, kept as %2."))
+                   .arg(path, quotedList(going));
     } else {
         QStringList others = going;
         others.removeAll(copy->path);
@@ -497,7 +536,7 @@ void OpenDataFile() {
                                               "over the file unasked."),
                    Buttons::OK, Icon::Exclamation);
         } else if (!note.text.isEmpty()) {
-            msgBox(note.text, Buttons::OK, Icon::Information);
+            msgBox(note.text, Buttons::OK, note.wholeFile ? Icon::Information : Icon::Exclamation);
         }
         inProgress() = {};
     } catch (const RunError& e) {

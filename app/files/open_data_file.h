@@ -13,10 +13,11 @@ namespace kalv::app {
 // RecentFileToOpen first). Every run-time error ends in File Open's error report.
 void OpenDataFile();
 
-// Whether a save of the worksheet over the file may go on: where the save would remove the copy
-// of the file that File Open names (one of the user's own that a save which did not end left),
-// the user is asked first, told what each copy the save removes is, and where the answer is
-// No, that nothing was saved; true where there is nothing to ask.
+// Whether a save of the worksheet over the file may go on: where the save would remove a copy of
+// the file that a save which did not end left (one of the user's own) and the file does not hold
+// what that copy holds, whether or not File Open names it, the user is asked first, told what
+// each copy the save removes is, and where the answer is No, that nothing was saved; true where
+// there is nothing to ask.
 bool CopyOfUnfinishedSaveMayGo(const QString& path);
 
 // The import of an earlier-version file, entered with the data input open after the first

@@ -105,16 +105,26 @@ void newestCopyIn(const Folder& folder, const FileLookedAt& file,
         if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(st.st_mode) || st.st_nlink != 1 || !couldHaveSaved(st.st_uid, file))
             continue;
-        newest = CopyOfUnfinishedSave{folder.pathOf(name), copy->began, st.st_uid, {}};
+        newest = CopyOfUnfinishedSave{folder.pathOf(name), copy->began, st.st_uid};
     }
 }
 
-// The copies of the file in its folder (`folder`) and in the user's folder of copies that a
-// save begun now removes when it ends, as that save opens the folders: oldest first.
-std::vector<std::string> copiesASaveRemoves(const std::string& folder, const FileLookedAt& file) {
+// Opens the regular file at `path` (not through a link) for reading, `st` its status; not open
+// for anything else.
+OwnedFd openRegularFile(const std::string& path, struct stat& st) {
+    OwnedFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() >= 0 && (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)))
+        return OwnedFd();
+    return file;
+}
+
+// The copies of the file `identity` in its folder (`folder`) and in the user's folder of copies
+// that a save begun at `now` removes when it ends, as that save opens the folders: oldest first.
+std::vector<std::string> copiesOfDeadSavesOf(const std::string& folder, const std::string& identity,
+                                             long long now) {
     std::vector<std::pair<long long, std::string>> found;
     const auto take = [&](const Folder& opened) {
-        for (const std::string& name : copiesOfDeadSaves(opened, file.identity, file.now))
+        for (const std::string& name : copiesOfDeadSaves(opened, identity, now))
             found.emplace_back(readCopyName(name)->began, opened.pathOf(name));
     };
     take(Folder::open(folder));
@@ -213,9 +223,9 @@ bool putBack(OwnedFd& fd, int copy) {
 }
 
 std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& target) {
-    const OwnedFd file(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    const OwnedFd file = openRegularFile(target, st);
+    if (file.get() < 0) return {};
     const auto grants = GrantsOfFile(file.get(), st);
     if (!grants) return {};
     const FileLookedAt looked{st, *grants, fileIdentity(file.get()), lastEndedSave(file.get()),
@@ -232,8 +242,36 @@ std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& targ
     const OwnedFd copy(
         ::open(newest->path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (copy.get() >= 0 && sameContents(file.get(), copy.get())) return {};
-    newest->goWithASave = copiesASaveRemoves(folderOf(target), looked);
     return newest;
+}
+
+GoingWithASave copiesASaveRemoves(const std::string& target) {
+    struct stat st {};
+    const OwnedFd file = openRegularFile(target, st);
+    if (file.get() < 0) return {};
+    GoingWithASave going;
+    going.paths = copiesOfDeadSavesOf(folderOf(target), fileIdentity(file.get()), timeNow());
+    for (const std::string& path : going.paths) {
+        const OwnedFd copy(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (copy.get() < 0 || !sameContents(file.get(), copy.get())) going.allHeldByTheFile = false;
+    }
+    return going;
+}
+
+nlink_t namesInOtherFolders(const std::string& target) {
+    struct stat st {};
+    const OwnedFd file = openRegularFile(target, st);
+    if (file.get() < 0 || st.st_nlink <= 1) return 0;
+    const Folder folder = Folder::open(folderOf(target));
+    if (!folder.isOpen()) return 0;
+    nlink_t here = 0;
+    for (const std::string& name : folder.names()) {
+        struct stat entry {};
+        if (::fstatat(folder.fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            entry.st_dev == st.st_dev && entry.st_ino == st.st_ino)
+            ++here;
+    }
+    return here < st.st_nlink ? st.st_nlink - here : 0;
 }
 
 }  // namespace kalv::app

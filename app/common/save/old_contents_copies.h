@@ -57,9 +57,6 @@ struct CopyOfUnfinishedSave {
     std::string path;
     long long began = 0;  // when the save that made it began, in nanoseconds since 1970
     uid_t owner = 0;      // whose it is: the saver's, or the file owner's where the saver was root
-    // The copies of the file that a save of it begun now removes once it ends (the user's own,
-    // left by saves whose process died), this one among them where it is so: oldest first.
-    std::vector<std::string> goWithASave;
 };
 // The newest whole copy made of the file (`target`, no link) by a save that did not end, beside
 // the file or in the user's folder of copies, when no save of the file begun later has ended
@@ -69,5 +66,18 @@ struct CopyOfUnfinishedSave {
 // no other hard link is named, and from the folder of copies only where it is the user's own
 // and others may not write to it.
 std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& target);
+
+// The copies of the file (`target`, no link) that a save of it begun now removes once it ends:
+// the user's own, left by saves whose process died, beside the file and in the user's folder of
+// copies, whether or not a save begun later has ended since; oldest first.
+struct GoingWithASave {
+    std::vector<std::string> paths;
+    bool allHeldByTheFile = true;  // the file holds what each of them holds: none is lost
+};
+GoingWithASave copiesASaveRemoves(const std::string& target);
+
+// How many names of the file (`target`, no link) lie in other folders than its own: a save
+// through one of them keeps its copy beside that name, where File Open of this one does not look.
+nlink_t namesInOtherFolders(const std::string& target);
 
 }  // namespace kalv::app

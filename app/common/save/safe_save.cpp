@@ -258,11 +258,24 @@ std::optional<CopyFromUnfinishedSave> WholeCopyFromUnfinishedSave(const QString&
     if (!walked.ok()) return {};
     const auto copy = copyOfUnfinishedSave(walkedPath(walked));
     if (!copy) return {};
-    QStringList goWithASave;
-    for (const std::string& path : copy->goWithASave) goWithASave << pathText(path);
     return CopyFromUnfinishedSave{pathText(copy->path),
                                   QDateTime::fromMSecsSinceEpoch(copy->began / 1000000),
-                                  userName(copy->owner), readersOf(copy->path), goWithASave};
+                                  userName(copy->owner), readersOf(copy->path)};
+}
+
+CopiesOfDeadSaves CopiesASaveRemoves(const QString& path) {
+    const paths::Walked walked = paths::WalkToName(QFile::encodeName(path).toStdString());
+    if (!walked.ok()) return {};
+    const GoingWithASave going = copiesASaveRemoves(walkedPath(walked));
+    CopiesOfDeadSaves copies;
+    for (const std::string& copy : going.paths) copies.paths << pathText(copy);
+    copies.allHeldByTheFile = going.allHeldByTheFile;
+    return copies;
+}
+
+int NamesInOtherFolders(const QString& path) {
+    const paths::Walked walked = paths::WalkToName(QFile::encodeName(path).toStdString());
+    return walked.ok() ? int(namesInOtherFolders(walkedPath(walked))) : 0;
 }
 
 QString AnotherUsersWayRefusal(const QString& path) {

@@ -84,13 +84,24 @@ struct CopyFromUnfinishedSave {
     QDateTime saveBegan;  // when the save that did not end began
     QString owner;        // the name of the user the copy belongs to (or the number)
     QString readers;      // who may read it, where the user may not; empty where the user may
-    // The copies of the file a save of it begun now removes once it ends (the user's own, left
-    // by saves whose process died; this one among them where it is so): oldest first.
-    QStringList goWithASave;
 };
 std::optional<CopyFromUnfinishedSave> WholeCopyFromUnfinishedSave(const QString& path);
 // Its path alone; empty when there is none.
 QString WholeCopyOfOldContents(const QString& path);
+
+// The copies of the file that a save of it begun now removes once it ends (the user's own, left
+// by saves whose process died, beside the file or in the user's folder of copies, including
+// those a later save made earlier versions): oldest first; and whether the file holds what each
+// of them holds, so that none is lost.
+struct CopiesOfDeadSaves {
+    QStringList paths;
+    bool allHeldByTheFile = true;
+};
+CopiesOfDeadSaves CopiesASaveRemoves(const QString& path);
+
+// How many names of the file lie in other folders than the one the path names (0 for a path
+// that names no file): a save through one of them keeps its copy beside that name.
+int NamesInOtherFolders(const QString& path);
 
 // The same save made piece by piece, for a file too large to hold (a batch run's output): the
 // file is chosen and the way of writing it decided at the start, by the rules above; appended

@@ -756,5 +756,139 @@ TEST_F(OpenCut, AUserWhoMayNotReadTheCopyIsToldWhoMayTakeItBack) {
     EXPECT_EQ(run.failures, "");
 }
 
+// A file with a second name in another folder: a save through the first name is killed part
+// way, and its copy lies beside that name only. File Open of the second name says that a copy may
+// stand beside another of the file's names and how to find them; a save through the second name
+// then leaves the copy where it is, and the next save through the first name asks before the
+// copy goes: No keeps the copy and the file, Yes lets the copy go.
+TEST_F(OpenCut, ACopyBesideAnotherNameOfTheFileIsNeverRemovedUnannounced) {
+    const QString first = path(QStringLiteral("a/life.kvl"));
+    const QString second = path(QStringLiteral("b/other.kvl"));
+    std::filesystem::create_directory(local(path(QStringLiteral("a"))));
+    std::filesystem::create_directory(local(path(QStringLiteral("b"))));
+    writeLines(first, liftbDataFile());
+    ASSERT_EQ(::link(local(first).c_str(), local(second).c_str()), 0);
+    const QString copy = killedSave(first, bytesOf(laterLiftbDataFile()), 100);
+    ASSERT_FALSE(copy.isEmpty());
+    const QByteArray whole = readWholeFile(copy);
+
+    const Opened opened = openedBy(*this, second);
+    ASSERT_EQ(opened.messages.size(), 1u);
+    const QString note = opened.messages[0];
+    EXPECT_TRUE(note.contains(QStringLiteral("another name, in another folder")))
+        << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("-samefile '%1'").arg(second))) << note.toStdString();
+
+    frmSS* ws = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("LIFTB"), ws));
+    ws->SS.SetText(liftb::kTitle, QStringLiteral("Changed life table"));
+    ASSERT_EQ(saveOver(boxes, *ws, second, Answer::Yes), 0);
+    ASSERT_TRUE(std::filesystem::exists(local(copy)))
+        << "the copy went with a save through the other name";
+    ASSERT_EQ(readWholeFile(copy), whole);
+    const QByteArray saved = readWholeFile(first);
+
+    EXPECT_NE(saveOver(boxes, *ws, first, Answer::No), 0);
+    ASSERT_EQ(boxes.shown.size(), 2u) << "the question, then that nothing was saved";
+    EXPECT_EQ(boxes.shown[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(boxes.shown[0].defaultButton, std::optional<Answer>(Answer::No));
+    EXPECT_TRUE(boxes.prompts()[0].contains(QStringLiteral("\"%1\"").arg(copy)))
+        << boxes.prompts()[0].toStdString();
+    EXPECT_EQ(readWholeFile(copy), whole);
+    EXPECT_EQ(readWholeFile(first), saved);
+
+    EXPECT_EQ(saveOver(boxes, *ws, first, Answer::Yes), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.prompts()[0].contains(QStringLiteral("\"%1\"").arg(copy)))
+        << boxes.prompts()[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(local(copy)));
+}
+
+// File Open of a cut file speaks of its other names only where one of them lies in another
+// folder, where a copy beside it is not found from here; the note counts those names.
+TEST_F(OpenCut, ACutFileWithNamesInOtherFoldersSaysSoAndCountsThem) {
+    const struct {
+        const char* what;
+        std::vector<const char*> others;  // the file's other names
+        const char* says;                 // what the note says of them; nothing when null
+    } cases[] = {
+        {"another name in its own folder", {"x/second.kvl"}, nullptr},
+        {"another name in another folder", {"y/second.kvl"}, "another name, in another folder"},
+        {"names in its own and two other folders",
+         {"x/second.kvl", "y/third.kvl", "z/fourth.kvl"},
+         "2 other names, in other folders"},
+    };
+    std::filesystem::create_directory(local(path(QStringLiteral("y"))));
+    std::filesystem::create_directory(local(path(QStringLiteral("z"))));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directory(local(path(QStringLiteral("x"))));
+        const QString file = path(QStringLiteral("x/life.kvl"));
+        writeLines(file, liftbDataFile());
+        for (const char* other : c.others)
+            ASSERT_EQ(::link(local(file).c_str(), local(path(QString::fromLatin1(other))).c_str()),
+                      0);
+        ASSERT_EQ(::truncate(local(file).c_str(), 100), 0);  // as a save that did not end cuts it
+
+        const Opened opened = openedBy(*this, file);
+        ASSERT_EQ(opened.messages.size(), 1u);
+        const QString message = opened.messages[0];
+        EXPECT_EQ(message.contains(QStringLiteral("-samefile")), c.says != nullptr)
+            << message.toStdString();
+        if (c.says) {
+            EXPECT_TRUE(message.contains(QString::fromLatin1(c.says))) << message.toStdString();
+        }
+        std::filesystem::remove_all(local(path(QStringLiteral("x"))));
+        for (const char* other : c.others)
+            std::filesystem::remove(local(path(QString::fromLatin1(other))));
+    }
+}
+
+// A save killed in a folder the user may not write, so that the only whole copy went to the
+// user's own folder of copies: a save over the file asks first, naming that copy, and No keeps it
+// and the file.
+TEST_F(OpenCut, TheQuestionNamesTheOnlyCopyKeptInTheUsersFolderOfCopies) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "root may write into every folder";
+    ASSERT_EQ(::chmod(local(path(QString())).c_str(), 0711), 0);  // nobody may pass
+    const QString folder = path(QStringLiteral("shut/"));
+    std::filesystem::create_directory(local(folder));
+    ASSERT_EQ(::chmod(local(folder).c_str(), 0755), 0);
+    const QString file = folder + QStringLiteral("life.kvl");
+    writeLines(file, liftbDataFile());
+    ASSERT_EQ(::chown(local(file).c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+    const std::string state = local(path(QStringLiteral("state")));
+    ASSERT_TRUE(std::filesystem::create_directory(state));
+    ASSERT_EQ(::chown(state.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+    ASSERT_EQ(::chmod(state.c_str(), 0700), 0);
+    const kalv::test::ScopedVariable stateHome("XDG_STATE_HOME", state);
+    ASSERT_EQ(kalv::test::saveKilledPartway(local(file), &kNobodyItself), -1);
+    const QByteArray cut = readWholeFile(file);
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(state + "/kalveno/old-contents"))
+        kept.push_back(entry.path().string());
+    ASSERT_EQ(kept.size(), 1u);
+    const QString copy = QString::fromStdString(kept[0]);
+    ASSERT_EQ(namesIn(local(folder)), std::set<std::string>{local(file)})
+        << "a copy beside the file";
+
+    const std::string wrong = kalv::test::answerInChild([&] {
+        if (!kalv::test::become(kNobodyItself)) return std::string("not nobody");
+        frmSS* ws = nullptr;
+        sheet(QStringLiteral("LIFTB"), ws);
+        if (!ws) return std::string("no worksheet");
+        std::string wrong;
+        if (saveOver(boxes, *ws, file, Answer::No) == 0) wrong += "saved\n";
+        if (boxes.shown.empty() || boxes.shown[0].buttons != Buttons::YesNo ||
+            !boxes.shown[0].prompt.contains(QStringLiteral("\"%1\"").arg(copy)))
+            wrong += "the question does not name the copy\n";
+        if (!wrong.empty())
+            for (const QString& m : boxes.prompts()) wrong += "  shown: " + m.toStdString() + "\n";
+        return wrong;
+    });
+    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(readWholeFile(copy), bytesOf(liftbDataFile()));
+    EXPECT_EQ(readWholeFile(file), cut);
+}
+
 }  // namespace
 }  // namespace kalv::app::test

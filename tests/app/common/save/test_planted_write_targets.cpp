@@ -252,6 +252,44 @@ TEST(PlantedWriteTargets, EveryWriterFailsFastOnTheUsersOwnLinksInALoopAtTheName
     }
 }
 
+// A folder of another user's own (nobody's, 0755: none but nobody may add names), where the user
+// writes as root may anywhere: on a system that does not protect hard links, nobody may have
+// named a private file of the user's there under the writer's name. Nothing is written through
+// that name, and the refusal says what it is.
+TEST(PlantedWriteTargets, NoWriterWritesThroughASecondNameInAFolderAnotherUserOwns) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const struct HardLinksUnprotected {
+        HardLinksUnprotected() { kalv::paths::AssumeHardLinksUnprotected(true); }
+        ~HardLinksUnprotected() { kalv::paths::AssumeHardLinksUnprotected(false); }
+    } unprotected;
+    for (const Writer& writer : kalv::test::AppWriters()) {
+        SCOPED_TRACE(writer.what);
+        const Tree tree(true, writer.name);
+        const ScopedVariable copies("XDG_STATE_HOME", tree.copies);
+        const std::string folder = tree.base + "/nobodys";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+        const std::string name = folder + '/' + writer.name;
+        ASSERT_EQ(::link(tree.secret.c_str(), name.c_str()), 0);
+        const std::set<std::string> namesBefore = namesIn(folder);
+
+        const kalv::test::WriteOutcome outcome = writer.write(folder);
+
+        EXPECT_FALSE(outcome.wrote);
+        if (writer.keepsWhatIsThere) {
+            EXPECT_NE(outcome.said.find(name), std::string::npos) << outcome.said;
+        } else {
+            EXPECT_NE(outcome.said.find('"' + name + "\" is one of 2 names of a file"),
+                      std::string::npos)
+                << outcome.said;
+        }
+        EXPECT_EQ(readFile(tree.secret), "private");
+        EXPECT_EQ(namesIn(folder), namesBefore) << "nothing made or removed";
+        EXPECT_EQ(namesIn(tree.copies + "/kalveno/old-contents"), std::set<std::string>{})
+            << "no copy of what nobody's name leads to";
+    }
+}
+
 // The user's own links, as a folder on the way and as the last name, still lead every writer's
 // write; the user's own pipe, terminal and device are written where they are by the writers
 // that take them, and left alone, unread and not waited on, by the others.
