@@ -236,10 +236,10 @@ TEST_F(RunCommandTest, AReportFileThatCannotBeReplacedIsSaidAndTheRunsReportShow
 // The program folder's report file, whose name the user does not choose, refused for what
 // another user (nobody, in a child of root's) put at its name or on the way to it, for a second
 // name of a private file of the user's (as a system that does not protect hard links lets anyone
-// make), or for a folder at its name: one message names what was found and says what to remove,
-// or which folder to leave out of the program folder's path, so that the next run saves its
-// report there; never where a link points, nor to save under another name. The run's report is
-// shown, and what was found stays.
+// make), or for a folder or the user's own pipe at its name: one message names what was found and
+// says what to remove, or which folder to leave out of the program folder's path, so that the next
+// run saves its report there; never where a link points, nor to save under another name. The run's
+// report is shown, and what was found stays.
 TEST_F(RunCommandTest, AReportFileRefusedSaysWhatToRemoveOrWhichFolderToLeave) {
     if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
     SwappedProcedure swap("BENHR", recordingProcedure);
@@ -247,7 +247,7 @@ TEST_F(RunCommandTest, AReportFileRefusedSaysWhatToRemoveOrWhichFolderToLeave) {
         HardLinksUnprotected() { paths::AssumeHardLinksUnprotected(true); }
         ~HardLinksUnprotected() { paths::AssumeHardLinksUnprotected(false); }
     } unprotected;
-    enum class Planted { LinkAtTheName, LinkOnTheWay, NobodysPipe, SecondName, Folder };
+    enum class Planted { LinkAtTheName, LinkOnTheWay, NobodysPipe, SecondName, Folder, OwnPipe };
     struct Case {
         const char* what;
         Planted planted;
@@ -260,6 +260,7 @@ TEST_F(RunCommandTest, AReportFileRefusedSaysWhatToRemoveOrWhichFolderToLeave) {
         {"nobody's pipe", Planted::NobodysPipe, "remove \"%1\""},
         {"a second name of a private file of the user's", Planted::SecondName, "remove \"%1\""},
         {"a folder", Planted::Folder, "remove \"%1\""},
+        {"a pipe of the user's own", Planted::OwnPipe, "remove \"%1\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,6 +298,9 @@ TEST_F(RunCommandTest, AReportFileRefusedSaysWhatToRemoveOrWhichFolderToLeave) {
         }
         if (c.planted == Planted::Folder) {
             ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
+        }
+        if (c.planted == Planted::OwnPipe) {
+            ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
         }
         struct stat before {};
         ASSERT_EQ(::lstat(found.c_str(), &before), 0);
