@@ -27,6 +27,31 @@ std::optional<ReportWriteFailure>& waiting() {
     return failure;
 }
 
+// What the rule found, without the advice that follows it for a name the user chose (the
+// report's name is the program's): the sentence after the quoted path, up to the two spaces
+// that begin the next.
+QString findingOf(const paths::Refusal& refusal) {
+    const std::string said = paths::RefusalText(refusal);
+    const std::size_t end = said.find(".  ", refusal.path.size() + 2);
+    return pathText(end == std::string::npos ? said : said.substr(0, end));
+}
+
+// What the user can do so that the next run's report is saved: remove what stands at the
+// report's name, or, for a folder on the way to it, leave that folder out of the program
+// folder's path. A detail, a sentence without its full stop.
+QString whatToDo(const QString& found, bool onTheWay) {
+    if (onTheWay)
+        return QStringLiteral(
+                   "Every run's report is saved in the program folder: choose one that is not "
+                   "reached through \"%1\" (View, Options, File Locations) for the next run to "
+                   "save its report there")
+            .arg(found);
+    return QStringLiteral(
+               "Every run's report is saved under this name in the program folder: remove "
+               "\"%1\" for the next run to save its report there")
+        .arg(found);
+}
+
 }  // namespace
 
 QString CurrentReportPath() { return kReportFileName; }
@@ -49,18 +74,23 @@ PrivateReportFolder::~PrivateReportFolder() {
 std::optional<ReportWriteFailure> PutReportInPlace(const QString& path, const QByteArray& bytes) {
     const std::string target = QFile::encodeName(path).toStdString();
     const auto refused = [&](const paths::Refusal& refusal) {
-        QString said = pathText(paths::RefusalText(refusal));
-        if (said.endsWith(u'.')) said.chop(1);  // a detail is a sentence without its full stop
-        return ReportWriteFailure{path, EACCES, said};
+        return ReportWriteFailure{path, EACCES,
+                                  findingOf(refusal) + QStringLiteral(".  ") +
+                                      whatToDo(pathText(refusal.path), refusal.onTheWay)};
+    };
+    const auto failed = [&](int error) {
+        // Something else at the name: the user can make room for the next run's report.
+        const bool notAFile = error == EISDIR || error == paths::kNotARegularFile;
+        return ReportWriteFailure{path, error, notAFile ? whatToDo(path, false) : QString()};
     };
     // An open for writing meets the refusal a write into the file itself would.
     const paths::Opened probe = paths::OpenForWriting(target, O_WRONLY, false, 0);
     if (probe.refusal) return refused(*probe.refusal);
-    if (probe.error != 0 && probe.error != ENOENT) return ReportWriteFailure{path, probe.error, {}};
+    if (probe.error != 0 && probe.error != ENOENT) return failed(probe.error);
     const paths::Replaced replaced = paths::ReplaceWholeFile(
         target, std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (replaced.refusal) return refused(*replaced.refusal);
-    if (replaced.error != 0) return ReportWriteFailure{path, replaced.error, {}};
+    if (replaced.error != 0) return failed(replaced.error);
     return std::nullopt;
 }
 

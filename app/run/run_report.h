@@ -62,7 +62,10 @@ class PrivateReportFolder {
 // refuses to be written (read-only, immutable), anything but a regular file, and what the rule
 // towards other users refuses at the name (another user's pipe or device, a name another user
 // may have given a file) are left as they are. The failure, if any: the error number, with
-// what was found as its detail where the rule refused.
+// what was found as its detail where the rule refused. The path is the program folder's report,
+// whose name the user does not choose: where the rule refused, or a folder or anything but a
+// regular file has the name, the detail says what the user can remove, or which folder leave
+// out of the program folder's path, for the next run to save its report there.
 std::optional<ReportWriteFailure> PutReportInPlace(const QString& path, const QByteArray& bytes);
 
 // Asks the object what its calls made of their report files (an object that cannot say is

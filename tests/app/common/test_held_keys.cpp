@@ -75,21 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RepeatsMarked",
              {{R, Qt::Key_A, 1500, true}, {P, Qt::Key_A, 1500, true}, {R, Qt::Key_A, 1540}},
              0},
-        // The press comes almost the whole spread after the release.
-        Case{"RepeatsAsPairsOfTimesApart",
-             {{R, Qt::Key_A, 1500},
-              {P, Qt::Key_A, 1500 + kRepeatSpreadMs - 1},
-              {R, Qt::Key_A, 1700}},
-             0},
         Case{"RepeatsAsPresses",
              {{P, Qt::Key_A, 1500}, {P, Qt::Key_A, 1540}, {R, Qt::Key_A, 1560}},
              0},
-        Case{"PressedAgainByHand",
-             {{R, Qt::Key_A, 1500}, {P, Qt::Key_A, 1500 + kRepeatSpreadMs}, {R, Qt::Key_A, 1700}},
-             2},
-        // Its release went to another program.
+        // The first repeat 660 ms after the press, an X server's usual delay, as the systems
+        // that repeat with presses alone send it.
+        Case{"RepeatsAsPressesAfterTheUsualDelay",
+             {{P, Qt::Key_A, 1660}, {P, Qt::Key_A, 1700}, {R, Qt::Key_A, 1720}},
+             0},
+        // Its release went to another program; the user comes back to press it seconds later.
         Case{"PressedAgainAfterAPauseLongerThanAnyRepeatDelay",
-             {{P, Qt::Key_A, 1000 + kLongestRepeatPauseMs}, {R, Qt::Key_A, 2600}},
+             {{P, Qt::Key_A, 4000}, {R, Qt::Key_A, 4100}},
              2},
         Case{"PressedAgainWithoutATime", {{R, Qt::Key_A, 1500}, {P, Qt::Key_A, 0}}, 1},
         Case{"AnotherKey", {{P, Qt::Key_B, 1010}, {R, Qt::Key_B, 1020}}, 2}),
@@ -123,3 +119,49 @@ TEST(HeldKeys, IgnoredInTheWindowAndItsChildrenOrEverywhere) {
     send(&other, {P, Qt::Key_C, 6000});
     EXPECT_EQ(other.reached, 8);
 }
+
+namespace {
+
+// How long after a release the next press of the key comes.
+struct Gap {
+    const char* name;
+    quint64 ms;
+    bool repeat;  // whether the press is a repeat of the held key, else a press by hand
+};
+
+class ReleasedAndPressed : public ::testing::TestWithParam<Gap> {};
+
+}  // namespace
+
+// Times as an X server sends them for a key pressed at 1000 ms and held: with its usual delay of
+// 660 ms and rate of 25 a second, repeats at 1660 and 1700 ms, each a release and a press, then
+// a release at 1740 ms. The press after that release is a repeat when it comes within some tens
+// of milliseconds (a loaded server gives the two events different times); pressing a key again
+// by hand takes 150 ms and more. A repeat, and the release after it, reach no window the key
+// was held for; a press by hand and its release do.
+TEST_P(ReleasedAndPressed, IsARepeatOnlyWithinTensOfMilliseconds) {
+    application();
+    FollowHeldKeys();
+    Counting before, window;
+    IgnoreKeysHeldWhenShown(&window);
+    send(&before, {P, Qt::Key_D, 1000});
+    window.show();
+    const quint64 pressed = 1740 + GetParam().ms;
+    for (const Key& k : {Key{R, Qt::Key_D, 1660}, Key{P, Qt::Key_D, 1660}, Key{R, Qt::Key_D, 1700},
+                         Key{P, Qt::Key_D, 1700}, Key{R, Qt::Key_D, 1740},
+                         Key{P, Qt::Key_D, pressed}, Key{R, Qt::Key_D, pressed + 100}})
+        send(&window, k);
+    EXPECT_EQ(window.reached, GetParam().repeat ? 0 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldKeys, ReleasedAndPressed,
+                         ::testing::Values(Gap{"AtTheSameTime", 0, true},
+                                           Gap{"OneMillisecondLater", 1, true},
+                                           Gap{"TwentyMillisecondsLater", 20, true},
+                                           Gap{"FortyMillisecondsLater", 40, true},
+                                           Gap{"ByHand150MillisecondsLater", 150, false},
+                                           Gap{"ByHand200MillisecondsLater", 200, false},
+                                           Gap{"ByHand400MillisecondsLater", 400, false}),
+                         [](const ::testing::TestParamInfo<Gap>& info) {
+                             return std::string(info.param.name);
+                         });

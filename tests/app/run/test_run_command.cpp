@@ -4,6 +4,7 @@
 // that is no worksheet, a worksheet window).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@
 #include "fake_kalvlib4.h"
 #include "kalvlib4/report_status.h"
 #include "file_permissions.h"
+#include "kalv/platform/write_target.h"
+#include "other_user.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "program/commands.h"
@@ -227,6 +230,105 @@ TEST_F(RunCommandTest, AReportFileThatCannotBeReplacedIsSaidAndTheRunsReportShow
                           .arg(QString::fromStdString(file), QString::fromLatin1(c.reason))});
         EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("THIS RUN'S REPORT\n"));
         EXPECT_EQ(env.report(), "an earlier run's report\n");
+    }
+}
+
+// The program folder's report file, whose name the user does not choose, refused for what
+// another user (nobody, in a child of root's) put at its name or on the way to it, for a second
+// name of a private file of the user's (as a system that does not protect hard links lets anyone
+// make), or for a folder or the user's own pipe at its name: one message names what was found and
+// says what to remove, or which folder to leave out of the program folder's path, so that the next
+// run saves its report there; never where a link points, nor to save under another name. The run's
+// report is shown, and what was found stays.
+TEST_F(RunCommandTest, AReportFileRefusedSaysWhatToRemoveOrWhichFolderToLeave) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    SwappedProcedure swap("BENHR", recordingProcedure);
+    const struct HardLinksUnprotected {
+        HardLinksUnprotected() { paths::AssumeHardLinksUnprotected(true); }
+        ~HardLinksUnprotected() { paths::AssumeHardLinksUnprotected(false); }
+    } unprotected;
+    enum class Planted { LinkAtTheName, LinkOnTheWay, NobodysPipe, SecondName, Folder, OwnPipe };
+    struct Case {
+        const char* what;
+        Planted planted;
+        const char* action;  // what the message asks of the user, %1 the path of what was found
+    };
+    const Case cases[] = {
+        {"nobody's link as the report's name", Planted::LinkAtTheName, "remove \"%1\""},
+        {"nobody's link as the program folder", Planted::LinkOnTheWay,
+         "choose one that is not reached through \"%1\" (View, Options, File Locations)"},
+        {"nobody's pipe", Planted::NobodysPipe, "remove \"%1\""},
+        {"a second name of a private file of the user's", Planted::SecondName, "remove \"%1\""},
+        {"a folder", Planted::Folder, "remove \"%1\""},
+        {"a pipe of the user's own", Planted::OwnPipe, "remove \"%1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kalv::test::TempDir dir;
+        const std::string base = dir.path().string();
+        const std::string open = base + "/open";  // open to all, as /tmp is
+        const std::string secretFolder = base + "/private";
+        const std::string secret = base + "/secret";
+        ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+        ASSERT_EQ(::mkdir(secretFolder.c_str(), 0700), 0);
+        kalv::test::writeFile(secretFolder + "/output.res", "root's own");
+        kalv::test::writeFile(secret, "private");
+        ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+        const bool onTheWay = c.planted == Planted::LinkOnTheWay;
+        const std::string folder = onTheWay ? open + "/results" : open;
+        const std::string name = folder + "/output.res";
+        const std::string found = onTheWay ? folder : name;
+        ASSERT_EQ(kalv::test::asNobody([&] {
+                      switch (c.planted) {
+                          case Planted::LinkAtTheName:
+                              return ::symlink(secret.c_str(), name.c_str());
+                          case Planted::LinkOnTheWay:
+                              return ::symlink(secretFolder.c_str(), folder.c_str());
+                          case Planted::NobodysPipe:
+                              return ::mkfifo(name.c_str(), 0644);
+                          default:
+                              return 0;
+                      }
+                  }),
+                  0);
+        if (c.planted == Planted::SecondName) {
+            ASSERT_EQ(::link(secret.c_str(), name.c_str()), 0);
+        }
+        if (c.planted == Planted::Folder) {
+            ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
+        }
+        if (c.planted == Planted::OwnPipe) {
+            ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(found.c_str(), &before), 0);
+        globals().ProgramFolder = QString::fromStdString(folder) + u'/';
+        env.boxes.shown.clear();
+
+        RunWorksheetCommand(ws);
+
+        const std::vector<QString> prompts = env.boxes.prompts();
+        ASSERT_EQ(prompts.size(), 1u);
+        const QString& said = prompts.front();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The report of this run could not be saved as "
+                                                   "\"%1\"")
+                                        .arg(QString::fromStdString(name))))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.action).arg(QString::fromStdString(found)) +
+                                  QStringLiteral(" for the next run to save its report there.")))
+            << said.toStdString();
+        for (const char* advice : {"under another name", "Choose another name"})
+            EXPECT_FALSE(said.contains(QString::fromLatin1(advice))) << said.toStdString();
+        for (const std::string& target : {secretFolder, secret})
+            EXPECT_FALSE(said.contains(QString::fromStdString(target))) << said.toStdString();
+        EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("THIS RUN'S REPORT\n"));
+        struct stat after {};
+        ASSERT_EQ(::lstat(found.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "what was found stays";
+        EXPECT_EQ(kalv::test::readFile(secret), "private");
+        EXPECT_EQ(kalv::test::readFile(secretFolder + "/output.res"), "root's own");
     }
 }
 
