@@ -308,7 +308,7 @@ void LineWriter::saveOwn(const QString& path) const {
     if (walked.ok() &&
         ::fstatat(walked.folder.get(), walked.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
         refuseAnotherUsersFile(path, found);
-    save(path);
+    writeWholeFile(path, bytes_);
 }
 
 void LineWriter::text(const QString& value) {

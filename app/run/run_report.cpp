@@ -27,15 +27,6 @@ std::optional<ReportWriteFailure>& waiting() {
     return failure;
 }
 
-// What the rule found, without the advice that follows it for a name the user chose (the
-// report's name is the program's): the sentence after the quoted path, up to the two spaces
-// that begin the next.
-QString findingOf(const paths::Refusal& refusal) {
-    const std::string said = paths::RefusalText(refusal);
-    const std::size_t end = said.find(".  ", refusal.path.size() + 2);
-    return pathText(end == std::string::npos ? said : said.substr(0, end));
-}
-
 // What the user can do so that the next run's report is saved: remove what stands at the
 // report's name, or, for a folder on the way to it, leave that folder out of the program
 // folder's path. A detail, a sentence without its full stop.
@@ -75,7 +66,7 @@ std::optional<ReportWriteFailure> PutReportInPlace(const QString& path, const QB
     const std::string target = QFile::encodeName(path).toStdString();
     const auto refused = [&](const paths::Refusal& refusal) {
         return ReportWriteFailure{path, EACCES,
-                                  findingOf(refusal) + QStringLiteral(".  ") +
+                                  pathText(paths::RefusalFinding(refusal)) + QStringLiteral(".  ") +
                                       whatToDo(pathText(refusal.path), refusal.onTheWay)};
     };
     const auto failed = [&](int error) {

@@ -236,33 +236,54 @@ std::string LinkRefusalText(const Refusal& link) {
            "\" made" + (link.onTheWay ? way : ",") + " and no other user's link is followed";
 }
 
-std::string RefusalText(const Refusal& refusal) {
+std::string RefusalFinding(const Refusal& refusal) {
     const std::string quoted = '"' + refusal.path + '"';
     switch (refusal.kind) {
         case Refusal::Kind::AnotherUsersLink:
         case Refusal::Kind::LinkOthersMayHaveMade:
-            // No name in a folder reached through the link is written.
-            return LinkRefusalText(refusal) + ", since it could lead the write to any file.  " +
-                   (refusal.onTheWay ? "Save in another folder." : "Save under another name.");
+            return LinkRefusalText(refusal) + ", since it could lead the write to any file";
         case Refusal::Kind::AnotherUsersPipeOrDevice:
             return quoted + " is a " + (refusal.pipe ? "pipe" : "device") + " that user \"" +
                    UserName(refusal.owner) +
                    "\" owns, and the program writes into a pipe or device only where it is the "
-                   "user's own or root's.  Choose another name.";
+                   "user's own or root's";
         case Refusal::Kind::NameAnotherUserMayHaveGiven:
             return quoted + " is one of " + std::to_string(refusal.names) +
                    " names of a file, in a folder where users who may not write the file may "
                    "add names, and this system lets any user give any file another name; the "
-                   "program does not write through a name another user may have given.  Saving "
-                   "under another name works.";
+                   "program does not write through a name another user may have given";
         case Refusal::Kind::AnotherUsersFile:
             return quoted + " is a file that user \"" + UserName(refusal.owner) +
                    "\" owns, and the system reads and keeps a file of its own only where it is "
                    "the user's own or root's, since another user's could make it act on what "
-                   "that user chose.  Remove the file, or keep the system's files in a folder of "
-                   "the user's own.";
+                   "that user chose";
     }
     return quoted;
+}
+
+namespace {
+
+// What the user can do where the user chose the name.
+std::string refusalAdvice(const Refusal& refusal) {
+    switch (refusal.kind) {
+        case Refusal::Kind::AnotherUsersLink:
+        case Refusal::Kind::LinkOthersMayHaveMade:
+            // No name in a folder reached through the link is written.
+            return refusal.onTheWay ? "Save in another folder." : "Save under another name.";
+        case Refusal::Kind::AnotherUsersPipeOrDevice:
+            return "Choose another name.";
+        case Refusal::Kind::NameAnotherUserMayHaveGiven:
+            return "Saving under another name works.";
+        case Refusal::Kind::AnotherUsersFile:
+            return "Remove the file, or keep the system's files in a folder of the user's own.";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string RefusalText(const Refusal& refusal) {
+    return RefusalFinding(refusal) + ".  " + refusalAdvice(refusal);
 }
 
 std::string Walked::path() const { return name.empty() ? folderPath : joined(folderPath, name); }

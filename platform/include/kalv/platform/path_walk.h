@@ -52,6 +52,9 @@ std::string UserName(uid_t user);
 // What a refusal says, naming what was found and who made or owns it, and what to do; never the
 // place another user's link points to, which that user chose.
 std::string RefusalText(const Refusal& refusal);
+// What a refusal found, without the advice RefusalText gives for a name the user chose and
+// without a closing full stop: for a name the program chose, whose advice is its own.
+std::string RefusalFinding(const Refusal& refusal);
 
 // What a refusal of a link found, without what to do, as a refusal to read through the link
 // says it too: the link, whether it is a folder on the way, and who made it (or that the disk
