@@ -1,0 +1,44 @@
+# No object of the system calls what writes a path but where scripts/write-calls-allowed.txt lets
+# it (check_write_opens, on this build's objects), and the check names every way of writing a
+# path in the cases built here (check_write_opens_cases).
+include(${PROJECT_SOURCE_DIR}/cmake/KalvObjectList.cmake)
+set(system_objects ${CMAKE_BINARY_DIR}/system_objects.txt)
+kalv_object_list(${system_objects} platform library modelcalc tools app)
+add_test(NAME check_write_opens
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-write-calls.sh ${CMAKE_BINARY_DIR}
+        ${system_objects})
+
+# write_call_cases(TARGET SOURCE HEADERS LIBS...): an object library of one object a case of
+# SOURCE (each "defined(WRITE_CASE_<name>)" in it), compiled as the system's code is; the cases
+# share the precompiled HEADERS (a ";"-list). Nothing links them.
+set(case_objects)
+function(write_call_cases target source headers)
+    file(STRINGS ${source} lines REGEX "defined\\(WRITE_CASE_[A-Za-z0-9_]+\\)")
+    set(wrappers)
+    foreach(line ${lines})
+        string(REGEX REPLACE ".*WRITE_CASE_([A-Za-z0-9_]+)\\).*" "\\1" name "${line}")
+        set(wrapper ${CMAKE_CURRENT_BINARY_DIR}/${target}/${name}.cpp)
+        file(CONFIGURE OUTPUT ${wrapper} CONTENT "#define WRITE_CASE_${name}\n#include \"${source}\"\n")
+        list(APPEND wrappers ${wrapper})
+    endforeach()
+    add_library(${target} OBJECT ${wrappers})
+    target_link_libraries(${target} PRIVATE ${ARGN})
+    target_precompile_headers(${target} PRIVATE ${headers})
+    set(case_objects ${case_objects} "$<TARGET_OBJECTS:${target}>" PARENT_SCOPE)
+endfunction()
+write_call_cases(write_calls_cases ${CMAKE_CURRENT_SOURCE_DIR}/scripts/write_calls_cases.cpp
+    "<filesystem>;<fstream>;<string>" kalv_platform)
+if(KALV_BUILD_APP AND TARGET kalveno_app)
+    write_call_cases(write_calls_qt_cases
+        ${CMAKE_CURRENT_SOURCE_DIR}/scripts/write_calls_qt_cases.cpp
+        "<QDir>;<QFile>;<QImage>;<QPdfWriter>;<QPrinter>;<QTextDocumentWriter>"
+        kalv_platform Qt6::Core Qt6::Gui Qt6::PrintSupport)
+endif()
+set(case_list ${CMAKE_BINARY_DIR}/write_call_case_objects.txt)
+file(GENERATE OUTPUT ${case_list} CONTENT "$<JOIN:${case_objects},\n>\n")
+add_test(NAME check_write_opens_cases
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/test_check_write_calls.sh ${case_list}
+        ${system_objects} ${CMAKE_BINARY_DIR})
+foreach(test check_write_opens check_write_opens_cases)
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT NM=${CMAKE_NM})
+endforeach()
