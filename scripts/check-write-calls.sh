@@ -145,10 +145,20 @@ awk -v build="$build/" -v allowed="$allowed" '
         if (key == "") next
         source = source_of(object)
         if ((source SUBSEP key) in allow || (source SUBSEP "*") in allow) next
-        printf "%s (%s): %s [%s]: %s\n", source, object, symbol, key, what
-        bad = 1
+        # One finding an object and a kind of call, naming each symbol of the kind it calls.
+        found = source SUBSEP object SUBSEP key
+        if (!(found in calls)) { order[++findings] = found; kind[found] = what }
+        else calls[found] = calls[found] ", "
+        calls[found] = calls[found] symbol
     }
-    END { exit bad }
+    END {
+        for (i = 1; i <= findings; i++) {
+            split(order[i], part, SUBSEP)
+            printf "%s (%s): calls %s [%s: %s]\n", part[1], part[2], calls[order[i]], part[3],
+                kind[order[i]]
+        }
+        exit bad || findings > 0
+    }
 ' "$symbols" || {
     echo "check-write-calls: the objects above reach a path other than through the walk" \
         "(platform/include/kalv/platform/write_target.h), or the allowances in $allowed" \

@@ -46,7 +46,7 @@ check_laid_out() {
     status=0
     "$check" "$tree" "$list" </dev/null >"$tmp/found" 2>"$tmp/said" || status=$?
 }
-named() { grep -qF "$1 (" "$tmp/found" && grep -F "$1 (" "$tmp/found" | grep -qF "[$2]"; }
+named() { grep -qF "$1 (" "$tmp/found" && grep -F "$1 (" "$tmp/found" | grep -qF "[$2: "; }
 
 # Every case as a file of the program that the allowances do not list.
 pairs=()

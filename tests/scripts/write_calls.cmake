@@ -29,6 +29,7 @@ endfunction()
 write_call_cases(write_calls_cases ${CMAKE_CURRENT_SOURCE_DIR}/scripts/write_calls_cases.cpp
     "<filesystem>;<fstream>;<string>" kalv_platform)
 if(KALV_BUILD_APP AND TARGET kalveno_app)
+    find_package(Qt6 REQUIRED COMPONENTS Core Gui PrintSupport)
     write_call_cases(write_calls_qt_cases
         ${CMAKE_CURRENT_SOURCE_DIR}/scripts/write_calls_qt_cases.cpp
         "<QDir>;<QFile>;<QImage>;<QPdfWriter>;<QPrinter>;<QTextDocumentWriter>"
