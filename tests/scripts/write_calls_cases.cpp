@@ -30,76 +30,75 @@ int WriteCase(const char* path, const std::string& name) {
     const kalv::paths::Walked folder = kalv::paths::WalkToFolder(name);
     done = opened.ok() && replaced.ok() && read.get() >= 0 && !folder.refusal &&
            ::write(opened.fd.get(), "x", 1) == 1;
-#elif defined(WRITE_CASE_open_flags_in_a_variable)  // open
+#elif defined(WRITE_CASE_open_flags_in_a_variable)          // open
     const int flags = O_WRONLY | O_CREAT;
     done = ::close(::open(path, flags, 0600));
-#elif defined(WRITE_CASE_open_by_a_macro)  // open
+#elif defined(WRITE_CASE_open_by_a_macro)                   // open
     done = ::close(OPEN_TO_WRITE(path));
 #elif defined(WRITE_CASE_a_statement_starting_with_a_star)  // open
-    *result =
-        ::open(path, O_RDWR | O_CREAT, 0600);
-#elif defined(WRITE_CASE_openat_read_write)  // openat
+    *result = ::open(path, O_RDWR | O_CREAT, 0600);
+#elif defined(WRITE_CASE_openat_read_write)                 // openat
     done = ::close(::openat(AT_FDCWD, path, O_RDWR));
-#elif defined(WRITE_CASE_creat)  // creat
+#elif defined(WRITE_CASE_creat)                             // creat
     done = ::close(::creat(path, 0600));
-#elif defined(WRITE_CASE_fopen64)  // fopen64
+#elif defined(WRITE_CASE_fopen64)                           // fopen64
     done = std::fclose(::fopen64(path, "w"));
-#elif defined(WRITE_CASE_fopen_mode_in_a_variable)  // fopen
+#elif defined(WRITE_CASE_fopen_mode_in_a_variable)          // fopen
     const char* mode = "a";
     done = std::fclose(std::fopen(path, mode));
-#elif defined(WRITE_CASE_freopen)  // freopen
+#elif defined(WRITE_CASE_freopen)                           // freopen
     done = std::freopen(path, "w", stdout) != nullptr;
-#elif defined(WRITE_CASE_openat2_by_syscall)  // syscall
+#elif defined(WRITE_CASE_openat2_by_syscall)                // syscall
     struct {
         unsigned long long flags, mode, resolve;
     } how{O_WRONLY | O_CREAT, 0600, 0};
     done = int(::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how));
-#elif defined(WRITE_CASE_unlink_by_syscall)  // syscall
+#elif defined(WRITE_CASE_unlink_by_syscall)                 // syscall
     done = int(::syscall(SYS_unlink, path));
-#elif defined(WRITE_CASE_unlink)  // unlink
+#elif defined(WRITE_CASE_unlink)                            // unlink
     done = ::unlink(path);
-#elif defined(WRITE_CASE_remove)  // remove
+#elif defined(WRITE_CASE_remove)                            // remove
     done = std::remove(path);
-#elif defined(WRITE_CASE_rename)  // rename
+#elif defined(WRITE_CASE_rename)                            // rename
     done = std::rename(path, name.c_str());
-#elif defined(WRITE_CASE_link)  // link
+#elif defined(WRITE_CASE_link)                              // link
     done = ::link(path, name.c_str());
-#elif defined(WRITE_CASE_chmod)  // chmod
+#elif defined(WRITE_CASE_chmod)                             // chmod
     done = ::chmod(path, 0666);
-#elif defined(WRITE_CASE_chown)  // chown
+#elif defined(WRITE_CASE_chown)                             // chown
     done = ::chown(path, 0, 0);
-#elif defined(WRITE_CASE_truncate)  // truncate
+#elif defined(WRITE_CASE_truncate)                          // truncate
     done = ::truncate(path, 0);
-#elif defined(WRITE_CASE_mkdir)  // mkdir
+#elif defined(WRITE_CASE_mkdir)                             // mkdir
     done = ::mkdir(path, 0700);
-#elif defined(WRITE_CASE_mkfifo)  // mkfifo
+#elif defined(WRITE_CASE_mkfifo)                            // mkfifo
     done = ::mkfifo(path, 0600);
-#elif defined(WRITE_CASE_mkstemp)  // mkstemp
+#elif defined(WRITE_CASE_mkstemp)                           // mkstemp
     std::string pattern = name + "XXXXXX";
     done = ::close(::mkstemp(pattern.data()));
-#elif defined(WRITE_CASE_ofstream)  // std::ofstream
+#elif defined(WRITE_CASE_ofstream)                          // std::ofstream
     std::ofstream out(name);
     out << "written";
-#elif defined(WRITE_CASE_ofstream_opened_later)  // std::ofstream
+#elif defined(WRITE_CASE_ofstream_opened_later)             // std::ofstream
     std::ofstream out;
     out.open(path, std::ios::binary);
     out << "written";
-#elif defined(WRITE_CASE_fstream)  // std::fstream
+#elif defined(WRITE_CASE_fstream)                           // std::fstream
     std::fstream out(path);
     out << "written";
-#elif defined(WRITE_CASE_filebuf_open)  // std::filebuf::open
+#elif defined(WRITE_CASE_filebuf_open)                      // std::filebuf::open
     std::filebuf out;
     done = out.open(path, std::ios::out) != nullptr;
-#elif defined(WRITE_CASE_ifstream_that_truncates)  // std::filebuf::open
+#elif defined(WRITE_CASE_ifstream_that_truncates)           // std::filebuf::open
     std::ifstream in(path, std::ios::in | std::ios::out | std::ios::trunc);
     done = in.is_open();
-#elif defined(WRITE_CASE_filesystem_by_an_alias)  // std::filesystem
+#elif defined(WRITE_CASE_filesystem_by_an_alias)            // std::filesystem
     namespace fs = std::filesystem;
     done = fs::create_directories(path);
-#elif defined(WRITE_CASE_filesystem_rename)  // std::filesystem
+#elif defined(WRITE_CASE_filesystem_rename)                 // std::filesystem
     std::error_code error;
     std::filesystem::rename(path, name, error);
-#elif defined(WRITE_CASE_filesystem_permissions)  // std::filesystem
+#elif defined(WRITE_CASE_filesystem_permissions)            // std::filesystem
     std::filesystem::permissions(path, std::filesystem::perms::all);
 #else
 #error "no case named"
