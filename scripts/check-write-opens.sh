@@ -7,7 +7,8 @@
 # O_CREAT, O_WRONLY, O_RDWR, O_APPEND or O_TRUNC; fopen with a mode that writes; std::ofstream
 # and std::fstream; a QFile (or any device but a QBuffer) opened to write; QSaveFile; and the
 # target of a rename or a link (rename, renameat, link, linkat, symlink, std::filesystem's and
-# QFile's renames, copies and links).
+# QFile's renames, copies and links). It reads the sources' spelling, so it names the line of the
+# plainest spellings only; check-write-calls.sh judges what the compiler made of every spelling.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
