@@ -43,8 +43,20 @@ namespace kalv::test {
 
 // Ext4 is a small image of its own, where a freed inode number is handed out again at once.
 // NtfsAsRootMountsIt is the NTFS image mounted with the driver's defaults: its folders and files
-// root's and 0777, whoever made them, for whichever user the test asks.
-enum class FileSystem { TestDisk, Tmpfs, Ramfs, ExFat, Ntfs, Fat, Ext4, NtfsAsRootMountsIt };
+// root's and 0777, whoever made them, for whichever user the test asks. NtfsForItsGroup is the
+// NTFS image mounted for the user and a group that may write its folders (0775), as a disk shared
+// by a team.
+enum class FileSystem {
+    TestDisk,
+    Tmpfs,
+    Ramfs,
+    ExFat,
+    Ntfs,
+    Fat,
+    Ext4,
+    NtfsAsRootMountsIt,
+    NtfsForItsGroup
+};
 
 inline const char* nameOf(FileSystem kind) {
     switch (kind) {
@@ -64,6 +76,8 @@ inline const char* nameOf(FileSystem kind) {
             return "Ext4";
         case FileSystem::NtfsAsRootMountsIt:
             return "NtfsAsRootMountsIt";
+        case FileSystem::NtfsForItsGroup:
+            return "NtfsForItsGroup";
     }
     return "?";
 }
@@ -206,15 +220,17 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
             return mounted ? "" : "mount.exfat-fuse (exfat-fuse) failed or is missing";
         }
         case FileSystem::Ntfs:
-        case FileSystem::NtfsAsRootMountsIt: {
+        case FileSystem::NtfsAsRootMountsIt:
+        case FileSystem::NtfsForItsGroup: {
             if (runProgram({"truncate", "-s", "16M", image}) != 0 ||
                 runProgram({"mkntfs", "-F", "-Q", "-q", image}) != 0)
                 return "mkntfs (ntfs-3g) failed or is missing";
-            daemon = startDaemon({"ntfs-3g", "-o",
-                                  kind == FileSystem::Ntfs
-                                      ? "no_detach," + ids + ",dmask=0022,fmask=0133"
-                                      : std::string("no_detach"),
-                                  image, at});
+            const std::string options = kind == FileSystem::Ntfs
+                                            ? "no_detach," + ids + ",dmask=0022,fmask=0133"
+                                        : kind == FileSystem::NtfsForItsGroup
+                                            ? "no_detach," + ids + ",dmask=0002,fmask=0113"
+                                            : std::string("no_detach");
+            daemon = startDaemon({"ntfs-3g", "-o", options, image, at});
             return waitForFuse(daemon, at) ? "" : "ntfs-3g failed or is missing";
         }
         case FileSystem::Fat: {

@@ -403,6 +403,54 @@ TEST(SaveOnDisksWithoutOwners, TheUsersOwnLinksInTheUsersOwnFoldersStillLeadTheS
     EXPECT_EQ(run.failures, "");
 }
 
+// NTFS mounted for the user and a group that may write its folders: the disk shows a link a
+// member of the group made as the user's, so no link in a folder the group may write leads the
+// user's save, as a folder on the way or as the last name.
+TEST(SaveOnDisksWithoutOwners, NoLinkInAFolderItsGroupMayWriteLeadsASave) {
+    const auto run =
+        onMounted(FileSystem::NtfsForItsGroup, kNobody, kNobody, [](const std::string& at) {
+            return answerInChild([&] {
+                if (!kalv::test::becomeNobody()) return std::string("not nobody\n");
+                ::setenv("XDG_STATE_HOME", (at + "/copies").c_str(), 1);
+                const std::string shared = at + "/shared";
+                if (::mkdir(shared.c_str(), 0755) != 0 ||
+                    ::symlink("real.kvl", (shared + "/link.kvl").c_str()) != 0 ||
+                    ::symlink("shared", (at + "/way").c_str()) != 0)
+                    return std::string("the links could not be made\n");
+                struct stat folder {};
+                if (::stat(shared.c_str(), &folder) != 0 || (folder.st_mode & 07777) != 0775)
+                    return std::string("the group may not write the disk's folders\n");
+                const struct {
+                    const char* what;
+                    std::string path;
+                    std::string link;
+                } cases[] = {
+                    {"a folder on the way", at + "/way/real.kvl", at + "/way"},
+                    {"the last name", shared + "/link.kvl", shared + "/link.kvl"},
+                };
+                std::string wrong;
+                for (const auto& c : cases) {
+                    for (const LinkedWrite& write : kLinkedWrites) {
+                        const std::string trace =
+                            std::string(write.what) + " through a link as " + c.what;
+                        writeFile(shared + "/real.kvl", "old");
+                        const std::string said = write.write(c.path);
+                        for (const std::string& words :
+                             {'"' + c.link + "\" is a symbolic link",
+                              std::string("on a disk that does not record who made it")})
+                            if (said.find(words) == std::string::npos)
+                                wrong += trace + ": said \"" + said + "\", not " + words + "\n";
+                        if (readFile(shared + "/real.kvl") != "old")
+                            wrong += trace + ": the file the link leads to was written\n";
+                    }
+                }
+                return wrong;
+            });
+        });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
 // A disk mounted for root, which nobody may not write: nobody's save of a new file and over
 // root's file is refused as a read-only file is, and on a disk that records no owners (exFAT,
 // NTFS, FAT) the read-only words are followed by the reason, which their steps would not mend.
