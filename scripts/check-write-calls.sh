@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails, naming each object file and the call, where an object of the system (library/,
 # modelcalc/, platform/, app/, tools/) calls a function that opens, makes, renames, links,
-# removes, re-modes, re-times or truncates a path, unless scripts/write-calls-allowed.txt lets
-# the source file of that object make that call. The calls are read from what the compiler made
+# removes, re-modes, re-times or truncates a path, or starts a program (which may write any
+# path), unless scripts/write-calls-allowed.txt lets the source file of that object make that
+# call. The calls are read from what the compiler made
 # (the object's undefined symbols), so no spelling of a call in the source hides it.
 #
 # Usage: check-write-calls.sh BUILD_DIR OBJECT_LIST [ALLOWED]
@@ -63,6 +64,10 @@ awk -v build="$build/" -v allowed="$allowed" '
         c_calls("truncate truncate64", "truncates a path")
         c_calls("utime utimes lutimes futimesat utimensat", "sets the times of a path")
         c_calls("syscall", "makes any system call by its number")
+        c_calls("posix_spawn_file_actions_addopen", "opens a path for a program it starts")
+        c_calls("system popen execl execle execlp execv execve execvp execvpe execveat fexecve " \
+                "posix_spawn posix_spawnp", "starts a program, which may write any path")
+        c_calls("bind", "may make a socket at a path")
 
         any = "\\(.*[^)]"
         row("std::filebuf::open", "^std::basic_(filebuf|ifstream)<.*>::(open|basic_ifstream)" any,
@@ -96,6 +101,8 @@ awk -v build="$build/" -v allowed="$allowed" '
         row("QTextDocumentWriter",
             "^QTextDocumentWriter::(QTextDocumentWriter\\(QString|setFileName\\()",
             "a document written to a path")
+        row("QProcess", "^QProcess::(start|startDetached|startCommand|execute)\\(",
+            "starts a program, which may write any path")
         row("QProcess::setStandardOutputFile",
             "^QProcess::setStandard(Output|Error)File\\(", "a program'"'"'s output written to a path")
 

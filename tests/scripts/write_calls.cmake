@@ -13,6 +13,8 @@ add_test(NAME check_write_opens
 # share the precompiled HEADERS (a ";"-list). Nothing links them.
 set(case_objects)
 function(write_call_cases target source headers)
+    # A case added to SOURCE makes CMake read it again, so that its object is built.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
     file(STRINGS ${source} lines REGEX "defined\\(WRITE_CASE_[A-Za-z0-9_]+\\)")
     set(wrappers)
     foreach(line ${lines})

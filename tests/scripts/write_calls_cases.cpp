@@ -2,13 +2,18 @@
 // (WRITE_CASE_<name> defined) into an object of its own, and the comment on its line names the
 // call the check of write calls must report for it ("nothing": the object passes).
 #include <fcntl.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -100,6 +105,22 @@ int WriteCase(const char* path, const std::string& name) {
     std::filesystem::rename(path, name, error);
 #elif defined(WRITE_CASE_filesystem_permissions)            // std::filesystem
     std::filesystem::permissions(path, std::filesystem::perms::all);
+#elif defined(WRITE_CASE_spawned_program_given_a_path)      // posix_spawn_file_actions_addopen
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    done = ::posix_spawn_file_actions_addopen(&actions, 1, path, O_WRONLY | O_CREAT, 0600);
+#elif defined(WRITE_CASE_shell_redirection_by_system)       // system
+    done = std::system(("date > " + name).c_str());
+#elif defined(WRITE_CASE_shell_redirection_by_popen)        // popen
+    done = ::pclose(::popen(("cat > " + name).c_str(), "w"));
+#elif defined(WRITE_CASE_shell_redirection_by_exec)         // execl
+    done = ::execl("/bin/sh", "sh", "-c", ("date > " + name).c_str(), static_cast<char*>(nullptr));
+#elif defined(WRITE_CASE_socket_made_at_a_path)             // bind
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+    done = ::bind(::socket(AF_UNIX, SOCK_STREAM, 0), reinterpret_cast<sockaddr*>(&address),
+                  sizeof address);
 #else
 #error "no case named"
 #endif

@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QPrinter>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -98,6 +99,12 @@ bool WriteCase(const QString& path, QByteArray& bytes) {
     QTextDocument document;
     QTextDocumentWriter writer(path, "plaintext");
     done = writer.write(&document);
+#elif defined(WRITE_CASE_qprocess_shell_redirection)           // QProcess
+    done = QProcess::startDetached(QStringLiteral("sh"),
+                                   {QStringLiteral("-c"), QStringLiteral("date > ") + path});
+#elif defined(WRITE_CASE_qprocess_output_file)                 // QProcess::setStandardOutputFile
+    QProcess process;
+    process.setStandardOutputFile(path);
 #else
 #error "no case named"
 #endif
