@@ -13,6 +13,7 @@
 
 #include "common/numbers.h"
 #include "common/run_error.h"
+#include "common/save/write_target.h"
 #include "kalv/platform/cp1252.h"
 #include "kalv/platform/path_walk.h"
 #include "kalv/platform/write_target.h"
@@ -87,15 +88,6 @@ QByteArray readToEnd(const OwnedFd& fd, const QString& path, qint64 maxBytes) {
 
 // Raises 75 where what `found` is the status of, a file of the system's own at `path`, is
 // another user's.
-void refuseAnotherUsersFile(const QString& path, const struct stat& found) {
-    const auto refusal =
-        paths::RefusalOfAnotherUsersFile(QFile::encodeName(path).toStdString(), found);
-    if (refusal)
-        raiseAccess(QStringLiteral(" (") +
-                    QFile::decodeName(QByteArray::fromStdString(paths::RefusalText(*refusal))) +
-                    u')');
-}
-
 }  // namespace
 
 OwnedFd openForReading(const QString& path, qint64 maxBytes) {
@@ -127,7 +119,7 @@ QByteArray readOwnWholeFile(const QString& path, qint64 maxBytes) {
     const OwnedFd fd = openForReading(path, maxBytes);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) raiseFileError(errno, path);
-    refuseAnotherUsersFile(path, st);
+    refuseAnotherUsersFile(QFile::encodeName(path).toStdString(), st);
     return readToEnd(fd, path, maxBytes);
 }
 
@@ -300,16 +292,7 @@ std::optional<double> FieldReader::readNumber() {
 
 void LineWriter::number(double value) { bytes_ += toFileText(Str(value)) + " \r\n"; }
 
-void LineWriter::saveOwn(const QString& path) const {
-    // What the name leads to now, walked as the save walks it; the save itself refuses another
-    // user's link or way.
-    const paths::Walked walked = paths::WalkToName(QFile::encodeName(path).toStdString());
-    struct stat found {};
-    if (walked.ok() &&
-        ::fstatat(walked.folder.get(), walked.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
-        refuseAnotherUsersFile(path, found);
-    writeWholeFile(path, bytes_);
-}
+void LineWriter::saveOwn(const QString& path) const { writeOwnWholeFile(path, bytes_); }
 
 void LineWriter::text(const QString& value) {
     const QString field = quotedField(value);

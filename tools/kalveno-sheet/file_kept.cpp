@@ -36,10 +36,10 @@ FileKept::~FileKept() {
         return;
     }
     if (!kept_) return;
-    // Written back as every file the program writes; a list that cannot be written back stays
-    // as the check left it.
+    // Written back as the program writes its own settings, never into a file another user put
+    // in its place meanwhile; a list that cannot be written back stays as the check left it.
     try {
-        app::writeWholeFile(path_, bytes_);
+        app::writeOwnWholeFile(path_, bytes_);
     } catch (const app::RunError&) {
     }
 }

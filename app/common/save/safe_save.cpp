@@ -107,7 +107,8 @@ int refusalNumber(int errnoValue) {
 
 void watchFileLookedAt(FileLookedAt watcher) { lookedAt = watcher; }
 
-FileSave::FileSave(const QString& path, Takes takes) : began_(timeNow()) {
+FileSave::FileSave(const QString& path, Takes takes, Owners owners)
+    : began_(timeNow()), owners_(owners) {
     paths::Walked walked = walkToFile(path);
     target_ = walkedPath(walked);
     folder_ = Folder(std::move(walked.folder), walked.folderPath);
@@ -121,6 +122,7 @@ FileSave::FileSave(const QString& path, Takes takes) : began_(timeNow()) {
         return;
     }
     refuseAnotherUsersWay(folder_, target_, st);
+    if (owners_ == Owners::UserOrRoot) refuseAnotherUsersFile(target_, st);
     if (takes == Takes::PipesAndDevices && paths::IsWrittenWhereItIs(st)) {
         fd_ = openWhereItIs(folder_, name_, target_);
         if (fd_.get() < 0) raiseFor(errno, target_);
@@ -162,6 +164,8 @@ void FileSave::writeInPlace() {
     if (::fstat(fd_.get(), &opened) != 0) raiseFor(errno, target_);
     if (!S_ISREG(opened.st_mode)) raiseFor(kEntriesChangedMeanwhile, target_);
     refuseAnotherUsersWay(folder_, target_, opened);
+    // Judged again on the file opened: another user may have put theirs in place since the look.
+    if (owners_ == Owners::UserOrRoot) refuseAnotherUsersFile(target_, opened);
     identity_ = fileIdentity(fd_.get());
     keepOldContents(opened);
     if (!cutAndReopen(fd_)) {
@@ -246,11 +250,25 @@ int FileSave::finish() {
     return 0;
 }
 
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
-    FileSave save(path);
+namespace {
+
+// Saves the bytes whole through `save`; raises what fails.
+void saveWhole(FileSave& save, const QByteArray& bytes) {
     if (int error = save.append(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         raiseFor(error, save.target());
     if (int error = save.finish()) raiseFor(error, save.target());
+}
+
+}  // namespace
+
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    FileSave save(path);
+    saveWhole(save, bytes);
+}
+
+void writeOwnWholeFile(const QString& path, const QByteArray& bytes) {
+    FileSave save(path, FileSave::Takes::FilesOnly, FileSave::Owners::UserOrRoot);
+    saveWhole(save, bytes);
 }
 
 std::optional<CopyFromUnfinishedSave> WholeCopyFromUnfinishedSave(const QString& path) {

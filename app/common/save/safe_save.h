@@ -68,6 +68,10 @@ namespace kalv::app {
 // EMLINK); 53, 76 and the others as
 // errno gives them.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
+// The same for a file of the system's own (its settings): where the file the save finds or
+// opens is neither the user's nor root's, nothing is written and 75 says whose it is, so that
+// another user who puts a file of theirs at the name, even while the save runs, gets none of it.
+void writeOwnWholeFile(const QString& path, const QByteArray& bytes);
 
 // Why the rule towards other users refuses every write to `path` (another user's link on the
 // way, another user's pipe or device at its end, a name another user may have given a file),
@@ -118,8 +122,12 @@ class FileSave {
     // What a writer takes besides a regular file: nothing else (75), or also a pipe or device,
     // which is written where it is (the batch's CSV) when the user or root owns it.
     using Takes = paths::Takes;
+    // Whose files it writes in place: anyone's the user may write, or only the user's or
+    // root's (writeOwnWholeFile).
+    enum class Owners { Anyone, UserOrRoot };
     // Raises the run-time errors of writeWholeFile when the file cannot be written.
-    explicit FileSave(const QString& path, Takes takes = Takes::FilesOnly);
+    explicit FileSave(const QString& path, Takes takes = Takes::FilesOnly,
+                      Owners owners = Owners::Anyone);
     ~FileSave();
     FileSave(const FileSave&) = delete;
     FileSave& operator=(const FileSave&) = delete;
@@ -159,6 +167,7 @@ class FileSave {
     long long written_ = 0;
     bool finished_ = false;
     bool whereItIs_ = false;  // a pipe or device, written in fd_ where it is
+    Owners owners_;
 };
 
 }  // namespace kalv::app

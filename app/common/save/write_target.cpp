@@ -26,6 +26,13 @@ void raiseRefusal(const paths::Refusal& refusal) {
     throw RunError(err::PermissionDenied, refusalText(refusal));
 }
 
+void refuseAnotherUsersFile(const std::string& path, const struct stat& found) {
+    if (const auto refusal = paths::RefusalOfAnotherUsersFile(path, found))
+        throw RunError(err::PathFileAccess, errorDescription(err::PathFileAccess) +
+                                                QStringLiteral(" (") +
+                                                pathText(paths::RefusalText(*refusal)) + u')');
+}
+
 QString DiskOfAnotherUser(const Folder& folder, const std::string& path) {
     struct stat st {};
     if (paths::RecordsOwners(folder.fd()) || ::fstat(folder.fd(), &st) != 0 ||

@@ -44,6 +44,11 @@ QString MakeMissingFolders(const QString& folder, mode_t mode = 0777);
 // `path` of `folder` (paths::RefusalToWrite).
 void refuseAnotherUsersWay(const Folder& folder, const std::string& path, const struct stat& found);
 
+// Raises "Path/File access error" with what was found where `found`, the status of the file
+// `path`, is neither the user's nor root's (paths::RefusalOfAnotherUsersFile): for the files only
+// the user's own program reads and writes, its settings.
+void refuseAnotherUsersFile(const std::string& path, const struct stat& found);
+
 // Opens the pipe or device that is the entry `name` of the folder for writing, never through a
 // link, judged by the rule before it is opened (70 where it refuses). A pipe without a reader is
 // not waited for (errno ENXIO); anything but a pipe or device found there now was put there by

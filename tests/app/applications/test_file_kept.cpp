@@ -78,4 +78,31 @@ TEST(FileKept, AnotherUsersListIsNeitherKeptNorWrittenBack) {
     }
 }
 
+// The user's own list kept, then nobody's list put in its place in a group folder (whose entries
+// nobody may rename) while the check runs: the user's list is not written into nobody's file.
+TEST(FileKept, NothingIsWrittenBackIntoAListAnotherUserPutInItsPlace) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const kalv::test::TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.path().string() + "/program";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0775), 0);
+    ::chown(folder.c_str(), 0, kalv::test::kNobody);
+    ::chmod(folder.c_str(), 02775);
+    const std::string list = folder + "/LastFourFiles.txt";
+    kalv::test::writeFile(list, "root's own list");
+    {
+        const kalv::sheet::FileKept kept(QString::fromStdString(list));
+        ASSERT_EQ(kalv::test::asNobody([&] {
+                      kalv::test::writeFile(folder + "/nobodys", "nobody's list");
+                      ::chmod((folder + "/nobodys").c_str(), 0666);
+                      return ::rename((folder + "/nobodys").c_str(), list.c_str());
+                  }),
+                  0);
+    }
+    EXPECT_EQ(kalv::test::readFile(list), "nobody's list");
+    struct stat st {};
+    ASSERT_EQ(::stat(list.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kalv::test::kNobody);
+}
+
 }  // namespace

@@ -358,22 +358,19 @@ TEST(PlantedWriteTargets, TheUsersOwnLinksPipesAndDevicesStillServe) {
     }
 }
 
-// A settings file or the recent-file list that nobody put in the folder the program keeps it in
-// (a group folder, a folder open to all) before the user first saved one there: the program
-// never reads it (nothing of it applies), never writes into it, and says which file it is,
-// whose, and what to do.
-TEST(PlantedWriteTargets, AnotherUsersSettingsFileOrRecentListIsNeitherReadNorWritten) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+// The settings files and the recent-file list: how each is read and written, and what nobody
+// puts in one to see whether the program takes it.
+struct SettingsFile {
+    const char* what;
+    QString name;
+    const char* bytes;  // what nobody put there: every value applied, were it read
+    std::function<void()> load;
+    std::function<bool()> applied;  // whether anything of nobody's file was taken
+    std::function<void()> write;
+};
+std::vector<SettingsFile> settingsFiles() {
     using kalv::app::globals;
-    using kalv::app::Globals;
-    const struct {
-        const char* what;
-        QString name;
-        const char* bytes;  // what nobody put there: every value applied, were it read
-        std::function<void()> load;
-        std::function<bool()> applied;  // whether anything of nobody's file was taken
-        std::function<void()> write;
-    } cases[] = {
+    return {
         {"the options file", kalv::app::kOptionSetFile,
          "1 \r\n1 \r\n1 \r\n1 \r\n1 \r\n200 \r\n50 \r\n", kalv::app::LoadOptionSettings,
          [] { return globals().MaximizeWorksheets != 0 || globals().ColumnWidthScale != 100; },
@@ -391,6 +388,25 @@ TEST(PlantedWriteTargets, AnotherUsersSettingsFileOrRecentListIsNeitherReadNorWr
          [] { return !globals().RecentFiles[1].isEmpty(); },
          [] { kalv::app::UpdateRecentFiles(QStringLiteral("/data/w.kvl")); }},
     };
+}
+
+// Makes the program keep its settings in the tree's shared folder.
+void keepSettingsIn(const Tree& tree) {
+    using kalv::app::globals;
+    globals() = kalv::app::Globals{};
+    globals().ProgramFolder = globals().SystemFolder = QString::fromStdString(tree.shared) + u'/';
+    globals().DataFolder = QString::fromStdString(tree.own) + u'/';
+}
+
+// A settings file or the recent-file list that nobody put in the folder the program keeps it in
+// (a group folder, a folder open to all) before the user first saved one there: the program
+// never reads it (nothing of it applies), never writes into it, and says which file it is,
+// whose, and what to do.
+TEST(PlantedWriteTargets, AnotherUsersSettingsFileOrRecentListIsNeitherReadNorWritten) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    using kalv::app::globals;
+    using kalv::app::Globals;
+    const std::vector<SettingsFile> cases = settingsFiles();
     for (const bool groupFolder : {true, false}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " in a " +
@@ -405,10 +421,7 @@ TEST(PlantedWriteTargets, AnotherUsersSettingsFileOrRecentListIsNeitherReadNorWr
             struct stat before {};
             ASSERT_EQ(::lstat(name.c_str(), &before), 0);
             const std::string refused = '"' + name + "\" is a file that user \"nobody\" owns";
-            globals() = Globals{};
-            globals().ProgramFolder = globals().SystemFolder =
-                QString::fromStdString(tree.shared) + u'/';
-            globals().DataFolder = QString::fromStdString(tree.own) + u'/';
+            keepSettingsIn(tree);
 
             {
                 kalv::app::RecordedMessageBoxes boxes;
@@ -435,6 +448,48 @@ TEST(PlantedWriteTargets, AnotherUsersSettingsFileOrRecentListIsNeitherReadNorWr
         }
     }
     globals() = Globals{};
+}
+
+// Nobody's file put at the name of the user's own settings file or recent-file list, in a group
+// folder whose entries nobody may rename, between the save's look at the name and its writing:
+// nothing of the user's settings goes into nobody's file, and the save says whose file it met.
+std::string nobodysFileToPut;
+void putNobodysFileInItsPlace(const std::string& target) {
+    const std::string made = target + ".nobodys";
+    asNobody([&] {
+        writeFile(made, nobodysFileToPut);
+        ::chmod(made.c_str(), 0666);
+        return ::rename(made.c_str(), target.c_str());
+    });
+}
+
+TEST(PlantedWriteTargets, NoSettingsGoIntoAFileAnotherUserPutInPlaceOfTheUsersOwn) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    for (const SettingsFile& c : settingsFiles()) {
+        SCOPED_TRACE(c.what);
+        const Tree tree(true, "unused");
+        const std::string name = tree.shared + '/' + c.name.toStdString();
+        writeFile(name, "root's own\r\n");
+        keepSettingsIn(tree);
+        nobodysFileToPut = c.bytes;
+        kalv::app::watchFileLookedAt(putNobodysFileInItsPlace);
+        kalv::test::WriteOutcome outcome;
+        {
+            kalv::app::RecordedMessageBoxes boxes;
+            outcome = kalv::test::outcomeOf(c.write);
+            if (outcome.wrote && !boxes.shown.empty())
+                outcome.said = boxes.shown.front().prompt.toStdString();
+        }
+        kalv::app::watchFileLookedAt(nullptr);
+        struct stat after {};
+        ASSERT_EQ(::lstat(name.c_str(), &after), 0);
+        ASSERT_EQ(after.st_uid, kNobody) << "nobody's file was not put in place";
+        EXPECT_EQ(readFile(name), c.bytes) << "root's settings written into nobody's file";
+        EXPECT_NE(outcome.said.find('"' + name + "\" is a file that user \"nobody\" owns"),
+                  std::string::npos)
+            << outcome.said;
+    }
+    kalv::app::globals() = kalv::app::Globals{};
 }
 
 }  // namespace
