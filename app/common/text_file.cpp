@@ -86,8 +86,6 @@ QByteArray readToEnd(const OwnedFd& fd, const QString& path, qint64 maxBytes) {
     return bytes;
 }
 
-// Raises 75 where what `found` is the status of, a file of the system's own at `path`, is
-// another user's.
 }  // namespace
 
 OwnedFd openForReading(const QString& path, qint64 maxBytes) {
