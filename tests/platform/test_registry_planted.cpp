@@ -277,11 +277,7 @@ TEST(RegistryPlanted, AnotherUsersStoreOrLockIsNeverReadWrittenOrKept) {
             const std::string folder = where[2] == 'g' ? tree.shared : tree.open;
             const std::string store = folder + "/registry";
             const std::string planted = folder + '/' + c.name;
-            ASSERT_EQ(asNobody([&] {
-                          writeFile(planted, c.bytes);
-                          return ::chmod(planted.c_str(), 0644);
-                      }),
-                      0);
+            ASSERT_EQ(kalv::test::writeAsNobody(planted, c.bytes, 0644), 0);
             struct stat before {};
             ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
             // Root's own lock file may be made beside the store, as for every change.

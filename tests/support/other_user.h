@@ -2,11 +2,15 @@
 #pragma once
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <functional>
+#include <string>
+
+#include "temp_dir.h"
 
 namespace kalv::test {
 
@@ -32,6 +36,14 @@ inline int asNobody(const std::function<int()>& body) {
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Writes `bytes` as nobody into a file of nobody's at `path`, given `mode`: 0 when it is there.
+inline int writeAsNobody(const std::string& path, const std::string& bytes, mode_t mode) {
+    return asNobody([&] {
+        writeFile(path, bytes);
+        return ::chmod(path.c_str(), mode);
+    });
 }
 
 }  // namespace kalv::test

@@ -139,11 +139,7 @@ TEST(PlantedDeliverablesRegistry, AnotherUsersStoreOrLockIsRefusedWithTheReason)
                     : c.bytes;
             std::filesystem::copy_file(marker, library);
             ASSERT_EQ(::chown(library.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
-            ASSERT_EQ(kalv::test::asNobody([&] {
-                          kalv::test::writeFile(planted, bytes);
-                          return ::chmod(planted.c_str(), 0644);
-                      }),
-                      0);
+            ASSERT_EQ(kalv::test::writeAsNobody(planted, bytes, 0644), 0);
             struct stat before {};
             ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
 

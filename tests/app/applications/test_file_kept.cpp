@@ -58,11 +58,7 @@ TEST(FileKept, AnotherUsersListIsNeitherKeptNorWrittenBack) {
         ::chown(folder.c_str(), 0, kalv::test::kNobody);
         ::chmod(folder.c_str(), group ? 02775 : 01777);
         const std::string list = folder + "/LastFourFiles.txt";
-        ASSERT_EQ(kalv::test::asNobody([&] {
-                      kalv::test::writeFile(list, "nobody's list");
-                      return ::chmod(list.c_str(), 0644);
-                  }),
-                  0);
+        ASSERT_EQ(kalv::test::writeAsNobody(list, "nobody's list", 0644), 0);
         {
             const kalv::sheet::FileKept kept(QString::fromStdString(list));
             ASSERT_EQ(kalv::test::asNobody([&] {
@@ -92,11 +88,9 @@ TEST(FileKept, NothingIsWrittenBackIntoAListAnotherUserPutInItsPlace) {
     kalv::test::writeFile(list, "root's own list");
     {
         const kalv::sheet::FileKept kept(QString::fromStdString(list));
-        ASSERT_EQ(kalv::test::asNobody([&] {
-                      kalv::test::writeFile(folder + "/nobodys", "nobody's list");
-                      ::chmod((folder + "/nobodys").c_str(), 0666);
-                      return ::rename((folder + "/nobodys").c_str(), list.c_str());
-                  }),
+        ASSERT_EQ(kalv::test::writeAsNobody(folder + "/nobodys", "nobody's list", 0666), 0);
+        ASSERT_EQ(kalv::test::asNobody(
+                      [&] { return ::rename((folder + "/nobodys").c_str(), list.c_str()); }),
                   0);
     }
     EXPECT_EQ(kalv::test::readFile(list), "nobody's list");

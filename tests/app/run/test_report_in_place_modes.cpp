@@ -46,11 +46,7 @@ TEST(ReportInPlaceModes, TheReportTakesNoModeFromAFileOfAnotherUsers) {
         const std::string folder = c.groupFolder ? tree.shared : tree.open;
         const std::string name = folder + "/output.res";
         const std::string nobodys = c.throughUsersLink ? folder + "/nobodys.res" : name;
-        ASSERT_EQ(asNobody([&] {
-                      writeFile(nobodys, "nobody's");
-                      return ::chmod(nobodys.c_str(), 06777);
-                  }),
-                  0);
+        ASSERT_EQ(kalv::test::writeAsNobody(nobodys, "nobody's", 06777), 0);
         if (c.throughUsersLink) {
             ASSERT_EQ(::symlink(nobodys.c_str(), name.c_str()), 0);
         }

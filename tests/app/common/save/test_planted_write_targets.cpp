@@ -413,11 +413,7 @@ TEST(PlantedWriteTargets, AnotherUsersSettingsFileOrRecentListIsNeitherReadNorWr
                          (groupFolder ? "group folder" : "folder open to all"));
             const Tree tree(groupFolder, "unused");
             const std::string name = tree.shared + '/' + c.name.toStdString();
-            ASSERT_EQ(asNobody([&] {
-                          writeFile(name, c.bytes);
-                          return ::chmod(name.c_str(), 0644);
-                      }),
-                      0);
+            ASSERT_EQ(kalv::test::writeAsNobody(name, c.bytes, 0644), 0);
             struct stat before {};
             ASSERT_EQ(::lstat(name.c_str(), &before), 0);
             const std::string refused = '"' + name + "\" is a file that user \"nobody\" owns";
@@ -456,11 +452,8 @@ TEST(PlantedWriteTargets, AnotherUsersSettingsFileOrRecentListIsNeitherReadNorWr
 std::string nobodysFileToPut;
 void putNobodysFileInItsPlace(const std::string& target) {
     const std::string made = target + ".nobodys";
-    asNobody([&] {
-        writeFile(made, nobodysFileToPut);
-        ::chmod(made.c_str(), 0666);
-        return ::rename(made.c_str(), target.c_str());
-    });
+    kalv::test::writeAsNobody(made, nobodysFileToPut, 0666);
+    asNobody([&] { return ::rename(made.c_str(), target.c_str()); });
 }
 
 TEST(PlantedWriteTargets, NoSettingsGoIntoAFileAnotherUserPutInPlaceOfTheUsersOwn) {
