@@ -73,6 +73,13 @@ std::string parentText(const std::string& folder) {
     return slash == 0 ? "/" : folder.substr(0, slash);
 }
 
+// The first link the walk followed on a disk that does not record who made its entries.
+struct CarriedLink {
+    dev_t disk;
+    std::string path;
+    bool onTheWay;
+};
+
 // The walk's state: the folder reached so far, and the names still to walk.
 struct Walk {
     OwnedFd at;
@@ -81,6 +88,30 @@ struct Walk {
     int links = 0;
     int error = 0;
     std::optional<Refusal> refusal;
+    // Once a link on a disk that records no owners is followed, everything the walk reaches
+    // (each folder, and the entry at the last name) must be on that link's disk: whoever made the
+    // link could write anything there anyway, but nothing off it. An absolute target starts at
+    // "/", off the disk: the paths a carried disk's links name are those of wherever they were
+    // made.
+    std::optional<CarriedLink> carried;
+
+    // Whether the device `device` of what was reached keeps the walk on the carried link's disk;
+    // refused when it does not.
+    bool onTheDisk(dev_t device) {
+        if (!carried || device == carried->disk) return true;
+        refusal = Refusal{
+            Refusal::Kind::LinkLeadsOffTheDisk, carried->path, 0, false, 0, carried->onTheWay};
+        return false;
+    }
+    bool folderOnTheDisk() {
+        struct stat st {};
+        if (!carried) return true;
+        if (::fstat(at.get(), &st) != 0) {
+            error = errno;
+            return false;
+        }
+        return onTheDisk(st.st_dev);
+    }
 
     // Starts at "/" for an absolute path, at the current folder for any other.
     void startAt(std::string_view path) {
@@ -112,6 +143,8 @@ struct Walk {
             error = ELOOP;
             return false;
         }
+        if (!carried && !RecordsOwners(at.get()))
+            carried = CarriedLink{st.st_dev, linkPath, onTheWay};
         // Read through the descriptor of the very link whose owner was judged.
         std::string target(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t n = ::readlinkat(link, "", target.data(), target.size());
@@ -126,7 +159,7 @@ struct Walk {
         }
         pushNames(target, rest, true);
         if (target.front() == '/') startAt(target);
-        return error == 0;
+        return error == 0 && folderOnTheDisk();
     }
 
     // Walks the next name as a folder on the way: true once it is reached, or a link to
@@ -138,7 +171,7 @@ struct Walk {
             at = OwnedFd(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (at.get() < 0) error = errno;
             atPath = parentText(atPath);
-            return error == 0;
+            return error == 0 && folderOnTheDisk();
         }
         const std::string namePath = joined(atPath, name);
         OwnedFd next(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -165,7 +198,7 @@ struct Walk {
         }
         at = std::move(next);
         atPath = namePath;
-        return true;
+        return onTheDisk(st.st_dev);
     }
 
     // Walks every name left but the last, which it returns.
@@ -184,6 +217,10 @@ OwnedFd openedForReading(OwnedFd at) {
 }
 
 Walked walked(Walk& walk, std::string name) {
+    struct stat entry {};
+    if (walk.error == 0 && !walk.refusal && walk.carried && !name.empty() &&
+        ::fstatat(walk.at.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+        walk.onTheDisk(entry.st_dev);
     Walked result;
     result.error = walk.error;
     result.refusal = std::move(walk.refusal);
@@ -228,6 +265,10 @@ bool RecordsOwners(int fd) {
 
 std::string LinkRefusalText(const Refusal& link) {
     const std::string way = link.onTheWay ? ", a folder on the way to the file," : "";
+    if (link.kind == Refusal::Kind::LinkLeadsOffTheDisk)
+        return '"' + link.path + "\" is a symbolic link" + way +
+               " on a disk that does not record who made it, and the way through it leads off "
+               "that disk; no link there that leads off the disk is followed";
     if (link.kind == Refusal::Kind::LinkOthersMayHaveMade)
         return '"' + link.path + "\" is a symbolic link" + way +
                " on a disk that does not record who made it, in a folder that other users may "
@@ -241,6 +282,7 @@ std::string RefusalFinding(const Refusal& refusal) {
     switch (refusal.kind) {
         case Refusal::Kind::AnotherUsersLink:
         case Refusal::Kind::LinkOthersMayHaveMade:
+        case Refusal::Kind::LinkLeadsOffTheDisk:
             return LinkRefusalText(refusal) + ", since it could lead the write to any file";
         case Refusal::Kind::AnotherUsersPipeOrDevice:
             return quoted + " is a " + (refusal.pipe ? "pipe" : "device") + " that user \"" +
@@ -270,6 +312,13 @@ std::string refusalAdvice(const Refusal& refusal) {
         case Refusal::Kind::LinkOthersMayHaveMade:
             // No name in a folder reached through the link is written.
             return refusal.onTheWay ? "Save in another folder." : "Save under another name.";
+        case Refusal::Kind::LinkLeadsOffTheDisk: {
+            // The link's folder is on the disk, reached before the link was followed.
+            const std::string folder = parentText(refusal.path);
+            return std::string(refusal.onTheWay ? "Saving" : "Saving under another name") +
+                   " in \"" + (folder.empty() ? "." : folder) +
+                   "\", the folder that holds the link, works.";
+        }
         case Refusal::Kind::AnotherUsersPipeOrDevice:
             return "Choose another name.";
         case Refusal::Kind::NameAnotherUserMayHaveGiven:

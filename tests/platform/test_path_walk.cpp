@@ -3,15 +3,20 @@
 // when the user or root made them, wherever they stand, and nothing another user put at a name
 // is written, taken a mode from or waited on.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "../app/common/save/mounted_file_system.h"
 #include "kalv/platform/path_walk.h"
 #include "kalv/platform/write_target.h"
 #include "dead_process.h"
@@ -150,6 +155,154 @@ TEST(PathWalk, FollowsOnlyLinksTheUserOrRootMade) {
         }
         EXPECT_EQ(readFile(tree.secret + "/w.kvl"), "root's worksheet");
     }
+}
+
+namespace {
+
+// For the walks of a test that must be root again afterwards (to unmount a disk): the process
+// acts as nobody, without root's groups, until the end of the scope.
+struct ActingAsNobody {
+    const bool acting =
+        ::setgroups(0, nullptr) == 0 && ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+    ~ActingAsNobody() {
+        ::seteuid(0);
+        ::setegid(0);
+    }
+};
+
+// What a carried disk holds, written under root's earlier mount: a project whose links lead to
+// a folder and a file of the user's home beside the disk, out of the disk by "..", to another
+// link of the disk, back onto the disk by an absolute path, and onto the disk's own "shared".
+std::string writeTheCarriedProject(const std::string& at) {
+    const std::string home = std::filesystem::path(at).parent_path() / "home";
+    const std::string proj = at + "/proj";
+    bool made = ::mkdir(home.c_str(), 0755) == 0 && ::mkdir((home + "/results").c_str(), 0755) == 0;
+    writeFile(home + "/notes.txt", "the user's notes");
+    for (const std::string& mine : {home, home + "/results", home + "/notes.txt"})
+        made = made && ::chown(mine.c_str(), kNobody, kNobody) == 0;
+    made = made && ::mkdir(proj.c_str(), 0755) == 0 && ::mkdir((at + "/shared").c_str(), 0755) == 0;
+    writeFile(at + "/shared/table.kvl", "on the disk");
+    const std::pair<std::string, std::string> links[] = {{"results", home + "/results"},
+                                                         {"report.kvl", home + "/notes.txt"},
+                                                         {"up", "../.."},
+                                                         {"hop", "results"},
+                                                         {"same", at + "/shared"},
+                                                         {"data", "../shared"},
+                                                         {"table.kvl", "../shared/table.kvl"},
+                                                         {"new.kvl", "../shared/new.kvl"},
+                                                         {"chain", "data"}};
+    for (const auto& [name, target] : links)
+        made = made && ::symlink(target.c_str(), (proj + '/' + name).c_str()) == 0;
+    return made ? "" : "the project could not be written\n";
+}
+
+}  // namespace
+
+// A disk that does not record who made its entries, carried from root's earlier mount and now
+// mounted for the user, shows every folder as the user's, whoever made the links in it. A link
+// there is followed only where the way through it stays on the disk; one that leads off it is
+// refused, whatever walks through it, as a folder on the way or as the last name, and nothing is
+// made or written off the disk.
+TEST(PathWalk, OnACarriedDiskOnlyALinkThatStaysOnTheDiskIsFollowed) {
+    using test::FileSystem;
+    enum class Way { ToName, ToNameKeepingTheLink, ToFolder, ToFolderMakingIt };
+    const struct {
+        const char* what;
+        const char* path;  // relative to the disk, as are the two below
+        Way way;
+        const char* refusedLink;  // nullptr: not refused
+        bool onTheWay;
+        const char* walkedTo;
+    } cases[] = {
+        {"a link to a folder of the user's home, on the way", "proj/results/out.pdf", Way::ToName,
+         "proj/results", true, nullptr},
+        {"a link to the user's file, as the last name", "proj/report.kvl", Way::ToName,
+         "proj/report.kvl", false, nullptr},
+        {"a link to a folder of the user's home, walked to", "proj/results", Way::ToFolder,
+         "proj/results", true, nullptr},
+        {"the same, with folders to make beyond it", "proj/results/new/sub", Way::ToFolderMakingIt,
+         "proj/results", true, nullptr},
+        {"a link that climbs off the disk by ..", "proj/up/home/notes.txt", Way::ToName, "proj/up",
+         true, nullptr},
+        {"a link to a link of the disk that leads off it", "proj/hop/out.pdf", Way::ToName,
+         "proj/hop", true, nullptr},
+        {"an absolute link back onto the disk, which starts at /", "proj/same/table.kvl",
+         Way::ToName, "proj/same", true, nullptr},
+        {"a link onto the disk, on the way", "proj/data/table.kvl", Way::ToName, nullptr, false,
+         "shared/table.kvl"},
+        {"a link to a link onto the disk", "proj/chain/table.kvl", Way::ToName, nullptr, false,
+         "shared/table.kvl"},
+        {"a link onto the disk as the last name", "proj/table.kvl", Way::ToName, nullptr, false,
+         "shared/table.kvl"},
+        {"a link onto the disk to a name not there yet", "proj/new.kvl", Way::ToName, nullptr,
+         false, "shared/new.kvl"},
+        {"a link onto the disk, with a folder to make beyond it", "proj/data/made",
+         Way::ToFolderMakingIt, nullptr, false, "shared/made"},
+        {"a link that leads off, kept as the name", "proj/report.kvl", Way::ToNameKeepingTheLink,
+         nullptr, false, "proj/report.kvl"},
+    };
+    const test::EarlierMount asRootMountsIt{FileSystem::NtfsAsRootMountsIt, writeTheCarriedProject};
+    const auto run = test::onMounted(
+        FileSystem::Ntfs, kNobody, kNobody,
+        [&](const std::string& at) {
+            const std::string home = std::filesystem::path(at).parent_path() / "home";
+            std::string wrong;
+            for (const auto& c : cases) {
+                const std::string trace = std::string(c.what) + ": ";
+                paths::Walked walked;
+                {
+                    const ActingAsNobody nobody;
+                    if (!nobody.acting) return std::string("cannot act as nobody\n");
+                    const std::string path = at + '/' + c.path;
+                    walked = c.way == Way::ToName ? paths::WalkToName(path)
+                             : c.way == Way::ToNameKeepingTheLink
+                                 ? paths::WalkToName(path, paths::LastLink::Keep)
+                                 : paths::WalkToFolder(path, paths::LastLink::Follow,
+                                                       c.way == Way::ToFolderMakingIt, 0755);
+                }
+                if (!c.refusedLink) {
+                    if (!walked.ok())
+                        wrong += trace + "not walked (" + std::to_string(walked.error) + ")\n";
+                    else if (walked.path() != at + '/' + c.walkedTo)
+                        wrong += trace + "walked to " + walked.path() + "\n";
+                    continue;
+                }
+                if (!walked.refusal) {
+                    wrong += trace + "not refused\n";
+                    continue;
+                }
+                const Refusal& refusal = *walked.refusal;
+                if (refusal.kind != Refusal::Kind::LinkLeadsOffTheDisk ||
+                    refusal.path != at + '/' + c.refusedLink || refusal.onTheWay != c.onTheWay)
+                    wrong += trace + "refused as kind " + std::to_string(int(refusal.kind)) + ", " +
+                             refusal.path + (refusal.onTheWay ? ", on the way\n" : "\n");
+                const std::string text = paths::RefusalText(refusal);
+                const std::string advice =
+                    c.onTheWay ? "Saving in \"" + at + "/proj\""
+                               : std::string("Saving under another name in \"") + at + "/proj\"";
+                for (const std::string& words :
+                     {'"' + at + '/' + c.refusedLink + "\" is a symbolic link",
+                      std::string("on a disk that does not record who made it"),
+                      std::string("leads off that disk"), advice})
+                    if (text.find(words) == std::string::npos)
+                        wrong += trace + "said \"" + text + "\", not " + words + "\n";
+                if (text.find(home) != std::string::npos)
+                    wrong += trace + "the words name where the link leads\n";
+                if (walked.folder.get() >= 0) wrong += trace + "a folder is open\n";
+            }
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+                left.push_back(std::filesystem::relative(entry.path(), home).string());
+            std::sort(left.begin(), left.end());
+            if (left != std::vector<std::string>{"notes.txt", "results"})
+                wrong += "made off the disk, beside the user's notes and results\n";
+            if (readFile(home + "/notes.txt") != "the user's notes")
+                wrong += "the user's notes were written\n";
+            return wrong;
+        },
+        &asRootMountsIt);
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
 }
 
 TEST(PathWalk, ARelativePathStartsAtTheCurrentFolder) {

@@ -5,7 +5,10 @@
 // own), could point a write of the user's at any file of the user's, or at a folder where that
 // user reads what is written, so it is refused before anything is opened through it. On a disk
 // that does not record who made its entries (RecordsOwners), a link's owner tells nothing: a
-// link there is followed only in a folder that no other user may write.
+// link there is followed only in a folder that no other user may write, and only where the way
+// through it stays on that disk. A disk mounted for the user shows every folder as the user's,
+// whoever made the links in it (on another machine, under another mount), and anyone who may
+// write the disk may write anything on it anyway, but nothing off it.
 //
 // Standard library and system calls only: the library, the platform stand-ins, the tools and
 // the program all use it.
@@ -32,6 +35,8 @@ struct Refusal {
         AnotherUsersLink,             // a symbolic link another user made
         LinkOthersMayHaveMade,        // a symbolic link on a disk that does not record who
                                       // made it, in a folder other users may write
+        LinkLeadsOffTheDisk,          // a symbolic link on a disk that does not record who
+                                      // made it, the way through which leaves that disk
         AnotherUsersPipeOrDevice,     // a pipe or device neither the user nor root owns
         NameAnotherUserMayHaveGiven,  // one of several names of a file, where users who may
                                       // not write it may add names

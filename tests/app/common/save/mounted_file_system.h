@@ -103,6 +103,14 @@ struct MountedRun {
     std::string failures;    // what the body found wrong; empty when all held
 };
 
+// An earlier mount of a disk (root's, as `kind` has it) where `write` put what the disk carries
+// to a later mount, as links made on another machine or under another mount: it answers what it
+// found wrong, empty when all held.
+struct EarlierMount {
+    FileSystem kind;
+    std::function<std::string(const std::string& folder)> write;
+};
+
 namespace mount_detail {
 
 inline constexpr long kFuseMagic = 0x65735546;
@@ -222,8 +230,11 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
         case FileSystem::Ntfs:
         case FileSystem::NtfsAsRootMountsIt:
         case FileSystem::NtfsForItsGroup: {
-            if (runProgram({"truncate", "-s", "16M", image}) != 0 ||
-                runProgram({"mkntfs", "-F", "-Q", "-q", image}) != 0)
+            // An image already there is a disk carried from an earlier mount (onCarriedDisk):
+            // NTFS is the one of these disks that holds symbolic links.
+            if (::access(image.c_str(), F_OK) != 0 &&
+                (runProgram({"truncate", "-s", "16M", image}) != 0 ||
+                 runProgram({"mkntfs", "-F", "-Q", "-q", image}) != 0))
                 return "mkntfs (ntfs-3g) failed or is missing";
             const std::string options = kind == FileSystem::Ntfs
                                             ? "no_detach," + ids + ",dmask=0022,fmask=0133"
@@ -261,6 +272,36 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
     return "unknown file system";
 }
 
+// Unmounts the file system at `at`, and waits for its FUSE daemon (0: none) to write what it
+// holds and end; the daemon is stopped only when it does not within 5 seconds.
+inline void unmount(FileSystem kind, const std::string& at, pid_t daemon) {
+    if (kind != FileSystem::TestDisk && ::umount2(at.c_str(), 0) != 0)
+        ::umount2(at.c_str(), MNT_DETACH);
+    if (daemon <= 0) return;
+    bool ended = false;
+    for (int tries = 0; tries < 500 && !ended; ++tries) {
+        ended = ::waitpid(daemon, nullptr, WNOHANG) == daemon;
+        const timespec pause{0, 10'000'000};
+        if (!ended) ::nanosleep(&pause, nullptr);
+    }
+    if (!ended) {
+        ::kill(daemon, SIGTERM);
+        ::waitpid(daemon, nullptr, 0);
+    }
+}
+
+// Mounts the image as the earlier mount has it, for root, lets it write what the disk is to
+// carry, and unmounts it: the report of a failure ("N" not mounted, "F" not written), else empty.
+inline std::string carried(const EarlierMount& earlier, const std::string& at,
+                           const std::string& image) {
+    pid_t daemon = 0;
+    const std::string why = mountAt(earlier.kind, at, image, 0, 0, daemon);
+    const std::string wrong = why.empty() ? earlier.write(at) : std::string();
+    unmount(earlier.kind, at, daemon);
+    if (!why.empty()) return "N" + why;
+    return wrong.empty() ? wrong : "Fon the earlier mount: " + wrong;
+}
+
 inline void writeAll(int fd, const std::string& text) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -274,9 +315,11 @@ inline void writeAll(int fd, const std::string& text) {
 // Runs `body` with the file system mounted at a fresh folder of `user` and `group` (the owner
 // of the folder, for whom a removable disk is mounted), in a child process of a private mount
 // namespace. The body returns what it found wrong (empty when all held); it may start children
-// of its own, which see the mount too.
+// of its own, which see the mount too. With `earlier`, the NTFS disk is one carried from that
+// earlier mount, at the same folder, holding what was written there.
 inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
-                            const std::function<std::string(const std::string& folder)>& body) {
+                            const std::function<std::string(const std::string& folder)>& body,
+                            const EarlierMount* earlier = nullptr) {
     if (kind != FileSystem::TestDisk) {
         if (::geteuid() != 0) return {"only root may mount file systems", {}};
         if ((kind == FileSystem::ExFat || kind == FileSystem::Ntfs || kind == FileSystem::Fat ||
@@ -305,6 +348,8 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
             (::unshare(CLONE_NEWNS) != 0 ||
              ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
             report = std::string("N") + "no private mount namespace: " + std::strerror(errno);
+        } else if (earlier && !(report = mount_detail::carried(*earlier, at, image)).empty()) {
+            // The disk was not made as it is to be carried: the report says why.
         } else if (const std::string why =
                        mount_detail::mountAt(kind, at, image, user, group, daemon);
                    !why.empty()) {
@@ -317,23 +362,8 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
             } catch (...) {
                 report = "Fthe body raised an exception";
             }
-            if (kind != FileSystem::TestDisk && ::umount2(at.c_str(), 0) != 0)
-                ::umount2(at.c_str(), MNT_DETACH);
         }
-        if (daemon > 0) {
-            // Unmounted, the daemon writes what it holds and ends; it is stopped only when it
-            // does not within 5 seconds.
-            bool ended = false;
-            for (int tries = 0; tries < 500 && !ended; ++tries) {
-                ended = ::waitpid(daemon, nullptr, WNOHANG) == daemon;
-                const timespec pause{0, 10'000'000};
-                if (!ended) ::nanosleep(&pause, nullptr);
-            }
-            if (!ended) {
-                ::kill(daemon, SIGTERM);
-                ::waitpid(daemon, nullptr, 0);
-            }
-        }
+        mount_detail::unmount(kind, at, daemon);
         // A FAT driver that wrote where it had freed leaves chains that fsck finds.
         if (kind == FileSystem::Fat && report[0] == 'F' &&
             mount_detail::runProgram({"fsck.fat", "-n", image}) != 0)

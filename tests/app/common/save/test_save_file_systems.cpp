@@ -27,6 +27,7 @@
 #include "kalv/platform/registry.h"
 #include "kalv/platform/write_target.h"
 #include "mounted_file_system.h"
+#include "print/printer_output.h"
 #include "run/run_report.h"
 
 using namespace kalv::app;
@@ -293,8 +294,9 @@ TEST_P(SaveFileSystems, EachFileSystemIsTheKindItStandsFor) {
 }
 
 // The ways a save reaches its file through a link: the program's data file, written whole, and
-// its PDF or CSV, written in pieces, and a file replaced whole as the report, the registry and
-// the tools' tables are. Each answers what it said when it did not write; nothing when it did.
+// its CSV, written in pieces, a PDF printed into a file, and a file replaced whole as the report,
+// the registry and the tools' tables are. Each answers what it said when it did not write;
+// nothing when it did.
 struct LinkedWrite {
     const char* what;
     std::function<std::string(const std::string& path)> write;
@@ -312,6 +314,10 @@ const LinkedWrite kLinkedWrites[] = {
      [](const std::string& path) { return refusalOf([&] { save(path, "saved", false); }); }},
     {"a file saved in pieces",
      [](const std::string& path) { return refusalOf([&] { save(path, "saved", true); }); }},
+    {"a PDF printed into a file",
+     [](const std::string& path) {
+         return refusalOf([&] { WritePrintedFile(QString::fromStdString(path), "saved"); });
+     }},
     {"a file replaced whole",
      [](const std::string& path) {
          const kalv::paths::Replaced replaced = kalv::paths::ReplaceWholeFile(path, "saved");
@@ -447,6 +453,80 @@ TEST(SaveOnDisksWithoutOwners, NoLinkInAFolderItsGroupMayWriteLeadsASave) {
                 return wrong;
             });
         });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
+// An NTFS disk carried from a mount for another user (root) to one for the user shows every
+// folder as the user's, whoever made the links written there before: "proj/results" to a folder
+// of the user's home beside the disk, "proj/report.kvl" to the user's notes. No way of saving
+// follows them off the disk, each says so, and saving as the words advise, in the folder that
+// holds the link or under another name, works.
+TEST(SaveOnDisksWithoutOwners, NoLinkCarriedOnTheDiskLeadsASaveOffIt) {
+    const kalv::test::EarlierMount forAnotherUser{
+        FileSystem::Ntfs, [](const std::string& at) {
+            const std::string home = std::filesystem::path(at).parent_path() / "home";
+            ::mkdir(home.c_str(), 0755);
+            ::mkdir((home + "/results").c_str(), 0755);
+            writeFile(home + "/notes.txt", "the user's notes");
+            ::mkdir((at + "/proj").c_str(), 0755);
+            if (::symlink((home + "/results").c_str(), (at + "/proj/results").c_str()) != 0 ||
+                ::symlink((home + "/notes.txt").c_str(), (at + "/proj/report.kvl").c_str()) != 0)
+                return std::string("the links could not be made\n");
+            return std::string();
+        }};
+    const auto run = onMounted(
+        FileSystem::Ntfs, kNobody, kNobody,
+        [](const std::string& at) {
+            const std::string home = std::filesystem::path(at).parent_path() / "home";
+            for (const std::string& mine : {home, home + "/results", home + "/notes.txt"})
+                ::chown(mine.c_str(), kNobody, kNobody);
+            return answerInChild([&] {
+                if (!kalv::test::becomeNobody()) return std::string("not nobody\n");
+                ::setenv("XDG_STATE_HOME", (at + "/copies").c_str(), 1);
+                const std::string proj = at + "/proj";
+                const struct {
+                    const char* what;
+                    std::string path;
+                    std::string link;
+                    std::string advice;
+                    std::string advised;  // the save the advice names
+                } cases[] = {
+                    {"a folder on the way", proj + "/results/report.pdf", proj + "/results",
+                     "Saving in \"" + proj + "\", the folder that holds the link, works.",
+                     proj + "/report.pdf"},
+                    {"the last name", proj + "/report.kvl", proj + "/report.kvl",
+                     "Saving under another name in \"" + proj +
+                         "\", the folder that holds the link, works.",
+                     proj + "/report 2.kvl"},
+                };
+                std::string wrong;
+                for (const auto& c : cases) {
+                    for (const LinkedWrite& write : kLinkedWrites) {
+                        const std::string trace =
+                            std::string(write.what) + " through a link as " + c.what;
+                        const std::string said = write.write(c.path);
+                        for (const std::string& words :
+                             {'"' + c.link + "\" is a symbolic link",
+                              std::string("on a disk that does not record who made it"),
+                              std::string("leads off that disk"), c.advice})
+                            if (said.find(words) == std::string::npos)
+                                wrong += trace + ": said \"" + said + "\", not " + words + "\n";
+                        if (readFile(home + "/notes.txt") != "the user's notes" ||
+                            entriesOf(home) != std::vector<std::string>{"notes.txt", "results"})
+                            wrong += trace + ": the user's home beside the disk was written\n";
+                        if (!std::filesystem::is_symlink(c.link))
+                            wrong += trace + ": the link is a link no more\n";
+                        const std::string advised = write.write(c.advised);
+                        if (!advised.empty() || readFile(c.advised) != "saved")
+                            wrong += trace + ": not saved as advised (" + advised + ")\n";
+                        std::filesystem::remove(c.advised);
+                    }
+                }
+                return wrong;
+            });
+        },
+        &forAnotherUser);
     KALV_REQUIRE_MOUNTED(run);
     EXPECT_EQ(run.failures, "");
 }
