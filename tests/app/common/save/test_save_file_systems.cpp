@@ -265,7 +265,8 @@ TEST_P(SaveFileSystems, EveryWriterOfWholeFilesGoesOverAnEarlierFile) {
 
 // The file systems are what the table says they are, so that each case below meets what it is
 // meant to: a folder's mode fixed by the exFAT, NTFS and FAT mounts, no user attributes on ramfs,
-// exFAT or FAT, and FAT's driver refusing even a change of mode to the mode a file has.
+// exFAT or FAT, FAT's driver refusing even a change of mode to the mode a file has, and no
+// symbolic links on exFAT or FAT (so NTFS is the one of them a link is carried on).
 TEST_P(SaveFileSystems, EachFileSystemIsTheKindItStandsFor) {
     const FileSystem kind = GetParam();
     const auto run = onMounted(kind, 0, 0, [kind](const std::string& at) {
@@ -287,6 +288,9 @@ TEST_P(SaveFileSystems, EachFileSystemIsTheKindItStandsFor) {
         if (sameModeRefused != fat)
             wrong += std::string("a change of mode to the same mode ") +
                      (sameModeRefused ? "refused\n" : "made\n");
+        const bool links = ::symlink("private", (at + "/link").c_str()) == 0;
+        if (links == (kind == FileSystem::ExFat || fat))
+            wrong += std::string("symbolic links ") + (links ? "made\n" : "refused\n");
         return wrong;
     });
     KALV_REQUIRE_MOUNTED(run);
