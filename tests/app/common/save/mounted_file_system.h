@@ -230,7 +230,7 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
         case FileSystem::Ntfs:
         case FileSystem::NtfsAsRootMountsIt:
         case FileSystem::NtfsForItsGroup: {
-            // An image already there is a disk carried from an earlier mount (onCarriedDisk):
+            // An image already there is a disk carried from an earlier mount (EarlierMount):
             // NTFS is the one of these disks that holds symbolic links.
             if (::access(image.c_str(), F_OK) != 0 &&
                 (runProgram({"truncate", "-s", "16M", image}) != 0 ||
