@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "common/message_box.h"
 #include "common/run_error.h"
 #include "files/line_parsers.h"
+#include "kalv/platform/write_target.h"
 #include "program/commands.h"
 #include "program/globals.h"
 #include "program/program_window.h"
@@ -228,10 +230,21 @@ void chooseDataFiles() {
     g.DataFolder = folderOf(s.BatchInputFiles[1]);
 }
 
+// The folder of a merged run's output, where the library's reports go and the next dialog
+// starts. A name that stands for a descriptor the program holds open (/dev/stdout, /dev/fd/N)
+// has no folder to write in: the data files' folder stands for it.
+QString outputFolderOf(const QString& outputPath) {
+    if (paths::DescriptorNamed(QFile::encodeName(outputPath).toStdString())) {
+        const auto& inputs = batchState().BatchInputFiles;
+        return folderOf(inputs.size() > 1 ? inputs[1] : outputPath);
+    }
+    return folderOf(outputPath);
+}
+
 // The end of a merged run: the output put in place and the library's reports beside it.
 void finishMerged(BatchRunFolder& runFolder, const QString& outputPath) {
     batchOutput().close();
-    runFolder.deliverReports(folderOf(outputPath), outputPath);
+    runFolder.deliverReports(outputFolderOf(outputPath), outputPath);
 }
 
 // The files of this run that were kept in place of a library report file, said once.
@@ -350,7 +363,7 @@ void RunBatchMerged() {
         request.fileName = QStringLiteral("*.CSV");
         request.filterIndex = 1;
         outputPath = showFileDialog(request).fileName();
-        g.DataFolder = folderOf(outputPath);
+        g.DataFolder = outputFolderOf(outputPath);
         if (IsUntitledName(outputPath)) {
             msgBox(
                 QStringLiteral("The name \"Untitled.KVL\" is reserved for files which have not "

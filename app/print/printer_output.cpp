@@ -15,6 +15,8 @@
 
 #include "common/run_error.h"
 #include "common/save/safe_save.h"
+#include "common/save/write_target.h"
+#include "kalv/platform/write_target.h"
 
 namespace kalv::app {
 
@@ -68,7 +70,7 @@ QString FileNotWrittenText(const QString& path, const QString& reason) {
 void WritePrintedFile(const QString& path, const QByteArray& bytes) {
     std::optional<FileSave> save;
     try {
-        save.emplace(path);
+        save.emplace(path, FileSave::Takes::FilesAndDescriptors);
     } catch (const RunError& e) {
         // The save names only the kind of failure: the reason is looked up without touching
         // the file, and the save's own text stands where the system gives none.
@@ -84,6 +86,11 @@ void WritePrintedFile(const QString& path, const QByteArray& bytes) {
 }
 
 QString WhyFileCannotBeWritten(const QString& path) {
+    const std::string encoded = QFile::encodeName(path).toStdString();
+    if (const auto named = paths::DescriptorNamed(encoded))
+        return named->state == paths::NamedDescriptor::State::Writable
+                   ? QString()
+                   : pathText(paths::DescriptorRefusalText(encoded, *named));
     if (QString refusal = AnotherUsersWayRefusal(path); !refusal.isEmpty()) return refusal;
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};

@@ -25,9 +25,11 @@ void PaintOnPrinter(QPrinter& printer, const PaintPrintout& paint);
 
 // Makes the file at `path` hold exactly `bytes`, as a worksheet save writes its file: the new
 // contents go into a temporary file beside it, which replaces it only once it is whole on
-// disk; a symbolic link is written through to its target; the file's mode stays. Anything but
-// a regular file (a folder, a device, a pipe) is left alone. A failure is a RunError whose
-// description names the file and the system's reason ("... No space left on device").
+// disk; a symbolic link is written through to its target; the file's mode stays. A name that
+// stands for a descriptor the program holds open (/dev/stdout, /dev/fd/N) is written into that
+// descriptor where it stands. Anything else but a regular file (a folder, a device, a pipe) is
+// left alone. A failure is a RunError whose description names the file and the system's reason
+// ("... No space left on device").
 void WritePrintedFile(const QString& path, const QByteArray& bytes);
 
 // Why no file can be written at `path`, as the system says it ("Is a directory", "Permission

@@ -133,7 +133,8 @@ class OutputFile {
         pending_.clear();
         written_ = 0;
         failure_ = 0;
-        if (::ftruncate(fd_, 0) == 0) previous_ = 0;  // else not a regular file: nothing to drop
+        // Only a file of its own holds nothing but the report: what else is written went out.
+        if (regular_ && ::ftruncate(fd_, 0) == 0) previous_ = 0;
     }
 
     // Drops what the previous run left beyond this run's text. A file that cannot be cut (not
@@ -189,8 +190,11 @@ class OutputFile {
         // the file is cut only when the previous run left more than this one writes. Anything
         // but a regular file (a pipe, a terminal, a device) holds no previous text and is
         // closed after the call.
+        // A descriptor the process was given under the name (a file it appends to among them)
+        // is written where it stands, as a pipe is, and never cut.
         previous_ = 0;
-        kept_ = fd_ >= 0 && lookUpRegularFile(fd_, "", AT_EMPTY_PATH, identity_, previous_);
+        kept_ = fd_ >= 0 && !opened.descriptor &&
+                lookUpRegularFile(fd_, "", AT_EMPTY_PATH, identity_, previous_);
         regular_ = kept_;
     }
 

@@ -263,6 +263,17 @@ bool RecordsOwners(int fd) {
     }
 }
 
+bool IsOwnDescriptorFolder(int folder) {
+    struct stat at {};
+    if (::fstat(folder, &at) != 0) return false;
+    // The folder is held open, so its entry in /proc keeps the number it was looked up with.
+    for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+        struct stat st {};
+        if (::stat(own, &st) == 0 && st.st_dev == at.st_dev && st.st_ino == at.st_ino) return true;
+    }
+    return false;
+}
+
 std::string LinkRefusalText(const Refusal& link) {
     const std::string way = link.onTheWay ? ", a folder on the way to the file," : "";
     if (link.kind == Refusal::Kind::LinkLeadsOffTheDisk)
@@ -354,7 +365,9 @@ Walked WalkToName(const std::string& path, LastLink last) {
             walk.error = EISDIR;
             return walked(walk, {});
         }
-        if (last == LastLink::Keep) return walked(walk, *name);
+        if (last == LastLink::Keep ||
+            (last == LastLink::FollowToDescriptor && IsOwnDescriptorFolder(walk.at.get())))
+            return walked(walk, *name);
         const OwnedFd entry(
             ::openat(walk.at.get(), name->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};

@@ -209,8 +209,61 @@ Opened OpenEntryForWriting(int folder, const std::string& name, const std::strin
     return result;
 }
 
+namespace {
+
+// The descriptor a walk (LastLink::FollowToDescriptor) ended at, where it ended at one.
+std::optional<NamedDescriptor> descriptorAt(const Walked& walked) {
+    if (!walked.ok() || walked.name.empty() || walked.name.size() > 9 ||
+        walked.name.find_first_not_of("0123456789") != std::string::npos ||
+        !IsOwnDescriptorFolder(walked.folder.get()))
+        return std::nullopt;
+    NamedDescriptor named;
+    named.number = std::stoi(walked.name);
+    // One the process opened for itself is closed when it starts another program: it is none
+    // of the starter's, and a write into it would go where the process keeps its own state.
+    const int kept = ::fcntl(named.number, F_GETFD);
+    const int flags = ::fcntl(named.number, F_GETFL);
+    if (kept < 0 || (kept & FD_CLOEXEC) || flags < 0) return named;
+    const int access = flags & O_ACCMODE;
+    if (access != O_WRONLY && access != O_RDWR) {
+        named.state = NamedDescriptor::State::ReadOnly;
+        return named;
+    }
+    named.state = NamedDescriptor::State::Writable;
+    named.fd = OwnedFd(::fcntl(named.number, F_DUPFD_CLOEXEC, 0));
+    return named;
+}
+
+}  // namespace
+
+std::optional<NamedDescriptor> DescriptorNamed(const std::string& path) {
+    return descriptorAt(WalkToName(path, LastLink::FollowToDescriptor));
+}
+
+std::string DescriptorRefusalText(const std::string& path, const NamedDescriptor& named) {
+    const std::string number = std::to_string(named.number);
+    return '"' + path + "\" stands for descriptor " + number + " of the program, which " +
+           (named.state == NamedDescriptor::State::ReadOnly ? "is open for reading only"
+                                                            : "it was not started with") +
+           ".  Start the program with the descriptor open for writing (as \"" + number +
+           ">FILE\" does in a shell), or choose a file's name.";
+}
+
 Opened OpenForWriting(const std::string& path, int access, bool create, mode_t mode, Takes takes) {
-    Walked walked = WalkToName(path);
+    Walked walked = WalkToName(
+        path, takes == Takes::FilesOnly ? LastLink::Follow : LastLink::FollowToDescriptor);
+    if (takes != Takes::FilesOnly) {
+        if (std::optional<NamedDescriptor> named = descriptorAt(walked)) {
+            Opened opened;
+            opened.path = path;
+            opened.descriptor = true;
+            opened.fd = std::move(named->fd);
+            // Open for writing but not duplicated: the process has no descriptor left.
+            if (opened.fd.get() < 0)
+                opened.error = named->state == NamedDescriptor::State::Writable ? EMFILE : EBADF;
+            return opened;
+        }
+    }
     if (!walked.ok()) {
         Opened refused;
         refused.path = path;

@@ -214,6 +214,53 @@ TEST_F(KalvlibCall, AReportFileThatDidNotTakeTheTextIsSaid) {
     }
 }
 
+// A report whose name is the user's link to a descriptor the driver was started with goes into
+// that descriptor, as a shell's redirection does: after what a file opened for appending held,
+// or into a pipe, whole, with exit status 0 and nothing said.
+TEST_F(KalvlibCall, AReportLinkedToADescriptorGoesIntoIt) {
+    const Outcome alone = run(benchCase("LIFTB"));
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    const std::string report = readFile(dir.file("output.res"));
+    ASSERT_FALSE(report.empty());
+    const std::string earlier = "earlier lines of the log\n";
+    const std::string driver = "timeout -s KILL 60 " + kBin + "/kalvlib-call in.case";
+    // Each command leaves the driver's standard error in err.txt and its exit status in
+    // status.txt; what the test reads back is in log.txt or piped.txt.
+    const struct {
+        const char* name;
+        const char* target;
+        std::string command;
+        std::string expected;  // what log.txt, or else piped.txt, holds afterwards
+        bool piped;
+    } cases[] = {
+        {"/dev/fd/3 appending to a file", "/dev/fd/3",
+         driver + " 3>>log.txt >out.txt 2>err.txt; echo $? >status.txt", earlier + report, false},
+        {"/proc/self/fd/3 appending to a file", "/proc/self/fd/3",
+         driver + " 3>>log.txt >out.txt 2>err.txt; echo $? >status.txt", earlier + report, false},
+        {"/dev/fd/4 a pipe", "/dev/fd/4",
+         "{ " + driver + " 4>&1 >out.txt 2>err.txt; echo $? >status.txt; } | cat >piped.txt",
+         report, true},
+        {"/dev/stdout a pipe", "/dev/stdout",
+         "{ " + driver + " 2>err.txt; echo $? >status.txt; } | cat >piped.txt", report + alone.out,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"output.res", "log.txt", "piped.txt", "status.txt"})
+            std::filesystem::remove(dir.file(name));
+        writeFile(dir.file("log.txt"), earlier);
+        std::filesystem::create_symlink(c.target, dir.file("output.res"));
+
+        const std::string command = "cd '" + dir.path().string() + "' && " + c.command;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+
+        EXPECT_EQ(readFile(dir.file("status.txt")), "0\n");
+        EXPECT_EQ(readFile(dir.file("err.txt")), "");
+        EXPECT_EQ(readFile(dir.file(c.piped ? "piped.txt" : "log.txt")), c.expected);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("output.res")));
+    }
+}
+
 struct BadCase {
     const char* name;
     const char* text;

@@ -29,8 +29,10 @@
 // works in its own folder; a PDF file that was not written is an error (exit status 1). The
 // PDF is written as the program writes it: whole or not at all, through a symbolic link to its
 // target, and never in place of anything but a regular file; a request that is refused leaves
-// the file at OUT.pdf as it was. Output that cannot be written (a full drive, a file-size
-// limit, a pipe closed early) is exit status 1 with the reason on standard error.
+// the file at OUT.pdf as it was. A name that stands for a descriptor the tool was started with
+// (/dev/stdout, /dev/fd/N) takes the PDF into that descriptor, as a redirection does. Output that
+// cannot be written (a full drive, a file-size limit, a pipe closed early) is exit status 1 with
+// the reason on standard error.
 //
 // Needs no display.
 #include <QApplication>
@@ -203,8 +205,11 @@ int withOutputWritten(int status) {
 }
 
 // What tells one state of a file from another: written anew or in place, a file changes it.
+// Only a file keeps what was there before: a pipe or terminal the tool was given (as
+// /dev/stdout) holds nothing that could pass for the printout.
 struct FileStamp {
     bool exists = false;
+    bool file = false;
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
@@ -219,7 +224,7 @@ struct FileStamp {
 FileStamp stampOf(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
-    return {true, st.st_dev, st.st_ino, st.st_mtim, st.st_size};
+    return {true, S_ISREG(st.st_mode), st.st_dev, st.st_ino, st.st_mtim, st.st_size};
 }
 
 QString knownApplications() {
@@ -329,7 +334,8 @@ int checkDataFile(const Arguments& args) {
     const QStringList messages = program.messages();
     for (const QString& message : messages) write(asLines(message), stderr);
     if (!messages.isEmpty() || !ws) return 1;
-    if (!pdf.isEmpty() && (!QFile::exists(pdf) || stampOf(pdf) == before)) {
+    const FileStamp after = stampOf(pdf);
+    if (!pdf.isEmpty() && (!after.exists || (after.file && after == before))) {
         std::fprintf(stderr, "kalveno-sheet: %s was not written\n", qPrintable(pdf));
         return 1;
     }

@@ -81,6 +81,30 @@ paths::Walked walkToFile(const QString& path) {
 
 FileLookedAt lookedAt = nullptr;
 
+// The descriptor the program holds open that the path stands for, to be written where it stands
+// by a writer that takes descriptors; raises 75 with the reason where it takes no write, or
+// where the writer saves only files (a worksheet, found again by its name).
+OwnedFd descriptorToWrite(paths::NamedDescriptor& named, const std::string& path,
+                          FileSave::Takes takes) {
+    QString why;
+    if (named.state != paths::NamedDescriptor::State::Writable) {
+        why = pathText(paths::DescriptorRefusalText(path, named));
+    } else if (takes == FileSave::Takes::FilesOnly) {
+        why = QStringLiteral(
+                  "\"%1\" stands for descriptor %2 of the program, not for a file, and "
+                  "a save keeps what it saves in a file under a name of its own.  Save "
+                  "under a file's name.")
+                  .arg(pathText(path))
+                  .arg(named.number);
+    } else if (!named.ok()) {
+        raiseFor(EMFILE, path);
+    } else {
+        return std::move(named.fd);
+    }
+    throw RunError(err::PathFileAccess,
+                   errorDescription(err::PathFileAccess) + QStringLiteral(": ") + why);
+}
+
 // Opens the folder's entry, never through a link (another user may have put one there since it
 // was looked at) and without waiting on a device or pipe.
 OwnedFd openEntry(const Folder& folder, const std::string& name, int access) {
@@ -109,6 +133,13 @@ void watchFileLookedAt(FileLookedAt watcher) { lookedAt = watcher; }
 
 FileSave::FileSave(const QString& path, Takes takes, Owners owners)
     : began_(timeNow()), owners_(owners) {
+    if (std::optional<paths::NamedDescriptor> named =
+            paths::DescriptorNamed(QFile::encodeName(path).toStdString())) {
+        target_ = QFile::encodeName(path).toStdString();
+        fd_ = descriptorToWrite(*named, target_, takes);
+        whereItIs_ = true;
+        return;
+    }
     paths::Walked walked = walkToFile(path);
     target_ = walkedPath(walked);
     folder_ = Folder(std::move(walked.folder), walked.folderPath);

@@ -119,8 +119,9 @@ void watchFileLookedAt(FileLookedAt watcher);
 
 class FileSave {
   public:
-    // What a writer takes besides a regular file: nothing else (75), or also a pipe or device,
-    // which is written where it is (the batch's CSV) when the user or root owns it.
+    // What a writer takes besides a regular file: nothing else (75); a descriptor the program
+    // holds open (paths::DescriptorNamed), written where it stands (a printout); or that and a
+    // pipe or device, written where it is (the batch's CSV) when the user or root owns it.
     using Takes = paths::Takes;
     // Whose files it writes in place: anyone's the user may write, or only the user's or
     // root's (writeOwnWholeFile).

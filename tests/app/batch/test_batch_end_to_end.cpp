@@ -2,6 +2,7 @@
 // registry and created by class id, as the program does. ICM and LIFTB data files run into
 // separate and merged CSV files; the values are checked against what the life table must
 // reproduce of its own input.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <random>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "batch_test_support.h"
 #include "bin_dir.h"
 #include "common/numbers.h"
+#include "pipe_reading.h"
 #include "program/commands.h"
 #include "report_room.h"
 
@@ -572,6 +575,80 @@ TEST_F(BatchEndToEnd, LibraryReportLandsInTheOutputFolderAndTheCurrentFolderStay
     EXPECT_FALSE(env.exists(QStringLiteral("output.res")));
     EXPECT_EQ(env.lines(QStringLiteral("out/result.csv")).size(), 2);
     EXPECT_EQ(globals().DataFolder, env.path("out/"));
+}
+
+// A merged run's output whose name stands for a descriptor the program holds open takes the CSV
+// into that descriptor, as a shell's redirection does: after what a file opened for appending
+// held, or into a pipe, whole. The run says the results were sent, and the library's reports go
+// beside the data files, since a folder of descriptors takes no file.
+TEST_F(BatchEndToEnd, AMergedOutputNamedForADescriptorGoesIntoIt) {
+    ASSERT_TRUE(registered);
+    env.write(QStringLiteral("a.kvl"), icmDataSet("One", ".045,.011,.0034"));
+    runMerged({QStringLiteral("a.kvl")}, QStringLiteral("file.csv"));
+    const std::string csv = env.read(QStringLiteral("file.csv"));
+    ASSERT_EQ(env.lines(QStringLiteral("file.csv")).size(), 2);
+    const std::string earlier = "earlier lines of the log\n";
+    enum class Into { AppendedFile, Pipe, StandardOutput };
+    const struct {
+        const char* what;
+        std::string folder;  // the name without the descriptor's number
+        Into into;
+    } cases[] = {
+        {"/dev/fd/N appending to a file", "/dev/fd/", Into::AppendedFile},
+        {"/proc/self/fd/N appending to a file", "/proc/self/fd/", Into::AppendedFile},
+        {"/proc/PID/fd/N appending to a file", "/proc/" + std::to_string(::getpid()) + "/fd/",
+         Into::AppendedFile},
+        {"/dev/fd/N a pipe", "/dev/fd/", Into::Pipe},
+        {"/dev/stdout a pipe", "", Into::StandardOutput},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(env.path("output.res").toStdString());
+        env.write(QStringLiteral("log.txt"), earlier);
+        const std::size_t promptsBefore = env.boxes.prompts().size();
+        // Opened as the program's starter opens what it gives: not closed on starting another.
+        int pipeEnds[2] = {-1, -1};
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const int appending =
+            ::open(env.path("log.txt").toStdString().c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(appending, 0);
+        std::future<std::string> piped =
+            std::async(std::launch::async, kalv::test::readWhileWritten, pipeEnds[0], 90);
+        const int given = c.into == Into::AppendedFile ? appending : pipeEnds[1];
+        std::string name = c.folder + std::to_string(given);
+        int standardOutput = -1;
+        if (c.into == Into::StandardOutput) {
+            std::fflush(stdout);
+            standardOutput = ::dup(1);
+            ::dup2(pipeEnds[1], 1);
+            name = "/dev/stdout";
+        }
+        env.dialogs.choose({env.path("a.kvl")});
+        env.dialogs.choose({QString::fromStdString(name)});
+        runCommand(Command::mnuRunBatchMerge);
+        if (standardOutput >= 0) {
+            std::fflush(stdout);
+            ::dup2(standardOutput, 1);
+            ::close(standardOutput);
+        }
+        ::close(appending);
+        ::close(pipeEnds[1]);
+        const std::string intoPipe = piped.get();
+        ::close(pipeEnds[0]);
+
+        const std::vector<QString> prompts = env.boxes.prompts();
+        EXPECT_EQ(std::vector<QString>(prompts.begin() + long(promptsBefore), prompts.end()),
+                  std::vector<QString>{
+                      QStringLiteral("The results have been sent to your selected output file.")});
+        if (c.into == Into::AppendedFile) {
+            EXPECT_EQ(env.read(QStringLiteral("log.txt")), earlier + csv);
+        } else {
+            EXPECT_EQ(env.read(QStringLiteral("log.txt")), earlier);
+            EXPECT_EQ(intoPipe, csv);
+        }
+        EXPECT_TRUE(env.exists(QStringLiteral("output.res")));
+        EXPECT_EQ(globals().DataFolder, env.path(QString()));
+    }
 }
 
 // With no room for the library's report files in the temporary folder, the CSV is written

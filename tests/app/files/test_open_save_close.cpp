@@ -1,5 +1,6 @@
 // File Open's frame, readers and error report on damaged files; Save, Save As, Close and the
 // save on closing of a worksheet.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -392,6 +393,38 @@ TEST_F(Save, SaveAsRefusesReservedAndOpenNames) {
     EXPECT_TRUE(IsUntitledName(second->lblInputString.Get()));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("untitled.kvl"))));
     EXPECT_EQ(globals().SaveAllFlag, 1);
+}
+
+// A worksheet is saved only into a file it can be opened from again: a name that stands for a
+// descriptor the program holds open is refused before anything is written, in words that say
+// so, and the worksheet keeps its own name.
+TEST_F(Save, SaveAsIntoADescriptorIsRefusedBeforeAnythingIsWritten) {
+    const QString log = path(QStringLiteral("log.txt"));
+    const std::string earlier = "earlier lines of the log\n";
+    kalv::test::writeFile(log.toStdString(), earlier);
+    // Opened as the program's starter opens what it gives: not closed on starting another.
+    const int appending = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appending, 0);
+    const std::string number = std::to_string(appending);
+    for (const std::string& name : {"/dev/fd/" + number, "/proc/self/fd/" + number}) {
+        SCOPED_TRACE(name);
+        frmSS* ws = nullptr;
+        ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("ICM"), ws));
+        boxes.shown.clear();
+        dialogs.choose({QString::fromStdString(name)});
+        SaveWorksheetAs();
+        ASSERT_EQ(boxes.prompts().size(), 1u);
+        EXPECT_EQ(boxes.prompts()[0],
+                  kReadOnlyMessage + QStringLiteral("\n\nPath/File access error: \"") +
+                      QString::fromStdString(name) + QStringLiteral("\" stands for descriptor ") +
+                      QString::fromStdString(number) +
+                      QStringLiteral(" of the program, not for a file, and a save keeps what "
+                                     "it saves in a file under a name of its own.  Save under a "
+                                     "file's name."));
+        EXPECT_EQ(readWholeFile(log), QByteArray::fromStdString(earlier));
+        EXPECT_TRUE(IsUntitledName(ws->lblInputString.Get()));
+    }
+    ::close(appending);
 }
 
 TEST_F(Save, SaveAsToItsOwnNameKeepsOneEntry) {

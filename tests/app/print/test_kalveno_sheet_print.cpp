@@ -1,18 +1,22 @@
 // kalveno-sheet --print-pdf: a data file opened (and run) as the program does, printed into a
 // PDF file as Print Worksheet, Print Selected Pages and Print Selection print it, and the
 // messages the program would show for a wrong page range.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <future>
 
 #include "../applications/kalveno_sheet_support.h"
 #include "pdf_output.h"
+#include "pipe_reading.h"
 #include "temp_dir.h"
 
 namespace kalv::app {
@@ -292,6 +296,87 @@ TEST_F(KalvenoSheetPrint, APdfCutShortIsAnErrorAndTheEarlierOneStays) {
         EXPECT_EQ(file.readAll(), earlier);
         EXPECT_EQ(QDir(root).entryList({QStringLiteral("limited*")}, QDir::Files),
                   QStringList{QStringLiteral("limited.pdf")});
+    }
+}
+
+// A PDF whose name stands for a descriptor the tool was started with goes into that
+// descriptor, as a shell's redirection does: after what a file opened for appending held, or
+// into a pipe, whole, with exit status 0 and nothing said; it is the printout a file would get.
+TEST_F(KalvenoSheetPrint, APdfNamedForADescriptorGoesIntoIt) {
+    const QByteArray earlier = "earlier lines of the log\n";
+    enum class Into { AppendedFile, Pipe, StandardOutput };
+    const struct {
+        const char* name;
+        Into into;
+        int number;  // the descriptor's number in the tool
+    } cases[] = {
+        {"/dev/fd/3", Into::AppendedFile, 3},
+        {"/proc/self/fd/3", Into::AppendedFile, 3},
+        {"/dev/fd/4", Into::Pipe, 4},
+        {"/dev/stdout", Into::StandardOutput, 1},
+    };
+    for (const char* request : {"--print-pdf", "--print-report-pdf"}) {
+        const QStringList asFile = {sheet("liftb"), "--run", request, pdf("file.pdf")};
+        ASSERT_EQ(tool(asFile).exitCode, 0);
+        const QString printed = test::pdfText(pdf("file.pdf"));
+        ASSERT_FALSE(printed.isEmpty());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(request) + " " + c.name);
+            const QString log = pdf("log.txt");
+            QFile::remove(log);
+            {
+                QFile file(log);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(earlier);
+            }
+            const int appending =
+                ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            int pipeEnds[2] = {-1, -1};
+            ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+            const int given = c.into == Into::AppendedFile ? appending : pipeEnds[1];
+            const int number = c.number;
+            QProcess p;
+            p.setProcessEnvironment(test::withoutDisplay(env));
+            if (c.into != Into::StandardOutput)
+                p.setChildProcessModifier([given, number] {
+                    if (given == number) {
+                        ::fcntl(number, F_SETFD, 0);
+                    } else {
+                        ::dup2(given, number);
+                    }
+                });
+            p.start(QStringLiteral(KALV_BIN_DIR "/kalveno-sheet"),
+                    {sheet("liftb"), QStringLiteral("--run"), QString::fromUtf8(request),
+                     QString::fromUtf8(c.name)});
+            ASSERT_TRUE(p.waitForStarted());
+            ::close(pipeEnds[1]);
+            ::close(appending);
+            std::future<std::string> piped =
+                std::async(std::launch::async, kalv::test::readWhileWritten, pipeEnds[0], 90);
+            ASSERT_TRUE(p.waitForFinished(60000));
+            const QByteArray intoPipe = QByteArray::fromStdString(piped.get());
+            ::close(pipeEnds[0]);
+
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 0);
+            EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), QString());
+            QFile file(log);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray written = file.readAll();
+            if (c.into == Into::AppendedFile) {
+                ASSERT_TRUE(written.startsWith(earlier));
+                written = written.mid(earlier.size());
+            } else {
+                EXPECT_EQ(written, earlier);
+                written = c.into == Into::Pipe ? intoPipe : p.readAllStandardOutput();
+            }
+            EXPECT_TRUE(written.startsWith("%PDF-"));
+            QFile out(pdf("descriptor.pdf"));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(written);
+            out.close();
+            EXPECT_EQ(test::pdfText(pdf("descriptor.pdf")), printed);
+        }
     }
 }
 

@@ -85,8 +85,16 @@ struct Walked {
 };
 
 // Whether a link as the last name is followed (when the user or root made it) or left as the
-// name itself.
-enum class LastLink { Follow, Keep };
+// name itself; or followed, except an entry of the process's own list of open descriptors
+// (IsOwnDescriptorFolder), which is left as the name itself: it stands for the descriptor, not
+// for a path to walk.
+enum class LastLink { Follow, Keep, FollowToDescriptor };
+
+// Whether the open folder is the process's own list of open descriptors (/proc/self/fd, or that
+// of the calling thread), whose entries stand for the descriptors themselves: what one leads to
+// may have no name at all (a pipe, a deleted file) or one that is not where the descriptor was
+// opened.
+bool IsOwnDescriptorFolder(int folder);
 
 // Walks to the folder of the path's last name, from "/" or, for a relative path, from the
 // current folder. With LastLink::Follow a last name that is a link the user or root made is

@@ -32,9 +32,32 @@ void AssumeHardLinksUnprotected(bool unprotected);
 // device.
 bool IsWrittenWhereItIs(const struct stat& found);
 
-// What a write takes besides a regular file: nothing else (kNotARegularFile), or also a pipe or
-// device of the user's own or root's, written where it is.
-enum class Takes { FilesOnly, PipesAndDevices };
+// What a write takes besides a regular file: nothing else (kNotARegularFile); a descriptor the
+// process holds open (DescriptorNamed), written where it stands; or that and a pipe or device
+// of the user's own or root's, written where it is.
+enum class Takes { FilesOnly, FilesAndDescriptors, PipesAndDevices };
+
+// A name that stands for a descriptor the process holds open: an entry of its own list of
+// descriptors (/dev/fd/N, /proc/self/fd/N, /proc/<its own number>/fd/N, /dev/stdout,
+// /dev/stderr), reached through the user's own or root's links as every written path is. What
+// the descriptor leads to was opened by whoever started the process (a file appended to or
+// not, a pipe, a terminal), so a write goes into that very descriptor, as a redirection of the
+// shell's does: where it stands, never cut or replaced under a name of its own, and never
+// beside it, where a name from its folder would lead nowhere. It takes a write only where the
+// process was started with it (it is not closed on starting another program, as every
+// descriptor the process opens for itself is) open for writing.
+struct NamedDescriptor {
+    enum class State { Writable, NotGiven, ReadOnly };
+    int number = -1;
+    State state = State::NotGiven;
+    OwnedFd fd;  // a duplicate of the descriptor where it is Writable
+    bool ok() const { return state == State::Writable && fd.get() >= 0; }
+};
+std::optional<NamedDescriptor> DescriptorNamed(const std::string& path);
+
+// Why the descriptor `path` stands for takes no write (not one the process was started with,
+// or open only for reading), and what works.
+std::string DescriptorRefusalText(const std::string& path, const NamedDescriptor& named);
 
 // A file opened for writing through the walk.
 struct Opened {
@@ -43,13 +66,16 @@ struct Opened {
     int error = 0;     // errno, kEntriesChangedMeanwhile or kNotARegularFile; ENXIO for a pipe
                        // without a reader, which is never waited for
     std::optional<Refusal> refusal;
+    bool descriptor = false;  // a descriptor the process held open (DescriptorNamed), to be
+                              // written where it stands and never cut
     bool ok() const { return error == 0 && !refusal; }
 };
 
 // Opens what the path leads to for writing (`access` O_WRONLY or O_RDWR, with O_APPEND or
 // O_TRUNC as wanted), made new with `mode` (less the umask) when it is missing and `create`.
 // What is there is judged (RefusalToWrite) before it is opened, and what was opened must be
-// what was judged.
+// what was judged. A write that takes descriptors gets a name that stands for one as that
+// descriptor (`descriptor`), or EBADF where it takes no write.
 Opened OpenForWriting(const std::string& path, int access, bool create, mode_t mode,
                       Takes takes = Takes::FilesOnly);
 
