@@ -20,6 +20,7 @@
 #include "common/file_dialog.h"
 #include "common/message_box.h"
 #include "common/run_error.h"
+#include "common/save/write_target.h"
 #include "files/line_parsers.h"
 #include "kalv/platform/write_target.h"
 #include "program/commands.h"
@@ -241,6 +242,32 @@ QString outputFolderOf(const QString& outputPath) {
     return folderOf(outputPath);
 }
 
+// Opens a separate run's output file, which lies beside its data file: where that folder is
+// another user's to change, no other name there would do, and the message says what does.
+void openBesideDataFile(BatchOutput& out, const QString& path) {
+    try {
+        out.open(path);
+    } catch (const RunError& e) {
+        const QString found = FolderOfAnotherUser(path);
+        if (found.isEmpty()) throw;
+        throw RunError(
+            e.number(),
+            errorDescription(e.number()) + QStringLiteral(": ") + found +
+                QStringLiteral(".  A separate batch writes each output file beside its data "
+                               "file: copy the data files to a folder of your own and run the "
+                               "batch there, or run a merged batch with its output file in a "
+                               "folder of your own."));
+    }
+}
+
+// The folder a merged run proposes for its output: the data files' folder, or where the user
+// may not save through it (another user's link on the way), the place that link leads to.
+QString proposedOutputFolder(const QString& dataFolder) {
+    if (FolderOfAnotherUser(dataFolder + QStringLiteral("output.csv")).isEmpty()) return dataFolder;
+    const QString real = QFileInfo(dataFolder).canonicalFilePath();
+    return real.isEmpty() ? dataFolder : real + u'/';
+}
+
 // The end of a merged run: the output put in place and the library's reports beside it.
 void finishMerged(BatchRunFolder& runFolder, const QString& outputPath) {
     batchOutput().close();
@@ -313,7 +340,7 @@ void RunBatchSeparate() {
         BatchRunFolder runFolder;
         for (std::size_t i = 1; i < s.BatchInputFiles.size(); ++i) {
             OpenDataInput(s.BatchInputFiles[i]);
-            out.open(s.BatchOutputFiles[i]);
+            openBesideDataFile(out, s.BatchOutputFiles[i]);
             QString lastApplication;
             std::int32_t count = 0;
             BatchProcessFile(s.BatchInputFiles[i], lastApplication, count);
@@ -355,7 +382,7 @@ void RunBatchMerged() {
         FileDialogRequest request;
         request.kind = FileDialogRequest::Kind::Save;
         request.cancelError = true;
-        if (!g.DataFolder.isEmpty()) request.initDir = g.DataFolder;
+        if (!g.DataFolder.isEmpty()) request.initDir = proposedOutputFolder(g.DataFolder);
         request.title = QStringLiteral("Please select where to save your output file.");
         request.flags = 2050;
         request.filter =

@@ -97,15 +97,20 @@ void moveFile(const ProcessFolder& folder, const QString& name, const Beside& to
     folder.remove(name);
 }
 
+// The batch's error for a report file, or a folder for them, that could not be written: the
+// system's reason, then what else the failure says.
+BatchWriteError batchWriteError(const ReportWriteFailure& failure) {
+    if (failure.detail.isEmpty()) return BatchWriteError(failure.file, failure.error);
+    return BatchWriteError(failure.file, failure.reason() + QStringLiteral(". ") + failure.detail);
+}
+
 }  // namespace
 
 BatchRunFolder::BatchRunFolder() {
     try {
         folder_.emplace("batch");
     } catch (const ReportWriteFailure& failure) {
-        if (failure.detail.isEmpty()) throw BatchWriteError(failure.file, failure.error);
-        throw BatchWriteError(failure.file,
-                              failure.reason() + QStringLiteral(". ") + failure.detail);
+        throw batchWriteError(failure);
     }
     TakeReportWriteFailure();  // an earlier run's, not this one's
 }
@@ -116,7 +121,7 @@ void BatchRunFolder::deliverReports(const QString& folder, const QString& output
     if (const std::optional<ReportWriteFailure> failure = TakeReportWriteFailure()) {
         // What the calls left is not what they wrote: an empty or cut file is no report.
         for (const QString& name : {kReportFileName, kTableFileName}) folder_->files().remove(name);
-        throw BatchWriteError(failure->file, failure->error);
+        throw batchWriteError(*failure);
     }
     const ProcessFolder& made = folder_->files();
     const QString names[] = {kReportFileName, kTableFileName};

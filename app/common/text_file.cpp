@@ -88,18 +88,30 @@ QByteArray readToEnd(const OwnedFd& fd, const QString& path, qint64 maxBytes) {
 
 }  // namespace
 
-OwnedFd openForReading(const QString& path, qint64 maxBytes) {
-    // Walked as every writer walks: through another user's link the program would read a file
-    // of the user's that it may write again where that user reads it (a settings file of a
-    // shared program folder).
-    const paths::Walked walked = paths::WalkToName(QFile::encodeName(path).toStdString());
+namespace {
+
+// Walked as every writer walks: through another user's link the program would read a file of
+// the user's that it may write again where that user reads it (a settings file of a shared
+// program folder).
+paths::Walked walkedForReading(const QString& path) {
+    paths::Walked walked = paths::WalkToName(QFile::encodeName(path).toStdString());
     if (walked.refusal)
         raiseAccess(QStringLiteral(" (%1)").arg(
             QFile::decodeName(QByteArray::fromStdString(paths::LinkRefusalText(*walked.refusal)))));
     if (!walked.ok()) raiseFileError(walked.error, path);
+    return walked;
+}
+
+OwnedFd openWalked(const paths::Walked& walked, const QString& path, qint64 maxBytes) {
     return openForReadingAt(walked.folder.get(),
                             walked.name.empty() ? QByteArray(".") : QByteArray(walked.name.c_str()),
                             path, maxBytes);
+}
+
+}  // namespace
+
+OwnedFd openForReading(const QString& path, qint64 maxBytes) {
+    return openWalked(walkedForReading(path), path, maxBytes);
 }
 
 OwnedFd openChosenForReading(const QString& path, qint64 maxBytes) {
@@ -114,10 +126,11 @@ QByteArray readWholeFile(const QString& path, qint64 maxBytes) {
 
 QByteArray readOwnWholeFile(const QString& path, qint64 maxBytes) {
     // Judged on the very file opened, so that no swap comes between the look and the read.
-    const OwnedFd fd = openForReading(path, maxBytes);
+    const paths::Walked walked = walkedForReading(path);
+    const OwnedFd fd = openWalked(walked, path, maxBytes);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) raiseFileError(errno, path);
-    refuseAnotherUsersFile(QFile::encodeName(path).toStdString(), st);
+    refuseAnotherUsersFile(walked.folder.get(), QFile::encodeName(path).toStdString(), st);
     return readToEnd(fd, path, maxBytes);
 }
 

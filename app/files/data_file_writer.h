@@ -53,8 +53,8 @@ inline const QString kReadOnlyMessage = QStringLiteral(
     "able to save changes to these files, right click on the file name, select properties and "
     "remove the check mark from the read-only box.");
 // What a save refused as error 75 shows: the message above, followed by the reason this system
-// gave where the error carries one (a disk mounted for another user), whose words the message's
-// own steps would not mend.
+// gave where the error carries one (a disk mounted for another user, another user's file),
+// whose words the message's own steps would not mend.
 QString ReadOnlyMessage(const RunError& error);
 inline const QString kApplicationNameNotValid =
     QStringLiteral("Error:  Application name within worksheet not valid.");

@@ -27,20 +27,51 @@ std::optional<ReportWriteFailure>& waiting() {
     return failure;
 }
 
-// What the user can do so that the next run's report is saved: remove what stands at the
-// report's name, or, for a folder on the way to it, leave that folder out of the program
-// folder's path. A detail, a sentence without its full stop.
-QString whatToDo(const QString& found, bool onTheWay) {
-    if (onTheWay)
-        return QStringLiteral(
-                   "Every run's report is saved in the program folder: choose one that is not "
-                   "reached through \"%1\" (View, Options, File Locations) for the next run to "
-                   "save its report there")
-            .arg(found);
+// What the user can do so that the next run's report is saved.
+enum class Remedy {
+    Remove,         // remove what stands at the report's name
+    LeaveOutLink,   // leave a folder on the way out of the program folder's path
+    ChooseAnother,  // what stands there is not the user's to remove: another program folder
+};
+
+// The remedy in words, `found` what was found. A detail, a sentence without its full stop.
+QString whatToDo(const QString& found, Remedy remedy) {
+    switch (remedy) {
+        case Remedy::LeaveOutLink:
+            return QStringLiteral(
+                       "Every run's report is saved in the program folder: choose one that is "
+                       "not reached through \"%1\" (View, Options, File Locations) for the next "
+                       "run to save its report there")
+                .arg(found);
+        case Remedy::ChooseAnother:
+            return QStringLiteral(
+                "Every run's report is saved under this name in the program folder, and this "
+                "folder does not let you remove it: choose a folder of your own as the program "
+                "folder (View, Options, File Locations) for the next run to save its report "
+                "there");
+        case Remedy::Remove:
+            break;
+    }
     return QStringLiteral(
                "Every run's report is saved under this name in the program folder: remove "
                "\"%1\" for the next run to save its report there")
         .arg(found);
+}
+
+// What stops the report from being written where another user's file the user may not write
+// has its name, with what to do; empty for anything else.
+QString anotherUsersFileAt(const std::string& target, const QString& path) {
+    const paths::Walked walked = paths::WalkToName(target);
+    struct stat st {};
+    if (!walked.ok() ||
+        ::fstatat(walked.folder.get(), walked.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    const QString found =
+        AnotherUsersFileFinding(walked.folder.get(), walked.name, walkedPath(walked));
+    if (found.isEmpty()) return {};
+    return found + QStringLiteral(".  ") +
+           whatToDo(path, paths::UserMayRemove(walked.folder.get(), st) ? Remedy::Remove
+                                                                        : Remedy::ChooseAnother);
 }
 
 }  // namespace
@@ -65,14 +96,20 @@ PrivateReportFolder::~PrivateReportFolder() {
 std::optional<ReportWriteFailure> PutReportInPlace(const QString& path, const QByteArray& bytes) {
     const std::string target = QFile::encodeName(path).toStdString();
     const auto refused = [&](const paths::Refusal& refusal) {
-        return ReportWriteFailure{path, EACCES,
-                                  pathText(paths::RefusalFinding(refusal)) + QStringLiteral(".  ") +
-                                      whatToDo(pathText(refusal.path), refusal.onTheWay)};
+        return ReportWriteFailure{
+            path, EACCES,
+            pathText(paths::RefusalFinding(refusal)) + QStringLiteral(".  ") +
+                whatToDo(pathText(refusal.path),
+                         refusal.onTheWay ? Remedy::LeaveOutLink : Remedy::Remove)};
     };
     const auto failed = [&](int error) {
+        if (error == EACCES)
+            if (const QString why = anotherUsersFileAt(target, path); !why.isEmpty())
+                return ReportWriteFailure{path, error, why};
         // Something else at the name: the user can make room for the next run's report.
         const bool notAFile = error == EISDIR || error == paths::kNotARegularFile;
-        return ReportWriteFailure{path, error, notAFile ? whatToDo(path, false) : QString()};
+        return ReportWriteFailure{path, error,
+                                  notAFile ? whatToDo(path, Remedy::Remove) : QString()};
     };
     // An open for writing meets the refusal a write into the file itself would.
     const paths::Opened probe = paths::OpenForWriting(target, O_WRONLY, false, 0);
@@ -92,10 +129,14 @@ void NoteReportFailuresOf(com::IUnknown* object) {
     const com::ComPtr<lib::IReportStatus> status(static_cast<lib::IReportStatus*>(asked));
     std::int32_t error = 0;
     std::int32_t kind = lib::kNoReportFile;
-    if (com::FAILED(status->TakeReportFailure(&error, &kind)) || error == 0) return;
+    com::BStr reason;
+    if (com::FAILED(status->TakeReportFailure(&error, &kind, reason.slot())) || error == 0) return;
     if (waiting()) return;
     const QString& name = kind == lib::kTableFile ? kTableFileName : kReportFileName;
-    waiting() = ReportWriteFailure{QDir::current().filePath(name), error, {}};
+    // The reason holds the path's bytes: it is shown as paths are.
+    QString detail = pathText(std::string(reason.bytes()));
+    if (detail.endsWith(u'.')) detail.chop(1);  // the message ends the sentence
+    waiting() = ReportWriteFailure{QDir::current().filePath(name), error, detail};
 }
 
 std::optional<ReportWriteFailure> TakeReportWriteFailure() {

@@ -135,6 +135,9 @@ void restartReport();
 struct ReportFailure {
     int error = 0;  // the system's error number; 0 for none
     lib::ReportFileKind file = lib::kNoReportFile;
+    // Where the rule towards other users refused the file: what was found, whose it is and what
+    // to do (the path's bytes among the words); empty where the error number says it all.
+    std::string reason;
 };
 // The first failure since the last take (none: error 0), and forgets it.
 ReportFailure takeReportFailure();

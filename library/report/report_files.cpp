@@ -81,6 +81,8 @@ class OutputFile {
     // The system's error number of the first failure since the open (of the open itself when
     // the file could not be opened); 0 while everything written went into the file.
     int failure() const { return failure_; }
+    // Why the open was refused, in words, where the rule towards other users refused it.
+    const std::string& refusal() const { return refusal_; }
 
     // A run's report replaces the previous one. Truncating the old file at the open would make
     // the file system write it to the drive at the close (its guard for files rewritten in
@@ -185,6 +187,7 @@ class OutputFile {
         paths::Opened opened =
             paths::OpenForWriting(name, O_WRONLY, true, 0666, paths::Takes::PipesAndDevices);
         fd_ = opened.fd.get() >= 0 && opened.ok() ? opened.fd.release() : -1;
+        refusal_ = opened.refusal ? refusalText(*opened.refusal) : std::string();
         if (fd_ < 0) errno = errorOf(opened);
         // Cutting a file costs the file system an update of its own even when nothing goes, so
         // the file is cut only when the previous run left more than this one writes. Anything
@@ -196,6 +199,14 @@ class OutputFile {
         kept_ = fd_ >= 0 && !opened.descriptor &&
                 lookUpRegularFile(fd_, "", AT_EMPTY_PATH, identity_, previous_);
         regular_ = kept_;
+    }
+
+    // What a refusal of the report's name says: what was found, and what serves instead, since
+    // every call writes under the same name in the current folder.
+    static std::string refusalText(const paths::Refusal& refusal) {
+        return paths::RefusalFinding(refusal) +
+               ".  Every call writes its report under this name in the current folder: run the "
+               "calls from a folder of the user's own.";
     }
 
     // The system's error number an open that did not open is told by: a refusal as the
@@ -222,6 +233,7 @@ class OutputFile {
     std::size_t written_ = 0;   // bytes at the file's beginning that hold this run's text
     std::size_t previous_ = 0;  // the file's length at the open
     int failure_ = 0;
+    std::string refusal_;
 };
 
 // Made before any code runs, so that reaching them takes no check of whether they are made.
@@ -236,7 +248,8 @@ constinit ReportFailure firstFailure;
 
 // Remembers a file's failure unless an earlier one waits to be taken.
 void noteFailure(const OutputFile& file, lib::ReportFileKind kind) {
-    if (file.failure() != 0 && firstFailure.error == 0) firstFailure = {file.failure(), kind};
+    if (file.failure() != 0 && firstFailure.error == 0)
+        firstFailure = {file.failure(), kind, file.refusal()};
 }
 
 void put(OutputFile& file, std::string_view layout, std::span<const Value> values) {

@@ -9,11 +9,16 @@ namespace kalv::lib {
 
 class ReportStatusAnswer : public IReportStatus {
   public:
-    com::HRESULT TakeReportFailure(std::int32_t* errorNumber, std::int32_t* file) override {
-        if (!errorNumber || !file) return com::E_POINTER;
+    com::HRESULT TakeReportFailure(std::int32_t* errorNumber, std::int32_t* file,
+                                   com::BSTR* reason) override {
+        if (!errorNumber || !file || !reason) return com::E_POINTER;
         const report::ReportFailure failure = report::takeReportFailure();
         *errorNumber = failure.error;
         *file = failure.file;
+        *reason = failure.reason.empty()
+                      ? nullptr
+                      : com::SysAllocStringByteLen(failure.reason.data(),
+                                                   std::uint32_t(failure.reason.size()));
         return com::S_OK;
     }
 

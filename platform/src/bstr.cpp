@@ -27,11 +27,26 @@ void SysFreeString(BSTR text) {
     if (text) std::free(reinterpret_cast<char*>(text) - 4);
 }
 
-std::uint32_t SysStringLen(BSTR text) {
+std::uint32_t SysStringLen(BSTR text) { return SysStringByteLen(text) / 2; }
+
+BSTR SysAllocStringByteLen(const char* bytes, std::uint32_t length) {
+    // Two zero bytes follow, so that the string ends as a UTF-16 one does too.
+    auto* block = static_cast<char*>(std::malloc(4 + std::size_t{length} + 2));
+    if (!block) return nullptr;
+    std::memcpy(block, &length, 4);
+    if (bytes)
+        std::memcpy(block + 4, bytes, length);
+    else
+        std::memset(block + 4, 0, length);
+    block[4 + length] = block[5 + length] = 0;
+    return reinterpret_cast<BSTR>(block + 4);
+}
+
+std::uint32_t SysStringByteLen(BSTR text) {
     if (!text) return 0;
     std::uint32_t bytes = 0;
     std::memcpy(&bytes, reinterpret_cast<char*>(text) - 4, 4);
-    return bytes / 2;
+    return bytes;
 }
 
 }  // namespace kalv::com

@@ -335,7 +335,11 @@ std::string refusalAdvice(const Refusal& refusal) {
         case Refusal::Kind::NameAnotherUserMayHaveGiven:
             return "Saving under another name works.";
         case Refusal::Kind::AnotherUsersFile:
-            return "Remove the file, or keep the system's files in a folder of the user's own.";
+            // Only where the folder lets the user remove another user's file.
+            return refusal.mayRemove
+                       ? "Remove the file, or keep the system's files in a folder of the user's "
+                         "own."
+                       : "Keep the system's files in a folder of the user's own.";
     }
     return {};
 }

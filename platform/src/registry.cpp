@@ -176,11 +176,11 @@ void writeKey(std::ostream& out, const std::string& path, const Key& k) {
     for (const auto& c : k.children) writeKey(out, path + "\\" + c->name, *c);
 }
 
-// The folder part of the store's path ("." for a name alone) and the name of its lock file.
-std::pair<std::string, std::string> folderAndLockName(const std::string& path) {
+// The folder part of the store's path ("." for a name alone).
+std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path + ".lock"};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1) + ".lock"};
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Holds the store's lock file for one operation, so two processes never interleave writes. The
@@ -192,7 +192,7 @@ std::pair<std::string, std::string> folderAndLockName(const std::string& path) {
 class FileLock {
   public:
     explicit FileLock(const std::string& path) {
-        const auto [folder, name] = folderAndLockName(path);
+        const std::string folder = folderOf(path);
         const paths::Walked walked =
             paths::WalkToFolder(folder, paths::LastLink::Follow, true, 0777);
         if (!walked.ok()) {
@@ -200,16 +200,24 @@ class FileLock {
                    "made or opened");
             return;
         }
+        // The lock's own name is walked as every written name is: a link of the user's there is
+        // followed, another user's refused as what it is.
         const std::string lockPath = path + ".lock";
-        paths::Opened opened =
-            paths::OpenEntryForWriting(walked.folder.get(), name, lockPath, O_RDWR, true, 0600);
+        const paths::Walked lockWalked = paths::WalkToName(lockPath);
         const std::string what = "The registry's lock file \"" + lockPath + '"';
+        if (!lockWalked.ok()) {
+            failed(lockWalked.error, lockWalked.refusal, what, "opened");
+            return;
+        }
+        paths::Opened opened = paths::OpenEntryForWriting(lockWalked.folder.get(), lockWalked.name,
+                                                          lockWalked.path(), O_RDWR, true, 0600);
         struct stat st {};
         if (!opened.ok()) {
             failed(opened.error, opened.refusal, what, "opened");
         } else if (::fstat(opened.fd.get(), &st) != 0) {
             failed(errno, std::nullopt, what, "opened");
-        } else if (const auto refusal = paths::RefusalOfAnotherUsersFile(lockPath, st)) {
+        } else if (const auto refusal = paths::RefusalOfAnotherUsersFile(lockWalked.folder.get(),
+                                                                         lockWalked.path(), st)) {
             failed(EACCES, refusal, what, "opened");
         } else if (::flock(opened.fd.get(), LOCK_EX) != 0) {
             failed(errno, std::nullopt, what, "locked");
@@ -366,7 +374,8 @@ std::string save(const std::string& registryPath, const Store& store) {
 
 // What a refusal of the registry adds to what was found: where the user may keep it instead.
 constexpr const char* kWhereToKeepIt =
-    "  The registry is kept in the file KALVENO_REGISTRY names, where it is set.";
+    "  The registry is kept in the file KALVENO_REGISTRY names, where it is set: set it to a "
+    "file in a folder of the user's own to keep the registry there.";
 
 // Remembers why an operation on the registry at the path failed, for the registry's user to
 // tell; empty after one that did not.

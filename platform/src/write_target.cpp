@@ -414,7 +414,8 @@ Opened openRegular(const std::string& path, bool ownOnly) {
                                                 : kNotARegularFile;
         return result;
     }
-    if (ownOnly && (result.refusal = RefusalOfAnotherUsersFile(result.path, found))) {
+    if (ownOnly &&
+        (result.refusal = RefusalOfAnotherUsersFile(walked.folder.get(), result.path, found))) {
         result.error = EACCES;
         return result;
     }
@@ -445,10 +446,20 @@ OwnedFd OpenRegularForReading(const std::string& path) {
     return std::move(opened.fd);
 }
 
-std::optional<Refusal> RefusalOfAnotherUsersFile(const std::string& path,
+std::optional<Refusal> RefusalOfAnotherUsersFile(int folder, const std::string& path,
                                                  const struct stat& found) {
     if (!S_ISREG(found.st_mode) || usersOwnOrRoots(found)) return std::nullopt;
-    return Refusal{Refusal::Kind::AnotherUsersFile, path, found.st_uid, false, 0, false};
+    return Refusal{Refusal::Kind::AnotherUsersFile, path, found.st_uid, false, 0, false,
+                   UserMayRemove(folder, found)};
+}
+
+bool UserMayRemove(int folder, const struct stat& found) {
+    struct stat entries {};
+    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0 || ::fstat(folder, &entries) != 0)
+        return false;
+    const uid_t user = ::geteuid();
+    return !(entries.st_mode & S_ISVTX) || user == 0 || found.st_uid == user ||
+           entries.st_uid == user;
 }
 
 Opened OpenOwnRegularForReading(const std::string& path) { return openRegular(path, true); }

@@ -329,12 +329,14 @@ bool reportWrittenWhole(com::IUnknown& object, std::string_view method) {
     const com::ComPtr<lib::IReportStatus> status(static_cast<lib::IReportStatus*>(asked));
     std::int32_t error = 0;
     std::int32_t file = lib::kNoReportFile;
-    if (com::FAILED(status->TakeReportFailure(&error, &file)) || error == 0) return true;
+    com::BStr reason;
+    if (com::FAILED(status->TakeReportFailure(&error, &file, reason.slot())) || error == 0)
+        return true;
     const bool table = file == lib::kTableFile;
     const char* name = table ? "output.csv" : "output.res";
+    const std::string why = reason.get() ? std::string(reason.bytes()) : whyNotWritten(error, name);
     std::fprintf(stderr, "kalvlib-call: %.*s did not write its %s whole into %s: %s\n",
-                 int(method.size()), method.data(), table ? "table" : "report", name,
-                 whyNotWritten(error, name).c_str());
+                 int(method.size()), method.data(), table ? "table" : "report", name, why.c_str());
     return false;
 }
 

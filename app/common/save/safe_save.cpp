@@ -46,12 +46,13 @@ bool disksOwnRefusal(int errnoValue) {
 
 constexpr int kDeviceError = 57;
 
-// `folder`, where given, is the folder of the file that the user may not write: on a disk
-// mounted for another user the refusal says so, as the file's modes alone would not.
+// `folder`, where given, is the folder of the file that the user may not write: where only
+// another user may change that (a disk mounted for that user, that user's file) the refusal
+// says so, as the read-only words alone would not.
 [[noreturn]] void raiseFor(int errnoValue, const std::string& path,
                            const Folder* folder = nullptr) {
     if (folder && (errnoValue == EACCES || errnoValue == EPERM))
-        if (const QString why = DiskOfAnotherUser(*folder, path); !why.isEmpty())
+        if (const QString why = AnotherUsersToChange(*folder, path); !why.isEmpty())
             throw RunError(err::PathFileAccess,
                            errorDescription(err::PathFileAccess) + QStringLiteral(": ") + why);
     if (disksOwnRefusal(errnoValue))
@@ -153,14 +154,15 @@ FileSave::FileSave(const QString& path, Takes takes, Owners owners)
         return;
     }
     refuseAnotherUsersWay(folder_, target_, st);
-    if (owners_ == Owners::UserOrRoot) refuseAnotherUsersFile(target_, st);
+    if (owners_ == Owners::UserOrRoot) refuseAnotherUsersFile(folder_.fd(), target_, st);
     if (takes == Takes::PipesAndDevices && paths::IsWrittenWhereItIs(st)) {
         fd_ = openWhereItIs(folder_, name_, target_);
         if (fd_.get() < 0) raiseFor(errno, target_);
         whereItIs_ = true;
         return;
     }
-    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) raiseError(err::PathFileAccess);
+    if (!S_ISREG(st.st_mode)) raiseError(err::PathFileAccess);
+    if (!(st.st_mode & S_IWUSR)) raiseFor(EACCES, target_, &folder_);
     if (lookedAt) lookedAt(target_);
     if (replaceAtomically()) return;
     writeInPlace();
@@ -196,7 +198,7 @@ void FileSave::writeInPlace() {
     if (!S_ISREG(opened.st_mode)) raiseFor(kEntriesChangedMeanwhile, target_);
     refuseAnotherUsersWay(folder_, target_, opened);
     // Judged again on the file opened: another user may have put theirs in place since the look.
-    if (owners_ == Owners::UserOrRoot) refuseAnotherUsersFile(target_, opened);
+    if (owners_ == Owners::UserOrRoot) refuseAnotherUsersFile(folder_.fd(), target_, opened);
     identity_ = fileIdentity(fd_.get());
     keepOldContents(opened);
     if (!cutAndReopen(fd_)) {

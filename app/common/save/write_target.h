@@ -26,10 +26,26 @@ QString refusalText(const paths::Refusal& refusal);
 // Raises the refusal as error 70.
 [[noreturn]] void raiseRefusal(const paths::Refusal& refusal);
 
-// Why the user may not write the entry `path` of `folder` where the disk records no owners
-// (paths::RecordsOwners) and shows the folder as another user's, the one it was mounted for:
-// the words that follow "Path/File access error: " there; empty anywhere else.
-QString DiskOfAnotherUser(const Folder& folder, const std::string& path);
+// Why the user may not write the entry `path` of `folder`, which only another user may change
+// (the words that follow "Path/File access error: ", with what works); empty where it is not
+// another user's to change:
+// - on a disk that records no owners (paths::RecordsOwners) and shows the folder as another
+//   user's, the one it was mounted for;
+// - a file of another user's whose mode does not let the user write it, which only its owner
+//   may change.
+QString AnotherUsersToChange(const Folder& folder, const std::string& path);
+
+// Why no file may be saved in the folder of `path`, only another user may change that: another
+// user's link (or one another user may have made) on the way to it, or a disk mounted for another
+// user that the user may not write. What was found, a sentence without its full stop, for a
+// writer whose folder the user did not choose to give its own advice; empty for anything else.
+QString FolderOfAnotherUser(const QString& path);
+
+// What was found where the entry `name` of the open `folder`, shown as `path`, is another
+// user's file whose mode does not let the user write it: whose it is, how many names it has
+// where more than one, and that only its owner may change that. A sentence without its full
+// stop; empty for anything else.
+QString AnotherUsersFileFinding(int folder, const std::string& name, const std::string& path);
 
 // The path a walk ended at, as the program shows a file it writes: a name in the current folder
 // stays a bare name.
@@ -45,9 +61,10 @@ QString MakeMissingFolders(const QString& folder, mode_t mode = 0777);
 void refuseAnotherUsersWay(const Folder& folder, const std::string& path, const struct stat& found);
 
 // Raises "Path/File access error" with what was found where `found`, the status of the file
-// `path`, is neither the user's nor root's (paths::RefusalOfAnotherUsersFile): for the files only
-// the user's own program reads and writes, its settings.
-void refuseAnotherUsersFile(const std::string& path, const struct stat& found);
+// `path` in the open `folder`, is neither the user's nor root's
+// (paths::RefusalOfAnotherUsersFile): for the files only the user's own program reads and
+// writes, its settings.
+void refuseAnotherUsersFile(int folder, const std::string& path, const struct stat& found);
 
 // Opens the pipe or device that is the entry `name` of the folder for writing, never through a
 // link, judged by the rule before it is opened (70 where it refuses). A pipe without a reader is

@@ -332,7 +332,8 @@ TEST_F(RunCommandTest, AReportFileRefusedSaysWhatToRemoveOrWhichFolderToLeave) {
     }
 }
 
-// A library object that says its call's report file was cut short by a full drive.
+// A library object that says its call's report file was cut short by a full drive, or refused
+// with the reason it gives.
 class CutReportObject final : public lib::IReportStatus {
   public:
     com::HRESULT QueryInterface(const com::IID& iid, void** result) override {
@@ -344,13 +345,18 @@ class CutReportObject final : public lib::IReportStatus {
     }
     com::ULONG AddRef() override { return ++references; }
     com::ULONG Release() override { return --references; }
-    com::HRESULT TakeReportFailure(std::int32_t* error, std::int32_t* file) override {
+    com::HRESULT TakeReportFailure(std::int32_t* error, std::int32_t* file,
+                                   com::BSTR* reason) override {
         *error = std::exchange(failure, 0);
         *file = *error ? lib::kReportFile : lib::kNoReportFile;
+        *reason = refusal.empty()
+                      ? nullptr
+                      : com::SysAllocStringByteLen(refusal.data(), std::uint32_t(refusal.size()));
         return com::S_OK;
     }
     com::ULONG references = 1;
     std::int32_t failure = ENOSPC;
+    std::string refusal;
 };
 CutReportObject cutReportObject;
 
@@ -403,6 +409,26 @@ TEST_F(RunCommandTest, AReportNotWrittenWholeIsSaidAndNotShown) {
     EXPECT_EQ(seen.calls, 1);
     EXPECT_TRUE(seen.currentDirectory.startsWith(QStringLiteral("/tmp/kalveno-run-")))
         << seen.currentDirectory.toStdString();
+}
+
+// What the library found where it refused its report file is said whole, with its advice.
+TEST_F(RunCommandTest, AReportTheLibraryRefusedSaysWhatItFound) {
+    SwappedProcedure swap("BENHR", cutReportProcedure);
+    const std::string refusal =
+        "\"output.res\" is a pipe that user \"nobody\" owns, and the program writes into a pipe "
+        "or device only where it is the user's own or root's.  Every call writes its report "
+        "under this name in the current folder: run the calls from a folder of the user's own.";
+    cutReportObject.failure = EACCES;
+    cutReportObject.refusal = refusal;
+    RunWorksheetCommand(ws);
+    cutReportObject.refusal.clear();
+    EXPECT_EQ(env.boxes.prompts(),
+              std::vector<QString>{QStringLiteral("The report of this run could not be written to "
+                                                  "\"%1/output.res\": Permission denied.\n")
+                                       .arg(seen.currentDirectory) +
+                                   QString::fromStdString(refusal) +
+                                   QStringLiteral("\nThe document output shows no report.")});
+    EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QString());
 }
 
 TEST_F(RunCommandTest, RunTimeErrorsEndTheRunWithTheTrapsMessages) {

@@ -102,15 +102,17 @@ TEST(LibraryObject, ItsReportStatusTellsAReportFileThatWasNotWritten) {
     EXPECT_EQ(back, asUnknown);
 
     std::int32_t error = -1, file = -1;
-    EXPECT_EQ(status->TakeReportFailure(&error, &file), com::S_OK);  // forgets older failures
-    { report::ReportFiles call(1, report::Files::Report); }          // a call's report, refused
-    EXPECT_EQ(status->TakeReportFailure(&error, &file), com::S_OK);
+    com::BStr reason;
+    EXPECT_EQ(status->TakeReportFailure(&error, &file, reason.slot()), com::S_OK);  // forgets
+    { report::ReportFiles call(1, report::Files::Report); }  // a call's report, refused
+    EXPECT_EQ(status->TakeReportFailure(&error, &file, reason.slot()), com::S_OK);
     EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(file, kReportFile);
-    EXPECT_EQ(status->TakeReportFailure(&error, &file), com::S_OK);
+    EXPECT_EQ(reason.get(), nullptr) << "the error number says it all";
+    EXPECT_EQ(status->TakeReportFailure(&error, &file, reason.slot()), com::S_OK);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(file, kNoReportFile);
-    EXPECT_EQ(status->TakeReportFailure(nullptr, &file), com::E_POINTER);
+    EXPECT_EQ(status->TakeReportFailure(nullptr, &file, reason.slot()), com::E_POINTER);
     status->Release();
     static_cast<com::IUnknown*>(back)->Release();
     static_cast<com::IUnknown*>(asUnknown)->Release();

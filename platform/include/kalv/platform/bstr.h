@@ -15,6 +15,10 @@ BSTR SysAllocString(std::u16string_view text);
 void SysFreeString(BSTR text);
 // Length in UTF-16 code units; 0 for a null string.
 std::uint32_t SysStringLen(BSTR text);
+// A string that holds bytes rather than UTF-16 (a path's bytes, as the system gives them),
+// and its length in bytes.
+BSTR SysAllocStringByteLen(const char* bytes, std::uint32_t length);
+std::uint32_t SysStringByteLen(BSTR text);
 
 // Owns one string for the caller's side of an interface call.
 class BStr {
@@ -37,6 +41,10 @@ class BStr {
     BSTR* slot() { return &s_; }
     BSTR get() const { return s_; }
     std::u16string_view view() const { return {s_ ? s_ : u"", SysStringLen(s_)}; }
+    // The bytes of a string made by SysAllocStringByteLen.
+    std::string_view bytes() const {
+        return {s_ ? reinterpret_cast<const char*>(s_) : "", SysStringByteLen(s_)};
+    }
 
   private:
     BSTR s_ = nullptr;

@@ -44,11 +44,12 @@ struct Refusal {
                                       // that neither the user nor root owns
     };
     Kind kind;
-    std::string path;       // the link, or the name that would be written
-    uid_t owner = 0;        // who made the link, or owns the pipe, device or file
-    bool pipe = false;      // AnotherUsersPipeOrDevice: a pipe (else a device)
-    nlink_t names = 0;      // NameAnotherUserMayHaveGiven: how many names the file has
-    bool onTheWay = false;  // a link: a folder on the way, not the last name
+    std::string path;        // the link, or the name that would be written
+    uid_t owner = 0;         // who made the link, or owns the pipe, device or file
+    bool pipe = false;       // AnotherUsersPipeOrDevice: a pipe (else a device)
+    nlink_t names = 0;       // NameAnotherUserMayHaveGiven: how many names the file has
+    bool onTheWay = false;   // a link: a folder on the way, not the last name
+    bool mayRemove = false;  // AnotherUsersFile: the user may remove it from its folder
 };
 
 // The user's name, or the number where the user database knows none.

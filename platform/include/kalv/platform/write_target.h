@@ -133,10 +133,17 @@ std::string WhyNotWritten(int error, const std::optional<Refusal>& refusal);
 OwnedFd OpenRegularForReading(const std::string& path);
 
 // A refusal (AnotherUsersFile) where a regular file of the system's own, found at `path` with the
-// status `found`, is neither the user's nor root's: the system acts by itself on what such a file
-// holds (a library to load, settings, a list to write back), and another user's would make it
-// act on what that user chose. Anything else at the name is for RefusalToWrite to judge.
-std::optional<Refusal> RefusalOfAnotherUsersFile(const std::string& path, const struct stat& found);
+// status `found` in the open `folder`, is neither the user's nor root's: the system acts by itself
+// on what such a file holds (a library to load, settings, a list to write back), and another
+// user's would make it act on what that user chose. Anything else at the name is for
+// RefusalToWrite to judge.
+std::optional<Refusal> RefusalOfAnotherUsersFile(int folder, const std::string& path,
+                                                 const struct stat& found);
+
+// Whether the user may remove the entry whose status is `found` from the open `folder`: the
+// folder lets the user add and remove names and, where it is sticky, the user owns the entry or
+// the folder, or is root.
+bool UserMayRemove(int folder, const struct stat& found);
 
 // Opens a regular file of the system's own for reading as OpenRegularForReading does, and only
 // where the user or root owns it (RefusalOfAnotherUsersFile, judged on the very file opened).

@@ -537,7 +537,9 @@ TEST(SaveOnDisksWithoutOwners, NoLinkCarriedOnTheDiskLeadsASaveOffIt) {
 
 // A disk mounted for root, which nobody may not write: nobody's save of a new file and over
 // root's file is refused as a read-only file is, and on a disk that records no owners (exFAT,
-// NTFS, FAT) the read-only words are followed by the reason, which their steps would not mend.
+// NTFS, FAT) the read-only words are followed by the reason, which their steps would not mend;
+// on one that records them, the reason follows them for root's file, which only root may let
+// nobody write.
 class SaveOnDiskOfAnotherUser : public ::testing::TestWithParam<FileSystem> {};
 
 TEST_P(SaveOnDiskOfAnotherUser, TheRefusalSaysTheDiskWasMountedForThatUser) {
@@ -557,7 +559,13 @@ TEST_P(SaveOnDiskOfAnotherUser, TheRefusalSaysTheDiskWasMountedForThatUser) {
             });
             const std::string readOnly = "75|" + kReadOnlyMessage.toStdString();
             bool held = said == readOnly;
-            if (kind != FileSystem::TestDisk) {
+            if (kind == FileSystem::TestDisk && file == at + "/old.kvl") {
+                held = said.starts_with(readOnly + "\n\n");
+                for (const std::string& words :
+                     {'"' + file + '"', std::string("user \"root\"'s file"),
+                      std::string("Save As in a folder you may write")})
+                    held = held && said.find(words, readOnly.size()) != std::string::npos;
+            } else if (kind != FileSystem::TestDisk) {
                 held = said.starts_with(readOnly + "\n\n");
                 for (const std::string& words :
                      {'"' + file + '"', std::string("user \"root\"'s"),
