@@ -120,12 +120,15 @@ walk_files=" platform/src/path_walk.cpp platform/src/write_target.cpp "
 declare -A case_of_call
 for name in "${!call_of[@]}"; do
     [ -n "${object_of[$name]:-}" ] || continue
-    # A C function's own object calls nothing else.
-    [ -n "${case_of_call[${call_of[$name]}]:-}" ] && [[ $name != c_* ]] && continue
-    case_of_call[${call_of[$name]}]=$name
+    call=${call_of[$name]}
+    # Best a C function's own object, which calls nothing else.
+    if [ "$name" = "c_$call" ] || [ -z "${case_of_call[$call]:-}" ]; then
+        case_of_call[$call]=$name
+    fi
 done
 laid=0
-# Lays out the case CASE as the source file SOURCE, in a target of its own.
+# Lays out the case CASE as the source file SOURCE, in a target of its own, whose row says
+# VERDICT (passes or named).
 lay_out_as() {
     laid=$((laid + 1))
     as="${2%%/*}/CMakeFiles/allowance$laid.dir/${2#*/}.o"
