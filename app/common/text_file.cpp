@@ -56,16 +56,11 @@ bool isUtf8(QByteArrayView bytes) {
     return !decoder.hasError();
 }
 
-// Whether a link as the last name is followed.
-enum class FinalLink { Refused, Followed };
-
 // Opens the file `name` of the folder open at `folder` as openForReading does, through no link
 // as the last name unless `last` says so; `path` names it in an error.
 OwnedFd openForReadingAt(int folder, const QByteArray& name, const QString& path, qint64 maxBytes,
-                         FinalLink last = FinalLink::Refused) {
-    // Without O_NONBLOCK the opening of a FIFO would wait for a writer.
-    const int links = last == FinalLink::Followed ? 0 : O_NOFOLLOW;
-    OwnedFd fd(::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | links));
+                         paths::LastLink last = paths::LastLink::Keep) {
+    OwnedFd fd = paths::OpenEntryForReading(folder, name.toStdString(), last);
     if (fd.get() < 0) raiseFileError(errno, path);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) raiseFileError(errno, path);
@@ -117,7 +112,8 @@ OwnedFd openForReading(const QString& path, qint64 maxBytes) {
 OwnedFd openChosenForReading(const QString& path, qint64 maxBytes) {
     // The kernel follows every link of the path, another user's too where its own rules let it:
     // the user named the file to read it, and nothing is written back through what is read here.
-    return openForReadingAt(AT_FDCWD, QFile::encodeName(path), path, maxBytes, FinalLink::Followed);
+    return openForReadingAt(AT_FDCWD, QFile::encodeName(path), path, maxBytes,
+                            paths::LastLink::Follow);
 }
 
 QByteArray readWholeFile(const QString& path, qint64 maxBytes) {

@@ -68,10 +68,8 @@ void copyShippedDataFiles(const QString& exeFolder, const QString& programFolder
         if (QFileInfo::exists(target) || !QFileInfo::exists(exeFolder + name)) continue;
         // Written as every file the program writes; a file that cannot be copied is missed as
         // a file that was never shipped.
-        QFile shipped(exeFolder + name);
-        if (!shipped.open(QIODevice::ReadOnly)) continue;
         try {
-            writeWholeFile(target, shipped.readAll());
+            writeWholeFile(target, readWholeFile(exeFolder + name));
         } catch (const RunError&) {
         }
     }

@@ -82,7 +82,7 @@ PrivateReportFolder::PrivateReportFolder(const char* kind)
     : PrivateReportFolder(kind, TemporaryFolderOrder()) {}
 
 PrivateReportFolder::PrivateReportFolder(const char* kind, const QStringList& folders)
-    : previous_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)), folder_(kind, folders) {
+    : previous_(paths::WalkToFolder(".").folder), folder_(kind, folders) {
     if (::fchdir(folder_.descriptor()) != 0) throw ReportWriteFailure{path(), errno, {}};
 }
 

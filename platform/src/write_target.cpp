@@ -446,6 +446,26 @@ OwnedFd OpenRegularForReading(const std::string& path) {
     return std::move(opened.fd);
 }
 
+std::optional<std::string> ReadRegularFile(const std::string& path) {
+    const OwnedFd fd = OpenRegularForReading(path);
+    if (fd.get() < 0) return std::nullopt;
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n == 0) return bytes;
+        if (n > 0)
+            bytes.append(chunk, std::size_t(n));
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
+}
+
+OwnedFd OpenEntryForReading(int folder, const std::string& name, LastLink last) {
+    const int link = last == LastLink::Keep ? O_NOFOLLOW : 0;
+    return OwnedFd(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | link));
+}
+
 std::optional<Refusal> RefusalOfAnotherUsersFile(int folder, const std::string& path,
                                                  const struct stat& found) {
     if (!S_ISREG(found.st_mode) || usersOwnOrRoots(found)) return std::nullopt;

@@ -389,6 +389,47 @@ TEST(WriteTargets, AReadFollowsNoLinkAnotherUserMade) {
               "root's worksheet");
 }
 
+// The readers that need no walk open only to read: an entry of a folder already opened keeps or
+// follows a link as the last name as asked, and neither waits for a pipe's writer. The bytes of a
+// file come whole, however many reads they take.
+TEST(WriteTargets, ReadersOpenOnlyToRead) {
+    const TempDir dir;
+    const std::string base = dir.path().string();
+    const std::string text(200000, 'k');
+    writeFile(base + "/file", text);
+    ASSERT_EQ(::symlink("file", (base + "/link").c_str()), 0);
+    ASSERT_EQ(::mkfifo((base + "/fifo").c_str(), 0600), 0);
+    const OwnedFd folder(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const struct {
+        const char* name;
+        paths::LastLink last;
+        int error;  // 0: opened
+    } cases[] = {
+        {"file", paths::LastLink::Keep, 0},           {"link", paths::LastLink::Follow, 0},
+        {"link", paths::LastLink::Keep, ELOOP},       {"fifo", paths::LastLink::Keep, 0},
+        {"missing", paths::LastLink::Follow, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OwnedFd fd = paths::OpenEntryForReading(folder.get(), c.name, c.last);
+        if (c.error != 0) {
+            EXPECT_LT(fd.get(), 0);
+            EXPECT_EQ(errno, c.error);
+            continue;
+        }
+        ASSERT_GE(fd.get(), 0);
+        EXPECT_EQ(::fcntl(fd.get(), F_GETFL) & O_ACCMODE, O_RDONLY);
+    }
+    EXPECT_GE(paths::OpenEntryForReading(AT_FDCWD, base + "/link", paths::LastLink::Follow).get(),
+              0);
+
+    EXPECT_EQ(paths::ReadRegularFile(base + "/link"), text);
+    EXPECT_EQ(paths::ReadRegularFile(base + "/fifo"), std::nullopt);
+    EXPECT_EQ(errno, paths::kNotARegularFile);
+    EXPECT_EQ(paths::ReadRegularFile(base + "/missing"), std::nullopt);
+    EXPECT_EQ(errno, ENOENT);
+}
+
 // A replacement removes the new files that replacements of the same name by processes that
 // have ended left beside it (a process killed while it wrote one), which nothing else would ever
 // remove; not one of a process that runs, another user's, or one of another name.

@@ -1,6 +1,8 @@
 // Ways of writing a path with the C and C++ libraries, one a case: each case is compiled alone
 // (WRITE_CASE_<name> defined) into an object of its own, and the comment on its line names the
-// call the check of write calls must report for it ("nothing": the object passes).
+// call the check of write calls must report for it ("nothing": the object passes); "// as NAME"
+// on a line of a case, a name the check must know a call of that line by. (Each C function the
+// check names has an object of its own besides: write_calls_c_names.txt.)
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -82,6 +84,7 @@ int WriteCase(const char* path, const std::string& name) {
     std::string pattern = name + "XXXXXX";
     done = ::close(::mkstemp(pattern.data()));
 #elif defined(WRITE_CASE_ofstream)                          // std::ofstream
+    // as std::basic_ofstream
     std::ofstream out(name);
     out << "written";
 #elif defined(WRITE_CASE_ofstream_opened_later)             // std::ofstream
@@ -89,21 +92,27 @@ int WriteCase(const char* path, const std::string& name) {
     out.open(path, std::ios::binary);
     out << "written";
 #elif defined(WRITE_CASE_fstream)                           // std::fstream
+    // as std::basic_fstream
     std::fstream out(path);
     out << "written";
 #elif defined(WRITE_CASE_filebuf_open)                      // std::filebuf::open
     std::filebuf out;
+    // as std::basic_filebuf::open
     done = out.open(path, std::ios::out) != nullptr;
 #elif defined(WRITE_CASE_ifstream_that_truncates)           // std::filebuf::open
+    // as std::basic_ifstream
     std::ifstream in(path, std::ios::in | std::ios::out | std::ios::trunc);
     done = in.is_open();
 #elif defined(WRITE_CASE_filesystem_by_an_alias)            // std::filesystem
     namespace fs = std::filesystem;
+    // as std::filesystem::create_directories
     done = fs::create_directories(path);
 #elif defined(WRITE_CASE_filesystem_rename)                 // std::filesystem
     std::error_code error;
+    // as std::filesystem::rename
     std::filesystem::rename(path, name, error);
 #elif defined(WRITE_CASE_filesystem_permissions)            // std::filesystem
+    // as std::filesystem::permissions
     std::filesystem::permissions(path, std::filesystem::perms::all);
 #elif defined(WRITE_CASE_spawned_program_given_a_path)      // posix_spawn_file_actions_addopen
     posix_spawn_file_actions_t actions;
@@ -121,6 +130,40 @@ int WriteCase(const char* path, const std::string& name) {
     std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
     done = ::bind(::socket(AF_UNIX, SOCK_STREAM, 0), reinterpret_cast<sockaddr*>(&address),
                   sizeof address);
+#elif defined(WRITE_CASE_stream_of_traits_of_its_own)       // std::filebuf::open
+    // The stream's template is made here: only the library's inner open is called.
+    struct Traits : std::char_traits<char> {};
+    // as std::__basic_file::open
+    std::basic_ofstream<char, Traits> out(path);
+    done = out.is_open();
+#elif defined(WRITE_CASE_weak_reference)                    // open
+#pragma weak open
+    done = &::open != nullptr && ::close(::open(path, O_WRONLY | O_CREAT, 0600)) == 0;
+#elif defined(WRITE_CASE_filesystem_other_changes)  // std::filesystem
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // as std::filesystem::create_directory
+    fs::create_directory(path, error);
+    // as std::filesystem::create_directory_symlink
+    fs::create_directory_symlink(path, name, error);
+    // as std::filesystem::create_hard_link
+    fs::create_hard_link(path, name, error);
+    // as std::filesystem::create_symlink
+    fs::create_symlink(path, name, error);
+    // as std::filesystem::copy
+    fs::copy(path, name, error);
+    // as std::filesystem::copy_file
+    fs::copy_file(path, name, error);
+    // as std::filesystem::copy_symlink
+    fs::copy_symlink(path, name, error);
+    // as std::filesystem::remove
+    fs::remove(path, error);
+    // as std::filesystem::remove_all
+    fs::remove_all(path, error);
+    // as std::filesystem::resize_file
+    fs::resize_file(path, 0, error);
+    // as std::filesystem::last_write_time(std::filesystem::path const&, std::chrono::time_point
+    fs::last_write_time(path, fs::file_time_type());
 #else
 #error "no case named"
 #endif

@@ -1,12 +1,17 @@
 // Ways of writing a path with Qt, one a case: each case is compiled alone (WRITE_CASE_<name>
 // defined) into an object of its own, and the comment on its line names the call the check of
-// write calls must report for it ("nothing": the object passes).
+// write calls must report for it ("nothing": the object passes); "// as NAME" on a line of a
+// case, a name the check must know a call of that line by.
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QImage>
+#include <QImageWriter>
 #include <QLockFile>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPixmap>
 #include <QPrinter>
 #include <QProcess>
@@ -16,6 +21,7 @@
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QUrl>
 
 #include <string>
 
@@ -35,10 +41,13 @@ bool WriteCase(const QString& path, QByteArray& bytes) {
                .ok();
 #elif defined(WRITE_CASE_qfile_declared_in_another_statement)  // QFile
     QFile file;
+    // as QFile::setFileName
     file.setFileName(path);
     done = file.open(QIODevice::WriteOnly);
 #elif defined(WRITE_CASE_qfile_open_mode_flag)                 // QFile
+    // as QFile::QFile(QString
     QFile file(path);
+    // as QFile::open(QFlags
     done = file.open(QIODeviceBase::OpenModeFlag::WriteOnly);
 #elif defined(WRITE_CASE_qfile_mode_in_a_variable)             // QFile
     const auto mode = QIODevice::Append;
@@ -60,51 +69,137 @@ bool WriteCase(const QString& path, QByteArray& bytes) {
     QFile file(path);
     done = OpenToWrite(file);
 #elif defined(WRITE_CASE_qfile_remove)                         // QFile::change
+    // as QFile::remove
     done = QFile::remove(path);
 #elif defined(WRITE_CASE_qfile_rename)                         // QFile::change
     QFile file(path);
+    // as QFile::rename
     done = file.rename(path + QStringLiteral(".old"));
 #elif defined(WRITE_CASE_qfile_set_permissions)                // QFile::change
+    // as QFile::setPermissions
     done = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 #elif defined(WRITE_CASE_qdir_mkpath)                          // QDir::change
     QDir folder;
+    // as QDir::mkpath
     done = folder.mkpath(path);
 #elif defined(WRITE_CASE_qdir_remove_recursively)              // QDir::change
+    // as QDir::removeRecursively
     done = QDir(path).removeRecursively();
 #elif defined(WRITE_CASE_qsavefile)                            // QSaveFile
+    // as QSaveFile
     QSaveFile file(path);
     done = file.open(QIODevice::WriteOnly) && file.commit();
 #elif defined(WRITE_CASE_qtemporaryfile)                       // QTemporaryFile
+    // as QTemporaryFile
     QTemporaryFile file(path);
     done = file.open();
 #elif defined(WRITE_CASE_qtemporarydir)                        // QTemporaryDir
+    // as QTemporaryDir
     done = QTemporaryDir(path).isValid();
 #elif defined(WRITE_CASE_qlockfile)                            // QLockFile
+    // as QLockFile
     QLockFile lock(path);
     done = lock.tryLock();
 #elif defined(WRITE_CASE_qsettings_on_a_path)                  // QSettings
+    // as QSettings::QSettings
     QSettings settings(path, QSettings::IniFormat);
     settings.setValue(QStringLiteral("key"), 1);
 #elif defined(WRITE_CASE_qpdfwriter_on_a_path)                 // QPdfWriter
+    // as QPdfWriter::QPdfWriter(QString
     QPdfWriter pdf(path);
     done = pdf.newPage();
 #elif defined(WRITE_CASE_qprinter_output_file)                 // QPrinter::setOutputFileName
     QPrinter printer;
+    // as QPrinter::setOutputFileName
     printer.setOutputFileName(path);
 #elif defined(WRITE_CASE_qimage_save)                          // QImage::save
+    // as QImage::save(QString
     done = QImage(1, 1, QImage::Format_RGB32).save(path);
 #elif defined(WRITE_CASE_qpixmap_save)                         // QImage::save
+    // as QPixmap::save(QString
     done = QPixmap(1, 1).save(path, "PNG");
 #elif defined(WRITE_CASE_qtextdocumentwriter)                  // QTextDocumentWriter
     QTextDocument document;
+    // as QTextDocumentWriter::QTextDocumentWriter(QString
     QTextDocumentWriter writer(path, "plaintext");
     done = writer.write(&document);
 #elif defined(WRITE_CASE_qprocess_shell_redirection)           // QProcess
+    // as QProcess::startDetached
     done = QProcess::startDetached(QStringLiteral("sh"),
                                    {QStringLiteral("-c"), QStringLiteral("date > ") + path});
 #elif defined(WRITE_CASE_qprocess_output_file)                 // QProcess::setStandardOutputFile
     QProcess process;
+    // as QProcess::setStandardOutputFile
     process.setStandardOutputFile(path);
+#elif defined(WRITE_CASE_qfile_other_changes)                  // QFile::change
+    QFile file(path);
+    // as QFile::copy
+    done = file.copy(path + QStringLiteral(".copy"));
+    // as QFile::link
+    done = file.link(path + QStringLiteral(".link"));
+    // as QFile::moveToTrash
+    done = file.moveToTrash();
+    // as QFile::resize
+    done = file.resize(0);
+    QFileDevice& device = file;
+    // as QFileDevice::resize
+    done = device.QFileDevice::resize(0);
+    // as QFileDevice::setPermissions
+    done = device.QFileDevice::setPermissions(QFileDevice::ReadOwner);
+#elif defined(WRITE_CASE_qdir_other_changes)                   // QDir::change
+    QDir folder(path);
+    // as QDir::mkdir
+    done = folder.mkdir(QStringLiteral("made"));
+    // as QDir::remove
+    done = folder.remove(QStringLiteral("made"));
+    // as QDir::rename
+    done = folder.rename(QStringLiteral("old"), QStringLiteral("new"));
+    // as QDir::rmdir
+    done = folder.rmdir(QStringLiteral("made"));
+    // as QDir::rmpath
+    done = folder.rmpath(path);
+#elif defined(WRITE_CASE_qfilesystemmodel)                     // QFileSystemModel
+    QFileSystemModel model;
+    const QModelIndex folder = model.index(path);
+    // as QFileSystemModel::mkdir
+    done = model.mkdir(folder, QStringLiteral("made")).isValid();
+    // as QFileSystemModel::remove
+    done = model.remove(folder);
+    // as QFileSystemModel::rmdir
+    done = model.rmdir(folder);
+#elif defined(WRITE_CASE_qpicture_save)                        // QImage::save
+    // as QPicture::save(QString
+    done = QPicture().save(path);
+#elif defined(WRITE_CASE_qimagewriter)                         // QImageWriter
+    // as QImageWriter::QImageWriter(QString
+    QImageWriter writer(path, "png");
+    // as QImageWriter::setFileName
+    writer.setFileName(path + QStringLiteral(".png"));
+    done = writer.write(QImage(1, 1, QImage::Format_RGB32));
+#elif defined(WRITE_CASE_qtextdocumentwriter_file_name_later)  // QTextDocumentWriter
+    QTextDocument document;
+    QTextDocumentWriter writer;
+    // as QTextDocumentWriter::setFileName
+    writer.setFileName(path);
+    done = writer.write(&document);
+#elif defined(WRITE_CASE_qprocess_other_starts)                // QProcess
+    QProcess process;
+    // as QProcess::start
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("date > ") + path});
+    // as QProcess::startCommand
+    process.startCommand(QStringLiteral("sh -c date"));
+    // as QProcess::execute
+    done = QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), path}) == 0;
+    process.setProgram(QStringLiteral("sh"));
+    // as QProcess::open
+    done = process.QProcess::open(QIODevice::ReadWrite);
+#elif defined(WRITE_CASE_qprocess_error_file)                  // QProcess::setStandardOutputFile
+    QProcess process;
+    // as QProcess::setStandardErrorFile
+    process.setStandardErrorFile(path);
+#elif defined(WRITE_CASE_qdesktopservices_open_url)            // QDesktopServices::openUrl
+    // as QDesktopServices::openUrl
+    done = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 #else
 #error "no case named"
 #endif

@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -378,17 +377,16 @@ CallOutcome runCall(Call& call, Objects& objects) {
 }
 
 int run(const char* casePath) {
-    std::ifstream in(casePath, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "kalvlib-call: cannot read %s: %s\n", casePath, std::strerror(errno));
+    const std::optional<std::string> text = paths::ReadRegularFile(casePath);
+    if (!text) {
+        std::fprintf(stderr, "kalvlib-call: cannot read %s: %s\n", casePath,
+                     paths::WhyNotWritten(errno, std::nullopt).c_str());
         return 1;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
 
     std::vector<Call> calls;
     try {
-        calls = readCalls(casePath, buffer.str());
+        calls = readCalls(casePath, *text);
     } catch (const CaseError& e) {
         std::fprintf(stderr, "kalvlib-call: %s\n", e.message.c_str());
         return 1;

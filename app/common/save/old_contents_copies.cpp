@@ -17,6 +17,7 @@
 #include "common/save/file_permissions.h"
 #include "common/save/helper_cleanup.h"
 #include "kalv/platform/environment_folder.h"
+#include "kalv/platform/write_target.h"
 
 namespace kalv::app {
 
@@ -112,7 +113,7 @@ void newestCopyIn(const Folder& folder, const FileLookedAt& file,
 // Opens the regular file at `path` (not through a link) for reading, `st` its status; not open
 // for anything else.
 OwnedFd openRegularFile(const std::string& path, struct stat& st) {
-    OwnedFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    OwnedFd file = paths::OpenEntryForReading(AT_FDCWD, path, paths::LastLink::Keep);
     if (file.get() >= 0 && (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)))
         return OwnedFd();
     return file;
@@ -239,8 +240,7 @@ std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& targ
     }
     if (!newest) return {};
     // A file that holds the copy's contents again (copied back) has nothing to take back.
-    const OwnedFd copy(
-        ::open(newest->path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const OwnedFd copy = paths::OpenEntryForReading(AT_FDCWD, newest->path, paths::LastLink::Keep);
     if (copy.get() >= 0 && sameContents(file.get(), copy.get())) return {};
     return newest;
 }
@@ -252,7 +252,7 @@ GoingWithASave copiesASaveRemoves(const std::string& target) {
     GoingWithASave going;
     going.paths = copiesOfDeadSavesOf(folderOf(target), fileIdentity(file.get()), timeNow());
     for (const std::string& path : going.paths) {
-        const OwnedFd copy(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const OwnedFd copy = paths::OpenEntryForReading(AT_FDCWD, path, paths::LastLink::Keep);
         if (copy.get() < 0 || !sameContents(file.get(), copy.get())) going.allHeldByTheFile = false;
     }
     return going;

@@ -132,6 +132,17 @@ std::string WhyNotWritten(int error, const std::optional<Refusal>& refusal);
 // or the open's) for anything else.
 OwnedFd OpenRegularForReading(const std::string& path);
 
+// The bytes of the regular file the path leads to, opened as OpenRegularForReading opens it;
+// none, with errno, where it cannot be opened or read.
+std::optional<std::string> ReadRegularFile(const std::string& path);
+
+// Opens the entry `name` of the open folder `folder` (AT_FDCWD: a path the system follows, every
+// link on the way with it) to read it and for nothing else, without waiting for a pipe's writer
+// (the descriptor is left non-blocking); a link as the last name is followed only with
+// LastLink::Follow. Nothing is judged: for an entry of a folder a walk opened, or a file the
+// user named to read, whose status the caller judges on the descriptor.
+OwnedFd OpenEntryForReading(int folder, const std::string& name, LastLink last);
+
 // A refusal (AnotherUsersFile) where a regular file of the system's own, found at `path` with the
 // status `found` in the open `folder`, is neither the user's nor root's: the system acts by itself
 // on what such a file holds (a library to load, settings, a list to write back), and another
