@@ -374,6 +374,57 @@ TEST(SaveOnDisksWithoutOwners, NoLinkThatAnotherUserMayHaveMadeLeadsASave) {
     EXPECT_EQ(run.failures, "");
 }
 
+// NTFS mounted for a colleague (nobody), as a desktop mounts the colleague's USB disk: the disk
+// shows every entry as the colleague's, folders 0755. The colleague may write every folder of it,
+// so a link there, as a folder on the way or as the last name, leads no save of root's into
+// root's private folder beside the disk.
+TEST(SaveOnDisksWithoutOwners, NoLinkOnADiskMountedForAColleagueLeadsRootsSave) {
+    const auto run = onMounted(FileSystem::Ntfs, kNobody, kNobody, [](const std::string& at) {
+        std::string wrong;
+        const std::string beside = std::filesystem::path(at).parent_path();
+        ::setenv("XDG_STATE_HOME", (beside + "/copies").c_str(), 1);
+        const std::string secret = beside + "/private";
+        ::mkdir(secret.c_str(), 0700);
+        writeFile(secret + "/w.kvl", "root's private file");
+        if (kalv::test::asNobody([&] {
+                return ::mkdir((at + "/shared").c_str(), 0755) |
+                       ::symlink(secret.c_str(), (at + "/shared/results").c_str()) |
+                       ::symlink((secret + "/w.kvl").c_str(), (at + "/shared/w.kvl").c_str());
+            }) != 0)
+            return std::string("the colleague could not make the links\n");
+        struct stat folder {};
+        if (::stat((at + "/shared").c_str(), &folder) != 0 || folder.st_uid != kNobody ||
+            (folder.st_mode & 07777) != 0755)
+            return std::string("the disk's folders are not shown as the colleague's 0755\n");
+        const struct {
+            const char* what;
+            std::string path;
+            std::string link;
+        } cases[] = {
+            {"a folder on the way", at + "/shared/results/w.kvl", at + "/shared/results"},
+            {"the last name", at + "/shared/w.kvl", at + "/shared/w.kvl"},
+        };
+        for (const auto& c : cases) {
+            for (const LinkedWrite& write : kLinkedWrites) {
+                const std::string trace = std::string(write.what) + " through a link as " + c.what;
+                const std::string said = write.write(c.path);
+                if (said.find('"' + c.link + '"') == std::string::npos)
+                    wrong += trace + ": said \"" + said + "\", not the link's name\n";
+                if (readFile(secret + "/w.kvl") != "root's private file")
+                    wrong += trace + ": root's private file was written\n";
+                if (entriesOf(secret) != std::vector<std::string>{"w.kvl"})
+                    wrong += trace + ": left in root's private folder " +
+                             listed(entriesOf(secret)) + "\n";
+                if (!std::filesystem::is_symlink(c.link))
+                    wrong += trace + ": the link is a link no more\n";
+            }
+        }
+        return wrong;
+    });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
 // NTFS mounted for the user, whose folders no other user may write: the user's own links there,
 // as a folder on the way and as the last name, still lead the user's saves.
 TEST(SaveOnDisksWithoutOwners, TheUsersOwnLinksInTheUsersOwnFoldersStillLeadTheSave) {
