@@ -350,4 +350,40 @@ TEST(RegistryPlanted, NoLibraryThatAnotherUsersStoreNamesIsLoaded) {
     }
 }
 
+// A store nobody wrote in a group folder, reached through a link of root's own, as the store's
+// name or as a folder on the way: the owner rule judges the file the link leads to, so none of
+// its entries answers and the library it names is not loaded.
+TEST(RegistryPlanted, AnotherUsersStoreReachedThroughRootsOwnLinkIsNotReadNorItsLibraryLoaded) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const std::string built = std::string(KALV_BIN_DIR) + "/libkalv_test_marker.so";
+    ASSERT_TRUE(std::filesystem::exists(built));
+    for (const bool onTheWay : {false, true}) {
+        SCOPED_TRACE(onTheWay ? "root's link as a folder on the way" : "root's link as the store");
+        const PlantingTree tree;
+        const std::string library = tree.shared + "/library.so";
+        const std::string nobodys = tree.shared + "/registry";
+        const std::string marker = tree.secret + "/loaded";
+        std::filesystem::copy_file(built, library);
+        ASSERT_EQ(::chown(library.c_str(), test::kNobody, test::kNobody), 0);
+        ASSERT_EQ(::chmod(library.c_str(), 0755), 0);
+        ASSERT_EQ(test::writeAsNobody(nobodys, storeNaming(library), 0644), 0);
+        const std::string link = tree.base + (onTheWay ? "/kept" : "/registry");
+        ASSERT_EQ(::symlink(onTheWay ? tree.shared.c_str() : nobodys.c_str(), link.c_str()), 0);
+        const std::string store = onTheWay ? link + "/registry" : link;
+        ASSERT_EQ(::setenv("KALVENO_TEST_MARKER", marker.c_str(), 1), 0);
+
+        reg::Registry registry(store);
+        EXPECT_FALSE(registry.getValue(Root::ClassesRoot,
+                                       std::string("CLSID\\") + kMarkedClass + "\\InprocServer32"));
+        void* object = nullptr;
+        const com::HRESULT hr =
+            com::CoCreateInstance(registry, com::guid(kMarkedClass), com::IID_IUnknown, &object);
+        EXPECT_EQ(object, nullptr);
+        EXPECT_NE(hr, com::S_OK);
+        EXPECT_FALSE(std::filesystem::exists(marker)) << "the library of nobody's was loaded";
+        EXPECT_EQ(readFile(nobodys), storeNaming(library));
+        ::unsetenv("KALVENO_TEST_MARKER");
+    }
+}
+
 }  // namespace

@@ -165,7 +165,8 @@ TEST_F(KalvlibCall, RunsEveryBenchmarkCase) {
 }
 
 // A report file that does not take a call's text: the call's block is printed still, the
-// library's reason is said with the file's name, and the driver exits with 1.
+// library's reason is said with the file's name, and the driver exits with 1, also when a later
+// call's report goes whole.
 TEST_F(KalvlibCall, AReportFileThatDidNotTakeTheTextIsSaid) {
     const struct {
         const char* what;
@@ -173,6 +174,7 @@ TEST_F(KalvlibCall, AReportFileThatDidNotTakeTheTextIsSaid) {
         void (*prepare)(const std::string& folder);
         const char* said;
         const char* needs = nullptr;  // a file the case cannot be played without
+        const char* then = nullptr;   // a method called after, whose report goes whole
     } cases[] = {
         {"the report's name a folder", "LIFTB",
          [](const std::string& folder) {
@@ -184,6 +186,12 @@ TEST_F(KalvlibCall, AReportFileThatDidNotTakeTheTextIsSaid) {
              std::filesystem::create_directory(folder + "/output.csv");
          },
          "kalvlib-call: MATCH did not write its table whole into output.csv: Is a directory\n"},
+        {"the table's name a folder, then a call whose report goes whole", "MATCH",
+         [](const std::string& folder) {
+             std::filesystem::create_directory(folder + "/output.csv");
+         },
+         "kalvlib-call: MATCH did not write its table whole into output.csv: Is a directory\n",
+         nullptr, "LIFTB"},
         {"the report's name a link to a full drive", "LIFTB",
          [](const std::string& folder) {
              std::filesystem::create_symlink("/dev/full", folder + "/output.res");
@@ -204,13 +212,18 @@ TEST_F(KalvlibCall, AReportFileThatDidNotTakeTheTextIsSaid) {
         for (const char* name : {"output.res", "output.csv"})
             std::filesystem::remove(dir.file(name));
         c.prepare(dir.path().string());
-        const std::string caseText = benchCase(c.method);
+        const std::string caseText = benchCase(c.method) + (c.then ? benchCase(c.then) : "");
 
         const Outcome r = run(caseText);
 
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.said);
         EXPECT_EQ(r.out.rfind("HRESULT = 0x00000000\n", 0), 0u) << r.out;
+        if (c.then) {
+            EXPECT_EQ(blocks(r.out).size(), 2u) << r.out;
+            EXPECT_NE(readFile(dir.file("output.res")).find("Males, national life table"),
+                      std::string::npos);
+        }
     }
 }
 

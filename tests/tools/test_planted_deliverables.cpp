@@ -79,9 +79,11 @@ INSTANTIATE_TEST_SUITE_P(EachWriter, PlantedDeliverables,
 
 // The user's own links at the name, each leading to the other: every writer fails fast, writing
 // nothing and leaving the links, rather than following them without end or trying again and
-// again until the run stops it after 60 seconds; one that says why names the file and the
-// system's error for a loop of links.
+// again until its run is stopped after 15 seconds (the slowest, kalv-modeltables, computes its
+// tables for a second or two before it writes, more on a loaded machine); one that says why
+// names the file and the system's error for a loop of links.
 TEST(PlantedDeliverablesOwnLinks, EveryWriterFailsFastOnTheUsersOwnLinksInALoopAtTheName) {
+    const kalv::test::RunBound bound(15);
     for (const DeliverableWriter& writer : kalv::test::DeliverableWriters()) {
         SCOPED_TRACE(writer.what);
         const kalv::test::TempDir dir;

@@ -63,6 +63,8 @@ ShapeCase drawn(const char* name, Draw draw, int rows, int cols, Answer answer, 
     return {name, draw, rows, cols, answer, asked, {}, series, points, header};
 }
 
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
+
 class ChartShapes : public test::ChartTest, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(ChartShapes, QuestionRefusalSeriesLegendAndHeader) {
@@ -266,6 +268,8 @@ struct LogCase {
     bool invalid;
 };
 
+void PrintTo(const LogCase& c, std::ostream* out) { *out << c.name; }
+
 class LogChart : public test::ChartTest, public ::testing::WithParamInterface<LogCase> {};
 
 TEST_P(LogChart, ReplacesWhatTheAxisCannotShow) {
@@ -387,6 +391,8 @@ struct MarkerCase {
     Answer answer;
     std::vector<MarkerStyle> styles;
 };
+
+void PrintTo(const MarkerCase& c, std::ostream* out) { *out << c.name; }
 
 class ScatterMarkers : public test::ChartTest, public ::testing::WithParamInterface<MarkerCase> {};
 

@@ -74,15 +74,19 @@ inline int runInChild(const std::function<int()>& body, const ChildLimits& limit
 
 // What `body` answers, run in a child process (it changes the environment and may change the
 // process's user); a note of how the child ended when it did not answer.
-inline std::string answerInChild(const std::function<std::string()>& body) {
+inline std::string answerInChild(const std::function<std::string()>& body,
+                                 const ChildLimits& limits = {}) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return "(no pipe)";
-    const int code = runInChild([&] {
-        ::close(pipeFds[0]);
-        const std::string answer = body();
-        return ::write(pipeFds[1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0
-                                                                                           : 253;
-    });
+    const int code = runInChild(
+        [&] {
+            ::close(pipeFds[0]);
+            const std::string answer = body();
+            return ::write(pipeFds[1], answer.data(), answer.size()) == ssize_t(answer.size())
+                       ? 0
+                       : 253;
+        },
+        limits);
     ::close(pipeFds[1]);
     std::string answer;
     char chunk[4096];

@@ -50,6 +50,8 @@ struct Case {
     int reached;             // how many of them reach it
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class KeyHeldFromBefore : public ::testing::TestWithParam<Case> {};
 
 }  // namespace
@@ -128,6 +130,8 @@ struct Gap {
     quint64 ms;
     bool repeat;  // whether the press is a repeat of the held key, else a press by hand
 };
+
+void PrintTo(const Gap& g, std::ostream* out) { *out << g.name; }
 
 class ReleasedAndPressed : public ::testing::TestWithParam<Gap> {};
 

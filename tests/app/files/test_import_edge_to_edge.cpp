@@ -3,6 +3,13 @@
 // column too far left or right, or one column too wide, takes a character of its neighbour and
 // cannot give the same value (a letter there would end a number where it stood and leave it
 // as it was). The columns and cells are typed from the layouts of the earlier-version files.
+// A layout whose columns hang on a code read before them (QFIVE's data definition, COMPAR's data
+// type) is played at the codes on each side of the change; a field that a code leaves unread
+// stands in the file and must not reach its cell.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "common/numbers.h"
 #include "import_test_support.h"
 
@@ -17,7 +24,7 @@ struct Field {
     int line;  // 2 on; the title line is the fixture's own
     int col, width;
     QString value;  // exactly `width` characters
-    enum Kind { Code, Number, Text } kind;
+    enum Kind { Code, Number, Text, Unread } kind;
     int row, c;  // the cell: the label cell of a code
     Member member = nullptr;
     QString label;  // the label a code shows
@@ -35,6 +42,12 @@ Field text(int line, int col, const char* value, int row, int c) {
     return {line, col, int(v.size()), v, Field::Text, row, c, nullptr, {}};
 }
 
+// A field in the file that the layout does not read: its cell stays empty.
+Field unread(int line, int col, const char* value, int row, int c) {
+    const QString v = QString::fromLatin1(value);
+    return {line, col, int(v.size()), v, Field::Unread, row, c, nullptr, {}};
+}
+
 // k fields of width w at stride s, going to rows row.. of column c.
 struct FieldRun {
     int line, k, w, s, row, c;
@@ -47,14 +60,47 @@ QString runValue(const FieldRun& r, int b) {
 
 struct EdgeLayout {
     const char* app;
-    int lines;  // of the layout, the title line included
+    int lines;  // of the file, the title line included
     std::vector<Field> fields;
     std::vector<FieldRun> runs;
+    const char* what = "";  // the code the layout is played at, where the columns hang on one
 };
 
 const char* const kModelTitle = "Own model title, 32 characters..";
 const char* const kEdgeDefinition2 =
     "Number of children ever born, number of children dead and number of women";
+
+// QFIVE at the data definition `code` (one character) with its label: up to 3, three lines of
+// ten 10-character fields; from 4 on, two lines of seven 6-character fields, and a fifth line
+// that is not read (the number of women's cells stay empty).
+EdgeLayout qfiveAt(const char* definition, const char* label, const char* what) {
+    std::vector<Field> fields = {
+        code(2, 1, "11", &W::ComboVariableMonth1, 3, 2, "November"), number(2, 4, "1987", 4, 2),
+        code(2, 9, "2", &W::ComboVariableSex, 5, 2, "Females"), number(2, 11, "27.35", 7, 2),
+        code(2, 17, definition, &W::ComboVariableDataDefinition, 8, 2, label)};
+    if (std::atoi(definition) <= 3)
+        return {"QFIVE",
+                5,
+                fields,
+                {{3, 7, 10, 10, 15, 1}, {4, 7, 10, 10, 15, 2}, {5, 7, 10, 10, 15, 3}},
+                what};
+    for (int b = 1; b <= 7; ++b)
+        fields.push_back(unread(5, 10 * (b - 1) + 1, "5123456789", 14 + b, 3));
+    return {"QFIVE", 5, fields, {{3, 7, 6, 6, 15, 1}, {4, 7, 6, 6, 15, 2}}, what};
+}
+
+// COMPAR at the data type `code` with its label: the eighteenth value, in columns 50-55 of line
+// 4, is read for the data type 3 (l(x)) alone.
+EdgeLayout comparAt(const char* dataType, const char* label, const char* what) {
+    const Field last = std::string(dataType) == "3" ? text(4, 50, "123456", 26, 1)
+                                                    : unread(4, 50, "123456", 26, 1);
+    return {"COMPAR",
+            4,
+            {code(2, 5, dataType, &W::ComboVariableDataType, 4, 2, label),
+             code(2, 7, "2", &W::ComboVariableSex, 3, 2, "Females"), last},
+            {{3, 10, 6, 7, 9, 1}, {4, 7, 6, 7, 19, 1}},
+            what};
+}
 
 std::vector<EdgeLayout> edgeLayouts() {
     std::vector<EdgeLayout> l = {
@@ -201,8 +247,20 @@ std::vector<EdgeLayout> edgeLayouts() {
           {45, 10, 6, 7, 20, 2},
           {46, 8, 6, 7, 30, 2}}},
     };
+    l.push_back(qfiveAt("0", "", "data definition 0"));
+    l.push_back(qfiveAt("3",
+                        "Number of children surviving, number of children dead and number of women",
+                        "data definition 3"));
+    l.push_back(qfiveAt("4", "Average number of children ever born and proportion of children dead",
+                        "data definition 4"));
+    l.push_back(qfiveAt(
+        "5", "Average number of children ever born and average number of children surviving",
+        "data definition 5"));
+    l.push_back(comparAt("2", "m(x,n)", "data type 2"));
+    l.push_back(comparAt("3", "l(x)", "data type 3"));
     // PROJCT's series: twelve values a line, eight lines for each of its three columns.
-    EdgeLayout& projct = l.back();
+    EdgeLayout& projct = *std::find_if(
+        l.begin(), l.end(), [](const EdgeLayout& e) { return std::string(e.app) == "PROJCT"; });
     for (int col = 12; col <= 14; ++col) {
         const int first = col == 12 ? 9 : col == 13 ? 22 : 33;
         for (int i = 0; i < 8; ++i) projct.runs.push_back({first + i, 12, 5, 6, 14 + 12 * i, col});
@@ -232,7 +290,7 @@ using ImportEdgeToEdge = ImportTest;
 
 TEST_F(ImportEdgeToEdge, EveryFieldIsReadFromItsOwnColumns) {
     for (const EdgeLayout& layout : edgeLayouts()) {
-        SCOPED_TRACE(layout.app);
+        SCOPED_TRACE(std::string(layout.app) + ' ' + layout.what);
         boxes.shown.clear();
         frmSS* ws = import(QString::fromLatin1(layout.app), fileOf(layout));
         ASSERT_NE(ws, nullptr);
@@ -250,6 +308,9 @@ TEST_F(ImportEdgeToEdge, EveryFieldIsReadFromItsOwnColumns) {
                     break;
                 case Field::Text:
                     EXPECT_EQ(ws->SS.Text(f.row, f.c), f.value);
+                    break;
+                case Field::Unread:
+                    EXPECT_EQ(ws->SS.Text(f.row, f.c), QString());
                     break;
             }
         }

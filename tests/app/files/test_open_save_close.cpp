@@ -557,9 +557,15 @@ TEST_P(CharactersNotKept, AreNamedBeforeAnythingIsWritten) {
     }
 }
 
-std::string saveWayName(const ::testing::TestParamInfo<SaveWay>& info) {
+const char* nameOf(SaveWay way) {
     constexpr std::array<const char*, 4> names = {"Save", "SaveAs", "Closing", "SaveAndCloseAll"};
-    return names[std::size_t(info.param)];
+    return names[std::size_t(way)];
+}
+
+void PrintTo(SaveWay way, std::ostream* out) { *out << nameOf(way); }
+
+std::string saveWayName(const ::testing::TestParamInfo<SaveWay>& info) {
+    return nameOf(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, CharactersNotKept,

@@ -183,6 +183,8 @@ struct ClosingKey {
     Shown shown = Shown::AtClosing;
 };
 
+void PrintTo(const ClosingKey& k, std::ostream* out) { *out << k.name; }
+
 class WelcomeClosedByAKey : public Welcome, public ::testing::WithParamInterface<ClosingKey> {
   protected:
     // A key event as the window system hands it to a window, at a time in milliseconds.

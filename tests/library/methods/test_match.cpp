@@ -2,8 +2,11 @@
 // detail switch and the ten error codes with their texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,8 @@ const ErrorCase kErrorCases[] = {
          "M(X,N), Q(X,N) OR E(X).\n"},
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 class MatchError : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(MatchError, WritesItsTextAndReturnsItsCode) {
@@ -234,6 +239,21 @@ std::vector<double> fromTo(double first, double last, double step) {
     return v;
 }
 
+// A number as a test's name may hold it.
+std::string nameOf(double x) {
+    std::ostringstream text;
+    text << std::abs(x);
+    std::string name = (x < 0 ? "Minus" : "") + text.str();
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
+std::string seriesName(const SeriesCase& c) {
+    return "From" + nameOf(c.cmp) + "To" + nameOf(c.cmp2) + "By" + nameOf(c.rnge);
+}
+
+void PrintTo(const SeriesCase& c, std::ostream* out) { *out << seriesName(c); }
+
 class MatchSeries : public testing::TestWithParam<SeriesCase> {};
 
 TEST_P(MatchSeries, GivesATableForEachValue) {
@@ -270,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SeriesCase{70, 60, 5, {70, 65, 60}, 0}, SeriesCase{70, 60, -5, {70, 65, 60}, 0},
                     SeriesCase{60, 60, 5, {60}, 0}, SeriesCase{20, 80, 1, fromTo(20, 69, 1), 2},
                     SeriesCase{20, 69, 1, fromTo(20, 69, 1), 0},
-                    SeriesCase{75, 85, 5, {75, 80}, 7}));
+                    SeriesCase{75, 85, 5, {75, 80}, 7}),
+    [](const auto& info) { return seriesName(info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // Matching e(0) in every family and sex gives a table with that e(0); the series arrays hold the
@@ -279,6 +300,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct FamilyCase {
     int family, sex;
 };
+
+std::string familyName(const FamilyCase& c) {
+    return "Family" + std::to_string(c.family) + (c.sex == 1 ? "Males" : "Females");
+}
+
+void PrintTo(const FamilyCase& c, std::ostream* out) { *out << familyName(c); }
 
 class MatchFamily : public testing::TestWithParam<FamilyCase> {};
 
@@ -317,10 +344,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFamily, MatchFamily, testing::ValuesIn([] {
                                  for (int s = 1; s <= 2; ++s) v.push_back({f, s});
                              return v;
                          }()),
-                         [](const auto& info) {
-                             return "Family" + std::to_string(info.param.family) +
-                                    (info.param.sex == 1 ? "Males" : "Females");
-                         });
+                         [](const auto& info) { return familyName(info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // The other columns, and the single ages 2 to 4 of l(x) through the early-age interpolation.
@@ -329,6 +353,15 @@ struct ColumnCase {
     int family, sex, column, age;
     double target;
 };
+
+std::string columnName(const ColumnCase& c) {
+    return "Family" + std::to_string(c.family) + std::string("_MQLE")[c.column] +
+           std::to_string(c.age);
+}
+
+void PrintTo(const ColumnCase& c, std::ostream* out) {
+    *out << columnName(c) << " sex " << c.sex << " target " << c.target;
+}
 
 class MatchColumn : public testing::TestWithParam<ColumnCase> {};
 
@@ -373,10 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ColumnCase{4, 2, 3, 3, 90000}, ColumnCase{7, 1, 3, 2, 88000},
                     ColumnCase{0, 1, 3, 4, 87000}, ColumnCase{2, 1, 4, 10, 55},
                     ColumnCase{6, 1, 4, 80, 5.5}, ColumnCase{0, 2, 4, 75, 9}),
-    [](const auto& info) {
-        return "Family" + std::to_string(info.param.family) +
-               std::string("_MQLE")[info.param.column] + std::to_string(info.param.age);
-    });
+    [](const auto& info) { return columnName(info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // The e(0) range of a table: 80.05 and 90.05 pass, values beyond them do not.

@@ -97,6 +97,10 @@ struct Family {
     std::int32_t nreg, nfin;
 };
 
+void PrintTo(const Family& f, std::ostream* out) {
+    *out << "family " << f.nreg << ", open age group " << f.nfin;
+}
+
 class SrateByFamily : public Srate, public testing::WithParamInterface<Family> {};
 
 TEST_P(SrateByFamily, InterpolatedRatiosImplyTheTargetLifeExpectancy) {

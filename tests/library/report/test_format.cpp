@@ -163,15 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Exponent, OneField,
-    testing::Values(FieldCase{"e11.4", 1234.5, " 0.1235E+04"},
-                    FieldCase{"e11.4", -1234.5, "-0.1235E+04"},
-                    FieldCase{"e10.3", 0.0, " 0.000E+00"}, FieldCase{"e10.3", -0.0, " 0.000E+00"},
-                    FieldCase{"e9.3", -0.000123, "-.123E-03"},
-                    FieldCase{"e10.3", 0.0009995, " 0.999E-03"},
-                    FieldCase{"e10.3", 0.00099951, " 0.100E-02"},
-                    FieldCase{"e10.3", 0.5, " 0.500E+00"}, FieldCase{"e10.3", 7, " 0.700E+01"},
-                    FieldCase{"e8.3", 1e200, ".100+201"}, FieldCase{"e10.3", 1e-300, " 0.100-299"},
-                    FieldCase{"e7.3", 1.0, "*******"}, FieldCase{"e12.3", kInf, "************"}));
+    testing::Values(
+        FieldCase{"e11.4", 1234.5, " 0.1235E+04"}, FieldCase{"e11.4", -1234.5, "-0.1235E+04"},
+        FieldCase{"e10.3", 0.0, " 0.000E+00"}, FieldCase{"e10.3", -0.0, " 0.000E+00"},
+        FieldCase{"e9.3", -0.000123, "-.123E-03"}, FieldCase{"e10.3", 0.0009995, " 0.999E-03"},
+        FieldCase{"e10.3", 0.00099951, " 0.100E-02"}, FieldCase{"e10.3", 0.5, " 0.500E+00"},
+        FieldCase{"e10.3", 7, " 0.700E+01"},
+        // The two digits after "E" hold exponents up to 99 either way; from 100 on,
+        // three digits stand in place of the "E", also where rounding reaches it.
+        FieldCase{"e10.3", 1.5e98, " 0.150E+99"}, FieldCase{"e10.3", -1.5e98, "-0.150E+99"},
+        FieldCase{"e10.3", 1.5e-100, " 0.150E-99"}, FieldCase{"e10.3", 1e-100, " 0.100E-99"},
+        FieldCase{"e10.3", 1.5e99, " 0.150+100"}, FieldCase{"e10.3", 9.9996e98, " 0.100+100"},
+        FieldCase{"e10.3", 1.5e-101, " 0.150-100"}, FieldCase{"e8.3", 1e200, ".100+201"},
+        FieldCase{"e10.3", 1e-300, " 0.100-299"}, FieldCase{"e7.3", 1.0, "*******"},
+        FieldCase{"e12.3", kInf, "************"}));
 
 INSTANTIATE_TEST_SUITE_P(Text, OneField,
                          testing::Values(FieldCase{"a5", "ABCDEFG", "ABCDE"},

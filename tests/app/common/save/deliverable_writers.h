@@ -7,8 +7,8 @@
 // Run as root, each child sees a system that lets any user give any file a second name (its
 // fs.protected_hardlinks reads 0, in a mount namespace of its own), so that a second name of the
 // user's file planted by the test is judged as such a system would have it. Every child is
-// stopped after 60 seconds: a writer that waits on what another user put there fails instead of
-// hanging the test.
+// stopped after 60 seconds, or the fewer a test asks for (RunBound): a writer that waits on what
+// another user put there fails instead of hanging the test.
 #pragma once
 
 #include <signal.h>
@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "temp_dir.h"
@@ -68,12 +69,20 @@ inline Scratch& scratch() {
     return made;
 }
 
+// The seconds after which each writer's run is stopped.
+inline unsigned& runSeconds() {
+    static unsigned seconds = 60;
+    return seconds;
+}
+
 // Runs the shell command (as on a system that does not protect hard links, where root may make
 // one); its status, 0 only when it ended by itself with 0, and its standard error in `said`.
 inline WriteOutcome run(const std::string& command) {
     const std::string err = scratch().dir.file("stderr.txt");
     const std::string script = scratch().dir.file("run.sh");
-    writeFile(script, "timeout -s KILL 60 " + command + " >/dev/null 2>" + shellQuoted(err) + '\n');
+    const std::string seconds = std::to_string(runSeconds());
+    writeFile(script, "timeout -s KILL " + seconds + ' ' + command + " >/dev/null 2>" +
+                          shellQuoted(err) + '\n');
     std::string line = "sh " + script;
     if (::geteuid() == 0) {
         const std::string zero = scratch().dir.file("zero");
@@ -84,7 +93,7 @@ inline WriteOutcome run(const std::string& command) {
     const int status = std::system(line.c_str());
     const bool ended = WIFEXITED(status) && WEXITSTATUS(status) != 128 + SIGKILL;
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0,
-            readFile(err) + (ended ? "" : "(stopped after 60 seconds)")};
+            readFile(err) + (ended ? "" : "(stopped after " + seconds + " seconds)")};
 }
 
 // Whether what the name leads to is a regular file written since `since`: a writer that says
@@ -121,6 +130,20 @@ inline WriteOutcome libraryCall(const std::string& folder, const std::string& me
 }
 
 }  // namespace deliverables
+
+// Each writer's run stopped after `seconds` while it lives, for a test that must fail within
+// seconds.
+class RunBound {
+  public:
+    explicit RunBound(unsigned seconds)
+        : before_(std::exchange(deliverables::runSeconds(), seconds)) {}
+    ~RunBound() { deliverables::runSeconds() = before_; }
+    RunBound(const RunBound&) = delete;
+    RunBound& operator=(const RunBound&) = delete;
+
+  private:
+    unsigned before_;
+};
 
 inline std::vector<DeliverableWriter> DeliverableWriters() {
     using namespace deliverables;

@@ -228,8 +228,8 @@ TEST(PlantedWriteTargets, NoWriterWritesReadsOrWaitsOnWhatAnotherUserPutOnTheWay
 
 // The user's own links at the name, each leading to the other: every writer fails at once with
 // the system's error for a loop of links, writing nothing and leaving the links as they were.
-// Each runs in a child stopped after 20 seconds, so that a writer that follows the links without
-// end, or tries again and again, fails here rather than holding the suite.
+// Each runs in a child stopped after 5 seconds, far more than a refusal takes, so that a writer
+// that follows the links without end, or tries again and again, fails here within seconds.
 TEST(PlantedWriteTargets, EveryWriterFailsFastOnTheUsersOwnLinksInALoopAtTheName) {
     for (const Writer& writer : kalv::test::AppWriters()) {
         for (const bool groupFolder : {true, false}) {
@@ -240,10 +240,12 @@ TEST(PlantedWriteTargets, EveryWriterFailsFastOnTheUsersOwnLinksInALoopAtTheName
             ASSERT_NE(kalv::test::plantLinksInALoop(tree.shared, writer.name), "");
             const std::set<std::string> namesBefore = namesIn(tree.shared);
 
-            const std::string said = kalv::test::answerInChild([&] {
-                const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
-                return outcome.wrote ? std::string("(written)") : "said: " + outcome.said;
-            });
+            const std::string said = kalv::test::answerInChild(
+                [&] {
+                    const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
+                    return outcome.wrote ? std::string("(written)") : "said: " + outcome.said;
+                },
+                {.seconds = 5});
 
             EXPECT_TRUE(said.starts_with("said: ")) << said;
             EXPECT_EQ(namesIn(tree.shared), namesBefore) << "nothing made or removed";

@@ -75,6 +75,9 @@ const NamesCase kCases[] = {
 // a second hard link), or in the user's folder of copies (the file's folder takes no new file).
 enum class Place { Beside, FolderOfCopies };
 
+const char* nameOf(Place place) { return place == Place::Beside ? "Beside" : "InFolderOfCopies"; }
+void PrintTo(Place place, std::ostream* out) { *out << nameOf(place); }
+
 class SafeSaveCopyNames : public ::testing::TestWithParam<std::tuple<NamesCase, Place>> {};
 
 // The saves run as an ordinary user where the test runs as root, who could write any folder.
@@ -173,7 +176,6 @@ INSTANTIATE_TEST_SUITE_P(LongNamesSharingTheirStart, SafeSaveCopyNames,
                                             ::testing::Values(Place::Beside,
                                                               Place::FolderOfCopies)),
                          [](const auto& info) {
-                             const bool beside = std::get<Place>(info.param) == Place::Beside;
-                             return std::string(std::get<NamesCase>(info.param).what) +
-                                    (beside ? "_Beside" : "_InFolderOfCopies");
+                             return std::string(std::get<NamesCase>(info.param).what) + '_' +
+                                    nameOf(std::get<Place>(info.param));
                          });

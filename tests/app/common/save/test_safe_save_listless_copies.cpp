@@ -127,6 +127,8 @@ std::string copiesOfKilledSaves(const std::string& at, const ListlessCase& c,
     return wrong;
 }
 
+void PrintTo(const ListlessCase& c, std::ostream* out) { *out << c.what; }
+
 class ListlessCopies : public ::testing::TestWithParam<std::tuple<FileSystem, ListlessCase>> {};
 
 TEST_P(ListlessCopies, NoOneShutOutReadsTheCopyAndAnOwnersSaveEndsIt) {

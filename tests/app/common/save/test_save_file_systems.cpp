@@ -330,17 +330,55 @@ const LinkedWrite kLinkedWrites[] = {
      }},
 };
 
+// A private folder of root's beside the disk mounted at `at`, holding root's private file w.kvl,
+// with root's folder of copies beside it too; the folder's path.
+std::string rootsPrivateFolderBeside(const std::string& at) {
+    const std::string beside = std::filesystem::path(at).parent_path();
+    ::setenv("XDG_STATE_HOME", (beside + "/copies").c_str(), 1);
+    const std::string secret = beside + "/private";
+    ::mkdir(secret.c_str(), 0700);
+    writeFile(secret + "/w.kvl", "root's private file");
+    return secret;
+}
+
+// A path whose link another user may have made, and what every refusal of a save through it
+// says.
+struct LinkOnTheDisk {
+    const char* what;
+    std::string path;
+    std::string link;
+    std::vector<std::string> says;
+};
+
+// Each way of saving through each link, as root: what was found wrong, one line each. None may
+// write root's private file or leave anything in root's private folder, and the link stays.
+std::string savedThroughNone(const std::vector<LinkOnTheDisk>& links, const std::string& secret) {
+    std::string wrong;
+    for (const LinkOnTheDisk& c : links) {
+        for (const LinkedWrite& write : kLinkedWrites) {
+            const std::string trace = std::string(write.what) + " through a link as " + c.what;
+            const std::string said = write.write(c.path);
+            for (const std::string& words : c.says)
+                if (said.find(words) == std::string::npos)
+                    wrong += trace + ": said \"" + said + "\", not " + words + "\n";
+            if (readFile(secret + "/w.kvl") != "root's private file")
+                wrong += trace + ": root's private file was written\n";
+            if (entriesOf(secret) != std::vector<std::string>{"w.kvl"})
+                wrong +=
+                    trace + ": left in root's private folder " + listed(entriesOf(secret)) + "\n";
+            if (!std::filesystem::is_symlink(c.link))
+                wrong += trace + ": the link is a link no more\n";
+        }
+    }
+    return wrong;
+}
+
 // NTFS as root mounts it by default shows every entry as root's and lets every local user
 // write: a link nobody made there, as a folder on the way or as the last name, shows as root's,
 // and leads no save of root's into root's private folder beside the disk.
 TEST(SaveOnDisksWithoutOwners, NoLinkThatAnotherUserMayHaveMadeLeadsASave) {
     const auto run = onMounted(FileSystem::NtfsAsRootMountsIt, 0, 0, [](const std::string& at) {
-        std::string wrong;
-        const std::string beside = std::filesystem::path(at).parent_path();
-        ::setenv("XDG_STATE_HOME", (beside + "/copies").c_str(), 1);
-        const std::string secret = beside + "/private";
-        ::mkdir(secret.c_str(), 0700);
-        writeFile(secret + "/w.kvl", "root's private file");
+        const std::string secret = rootsPrivateFolderBeside(at);
         if (kalv::test::asNobody([&] {
                 return ::symlink(secret.c_str(), (at + "/results").c_str()) |
                        ::symlink((secret + "/w.kvl").c_str(), (at + "/w.kvl").c_str());
@@ -349,36 +387,47 @@ TEST(SaveOnDisksWithoutOwners, NoLinkThatAnotherUserMayHaveMadeLeadsASave) {
         struct stat shown {};
         if (::lstat((at + "/w.kvl").c_str(), &shown) != 0 || shown.st_uid != 0)
             return std::string("nobody's link does not show as root's\n");
-        const struct {
-            const char* what;
-            std::string path;
-            std::string link;
-            const char* advice;
-        } cases[] = {
-            {"a folder on the way", at + "/results/w.kvl", at + "/results",
-             "Save in another folder."},
-            {"the last name", at + "/w.kvl", at + "/w.kvl", "Save under another name."},
-        };
-        for (const auto& c : cases) {
-            for (const LinkedWrite& write : kLinkedWrites) {
-                const std::string trace = std::string(write.what) + " through a link as " + c.what;
-                const std::string said = write.write(c.path);
-                for (const std::string& words :
-                     {'"' + c.link + "\" is a symbolic link",
-                      std::string("on a disk that does not record who made it"),
-                      std::string(c.advice)})
-                    if (said.find(words) == std::string::npos)
-                        wrong += trace + ": said \"" + said + "\", not " + words + "\n";
-                if (readFile(secret + "/w.kvl") != "root's private file")
-                    wrong += trace + ": root's private file was written\n";
-                if (entriesOf(secret) != std::vector<std::string>{"w.kvl"})
-                    wrong += trace + ": left in root's private folder " +
-                             listed(entriesOf(secret)) + "\n";
-                if (!std::filesystem::is_symlink(c.link))
-                    wrong += trace + ": the link is a link no more\n";
-            }
-        }
-        return wrong;
+        const std::string unrecorded = "on a disk that does not record who made it";
+        return savedThroughNone(
+            {{"a folder on the way",
+              at + "/results/w.kvl",
+              at + "/results",
+              {'"' + at + "/results\" is a symbolic link", unrecorded, "Save in another folder."}},
+             {"the last name",
+              at + "/w.kvl",
+              at + "/w.kvl",
+              {'"' + at + "/w.kvl\" is a symbolic link", unrecorded, "Save under another name."}}},
+            secret);
+    });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
+// NTFS mounted for a colleague (nobody), as a desktop mounts the colleague's USB disk: the disk
+// shows every entry as the colleague's, folders 0755. The colleague may write every folder of it,
+// so a link there, as a folder on the way or as the last name, leads no save of root's into
+// root's private folder beside the disk.
+TEST(SaveOnDisksWithoutOwners, NoLinkOnADiskMountedForAColleagueLeadsRootsSave) {
+    const auto run = onMounted(FileSystem::Ntfs, kNobody, kNobody, [](const std::string& at) {
+        const std::string secret = rootsPrivateFolderBeside(at);
+        const std::string shared = at + "/shared";
+        if (kalv::test::asNobody([&] {
+                return ::mkdir(shared.c_str(), 0755) |
+                       ::symlink(secret.c_str(), (shared + "/results").c_str()) |
+                       ::symlink((secret + "/w.kvl").c_str(), (shared + "/w.kvl").c_str());
+            }) != 0)
+            return std::string("the colleague could not make the links\n");
+        struct stat folder {};
+        if (::stat(shared.c_str(), &folder) != 0 || folder.st_uid != kNobody ||
+            (folder.st_mode & 07777) != 0755)
+            return std::string("the disk's folders are not shown as the colleague's 0755\n");
+        return savedThroughNone(
+            {{"a folder on the way",
+              shared + "/results/w.kvl",
+              shared + "/results",
+              {'"' + shared + "/results\""}},
+             {"the last name", shared + "/w.kvl", shared + "/w.kvl", {'"' + shared + "/w.kvl\""}}},
+            secret);
     });
     KALV_REQUIRE_MOUNTED(run);
     EXPECT_EQ(run.failures, "");
