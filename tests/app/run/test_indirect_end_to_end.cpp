@@ -25,17 +25,12 @@ using kalv::test::ChooseItem;
 using kalv::test::RunEnvironment;
 using kalv::test::Type;
 
-using kalv::test::kBin;
-
 struct IndirectEndToEnd : ::testing::Test {
     IndirectEndToEnd() {
         const std::string registry = env.programFolder().toStdString() + "registry";
         ::setenv("KALVENO_REGISTRY", registry.c_str(), 1);
-        for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"}) {
-            const std::string command =
-                kBin + "/kalv-regsvr " + kBin + "/" + library + " >/dev/null";
-            registered = registered && std::system(command.c_str()) == 0;
-        }
+        for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"})
+            registered = registered && kalv::test::RegisterBuiltLibrary(library);
         kalv::test::writeFile(
             env.programFolder().toStdString() + "qtables.txt",
             kalv::test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt"));
