@@ -21,9 +21,9 @@
 #include "bin_dir.h"
 #include "planted_targets.h"
 #include "program/folders.h"
+#include "qfive_input.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
-#include "view_at_message.h"
 #include "worksheet/frm_ss.h"
 
 namespace kalv::app {
@@ -114,18 +114,7 @@ std::unique_ptr<Worksheet> combin() {
 
 std::unique_ptr<Worksheet> qfive() {
     auto ws = test::TemplateWorksheet(18);
-    test::ChooseItem(*ws, 3, 2, 2);  // March
-    Type(*ws, 4, 2, QStringLiteral("1990"));
-    test::ChooseItem(*ws, 5, 2, 2);  // both sexes
-    Type(*ws, 6, 2, QStringLiteral("1.05"));
-    Type(*ws, 7, 2, QStringLiteral("27"));
-    test::ChooseItem(*ws, 8, 2, 3);  // average born and proportion dead
-    const char* born[] = {"0.3", "1.6", "3.0", "4.3", "5.3", "6.0", "6.4"};
-    const char* dead[] = {"0.08", "0.10", "0.12", "0.14", "0.16", "0.18", "0.20"};
-    for (int g = 0; g < 7; ++g) {
-        Type(*ws, 15 + g, 1, QString::fromLatin1(born[g]));
-        Type(*ws, 15 + g, 2, QString::fromLatin1(dead[g]));
-    }
+    test::TypeQfiveInput(*ws);
     return ws;
 }
 
