@@ -130,6 +130,18 @@ QByteArray readOwnWholeFile(const QString& path, qint64 maxBytes) {
     return readToEnd(fd, path, maxBytes);
 }
 
+OwnFileRead readOwnFileUnlessRefused(const QString& path, qint64 maxBytes) {
+    paths::Opened opened = paths::OpenOwnRegularForReading(QFile::encodeName(path).toStdString());
+    if (opened.refusal) return {{}, std::move(opened.refusal)};
+    if (opened.error == paths::kNotARegularFile || opened.error == EISDIR)
+        raiseAccess(QStringLiteral(" (not a regular file)"));
+    if (opened.error != 0) raiseFileError(opened.error, path);
+    struct stat st {};
+    if (::fstat(opened.fd.get(), &st) != 0) raiseFileError(errno, path);
+    if (st.st_size > maxBytes) raiseTooLong(maxBytes);
+    return {readToEnd(opened.fd, path, maxBytes), std::nullopt};
+}
+
 QByteArray readWholeFileIn(int folder, const QString& name, qint64 maxBytes) {
     return readToEnd(openForReadingAt(folder, QFile::encodeName(name), name, maxBytes), name,
                      maxBytes);

@@ -9,6 +9,7 @@
 
 #include "common/owned_fd.h"
 #include "common/save/safe_save.h"
+#include "kalv/platform/path_walk.h"
 
 namespace kalv::app {
 
@@ -37,6 +38,15 @@ QByteArray readWholeFile(const QString& path, qint64 maxBytes = kLargestTextFile
 // acts on by itself: read as readWholeFile reads, and only where the user or root owns it;
 // another user's file raises 75 naming it, its owner and what to do.
 QByteArray readOwnWholeFile(const QString& path, qint64 maxBytes);
+// A file of the system's own read only where the owner rule admits it
+// (paths::OpenOwnRegularForReading, judged on the very file opened): its bytes, or the rule's
+// refusal and no bytes, for the caller to say or to turn to another copy. Anything else that
+// keeps the file from being read raises as readWholeFile does.
+struct OwnFileRead {
+    QByteArray bytes;
+    std::optional<paths::Refusal> refusal;
+};
+OwnFileRead readOwnFileUnlessRefused(const QString& path, qint64 maxBytes = kLargestTextFile);
 // The same of the file `name` in the folder open at `folder`, never opened through a link.
 QByteArray readWholeFileIn(int folder, const QString& name, qint64 maxBytes = kLargestTextFile);
 // Raises like openForReading unless the file can be opened for reading; no length bound.

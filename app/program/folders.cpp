@@ -37,6 +37,11 @@ QString executableFolder() {
         QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath());
 }
 
+QString& ShippedFolder() {
+    static QString folder;
+    return folder;
+}
+
 QString findProgramFolder(const QString& exeFolder) {
     QString& chosen = chosenUserProgramFolder();
     chosen.clear();
@@ -66,10 +71,12 @@ void copyShippedDataFiles(const QString& exeFolder, const QString& programFolder
     for (const QString& name : shippedDataFiles()) {
         const QString target = programFolder + name;
         if (QFileInfo::exists(target) || !QFileInfo::exists(exeFolder + name)) continue;
-        // Written as every file the program writes; a file that cannot be copied is missed as
-        // a file that was never shipped.
+        // Read as the runs read the shipped copy, only where the user or root owns it: a copy
+        // would be the user's own, and trusted as such. Written as every file the program
+        // writes; a file that cannot be copied is missed as a file that was never shipped.
         try {
-            writeWholeFile(target, readWholeFile(exeFolder + name));
+            const OwnFileRead shipped = readOwnFileUnlessRefused(exeFolder + name);
+            if (!shipped.refusal) writeWholeFile(target, shipped.bytes);
         } catch (const RunError&) {
         }
     }

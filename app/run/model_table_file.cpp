@@ -5,8 +5,7 @@
 
 #include "common/numbers.h"
 #include "common/run_error.h"
-#include "common/text_file.h"
-#include "program/globals.h"
+#include "run/model_table_source.h"
 
 namespace kalv::app::mltqma {
 
@@ -39,7 +38,7 @@ class LineReader {
 // Reads the data lines of blocks 1 to `blocks` and hands each value to store(b, s, f, L, k).
 template <class Store>
 void readBlocks(int blocks, Store&& store) {
-    LineReader lines(readWholeFile(globals().ProgramFolder + kModelTableFileName));
+    LineReader lines(ReadModelTableFile(kModelTableFileName));
     lines.next();
     lines.next();
     for (int b = 1; b <= blocks; ++b) {

@@ -6,7 +6,7 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "common/text_file.h"
-#include "program/globals.h"
+#include "run/model_table_source.h"
 
 namespace kalv::app {
 
@@ -79,11 +79,9 @@ double& QfiveTables::qtab(int i, int k, int j, int r) {
     return QTAB[at];
 }
 
-QfiveTables LoadQtab() { return LoadQtabFrom(globals().ProgramFolder + kQtabFileName); }
-
-QfiveTables LoadQtabFrom(const QString& path) {
+QfiveTables LoadQtab() {
     // The whole file, line by line.
-    LineInput file(fromFileText(readWholeFile(path)));
+    LineInput file(fromFileText(ReadModelTableFile(kQtabFileName)));
     QfiveTables tables;
 
     // The header: only characters 1 to 3 of the first line count the header lines that follow.

@@ -27,12 +27,11 @@ struct QfiveTables {
     double& qtab(int i, int k, int j, int r);
 };
 
-// Reads ProgramFolder & "qtables.txt" anew. Numbers follow the number-prefix rule, so a field
-// or count line without a number reads 0; counts are rounded halves to even. Raises 53 when
-// there is no file, 62 when it ends before the lines the counts call for, 9 for a run of more
-// than 100 lines and 6 for a count beyond the 4-byte range.
+// Reads ProgramFolder & "qtables.txt" anew, or the shipped copy where the program folder's is
+// another user's (ReadModelTableFile). Numbers follow the number-prefix rule, so a field or
+// count line without a number reads 0; counts are rounded halves to even. Raises 53 when there
+// is no file, 62 when it ends before the lines the counts call for, 9 for a run of more than
+// 100 lines and 6 for a count beyond the 4-byte range.
 QfiveTables LoadQtab();
-// The same from a file of another name.
-QfiveTables LoadQtabFrom(const QString& path);
 
 }  // namespace kalv::app

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/numbers.h"
+#include "common/run_error.h"
 #include "run/life_table_messages.h"
 
 namespace kalv::app {
@@ -106,6 +107,19 @@ QString ModelTableFileMessage() {
         "Error: The model life tables of \"MLTQMA.csv\" cannot be used for the chosen family and "
         "sex: the file must hold 2 to 100 levels of each family, with every q(x,n) strictly "
         "between 0 and 1.  No table was calculated.");
+}
+
+QString ModelTablesRefusedMessage(const QString& name, const QString& refused,
+                                  const QString& shipped, const QString& shippedWhy) {
+    const QString besideProgram =
+        shipped.isEmpty() ? QStringLiteral("; no copy was shipped apart from it")
+                          : QStringLiteral("; the copy shipped beside the program, \"") + shipped +
+                                QStringLiteral("\", cannot be used either: ") + shippedWhy;
+    return errorDescription(err::PathFileAccess) + QStringLiteral(" (") + refused + besideProgram +
+           QStringLiteral(".  No results were calculated.  Runs use a copy of \"") + name +
+           QStringLiteral(
+               "\" that is the user's own or root's, in the program folder or beside the "
+               "program.)");
 }
 
 std::vector<RunMessage> MatchMessages(double CMP, bool userPattern, bool newFamily) {

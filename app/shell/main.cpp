@@ -5,6 +5,7 @@
 
 #include "shell/startup.h"
 #include "shell/temporary_environment.h"
+#include "shell/toolkit_settings.h"
 
 int main(int argc, char** argv) {
     // A write beyond the file-size limit fails like a write to a full drive, and is reported by
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     // Before the toolkit starts: it makes its runtime folder from what this sets.
     const kalv::app::TemporaryEnvironment temporaryFolders;
+    // Before the toolkit keeps anything of its own.
+    const kalv::app::ToolkitSettingsPlace toolkitSettings;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALVENO4"));
     kalv::app::Main();

@@ -193,6 +193,7 @@ frmMain* LoadProgram() {
         {registryFolder(), QStringLiteral("the registry of the computation libraries"), true},
     });
     copyShippedDataFiles(exeFolder, g.ProgramFolder);
+    ShippedFolder() = exeFolder;
     g.DataFolder = withTrailingSlash(QDir::currentPath());
     // The label tables.
     fillLabelTables(g);

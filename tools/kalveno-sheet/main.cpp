@@ -56,6 +56,7 @@
 #include "program_session.h"
 #include "program/globals.h"
 #include "shell/temporary_environment.h"
+#include "shell/toolkit_settings.h"
 #include "worksheet/frm_ss.h"
 
 namespace {
@@ -368,6 +369,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Before the toolkit starts, as in the program.
     const kalv::app::TemporaryEnvironment temporaryFolders;
+    const kalv::app::ToolkitSettingsPlace toolkitSettings;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALVENO4"));
     Arguments args;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bin_dir.h"
+#include "qfive_input.h"
 #include "run/run_command.h"
 #include "run_test_support.h"
 #include "tolerances.h"
@@ -25,17 +26,12 @@ using kalv::test::ChooseItem;
 using kalv::test::RunEnvironment;
 using kalv::test::Type;
 
-using kalv::test::kBin;
-
 struct IndirectEndToEnd : ::testing::Test {
     IndirectEndToEnd() {
         const std::string registry = env.programFolder().toStdString() + "registry";
         ::setenv("KALVENO_REGISTRY", registry.c_str(), 1);
-        for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"}) {
-            const std::string command =
-                kBin + "/kalv-regsvr " + kBin + "/" + library + " >/dev/null";
-            registered = registered && std::system(command.c_str()) == 0;
-        }
+        for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"})
+            registered = registered && kalv::test::RegisterBuiltLibrary(library);
         kalv::test::writeFile(
             env.programFolder().toStdString() + "qtables.txt",
             kalv::test::readFile(std::string(KALV_SOURCE_DIR) + "/data/qtables.txt"));
@@ -214,24 +210,12 @@ TEST_F(IndirectEndToEnd, QfiveBadInputEndsInTheComponentsMessage) {
     }
 }
 
-// A QFIVE worksheet typed in with good data: averages born and proportions dead of a
-// population whose estimates fall mostly within the tables.
+// A QFIVE worksheet typed in with good data.
 frmSS* typedQfiveWorksheet() {
     frmSS* ws = BuildWorksheet(18);
     ws->resize(1200, 800);
     Type(*ws, 1, 1, QStringLiteral("QFIVE end to end"));
-    ChooseItem(*ws, 3, 2, 2);  // March
-    Type(*ws, 4, 2, QStringLiteral("1990"));
-    ChooseItem(*ws, 5, 2, 2);  // both sexes
-    Type(*ws, 6, 2, QStringLiteral("1.05"));
-    Type(*ws, 7, 2, QStringLiteral("27"));
-    ChooseItem(*ws, 8, 2, 3);  // average born and proportion dead
-    const char* born[] = {"0.3", "1.6", "3.0", "4.3", "5.3", "6.0", "6.4"};
-    const char* dead[] = {"0.08", "0.10", "0.12", "0.14", "0.16", "0.18", "0.20"};
-    for (int g = 0; g < 7; ++g) {
-        Type(*ws, 15 + g, 1, QString::fromLatin1(born[g]));
-        Type(*ws, 15 + g, 2, QString::fromLatin1(dead[g]));
-    }
+    kalv::test::TypeQfiveInput(*ws);
     return ws;
 }
 

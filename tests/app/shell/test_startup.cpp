@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -172,6 +173,21 @@ TEST(Folders, ShippedDataFilesAreCopiedWhereMissing) {
     EXPECT_EQ(kalv::test::readFile((target + QStringLiteral("MLTQMA.csv")).toStdString()),
               "shipped");
     EXPECT_EQ(kalv::test::readFile((target + QStringLiteral("qtables.txt")).toStdString()), "own");
+}
+
+TEST(Folders, AShippedDataFileOfAnotherUsersIsNotCopied) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can give a file to another user";
+    ProgramEnvironment env;
+    const QString exe = env.folder(QStringLiteral("bin/"));
+    const QString target = env.folder(QStringLiteral("user/"));
+    const std::string theirs = (exe + QStringLiteral("MLTQMA.csv")).toStdString();
+    kalv::test::writeFile(theirs, "another user's tables");
+    ASSERT_EQ(::chown(theirs.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+    kalv::test::writeFile((exe + QStringLiteral("qtables.txt")).toStdString(), "shipped");
+    copyShippedDataFiles(exe, target);
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("MLTQMA.csv")));
+    EXPECT_EQ(kalv::test::readFile((target + QStringLiteral("qtables.txt")).toStdString()),
+              "shipped");
 }
 
 namespace {

@@ -1,0 +1,127 @@
+// What the toolkit's dialogs keep, with $XDG_CONFIG_HOME in a folder every user may write (1777)
+// and another user (nobody, played by root's children) having put something at the toolkit's
+// own settings name there: the file dialog opened and cancelled and the colour dialog's custom
+// colours looked at leave nobody's plant unread and unwritten, and root's private file behind
+// nobody's link as it was. The settings go to the program's own settings folder where that is
+// the user's own, and nowhere where it is not. One case to a process: the toolkit takes its
+// settings folder once.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "../qt_application.h"
+#include "common/file_dialog.h"
+#include "planted_targets.h"
+#include "shell/toolkit_settings.h"
+
+namespace kalv::app {
+namespace {
+
+using test::asNobody;
+using test::readFile;
+
+enum class Plant {
+    LinkToRootsPrivateFile,     // nobody's link at the name, to root's 0600 file
+    FileOpenToAll,              // nobody's 0666 file at the name
+    FileAndSettingsFolderTaken  // that, and nobody's folder where the program's settings go
+};
+
+// What a toolkit that read nobody's file would take from it: a folder in the file dialog's
+// history and a custom colour.
+std::string plantedSettings(const std::string& visited) {
+    return "[FileDialog]\nhistory=file://" + visited + "\nlastVisited=file://" + visited +
+           "\n\n[Qt]\ncustomColors\\0=4294901760\n";
+}
+constexpr QRgb kPlantedColour = 0xffff0000u;
+
+struct ToolkitSettings : ::testing::TestWithParam<Plant> {};
+
+TEST_P(ToolkitSettings, DialogsNeitherReadNorWriteAnotherUsersSettingsFile) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const test::PlantingTree tree;
+    const std::string visited = tree.base + "/visited";
+    ASSERT_EQ(::mkdir(visited.c_str(), 0755), 0);
+    const std::string name = tree.open + "/QtProject.conf";
+    const std::string ownFolder = tree.open + "/kalveno";
+    const std::string planted = plantedSettings(visited);
+    switch (GetParam()) {
+        case Plant::LinkToRootsPrivateFile:
+            ASSERT_EQ(asNobody([&] { return ::symlink(tree.privateFile.c_str(), name.c_str()); }),
+                      0);
+            break;
+        case Plant::FileAndSettingsFolderTaken:
+            ASSERT_EQ(asNobody([&] {
+                          return ::mkdir(ownFolder.c_str(), 0777) == 0 &&
+                                         ::chmod(ownFolder.c_str(), 0777) == 0
+                                     ? 0
+                                     : 1;
+                      }),
+                      0);
+            [[fallthrough]];
+        case Plant::FileOpenToAll:
+            ASSERT_EQ(test::writeAsNobody(name, planted, 0666), 0);
+            break;
+    }
+    struct stat plant {};
+    ASSERT_EQ(::lstat(name.c_str(), &plant), 0);
+    ::setenv("XDG_CONFIG_HOME", tree.open.c_str(), 1);
+
+    const ToolkitSettingsPlace place;
+    test::application();
+    // The file dialog as the program shows it, cancelled once it is up.
+    QStringList history;
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (!dialog || !dialog->isVisible()) continue;
+            history = dialog->history();
+            shownFolder = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open");
+    request.filter = QStringLiteral("All files (*.*)|*.*");
+    EXPECT_TRUE(fileDialogs().show(request).cancelled);
+    const QString plantedFolder = QString::fromStdString(visited);
+    EXPECT_FALSE(history.contains(plantedFolder)) << "nobody's history was read";
+    EXPECT_NE(shownFolder, plantedFolder) << "nobody's last folder was read";
+    {
+        const QColorDialog colours;
+        EXPECT_NE(QColorDialog::customColor(0).rgba(), kPlantedColour)
+            << "nobody's custom colour was read";
+        // A colour of the user's own, for the dialog to keep.
+        QColorDialog::setCustomColor(1, QColor(0, 0, 255));
+    }
+
+    EXPECT_EQ(readFile(tree.privateFile), "root's private file");
+    struct stat now {};
+    ASSERT_EQ(::lstat(name.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, plant.st_ino) << "nobody's plant was replaced";
+    EXPECT_EQ(now.st_uid, test::kNobody);
+    if (GetParam() != Plant::LinkToRootsPrivateFile) {
+        EXPECT_EQ(readFile(name), planted);
+    }
+    const std::string kept = ownFolder + "/QtProject.conf";
+    if (GetParam() == Plant::FileAndSettingsFolderTaken) {
+        EXPECT_TRUE(std::filesystem::is_empty(ownFolder)) << "written into nobody's folder";
+    } else {
+        EXPECT_NE(readFile(kept).find("[FileDialog]"), std::string::npos)
+            << "the dialog's settings are kept in the program's own folder";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheToolkitsName, ToolkitSettings,
+                         ::testing::Values(Plant::LinkToRootsPrivateFile, Plant::FileOpenToAll,
+                                           Plant::FileAndSettingsFolderTaken));
+
+}  // namespace
+}  // namespace kalv::app
