@@ -201,6 +201,16 @@ QString shellWord(QString path) {
     return quote + path.replace(quote, QStringLiteral("'\\''")) + quote;
 }
 
+// Paths as a message lists them: "a", "a" and "b", "a", "b" and "c".
+QString quotedList(const QStringList& paths) {
+    QString list;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (i > 0) list += i + 1 == paths.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        list += u'"' + paths[i] + u'"';
+    }
+    return list;
+}
+
 // What File Open says of a whole copy of the file's old contents that a save which did not end
 // left (empty when there is none), and whether it tells the user to take the copy back: only
 // where the file does not hold a whole data file. A file cut even inside a line may still read,
@@ -211,6 +221,10 @@ QString shellWord(QString path) {
 // A file with names in other folders may have been cut by a save through one of those, which
 // kept its copy beside that name, where no look from this name finds it: where the file does not
 // hold a whole data file, File Open says so and how to find those names.
+//
+// The user's own copies that the user's next save would remove, and that hold what the file does
+// not, are named too, whatever happened to the file since (a later save ended, another user's
+// save replaced it): a copy stays known to its owner until the owner lets it go.
 struct NoteOfCopy {
     QString text;
     bool takeBack = false;
@@ -237,25 +251,58 @@ QString noteOfOtherNames(const QString& file, int elsewhere) {
                .arg(shellWord(QStorageInfo(file).rootPath()), shellWord(file));
 }
 
+// The note on the user's own copies of saves that did not end, left from before the file was
+// saved again; empty when there are none.
+QString noteOfEarlierVersions(const QStringList& copies) {
+    if (copies.isEmpty()) return {};
+    if (copies.size() == 1)
+        return QStringLiteral(
+                   "An earlier version of this file is kept as \"%1\": a save of yours that did "
+                   "not end left it, and the file has been saved since, so it holds newer "
+                   "contents.  The copy is kept in case it is wanted; your next save of the file "
+                   "asks before removing it.")
+            .arg(copies[0]);
+    return QStringLiteral(
+               "Earlier versions of this file are kept as %1: saves of yours that did not end "
+               "left them, and the file has been saved since, so it holds newer contents.  The "
+               "copies are kept in case they are wanted; your next save of the file asks before "
+               "removing them.")
+        .arg(quotedList(copies));
+}
+
+// Two notes as one text.
+QString joined(const QString& first, const QString& second) {
+    if (first.isEmpty()) return second;
+    return second.isEmpty() ? first : first + QStringLiteral("  ") + second;
+}
+
 NoteOfCopy noteOfWholeCopy(const QString& file) {
     if (file.isEmpty()) return {};
     const auto copy = WholeCopyFromUnfinishedSave(file);
     const int elsewhere = NamesInOtherFolders(file);
-    if (!copy && elsewhere == 0) return {};
+    QStringList earlier = CopiesASaveRemoves(file).toName;
+    if (copy) earlier.removeAll(copy->path);
+    if (!copy && elsewhere == 0 && earlier.isEmpty()) return {};
     const bool whole = HoldsWholeDataFile(file);
-    if (!copy) return {whole ? QString() : noteOfOtherNames(file, elsewhere), false, whole};
+    const QString earlierVersions = noteOfEarlierVersions(earlier);
+    if (!copy) {
+        const QString otherNames =
+            whole || elsewhere == 0 ? QString() : noteOfOtherNames(file, elsewhere);
+        return {joined(earlierVersions, otherNames), false, whole};
+    }
     const QDateTime began = copy->saveBegan.toLocalTime();
     const QString when =
         QStringLiteral("%1 at %2")
             .arg(DateLabel(began.date()), began.time().toString(QStringLiteral("HH:mm:ss")));
     if (whole) {
-        return {
-            QStringLiteral("An earlier version of this file is kept as \"%1\", which belongs to "
-                           "user \"%2\": a save of the file that began on %3 did not end and "
-                           "left it.  The file holds a whole data file and opens as itself; the "
-                           "copy is only an earlier version of it, kept in case it is wanted.")
-                .arg(copy->path, copy->owner, when),
-            false};
+        const QString note =
+            QStringLiteral(
+                "An earlier version of this file is kept as \"%1\", which belongs to "
+                "user \"%2\": a save of the file that began on %3 did not end and "
+                "left it.  The file holds a whole data file and opens as itself; the "
+                "copy is only an earlier version of it, kept in case it is wanted.")
+                .arg(copy->path, copy->owner, when);
+        return {joined(note, earlierVersions), false};
     }
     // Copying the copy's contents over the file works wherever the copy lies and keeps the
     // file's owner and links. A user who may not read the copy is told who may, instead of a
@@ -276,18 +323,9 @@ NoteOfCopy noteOfWholeCopy(const QString& file) {
                        "only part of what was saved.  A whole copy of the file as it was "
                        "before that save is kept as \"%2\", which belongs to user \"%3\".  %4")
                        .arg(when, copy->path, copy->owner, takeBack);
+    text = joined(text, earlierVersions);
     if (elsewhere > 0) text += QStringLiteral("  ") + noteOfOtherNames(file, elsewhere);
     return {text, true, false};
-}
-
-// Paths as a message lists them: "a", "a" and "b", "a", "b" and "c".
-QString quotedList(const QStringList& paths) {
-    QString list;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if (i > 0) list += i + 1 == paths.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
-        list += u'"' + paths[i] + u'"';
-    }
-    return list;
 }
 
 // The note after a blank line, or nothing.
@@ -455,7 +493,7 @@ bool CopyOfUnfinishedSaveMayGo(const QString& path) {
     // made it an earlier version, through another of the file's names or as another user), unless
     // the file holds what each of them holds: then none is lost.
     const CopiesOfDeadSaves dead = CopiesASaveRemoves(path);
-    if (dead.allHeldByTheFile) return true;
+    if (dead.notHeldByTheFile.isEmpty()) return true;
     const QStringList& going = dead.paths;
     const auto copy = WholeCopyFromUnfinishedSave(path);
     const bool several = going.size() > 1;

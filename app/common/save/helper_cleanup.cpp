@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <set>
 #include <utility>
 
 #include "common/save/helper_names.h"
+#include "common/save/old_contents_copies.h"
 
 namespace kalv::app {
 
@@ -53,14 +56,22 @@ void removeTemporariesOfDeadSaves(const Folder& folder, const std::string& stem)
     }
 }
 
-std::vector<std::string> copiesOfDeadSaves(const Folder& folder, const std::string& identity,
+std::vector<std::string> copiesOfDeadSaves(const Folder& folder, const CopiesOfAFile& file,
                                            long long before) {
     std::vector<std::pair<long long, std::string>> found;
-    if (!folder.isOpen() || identity.empty()) return {};
+    if (!folder.isOpen() || file.identity.empty()) return {};
+    // Looked up only when a copy named for the name was made of another file.
+    std::optional<std::set<std::string>> inHome;
+    const auto ofTheFile = [&](const std::string& name, const CopyName& copy) {
+        if (copy.file == file.identity) return true;
+        if (copyName(file.stem, copy) != name || !file.home.isOpen()) return false;
+        if (!inHome) inHome = identitiesIn(file.home);
+        return !inHome->contains(copy.file);
+    };
     for (const std::string& name : folder.names()) {
         const auto copy = readCopyName(name);
-        if (copy && copy->file == identity && copy->began < before && deadProcess(copy->process) &&
-            usersOwnFile(folder, name))
+        if (copy && copy->began < before && deadProcess(copy->process) &&
+            usersOwnFile(folder, name) && ofTheFile(name, *copy))
             found.emplace_back(copy->began, name);
     }
     std::sort(found.begin(), found.end());
@@ -69,8 +80,8 @@ std::vector<std::string> copiesOfDeadSaves(const Folder& folder, const std::stri
     return names;
 }
 
-void removeCopiesOfDeadSaves(const Folder& folder, const std::string& identity, long long before) {
-    for (const std::string& name : copiesOfDeadSaves(folder, identity, before))
+void removeCopiesOfDeadSaves(const Folder& folder, const CopiesOfAFile& file, long long before) {
+    for (const std::string& name : copiesOfDeadSaves(folder, file, before))
         removeUsersOwnFile(folder, name);
 }
 

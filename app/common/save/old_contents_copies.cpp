@@ -119,18 +119,22 @@ OwnedFd openRegularFile(const std::string& path, struct stat& st) {
     return file;
 }
 
-// The copies of the file `identity` in its folder (`folder`) and in the user's folder of copies
-// that a save begun at `now` removes when it ends, as that save opens the folders: oldest first.
-std::vector<std::string> copiesOfDeadSavesOf(const std::string& folder, const std::string& identity,
+// The copies of the file (`target`, of `identity`) in its folder and in the user's folder of
+// copies that a save begun at `now` removes when it ends, as that save opens the folders: oldest
+// first.
+std::vector<std::string> copiesOfDeadSavesOf(const std::string& target, const std::string& identity,
                                              long long now) {
     std::vector<std::pair<long long, std::string>> found;
-    const auto take = [&](const Folder& opened) {
-        for (const std::string& name : copiesOfDeadSaves(opened, identity, now))
+    const std::string folder = folderOf(target);
+    const Folder home = Folder::open(folder);
+    const auto take = [&](const Folder& opened, const std::string& stem) {
+        for (const std::string& name : copiesOfDeadSaves(opened, {home, identity, stem}, now))
             found.emplace_back(readCopyName(name)->began, opened.pathOf(name));
     };
-    take(Folder::open(folder));
+    take(home, stemBeside(target));
     const std::string copies = copiesFolder();
-    if (!copies.empty() && copies != folder) take(Folder::open(copies, false));
+    if (!copies.empty() && copies != folder)
+        take(Folder::open(copies, false), stemInCopiesFolder(target));
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> paths;
@@ -177,10 +181,14 @@ long long timeNow() {
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-std::string fileIdentity(int fd) {
+namespace {
+
+// The identity of the entry `name` of the folder open as `at` (with AT_EMPTY_PATH in `flags`,
+// of the file open as `at`).
+std::string identityAt(int at, const char* name, int flags) {
     struct statx st {};
     std::string text;
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) == 0) {
+    if (::statx(at, name, flags, STATX_INO | STATX_BTIME, &st) == 0) {
         text = std::to_string(st.stx_dev_major) + ':' + std::to_string(st.stx_dev_minor) + ':' +
                std::to_string(st.stx_ino);
         if (st.stx_mask & STATX_BTIME)
@@ -188,10 +196,21 @@ std::string fileIdentity(int fd) {
                     std::to_string(st.stx_btime.tv_nsec);
     } else {
         struct stat plain {};
-        ::fstat(fd, &plain);
+        ::fstatat(at, name, &plain, flags);
         text = std::to_string(plain.st_dev) + ':' + std::to_string(plain.st_ino);
     }
     return hashText(text);
+}
+
+}  // namespace
+
+std::string fileIdentity(int fd) { return identityAt(fd, "", AT_EMPTY_PATH); }
+
+std::set<std::string> identitiesIn(const Folder& folder) {
+    std::set<std::string> identities;
+    for (const std::string& name : folder.names())
+        identities.insert(identityAt(folder.fd(), name.c_str(), AT_SYMLINK_NOFOLLOW));
+    return identities;
 }
 
 void recordEndedSave(int fd, long long began) {
@@ -250,10 +269,15 @@ GoingWithASave copiesASaveRemoves(const std::string& target) {
     const OwnedFd file = openRegularFile(target, st);
     if (file.get() < 0) return {};
     GoingWithASave going;
-    going.paths = copiesOfDeadSavesOf(folderOf(target), fileIdentity(file.get()), timeNow());
+    going.paths = copiesOfDeadSavesOf(target, fileIdentity(file.get()), timeNow());
     for (const std::string& path : going.paths) {
         const OwnedFd copy = paths::OpenEntryForReading(AT_FDCWD, path, paths::LastLink::Keep);
-        if (copy.get() < 0 || !sameContents(file.get(), copy.get())) going.allHeldByTheFile = false;
+        if (copy.get() >= 0 && sameContents(file.get(), copy.get())) continue;
+        going.notHeldByTheFile.push_back(path);
+        struct stat made {};
+        if (copy.get() >= 0 && ::fstat(copy.get(), &made) == 0 && S_ISREG(made.st_mode) &&
+            made.st_nlink == 1)
+            going.toName.push_back(path);
     }
     return going;
 }

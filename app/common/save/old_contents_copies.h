@@ -4,13 +4,15 @@
 //
 // A copy's name says which file it was made of (the file's identity: device, inode and birth)
 // and when its save began; a save that ends records its beginning on the file. So a copy is
-// named only for the file it was made of, and only while no save of that file begun later has
-// ended, whoever saved it.
+// offered to take back only for the file it was made of, and only while no save of that file
+// begun later has ended, whoever saved it. Its owner is told of it for as long as it stays, also
+// once a later save has ended or another user's save has put a new file at its name.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,8 @@ long long timeNow();
 // The identity of the open file, in 16 hexadecimal digits: its device, inode and, where the
 // file system keeps it, its birth, so that a later file given the same inode is another file.
 std::string fileIdentity(int fd);
+// The identities of the folder's entries (no link followed).
+std::set<std::string> identitiesIn(const Folder& folder);
 
 // Records on the open file that a save begun at `began` has ended: an extended attribute, set
 // through the descriptor. A file system without user attributes keeps no record: there, the
@@ -69,10 +73,14 @@ std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& targ
 
 // The copies of the file (`target`, no link) that a save of it begun now removes once it ends:
 // the user's own, left by saves whose process died, beside the file and in the user's folder of
-// copies, whether or not a save begun later has ended since; oldest first.
+// copies, whether or not a save begun later has ended since, and those of earlier files at its
+// name that are gone (helper_cleanup); oldest first.
 struct GoingWithASave {
     std::vector<std::string> paths;
-    bool allHeldByTheFile = true;  // the file holds what each of them holds: none is lost
+    std::vector<std::string> notHeldByTheFile;  // those of them lost with the save
+    // Of those, the ones File Open names to the user: a copy a save made has no other hard link
+    // (another user may give a file of the user's a copy's name by linking it).
+    std::vector<std::string> toName;
 };
 GoingWithASave copiesASaveRemoves(const std::string& target);
 

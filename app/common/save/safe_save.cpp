@@ -276,10 +276,10 @@ int FileSave::finish() {
     }
     finished_ = true;
     // The file is whole now: what saves of it killed before their end left is not needed.
-    removeCopiesOfDeadSaves(folder_, identity_, began_);
+    removeCopiesOfDeadSaves(folder_, {folder_, identity_, stemBeside(target_)}, began_);
     const Folder copies = Folder::open(copiesFolder(), false);
     removeTemporariesOfDeadSaves(copies, stemInCopiesFolder(target_));
-    removeCopiesOfDeadSaves(copies, identity_, began_);
+    removeCopiesOfDeadSaves(copies, {folder_, identity_, stemInCopiesFolder(target_)}, began_);
     return 0;
 }
 
@@ -320,7 +320,9 @@ CopiesOfDeadSaves CopiesASaveRemoves(const QString& path) {
     const GoingWithASave going = copiesASaveRemoves(walkedPath(walked));
     CopiesOfDeadSaves copies;
     for (const std::string& copy : going.paths) copies.paths << pathText(copy);
-    copies.allHeldByTheFile = going.allHeldByTheFile;
+    for (const std::string& copy : going.notHeldByTheFile)
+        copies.notHeldByTheFile << pathText(copy);
+    for (const std::string& copy : going.toName) copies.toName << pathText(copy);
     return copies;
 }
 

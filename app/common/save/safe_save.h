@@ -57,7 +57,8 @@ namespace kalv::app {
 // a hash of the whole name (in the folder of copies: its first 40 bytes, "~" and a hash of its
 // path), BEGAN when the save began and FILE the identity of the file the copy was made of. Once
 // a save has ended, the temporary files that saves of the file whose process died left, and
-// their copies of this very file, are removed (the user's own).
+// their copies of this very file or of an earlier file at its name that is gone, are removed
+// (the user's own).
 //
 // Raises the run-time error of the failure: 75 for a file whose owner may not write it (the
 // read-only file), for a folder or anything else that is not a regular file, and for a file
@@ -95,11 +96,14 @@ QString WholeCopyOfOldContents(const QString& path);
 
 // The copies of the file that a save of it begun now removes once it ends (the user's own, left
 // by saves whose process died, beside the file or in the user's folder of copies, including
-// those a later save made earlier versions): oldest first; and whether the file holds what each
-// of them holds, so that none is lost.
+// those a later save made earlier versions, and those of an earlier file at its name that
+// another user's save replaced): oldest first; those of them whose contents the file does not
+// hold, which are lost with the save; and of those, the ones File Open names to the user (no
+// other hard link).
 struct CopiesOfDeadSaves {
     QStringList paths;
-    bool allHeldByTheFile = true;
+    QStringList notHeldByTheFile;
+    QStringList toName;
 };
 CopiesOfDeadSaves CopiesASaveRemoves(const QString& path);
 

@@ -1,7 +1,8 @@
 // File Open of a file that a save which did not end may have cut: where the file does not hold a
 // whole data file, the whole copy of its old contents is named as the one to take back whenever
 // it is newer than the file's last ended save, and only for the file it was made of; where the
-// file holds a whole one, it opens as itself and the copy is named as an earlier version.
+// file holds a whole one, it opens as itself and the copy is named as an earlier version. A
+// copy of the user's own is named to the user until the user lets it go.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <filesystem>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "../common/child_process.h"
@@ -890,5 +892,351 @@ TEST_F(OpenCut, TheQuestionNamesTheOnlyCopyKeptInTheUsersFolderOfCopies) {
     EXPECT_EQ(readWholeFile(file), cut);
 }
 
+// The project folder a group shares (2775) and the file in it, `owner`'s, that the group may
+// write: the group is nobody's own, so that root and nobody both may write the file.
+QString sharedProjectFile(FilesTest& test, uid_t owner) {
+    const QString folder = test.path(QStringLiteral("proj/"));
+    if (::chmod(local(test.path(QString())).c_str(), 0711) != 0 ||  // nobody may pass
+        !std::filesystem::create_directory(local(folder)) ||
+        ::chown(local(folder).c_str(), 0, kalv::test::kNobody) != 0 ||
+        ::chmod(local(folder).c_str(), 02775) != 0)
+        return {};
+    const QString file = folder + QStringLiteral("shared.kvl");
+    kalv::test::writeFile(local(file), bytesOf(liftbDataFile()).toStdString());
+    if (::chown(local(file).c_str(), owner, kalv::test::kNobody) != 0 ||
+        ::chmod(local(file).c_str(), 0664) != 0)
+        return {};
+    return file;
+}
+
+const kalv::test::Identity kRootItself{0, 0, {}};
+
+// A user's turn at the file, as that user in a child process: File Open; where it advises taking
+// a copy back, the advice followed (the copy's contents over the file) and File Open again; then
+// the worksheet given a title of its own and saved over the file, the question answered as given.
+struct Turn {
+    std::vector<QString> opened;    // what File Open showed
+    bool asItself = false;          // and whether it opened the file under its own name
+    QString takenBack;              // the copy put back, or empty
+    std::vector<QString> reopened;  // what File Open showed once it was put back
+    std::vector<MessageBoxRequest> saving;
+    bool saved = false;
+    std::string failure;
+};
+
+Turn turnAs(FilesTest& test, const kalv::test::Identity& who, const QString& file,
+            const QString& title, Answer answer) {
+    // Each record: its kind's letter, then its text; records end with a zero byte.
+    const std::string answered = kalv::test::answerInChild([&] {
+        if (!kalv::test::become(who)) return std::string("Fnot the user") + '\0';
+        // The program folder is the test's own user's: none for the user, so that the recent-file
+        // list stays in memory.
+        globals().ProgramFolder = test.path(QStringLiteral("no program folder/"));
+        std::string out;
+        const auto record = [&out](char kind, const QString& text) {
+            out += kind + text.toStdString() + '\0';
+        };
+        test.boxes.shown.clear();
+        frmSS* ws = test.open(file);
+        for (const QString& m : test.boxes.prompts()) record('O', m);
+        if (ws && ws->lblInputString.Get() == file) record('I', {});
+        for (const QString& m : test.boxes.prompts()) {
+            const auto advice = QRegularExpression(QStringLiteral("cp -- '([^']+)'")).match(m);
+            if (!advice.hasMatch()) continue;
+            std::error_code error;
+            std::filesystem::copy_file(local(advice.captured(1)), local(file),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            record('T', advice.captured(1));
+            test.boxes.shown.clear();
+            ws = test.open(file);
+            for (const QString& again : test.boxes.prompts()) record('R', again);
+            break;
+        }
+        if (!ws) return out + "Fno worksheet opened" + '\0';
+        ws->SS.SetText(liftb::kTitle, title);
+        const int result = saveOver(test.boxes, *ws, file, answer);
+        for (const MessageBoxRequest& box : test.boxes.shown)
+            record(box.buttons != Buttons::YesNo     ? 'S'
+                   : box.defaultButton == Answer::No ? 'Q'
+                                                     : 'Y',
+                   box.prompt);
+        return out + (result == 0 ? "D" : "N") + '\0';
+    });
+    Turn turn;
+    std::size_t at = 0;
+    while (at < answered.size()) {
+        const std::size_t end = answered.find('\0', at);
+        if (end == std::string::npos) {
+            turn.failure = "the child answered: " + answered;
+            break;
+        }
+        const QString text = QString::fromStdString(answered.substr(at + 1, end - at - 1));
+        switch (answered[at]) {
+            case 'O':
+                turn.opened.push_back(text);
+                break;
+            case 'T':
+                turn.takenBack = text;
+                break;
+            case 'R':
+                turn.reopened.push_back(text);
+                break;
+            case 'Q':
+            case 'Y':
+            case 'S': {
+                MessageBoxRequest box;
+                box.prompt = text;
+                if (answered[at] != 'S') box.buttons = Buttons::YesNo;
+                if (answered[at] == 'Q') box.defaultButton = Answer::No;
+                turn.saving.push_back(box);
+                break;
+            }
+            case 'I':
+                turn.asItself = true;
+                break;
+            case 'D':
+                turn.saved = true;
+                break;
+            case 'N':
+                break;
+            default:
+                turn.failure += text.toStdString() + '\n';
+        }
+        at = end + 1;
+    }
+    return turn;
+}
+
+// Of a user's copies, those a message names.
+std::set<QString> namedIn(const std::vector<QString>& messages, const std::set<QString>& copies) {
+    std::set<QString> named;
+    for (const QString& m : messages)
+        for (const QString& copy : copies)
+            if (m.contains(u'"' + copy + u'"')) named.insert(copy);
+    return named;
+}
+
+// A user's save of a colleague's file in a shared project folder is killed; the colleague opens
+// the file, is told of the user's copy, and saves, which replaces the file. The user's next File
+// Open still names the copy, as an earlier version (the file holds newer contents), and the
+// user's next save asks before it removes it: No keeps the copy and the file, Yes lets it go.
+TEST_F(OpenCut, AUsersCopyStaysNamedToThemAfterAColleaguesSaveReplacedTheFile) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play root and nobody";
+    const QString file = sharedProjectFile(*this, 0);
+    ASSERT_FALSE(file.isEmpty()) << "no shared project folder";
+    const QByteArray first = readWholeFile(file);
+    const QString copy = killedSave(file, bytesOf(laterLiftbDataFile()), 100, &kNobodyItself);
+    ASSERT_FALSE(copy.isEmpty());
+    struct stat before {};
+    ASSERT_EQ(::stat(local(file).c_str(), &before), 0);
+
+    const Turn colleague =
+        turnAs(*this, kRootItself, file, QStringLiteral("Colleague's"), Answer::No);
+    ASSERT_EQ(colleague.failure, "");
+    EXPECT_EQ(namedIn(colleague.opened, {copy}), std::set<QString>{copy}) << "as before";
+    EXPECT_TRUE(colleague.saving.empty()) << colleague.saving[0].prompt.toStdString();
+    ASSERT_TRUE(colleague.saved);
+    struct stat after {};
+    ASSERT_EQ(::stat(local(file).c_str(), &after), 0);
+    ASSERT_NE(after.st_ino, before.st_ino) << "the colleague's save did not replace the file";
+    const QByteArray colleagues = readWholeFile(file);
+
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        const Turn user = turnAs(*this, kNobodyItself, file, QStringLiteral("User's"), answer);
+        ASSERT_EQ(user.failure, "");
+        EXPECT_EQ(wrongIn({user.asItself, user.opened}, copy, false), "");
+        EXPECT_EQ(namedIn(user.opened, {copy}), std::set<QString>{copy});
+        for (const QString& m : user.opened)
+            EXPECT_TRUE(m.contains(QStringLiteral("newer contents"))) << m.toStdString();
+        ASSERT_FALSE(user.saving.empty()) << "saved unasked";
+        const MessageBoxRequest& question = user.saving[0];
+        EXPECT_EQ(question.buttons, Buttons::YesNo);
+        EXPECT_EQ(question.defaultButton, std::optional<Answer>(Answer::No));
+        EXPECT_EQ(quotedIn(question.prompt), (std::set<QString>{file, copy}))
+            << question.prompt.toStdString();
+        EXPECT_EQ(user.saved, answer == Answer::Yes);
+        if (answer == Answer::No) {
+            EXPECT_EQ(readWholeFile(copy), first);
+            EXPECT_EQ(readWholeFile(file), colleagues);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(local(copy)));
+            EXPECT_TRUE(fromFileText(readWholeFile(file)).contains(QStringLiteral("User's")));
+        }
+    }
+}
+
+// Root and nobody take turns at one file in a shared project folder, one of them its owner. The
+// other's saves write it in place and some are killed; the owner's replace it where the owner
+// saves. Each turn is File Open (the advice to take a copy back followed where given) and a save
+// over the file. A copy whose owner's turn it is, is named to that owner whatever happened to the
+// file since, unless the file holds it again, and goes only once the owner says Yes; another
+// user's copy is named as it always was (the newest, until a later save of the file ends); a turn
+// with no copy to name says nothing and asks nothing; and no version is lost meanwhile.
+enum class Who { Owner, Other };
+enum class Step { Turn, KilledAfterItsLastWrite, KilledPartway };
+
+struct TurnTaking {
+    const char* what;
+    bool rootOwnsTheFile;
+};
+
+void PrintTo(const TurnTaking& c, std::ostream* out) { *out << c.what; }
+
+class CopiesInTurns : public OpenCut, public ::testing::WithParamInterface<TurnTaking> {};
+
+TEST_P(CopiesInTurns, EachCopyIsNamedToItsOwnerUntilTheOwnerLetsItGo) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play root and nobody";
+    const TurnTaking& c = GetParam();
+    const kalv::test::Identity& owner = c.rootOwnsTheFile ? kRootItself : kNobodyItself;
+    const kalv::test::Identity& other = c.rootOwnsTheFile ? kNobodyItself : kRootItself;
+    const QString file = sharedProjectFile(*this, owner.user);
+    ASSERT_FALSE(file.isEmpty()) << "no shared project folder";
+    const QString folder =
+        QString::fromStdString(std::filesystem::path(local(file)).parent_path().string() + '/');
+
+    const struct {
+        Who who;
+        Step step;
+        Answer answer = Answer::No;  // to the question before a save, where it comes
+    } steps[] = {
+        {Who::Owner, Step::Turn},
+        {Who::Other, Step::Turn},
+        {Who::Other, Step::KilledAfterItsLastWrite},
+        {Who::Owner, Step::Turn},
+        {Who::Other, Step::Turn},
+        {Who::Owner, Step::Turn},
+        {Who::Other, Step::KilledPartway},
+        {Who::Owner, Step::Turn},
+        {Who::Other, Step::Turn},
+        {Who::Other, Step::KilledAfterItsLastWrite},
+        {Who::Owner, Step::Turn},
+        {Who::Other, Step::Turn, Answer::Yes},
+        {Who::Owner, Step::Turn, Answer::Yes},
+        {Who::Other, Step::Turn},
+        {Who::Owner, Step::Turn},
+    };
+
+    // What the file and each copy hold, whose each copy is, and whether a save of the file
+    // ended after the copy's save began.
+    struct Copy {
+        uid_t owner;
+        QByteArray holds;
+        bool superseded = false;
+    };
+    std::map<QString, Copy> copies;
+    std::vector<QString> made;  // the copies, oldest first
+    QByteArray held = readWholeFile(file);
+    bool whole = true;  // the file holds a whole data file
+
+    for (std::size_t n = 0; n < std::size(steps); ++n) {
+        const auto& s = steps[n];
+        const kalv::test::Identity& who = s.who == Who::Owner ? owner : other;
+        SCOPED_TRACE("step " + std::to_string(n + 1) +
+                     (s.who == Who::Owner ? ", the owner" : ", the other"));
+        std::set<QString> own, all;
+        for (const auto& [path, copy] : copies) {
+            all.insert(path);
+            if (copy.owner == who.user) own.insert(path);
+        }
+
+        if (s.step != Step::Turn) {
+            QStringList lines = liftbDataFile();
+            lines[5] = QStringLiteral("Title=              Killed at step %1").arg(n + 1);
+            const QByteArray contents = bytesOf(lines);
+            const bool partway = s.step == Step::KilledPartway;
+            const QString copy = killedSave(file, contents, partway ? 100 : contents.size(), &who);
+            ASSERT_FALSE(copy.isEmpty());
+            // Root's copy of another user's file is given to the file's owner.
+            copies[copy] = {who.user == 0 ? owner.user : who.user, held};
+            made.push_back(copy);
+            held = partway ? contents.left(100) : contents;
+            whole = !partway;
+        } else {
+            // Named to anyone: the newest copy, while no later save has ended and the file does
+            // not hold it. Named to its owner: every copy the file does not hold.
+            QString newest;
+            for (const QString& path : made)
+                if (copies.contains(path)) newest = path;
+            if (!newest.isEmpty() && (copies[newest].superseded || copies[newest].holds == held))
+                newest.clear();
+            const bool advised = !newest.isEmpty() && !whole;
+            const auto expectedNamed = [&] {
+                std::set<QString> named;
+                if (!newest.isEmpty()) named.insert(newest);
+                for (const QString& path : own)
+                    if (copies[path].holds != held) named.insert(path);
+                return named;
+            };
+            const std::set<QString> namedAtOpen = expectedNamed();
+            const QString title = QStringLiteral("Turn %1").arg(n + 1);
+            const Turn turn = turnAs(*this, who, file, title, s.answer);
+            ASSERT_EQ(turn.failure, "");
+            EXPECT_EQ(namedIn(turn.opened, all), namedAtOpen);
+            if (namedAtOpen.empty()) {
+                EXPECT_TRUE(turn.opened.empty()) << turn.opened[0].toStdString();
+            }
+            for (const QString& m : turn.opened)
+                if (!advised || !m.contains(newest)) {
+                    EXPECT_TRUE(m.contains(QStringLiteral("earlier version"), Qt::CaseInsensitive))
+                        << m.toStdString();
+                }
+            ASSERT_EQ(turn.takenBack, advised ? newest : QString());
+            if (advised) {
+                held = copies[newest].holds;
+                whole = true;
+                newest.clear();
+                const std::set<QString> namedAgain = expectedNamed();
+                EXPECT_EQ(namedIn(turn.reopened, all), namedAgain);
+                if (namedAgain.empty()) {
+                    EXPECT_TRUE(turn.reopened.empty()) << turn.reopened[0].toStdString();
+                }
+            }
+            bool lost = false;  // a copy of the user's holds what the file does not
+            for (const QString& path : own) lost = lost || copies[path].holds != held;
+            if (!lost) {
+                EXPECT_TRUE(turn.saving.empty()) << turn.saving[0].prompt.toStdString();
+            } else {
+                ASSERT_FALSE(turn.saving.empty()) << "saved unasked";
+                EXPECT_EQ(turn.saving[0].buttons, Buttons::YesNo);
+                EXPECT_EQ(turn.saving[0].defaultButton, std::optional<Answer>(Answer::No));
+                EXPECT_EQ(namedIn({turn.saving[0].prompt}, all), own)
+                    << turn.saving[0].prompt.toStdString();
+            }
+            const bool saves = !lost || s.answer == Answer::Yes;
+            EXPECT_EQ(turn.saved, saves);
+            if (saves) {
+                held = readWholeFile(file);
+                EXPECT_TRUE(fromFileText(held).contains(title));
+                for (const QString& path : own) copies.erase(path);
+                for (auto& [path, copy] : copies) copy.superseded = true;
+            }
+        }
+
+        // Nothing lost: the file holds what it should, and every copy not let go is there whole.
+        EXPECT_EQ(readWholeFile(file), held);
+        EXPECT_EQ(copiesIn(folder), [&] {
+            std::set<QString> paths;
+            for (const auto& [path, copy] : copies) paths.insert(path);
+            return paths;
+        }());
+        for (const auto& [path, copy] : copies) {
+            struct stat st {};
+            EXPECT_EQ(::stat(local(path).c_str(), &st), 0) << path.toStdString();
+            EXPECT_EQ(st.st_uid, copy.owner) << path.toStdString();
+            EXPECT_EQ(readWholeFile(path), copy.holds) << path.toStdString();
+        }
+        if (HasFailure()) return;
+    }
+    EXPECT_TRUE(copies.empty()) << "the steps end with a copy left";
+}
+
+const TurnTaking kTurnTaking[] = {
+    {"RootsFile", true},
+    {"NobodysFile", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(, CopiesInTurns, ::testing::ValuesIn(kTurnTaking),
+                         [](const auto& info) { return std::string(info.param.what); });
 }  // namespace
 }  // namespace kalv::app::test

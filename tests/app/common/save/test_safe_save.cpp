@@ -23,6 +23,7 @@
 
 #include "../child_process.h"
 #include "common/run_error.h"
+#include "common/save/old_contents_copies.h"
 #include "common/save/safe_save.h"
 #include "../error_of.h"
 #include "save_fixtures.h"
@@ -592,6 +593,13 @@ TEST(SafeSave, TemporariesThatDeadSavesOfTheFileLeftAreRemoved) {
     writeFile(file, "old");
     const std::string dead = std::to_string(deadProcess());
     const std::string live = std::to_string(::getpid());
+    // A file that had the name and was moved away in the folder.
+    const std::string moved = dir.file("moved.kvl");
+    writeFile(moved, "moved");
+    const int movedFd = ::open(moved.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(movedFd, 0);
+    const std::string movedIdentity = kalv::app::fileIdentity(movedFd);
+    ::close(movedFd);
     const struct {
         std::string name;
         bool stays;
@@ -603,11 +611,14 @@ TEST(SafeSave, TemporariesThatDeadSavesOfTheFileLeftAreRemoved) {
         {"data.kvl.tmp" + dead + "-12x4", true},   // not the form of a temporary file
         {"data.kvl.tmp" + dead, true},
         // Copies of old contents go only when made of this very file (the kill tests see those
-        // go): not one of another file that had the name, nor one not named as a copy.
-        {"data.kvl.old" + dead + "-1-0123456789abcdef", true},
+        // go), or of an earlier file at its name that is no longer in the folder, which no look
+        // from any name finds: not one of another file that had the name and still lies in the
+        // folder, nor one not named as a copy.
+        {"data.kvl.old" + dead + "-1-0123456789abcdef", false},
+        {"data.kvl.old" + dead + "-1-" + movedIdentity, true},
         {"data.kvl.old" + dead + "-1234", true},
     };
-    QStringList expected{QStringLiteral("data.kvl")};
+    QStringList expected{QStringLiteral("data.kvl"), QStringLiteral("moved.kvl")};
     for (const auto& c : cases) {
         writeFile(dir.file(c.name), "left");
         if (c.stays) expected << q(c.name);
