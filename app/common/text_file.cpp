@@ -117,7 +117,7 @@ QByteArray readOwnWholeFile(const QString& path, qint64 maxBytes) {
     const OwnedFd fd = openForReading(path, maxBytes);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) raiseFileError(errno, path);
-    refuseAnotherUsersFile(QFile::encodeName(path).toStdString(), st);
+    refuseFileOthersMayHaveWritten(QFile::encodeName(path).toStdString(), fd.get(), st);
     return readToEnd(fd, path, maxBytes);
 }
 

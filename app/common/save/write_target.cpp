@@ -26,11 +26,23 @@ void raiseRefusal(const paths::Refusal& refusal) {
     throw RunError(err::PermissionDenied, refusalText(refusal));
 }
 
-void refuseAnotherUsersFile(const std::string& path, const struct stat& found) {
-    if (const auto refusal = paths::RefusalOfAnotherUsersFile(path, found))
+namespace {
+
+void raiseFileRefusal(const std::optional<paths::Refusal>& refusal) {
+    if (refusal)
         throw RunError(err::PathFileAccess, errorDescription(err::PathFileAccess) +
                                                 QStringLiteral(" (") +
                                                 pathText(paths::RefusalText(*refusal)) + u')');
+}
+
+}  // namespace
+
+void refuseAnotherUsersFile(const std::string& path, const struct stat& found) {
+    raiseFileRefusal(paths::RefusalOfAnotherUsersFile(path, found));
+}
+
+void refuseFileOthersMayHaveWritten(const std::string& path, int fd, const struct stat& found) {
+    raiseFileRefusal(paths::RefusalOfFileOthersMayHaveWritten(path, fd, found));
 }
 
 QString DiskOfAnotherUser(const Folder& folder, const std::string& path) {
