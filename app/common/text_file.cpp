@@ -126,7 +126,8 @@ QByteArray readOwnWholeFile(const QString& path, qint64 maxBytes) {
     const OwnedFd fd = openWalked(walked, path, maxBytes);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) raiseFileError(errno, path);
-    refuseAnotherUsersFile(walked.folder.get(), QFile::encodeName(path).toStdString(), st);
+    refuseFileOthersMayHaveWritten(walked.folder.get(), QFile::encodeName(path).toStdString(),
+                                   fd.get(), st);
     return readToEnd(fd, path, maxBytes);
 }
 

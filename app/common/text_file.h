@@ -35,8 +35,9 @@ OwnedFd openChosenForReading(const QString& path, qint64 maxBytes);
 // The file's bytes, opened as openForReading does.
 QByteArray readWholeFile(const QString& path, qint64 maxBytes = kLargestTextFile);
 // The bytes of a file of the system's own (a settings file, a list of recent files), which it
-// acts on by itself: read as readWholeFile reads, and only where the user or root owns it;
-// another user's file raises 75 naming it, its owner and what to do.
+// acts on by itself: read as readWholeFile reads, and only where no one but the user or root
+// could have written it; another user's file, or one that others may write, raises 75 naming
+// it, why, and what to do.
 QByteArray readOwnWholeFile(const QString& path, qint64 maxBytes);
 // A file of the system's own read only where the owner rule admits it
 // (paths::OpenOwnRegularForReading, judged on the very file opened): its bytes, or the rule's

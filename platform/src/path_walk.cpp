@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string_view>
 
@@ -274,6 +276,67 @@ bool IsOwnDescriptorFolder(int folder) {
     return false;
 }
 
+namespace {
+
+// What a file of the process's own view of the system (/proc/self) holds, read whole; nothing
+// where it cannot be read.
+std::optional<std::string> procText(const std::string& path) {
+    const OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) return std::nullopt;
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return text;
+        text.append(chunk, std::size_t(n));
+    }
+}
+
+// The options of the mount that holds the open entry `fd`, as the mount table gives the file
+// system's own ("rw,user_id=0,group_id=0,default_permissions,allow_other", the last field of its
+// line), with a comma before and after; nothing where they cannot be told.
+std::optional<std::string> mountOptions(int fd) {
+    const auto info = procText("/proc/self/fdinfo/" + std::to_string(fd));
+    const std::size_t at = info ? info->find("\nmnt_id:") : std::string::npos;
+    if (at == std::string::npos) return std::nullopt;
+    const std::string mount =
+        std::to_string(std::strtoul(info->c_str() + at + std::strlen("\nmnt_id:"), nullptr, 10));
+    const auto table = procText("/proc/self/mountinfo");
+    if (!table) return std::nullopt;
+    for (std::size_t line = 0; line < table->size();) {
+        std::size_t end = table->find('\n', line);
+        if (end == std::string::npos) end = table->size();
+        const std::string_view entry(table->data() + line, end - line);
+        if (entry.substr(0, entry.find(' ')) == mount)
+            return ',' + std::string(entry.substr(entry.rfind(' ') + 1)) + ',';
+        line = end + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool ShownModesDecide(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    const auto type = static_cast<std::uint32_t>(fs.f_type);
+    const bool fuse = type == FUSE_SUPER_MAGIC;
+    if (!fuse && type != SMB_SUPER_MAGIC && type != CIFS_SUPER_MAGIC && type != SMB2_SUPER_MAGIC)
+        return true;
+    const auto options = mountOptions(fd);
+    if (!options) return false;
+    const auto has = [&](const char* option) {
+        return options->find(',' + std::string(option) + ',') != std::string::npos;
+    };
+    // Without default_permissions a FUSE driver itself decides who may write, and fusefat,
+    // ntfs-3g's defaults and others let every user the mount admits.
+    if (fuse) return has("default_permissions") || (!has("allow_other") && !has("allow_root"));
+    // With noperm every local user does what the mount's user may.
+    return !has("noperm");
+}
+
 std::string LinkRefusalText(const Refusal& link) {
     const std::string way = link.onTheWay ? ", a folder on the way to the file," : "";
     if (link.kind == Refusal::Kind::LinkLeadsOffTheDisk)
@@ -310,11 +373,31 @@ std::string RefusalFinding(const Refusal& refusal) {
                    "\" owns, and the system reads and keeps a file of its own only where it is "
                    "the user's own or root's, since another user's could make it act on what "
                    "that user chose";
+        case Refusal::Kind::FileOthersMayWrite:
+            return quoted +
+                   " is a file that other users than its owner may write (its group, or "
+                   "everyone), and the system reads and keeps a file of its own only where no "
+                   "one but the user or root could have written it, since another user's words "
+                   "in it could make it act on what that user chose";
+        case Refusal::Kind::OnDiskOthersMayWrite:
+            return quoted +
+                   " is on a disk that does not record who wrote its files, mounted so that "
+                   "other users may write them, and the system reads and keeps a file of its own "
+                   "only where no one but the user or root could have written it, since another "
+                   "user's words in it could make it act on what that user chose";
     }
     return quoted;
 }
 
 namespace {
+
+// The path as one word of a command: in single quotes, each of its own written '\'', and after
+// "./" where it begins with a dash, which a command would take for an option.
+std::string shellQuoted(const std::string& path) {
+    std::string quoted = path.starts_with('-') ? "'./" : "'";
+    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + '\'';
+}
 
 // What the user can do where the user chose the name.
 std::string refusalAdvice(const Refusal& refusal) {
@@ -340,6 +423,18 @@ std::string refusalAdvice(const Refusal& refusal) {
                        ? "Remove the file, or keep the system's files in a folder of the user's "
                          "own."
                        : "Keep the system's files in a folder of the user's own.";
+        case Refusal::Kind::FileOthersMayWrite:
+            // Only its owner may change its modes.
+            return refusal.owner == ::geteuid()
+                       ? "Take the group's and others' right to write it away (chmod go-w " +
+                             shellQuoted(refusal.path) + ")."
+                       : "Have root take the group's and others' right to write it away (as "
+                         "root: chmod go-w " +
+                             shellQuoted(refusal.path) +
+                             "), or keep the system's files in a folder of the user's own.";
+        case Refusal::Kind::OnDiskOthersMayWrite:
+            return "Keep the system's files in a folder of the user's own on a disk that records "
+                   "owners, or have the disk mounted for the user alone.";
     }
     return {};
 }

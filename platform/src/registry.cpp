@@ -188,7 +188,8 @@ std::string folderOf(const std::string& path) {
 // path takes. A lock that cannot be had leaves the operation undone rather than done unlocked:
 // whatever kept the lock file from opening (a folder that may not be written, another user's
 // link, pipe or second name under its name) would keep the store from being written too. A
-// lock file of another user's is not waited on either: that user could hold it for ever.
+// lock file of another user's, or one that others may write, is not waited on either: that user
+// could hold it for ever.
 class FileLock {
   public:
     explicit FileLock(const std::string& path) {
@@ -216,8 +217,8 @@ class FileLock {
             failed(opened.error, opened.refusal, what, "opened");
         } else if (::fstat(opened.fd.get(), &st) != 0) {
             failed(errno, std::nullopt, what, "opened");
-        } else if (const auto refusal = paths::RefusalOfAnotherUsersFile(lockWalked.folder.get(),
-                                                                         lockWalked.path(), st)) {
+        } else if (const auto refusal = paths::RefusalOfFileOthersMayHaveWritten(
+                       lockWalked.folder.get(), lockWalked.path(), opened.fd.get(), st)) {
             failed(EACCES, refusal, what, "opened");
         } else if (::flock(opened.fd.get(), LOCK_EX) != 0) {
             failed(errno, std::nullopt, what, "locked");
@@ -298,8 +299,9 @@ void readFile(const std::string& path, Cached& entry) {
         entry.why = "The registry file \"" + path + "\" could not be read (" +
                     paths::WhyNotWritten(error, std::nullopt) + ").";
     };
-    // Never a pipe, which would keep the read waiting for whoever put it there, and never
-    // another user's store, which could name a library of that user's for the program to load.
+    // Never a pipe, which would keep the read waiting for whoever put it there, and never a
+    // store another user could have written, which could name a library of that user's for the
+    // program to load.
     const paths::Opened opened = paths::OpenOwnRegularForReading(path);
     if (opened.refusal) {
         entry.result = LoadResult::Refused;
@@ -366,7 +368,9 @@ std::string save(const std::string& registryPath, const Store& store) {
         for (const auto& c : root.children)
             writeKey(text, std::string(kRootNames[r]) + "\\" + c->name, *c);
     }
-    const paths::Replaced replaced = paths::ReplaceWholeFile(registryPath, text.str());
+    // Writable by the user alone, whatever the umask: a store that others may write is not read.
+    const paths::Replaced replaced =
+        paths::ReplaceWholeFile(registryPath, text.str(), 0666, paths::kOthersWrite);
     if (replaced.ok()) return {};
     return "The registry file \"" + replaced.path + "\" could not be written (" +
            paths::WhyNotWritten(replaced.error, replaced.refusal) + ").";

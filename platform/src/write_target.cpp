@@ -275,7 +275,8 @@ Opened OpenForWriting(const std::string& path, int access, bool create, mode_t m
                                mode, takes);
 }
 
-Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_t mode) {
+Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_t mode,
+                          mode_t withheld) {
     Replaced result;
     result.path = path;
     const Walked walked = WalkToName(path);
@@ -305,7 +306,7 @@ Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_
         }
         // Another user's file lends no mode: one open to all, or with their setuid bit, would
         // leave the user's new file so.
-        if (usersOwnOrRoots(found)) oldMode = found.st_mode & 07777;
+        if (usersOwnOrRoots(found)) oldMode = found.st_mode & 07777 & ~withheld;
     } else if (errno != ENOENT) {
         result.error = errno;
         return result;
@@ -315,7 +316,8 @@ Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_
     for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
         fresh = freshName(walked.name);
         fd = OwnedFd(::openat(folder, fresh.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              mode & ~withheld));
         if (fd.get() < 0 && errno != EEXIST) break;
     }
     if (fd.get() < 0) {
@@ -415,7 +417,8 @@ Opened openRegular(const std::string& path, bool ownOnly) {
         return result;
     }
     if (ownOnly &&
-        (result.refusal = RefusalOfAnotherUsersFile(walked.folder.get(), result.path, found))) {
+        (result.refusal = RefusalOfFileOthersMayHaveWritten(walked.folder.get(), result.path,
+                                                            looked.get(), found))) {
         result.error = EACCES;
         return result;
     }
@@ -480,6 +483,19 @@ bool UserMayRemove(int folder, const struct stat& found) {
     const uid_t user = ::geteuid();
     return !(entries.st_mode & S_ISVTX) || user == 0 || found.st_uid == user ||
            entries.st_uid == user;
+}
+
+std::optional<Refusal> RefusalOfFileOthersMayHaveWritten(int folder, const std::string& path,
+                                                         int fd, const struct stat& found) {
+    if (auto refusal = RefusalOfAnotherUsersFile(folder, path, found)) return refusal;
+    if (!S_ISREG(found.st_mode)) return std::nullopt;
+    const bool othersMayWrite = (found.st_mode & kOthersWrite) != 0;
+    // There the modes are the mount's, the same for every file: no chmod changes them.
+    if (!RecordsOwners(fd) && (othersMayWrite || !ShownModesDecide(fd)))
+        return Refusal{Refusal::Kind::OnDiskOthersMayWrite, path, found.st_uid, false, 0, false};
+    if (othersMayWrite)
+        return Refusal{Refusal::Kind::FileOthersMayWrite, path, found.st_uid, false, 0, false};
+    return std::nullopt;
 }
 
 Opened OpenOwnRegularForReading(const std::string& path) { return openRegular(path, true); }

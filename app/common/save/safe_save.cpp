@@ -149,7 +149,7 @@ FileSave::FileSave(const QString& path, Takes takes, Owners owners)
     struct stat st {};
     if (::fstatat(folder_.fd(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) raiseFor(errno, target_);
-        temporary_ = Helper::make(folder_, stemBeside(target_), 0666);
+        temporary_ = Helper::make(folder_, stemBeside(target_), 0666 & ~withheld());
         if (!temporary_.isOpen()) raiseFor(errno, target_, &folder_);
         return;
     }
@@ -179,7 +179,10 @@ bool FileSave::replaceAtomically() {
     if (!S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() || opened.st_nlink != 1)
         return false;
     temporary_ = Helper::make(folder_, stemBeside(target_), S_IRUSR | S_IWUSR);
-    if (temporary_.isOpen() && temporary_.giveAccessOf(file.get(), opened)) {
+    // Given last, the mode decides what an access control list copied with the rest lets the
+    // group write.
+    if (temporary_.isOpen() && temporary_.giveAccessOf(file.get(), opened) &&
+        paths::GiveMode(temporary_.fd(), opened.st_mode & 07777 & ~withheld())) {
         identity_ = fileIdentity(file.get());
         return true;
     }

@@ -72,6 +72,8 @@ void writeWholeFile(const QString& path, const QByteArray& bytes);
 // The same for a file of the system's own (its settings): where the file the save finds or
 // opens is neither the user's nor root's, nothing is written and 75 says whose it is, so that
 // another user who puts a file of theirs at the name, even while the save runs, gets none of it.
+// The file it makes, or puts in place of the user's own, is writable by no group or other user,
+// whatever the umask or the file replaced allowed.
 void writeOwnWholeFile(const QString& path, const QByteArray& bytes);
 
 // Why the rule towards other users refuses every write to `path` (another user's link on the
@@ -146,6 +148,9 @@ class FileSave {
     int finish();
 
   private:
+    // The rights to write its file never has: for the system's own files (Owners::UserOrRoot)
+    // its group's and everyone's, which would let another user write what the system acts on.
+    mode_t withheld() const { return owners_ == Owners::UserOrRoot ? paths::kOthersWrite : 0; }
     // Makes the new file of the atomic way for the file found; false when the file is to be
     // written in place instead.
     bool replaceAtomically();

@@ -31,11 +31,24 @@ void raiseRefusal(const paths::Refusal& refusal) {
     throw RunError(err::PermissionDenied, refusalText(refusal));
 }
 
-void refuseAnotherUsersFile(int folder, const std::string& path, const struct stat& found) {
-    if (const auto refusal = paths::RefusalOfAnotherUsersFile(folder, path, found))
+namespace {
+
+void raiseFileRefusal(const std::optional<paths::Refusal>& refusal) {
+    if (refusal)
         throw RunError(err::PathFileAccess, errorDescription(err::PathFileAccess) +
                                                 QStringLiteral(" (") +
                                                 pathText(paths::RefusalText(*refusal)) + u')');
+}
+
+}  // namespace
+
+void refuseAnotherUsersFile(int folder, const std::string& path, const struct stat& found) {
+    raiseFileRefusal(paths::RefusalOfAnotherUsersFile(folder, path, found));
+}
+
+void refuseFileOthersMayHaveWritten(int folder, const std::string& path, int fd,
+                                    const struct stat& found) {
+    raiseFileRefusal(paths::RefusalOfFileOthersMayHaveWritten(folder, path, fd, found));
 }
 
 namespace {

@@ -66,6 +66,12 @@ void refuseAnotherUsersWay(const Folder& folder, const std::string& path, const 
 // writes, its settings.
 void refuseAnotherUsersFile(int folder, const std::string& path, const struct stat& found);
 
+// Raises the same where the file of the program's own open as `fd` (`found` its status, `path`
+// its name in the open `folder`) could hold what someone but the user or root wrote
+// (paths::RefusalOfFileOthersMayHaveWritten): for the files it reads and acts on.
+void refuseFileOthersMayHaveWritten(int folder, const std::string& path, int fd,
+                                    const struct stat& found);
+
 // Opens the pipe or device that is the entry `name` of the folder for writing, never through a
 // link, judged by the rule before it is opened (70 where it refuses). A pipe without a reader is
 // not waited for (errno ENXIO); anything but a pipe or device found there now was put there by

@@ -42,6 +42,11 @@ struct Refusal {
                                       // not write it may add names
         AnotherUsersFile,             // a file of the system's own (a store, a lock, settings)
                                       // that neither the user nor root owns
+        FileOthersMayWrite,           // a file of the system's own, the user's or root's, that
+                                      // its group or all users may write
+        OnDiskOthersMayWrite,         // a file of the system's own on a disk that does not
+                                      // record who wrote it, mounted so that other users may
+                                      // write it
     };
     Kind kind;
     std::string path;        // the link, or the name that would be written
@@ -71,6 +76,14 @@ std::string LinkRefusalText(const Refusal& link);
 // FAT, exFAT, NTFS and SMB disks do not: they show every entry as the one user they were
 // mounted for, whoever made it, and many such mounts let every local user write.
 bool RecordsOwners(int fd);
+
+// Whether the owner and permission bits shown for the open entry `fd` are all that decide who may
+// write it. So on every disk that records owners, and under the kernel's FAT, exFAT and NTFS
+// drivers, which enforce what they show; a FUSE driver's only where the kernel checks its modes
+// for it (default_permissions) or the mount admits no other user (neither allow_other nor
+// allow_root); an SMB mount's unless it is mounted with noperm. Where the mount cannot be told,
+// they do not.
+bool ShownModesDecide(int fd);
 
 // Where a walk ended: the folder that holds the last name, opened, and that name.
 struct Walked {

@@ -93,7 +93,7 @@ bool GiveMode(int fd, mode_t mode);
 // of its own beside it (made with O_EXCL, never through a name that exists) is written, given
 // the mode of the file it replaces (as that file was opened, never through another user's
 // link, and only when it is the user's own or root's) or `mode` (less the umask) when there is
-// none, synced and renamed over it. Anything
+// none, less the bits `withheld` either way, synced and renamed over it. Anything
 // but a regular file at the name is left alone (kNotARegularFile).
 struct Replaced {
     std::string path;  // the file replaced, as walked
@@ -101,7 +101,12 @@ struct Replaced {
     std::optional<Refusal> refusal;
     bool ok() const { return error == 0 && !refusal; }
 };
-Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_t mode = 0666);
+Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_t mode = 0666,
+                          mode_t withheld = 0);
+
+// The rights to write that a file of the system's own never has, whatever the umask and
+// whatever the file it replaces had: its group's and everyone's.
+inline constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
 
 // Renames the entry `name` of the open folder `from` to `toName` in the open folder `to`, never
 // over anything that has that name (EEXIST): where the file system has no such rename, by a new
@@ -156,9 +161,18 @@ std::optional<Refusal> RefusalOfAnotherUsersFile(int folder, const std::string& 
 // the folder, or is root.
 bool UserMayRemove(int folder, const struct stat& found);
 
+// A refusal where a regular file of the system's own, open as `fd` (opened as a path only will
+// do) with the status `found` and found at `path` in the open `folder`, could hold what someone but the user or root
+// wrote, as ssh judges its own files: where it is another user's (AnotherUsersFile), where its
+// group or everyone may write it (FileOthersMayWrite), or where it lies on a disk that does not
+// record owners and the mount lets other users write it (OnDiskOthersMayWrite: its modes leave
+// others write, or the driver does not keep to them, ShownModesDecide).
+std::optional<Refusal> RefusalOfFileOthersMayHaveWritten(int folder, const std::string& path,
+                                                         int fd, const struct stat& found);
+
 // Opens a regular file of the system's own for reading as OpenRegularForReading does, and only
-// where the user or root owns it (RefusalOfAnotherUsersFile, judged on the very file opened).
-// `path` in the answer is the file as walked.
+// where no one but the user or root could have written it (RefusalOfFileOthersMayHaveWritten,
+// judged on the very file opened). `path` in the answer is the file as walked.
 Opened OpenOwnRegularForReading(const std::string& path);
 
 }  // namespace kalv::paths

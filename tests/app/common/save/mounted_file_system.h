@@ -33,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -196,10 +197,17 @@ inline std::string loopDeviceOn(const std::string& image, int& fd) {
 }
 
 // Mounts the file system at `at` for the user; why not when it cannot. `daemon` is the FUSE
-// daemon started, else 0.
+// daemon started, else 0. `options`, where given, are the FUSE driver's mount options in place
+// of the kind's own (its mount for the user and group).
 inline std::string mountAt(FileSystem kind, const std::string& at, const std::string& image,
-                           uid_t user, gid_t group, pid_t& daemon) {
+                           uid_t user, gid_t group, pid_t& daemon,
+                           const std::optional<std::string>& options = std::nullopt) {
     const std::string ids = "uid=" + std::to_string(user) + ",gid=" + std::to_string(group);
+    // A driver's options: the kind's own, or those given; none at all given as "".
+    const auto optionWords = [&](const std::string& own) {
+        const std::string chosen = options.value_or(own);
+        return chosen.empty() ? std::vector<std::string>{} : std::vector<std::string>{"-o", chosen};
+    };
     switch (kind) {
         case FileSystem::TestDisk:
             return ::geteuid() != 0 || ::chown(at.c_str(), user, group) == 0
@@ -221,8 +229,11 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
             int loop = -1;
             const std::string device = loopDeviceOn(image, loop);
             if (device.empty()) return "no free loop device";
-            daemon = startDaemon(
-                {"mount.exfat-fuse", "-d", "-o", ids + ",dmask=0022,fmask=0022", device, at});
+            std::vector<std::string> words{"mount.exfat-fuse", "-d"};
+            for (const std::string& word : optionWords(ids + ",dmask=0022,fmask=0022"))
+                words.push_back(word);
+            words.insert(words.end(), {device, at});
+            daemon = startDaemon(words);
             const bool mounted = waitForFuse(daemon, at);
             ::close(loop);
             return mounted ? "" : "mount.exfat-fuse (exfat-fuse) failed or is missing";
@@ -236,12 +247,15 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
                 (runProgram({"truncate", "-s", "16M", image}) != 0 ||
                  runProgram({"mkntfs", "-F", "-Q", "-q", image}) != 0))
                 return "mkntfs (ntfs-3g) failed or is missing";
-            const std::string options = kind == FileSystem::Ntfs
-                                            ? "no_detach," + ids + ",dmask=0022,fmask=0133"
-                                        : kind == FileSystem::NtfsForItsGroup
-                                            ? "no_detach," + ids + ",dmask=0002,fmask=0113"
-                                            : std::string("no_detach");
-            daemon = startDaemon({"ntfs-3g", "-o", options, image, at});
+            const std::string own = kind == FileSystem::Ntfs
+                                        ? "no_detach," + ids + ",dmask=0022,fmask=0133"
+                                    : kind == FileSystem::NtfsForItsGroup
+                                        ? "no_detach," + ids + ",dmask=0002,fmask=0113"
+                                        : std::string("no_detach");
+            std::vector<std::string> words{"ntfs-3g"};
+            for (const std::string& word : optionWords(own)) words.push_back(word);
+            words.insert(words.end(), {image, at});
+            daemon = startDaemon(words);
             return waitForFuse(daemon, at) ? "" : "ntfs-3g failed or is missing";
         }
         case FileSystem::Fat: {
@@ -249,9 +263,12 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
                 runProgram({"mkfs.fat", image}) != 0)
                 return "mkfs.fat (dosfstools) failed or is missing";
             // Writing is fusefat's experimental option rw+; -s serves one request at a time.
-            daemon = startDaemon({"fusefat", "-f", "-s", "-o",
-                                  "rw+,allow_other,default_permissions," + ids + ",umask=0022",
-                                  image, at});
+            std::vector<std::string> words{"fusefat", "-f", "-s"};
+            for (const std::string& word :
+                 optionWords("rw+,allow_other,default_permissions," + ids + ",umask=0022"))
+                words.push_back(word);
+            words.insert(words.end(), {image, at});
+            daemon = startDaemon(words);
             return waitForFuse(daemon, at) ? "" : "fusefat failed or is missing";
         }
         case FileSystem::Ext4: {
@@ -316,10 +333,12 @@ inline void writeAll(int fd, const std::string& text) {
 // of the folder, for whom a removable disk is mounted), in a child process of a private mount
 // namespace. The body returns what it found wrong (empty when all held); it may start children
 // of its own, which see the mount too. With `earlier`, the NTFS disk is one carried from that
-// earlier mount, at the same folder, holding what was written there.
+// earlier mount, at the same folder, holding what was written there. `options`, where given,
+// mount a FUSE driver's disk as they say instead ("" for the driver's defaults).
 inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
                             const std::function<std::string(const std::string& folder)>& body,
-                            const EarlierMount* earlier = nullptr) {
+                            const EarlierMount* earlier = nullptr,
+                            const std::optional<std::string>& options = std::nullopt) {
     if (kind != FileSystem::TestDisk) {
         if (::geteuid() != 0) return {"only root may mount file systems", {}};
         if ((kind == FileSystem::ExFat || kind == FileSystem::Ntfs || kind == FileSystem::Fat ||
@@ -351,7 +370,7 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
         } else if (earlier && !(report = mount_detail::carried(*earlier, at, image)).empty()) {
             // The disk was not made as it is to be carried: the report says why.
         } else if (const std::string why =
-                       mount_detail::mountAt(kind, at, image, user, group, daemon);
+                       mount_detail::mountAt(kind, at, image, user, group, daemon, options);
                    !why.empty()) {
             report = "N" + why;
         } else {

@@ -32,6 +32,7 @@
 #include "kalv/platform/write_target.h"
 #include "planted_targets.h"
 #include "save_fixtures.h"
+#include "settings_files.h"
 #include "temp_dir.h"
 
 using kalv::OwnedFd;
@@ -40,6 +41,8 @@ using kalv::test::kNobody;
 using kalv::test::readFile;
 using kalv::test::readWaiting;
 using kalv::test::ScopedVariable;
+using kalv::test::SettingsFile;
+using kalv::test::settingsFiles;
 using kalv::test::TempDir;
 using kalv::test::TerminalPair;
 using kalv::test::writeFile;
@@ -360,45 +363,8 @@ TEST(PlantedWriteTargets, TheUsersOwnLinksPipesAndDevicesStillServe) {
     }
 }
 
-// The settings files and the recent-file list: how each is read and written, and what nobody
-// puts in one to see whether the program takes it.
-struct SettingsFile {
-    const char* what;
-    QString name;
-    const char* bytes;  // what nobody put there: every value applied, were it read
-    std::function<void()> load;
-    std::function<bool()> applied;  // whether anything of nobody's file was taken
-    std::function<void()> write;
-};
-std::vector<SettingsFile> settingsFiles() {
-    using kalv::app::globals;
-    return {
-        {"the options file", kalv::app::kOptionSetFile,
-         "1 \r\n1 \r\n1 \r\n1 \r\n1 \r\n200 \r\n50 \r\n", kalv::app::LoadOptionSettings,
-         [] { return globals().MaximizeWorksheets != 0 || globals().ColumnWidthScale != 100; },
-         kalv::app::WriteOptionSettings},
-        {"the colours file", kalv::app::kColorSetFile, "255 \r\n65280 \r\n",
-         kalv::app::LoadColorSettings,
-         [] { return globals().ProtectedCellColor == 255 || globals().InputCellColor == 65280; },
-         kalv::app::WriteColorSettings},
-        {"the file locations", kalv::app::kFileLocFile, "/home/nobody/\r\n/home/nobody/data/\r\n",
-         kalv::app::LoadFileLocations,
-         [] { return globals().DataFolder.contains(QStringLiteral("nobody")); },
-         kalv::app::WriteFileLocations},
-        {"the recent-file list", kalv::app::kRecentFilesFile,
-         "/home/nobody/trap.kvl\r\n/home/nobody/trap.kvl\r\n", kalv::app::LoadRecentFiles,
-         [] { return !globals().RecentFiles[1].isEmpty(); },
-         [] { kalv::app::UpdateRecentFiles(QStringLiteral("/data/w.kvl")); }},
-    };
-}
-
 // Makes the program keep its settings in the tree's shared folder.
-void keepSettingsIn(const Tree& tree) {
-    using kalv::app::globals;
-    globals() = kalv::app::Globals{};
-    globals().ProgramFolder = globals().SystemFolder = QString::fromStdString(tree.shared) + u'/';
-    globals().DataFolder = QString::fromStdString(tree.own) + u'/';
-}
+void keepSettingsIn(const Tree& tree) { kalv::test::keepSettingsIn(tree.shared, tree.own); }
 
 // A settings file or the recent-file list that nobody put in the folder the program keeps it in
 // (a group folder, a folder open to all) before the user first saved one there: the program

@@ -1,0 +1,310 @@
+// Every reader of a file the system acts on by itself (the registry's store, whose libraries it
+// loads, and its lock; the program's settings files and recent-file list; the sheet tool's kept
+// list, which it writes back) against every place another user could have written that file:
+// a file of another user's; a file of the user's own that its group may write; a file on a disk
+// that records no owners, mounted so that other users may write it (by root with the driver's
+// defaults, for a group, or for the user by a driver that lets every user write whatever modes it
+// shows). Each is refused: nothing of it acted on, and, where the reader speaks, its words name
+// the file and why. The user's own file, made by the system even under umask 002, still serves,
+// on the test's disk and on each disk mounted for the user.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/message_box.h"
+#include "common/run_error.h"
+#include "common/save/safe_save.h"
+#include "file_kept.h"
+#include "kalv/platform/create_instance.h"
+#include "kalv/platform/registry.h"
+#include "mounted_file_system.h"
+#include "other_user.h"
+#include "program/folders.h"
+#include "settings_files.h"
+#include "temp_dir.h"
+
+using kalv::test::FileSystem;
+using kalv::test::kNobody;
+using kalv::test::readFile;
+using kalv::test::writeFile;
+
+namespace {
+
+namespace reg = kalv::reg;
+namespace com = kalv::com;
+
+// What a reader did with the file: whether it acted on what the file holds, and what it said.
+struct OwnFileOutcome {
+    bool actedOn = false;
+    std::string said;
+};
+
+// One reader of a file of the system's own.
+struct OwnFileReader {
+    std::string what;
+    std::string name;     // the file's name in its folder
+    std::string planted;  // what a plant puts there: acted on, were it read
+    bool speaks = true;   // whether the reader says why it refused
+    // Reads the file in the folder as the system does.
+    std::function<OwnFileOutcome(const std::string& folder)> read;
+    // Makes the file in the folder as the system does, holding what `planted` holds.
+    std::function<void(const std::string& folder)> make;
+};
+
+constexpr const char* kMarkedClass = "{3F2A41C7-5B0E-4D8A-9C61-7E2B14D0A9F3}";
+const std::string kMarkedServer = std::string("CLSID\\") + kMarkedClass + "\\InprocServer32";
+const std::string kMarkerLibrary = std::string(KALV_BIN_DIR) + "/libkalv_test_marker.so";
+
+// Where the marker library leaves its mark when it is loaded.
+std::string ownFileMarker() { return std::getenv("KALVENO_TEST_MARKER"); }
+
+// The readers; `programFolder` holds a program file, so that the file locations may name it.
+std::vector<OwnFileReader> ownFileReaders(const std::string& programFolder) {
+    std::vector<OwnFileReader> readers{
+        {"the registry's store", "registry",
+         std::string("; KALVENO registry\n[HKEY_CLASSES_ROOT\\") + kMarkedServer + "]\n@=\"" +
+             kMarkerLibrary + "\"\n",
+         true,
+         [](const std::string& folder) {
+             reg::Registry registry(folder + "/registry");
+             void* object = nullptr;
+             com::CoCreateInstance(registry, com::guid(kMarkedClass), com::IID_IUnknown, &object);
+             const bool loaded = std::filesystem::exists(ownFileMarker());
+             return OwnFileOutcome{loaded, registry.lastRefusal()};
+         },
+         [](const std::string& folder) {
+             reg::Registry(folder + "/registry")
+                 .setValue(reg::Root::ClassesRoot, kMarkedServer, "", kMarkerLibrary);
+         }},
+        {"the registry's lock", "registry.lock", "", true,
+         [](const std::string& folder) {
+             reg::Registry registry(folder + "/registry");
+             const bool written = registry.setValue(reg::Root::CurrentUser, "Settings", "MainLeft",
+                                                    "1200") == com::S_OK;
+             return OwnFileOutcome{written, registry.lastRefusal()};
+         },
+         [](const std::string& folder) {
+             reg::Registry(folder + "/registry")
+                 .setValue(reg::Root::CurrentUser, "Settings", "MainTop", "10");
+         }},
+        {"the sheet tool's kept list", "RecentFiles.txt", "/home/nobody/trap.kvl\r\n", false,
+         [](const std::string& folder) {
+             const std::string list = folder + "/RecentFiles.txt";
+             const std::string kept = readFile(list);
+             bool changed = true;
+             {
+                 const kalv::sheet::FileKept keeping(QString::fromStdString(list));
+                 // The check's own list, written as the program writes it: never into another
+                 // user's file, which then stays as it was.
+                 try {
+                     kalv::app::writeOwnWholeFile(QString::fromStdString(list),
+                                                  "the check's own list\r\n");
+                 } catch (const kalv::app::RunError&) {
+                     changed = false;
+                 }
+             }
+             return OwnFileOutcome{changed && readFile(list) == kept, ""};
+         },
+         [](const std::string& folder) {
+             kalv::app::writeOwnWholeFile(QString::fromStdString(folder + "/RecentFiles.txt"),
+                                          "/home/nobody/trap.kvl\r\n");
+         }},
+    };
+    for (const kalv::test::SettingsFile& settings : kalv::test::settingsFiles()) {
+        // The file locations are taken only where the program folder they name holds the
+        // program.
+        const std::string planted = settings.name == kalv::app::kFileLocFile
+                                        ? programFolder + "/\r\n/home/nobody/data/\r\n"
+                                        : std::string(settings.bytes);
+        readers.push_back(
+            {settings.what, settings.name.toStdString(), planted, true,
+             [settings](const std::string& folder) {
+                 kalv::test::keepSettingsIn(folder, folder);
+                 kalv::app::RecordedMessageBoxes boxes;
+                 settings.load();
+                 return OwnFileOutcome{
+                     settings.applied(),
+                     boxes.shown.empty() ? "" : boxes.shown.front().prompt.toStdString()};
+             },
+             [settings, planted](const std::string& folder) {
+                 kalv::app::writeOwnWholeFile(QString::fromStdString(folder) + u'/' + settings.name,
+                                              QByteArray::fromStdString(planted));
+             }});
+    }
+    return readers;
+}
+
+// Who put the file there, and how.
+enum class OwnFilePlant {
+    AnotherUsersFile,         // nobody made it, 0644, in a folder open to all
+    OwnFileItsGroupMayWrite,  // root's, made under umask 002 in a folder of nobody's group,
+                              // and nobody wrote it in place
+    NobodyOnTheDisk,          // nobody made it on a disk mounted so that nobody may write
+    MadeBySystem,             // the system made it, under umask 002: it serves
+};
+
+// Where the file lies, what put it there, and what the refusal must say (with {} for its path).
+struct OwnFilePlace {
+    const char* what;
+    FileSystem kind;
+    std::optional<std::string> options;  // the FUSE driver's, in place of its mount for the user
+    OwnFilePlant plant;
+    std::vector<std::string> said;  // none: it serves
+};
+
+const std::string kNogroup = std::to_string(kNobody);
+const std::vector<std::string> kOnDiskOthersMayWrite{
+    "{} is on a disk that does not record who wrote its files, mounted so that other users may "
+    "write them",
+    "on a disk that records owners, or have the disk mounted for the user alone"};
+
+const std::vector<OwnFilePlace> kOwnFilePlaces{
+    {"another user's file",
+     FileSystem::TestDisk,
+     std::nullopt,
+     OwnFilePlant::AnotherUsersFile,
+     {"{} is a file that user \"nobody\" owns"}},
+    {"the user's own file that its group may write",
+     FileSystem::TestDisk,
+     std::nullopt,
+     OwnFilePlant::OwnFileItsGroupMayWrite,
+     {"{} is a file that other users than its owner may write", "(chmod go-w '{}')"}},
+    {"exFAT mounted by root with the driver's defaults", FileSystem::ExFat, "",
+     OwnFilePlant::NobodyOnTheDisk, kOnDiskOthersMayWrite},
+    {"NTFS mounted by root with the driver's defaults", FileSystem::Ntfs, "no_detach",
+     OwnFilePlant::NobodyOnTheDisk, kOnDiskOthersMayWrite},
+    {"exFAT mounted for a group", FileSystem::ExFat, "uid=0,gid=" + kNogroup + ",umask=002",
+     OwnFilePlant::NobodyOnTheDisk, kOnDiskOthersMayWrite},
+    {"NTFS mounted for a group", FileSystem::Ntfs, "no_detach,uid=0,gid=" + kNogroup + ",umask=002",
+     OwnFilePlant::NobodyOnTheDisk, kOnDiskOthersMayWrite},
+    {"FAT mounted for a group", FileSystem::Fat,
+     "rw+,allow_other,uid=0,gid=" + kNogroup + ",umask=002", OwnFilePlant::NobodyOnTheDisk,
+     kOnDiskOthersMayWrite},
+    // fusefat shows 0755 here, yet without default_permissions it lets every user write.
+    {"FAT mounted for the user, admitting every user", FileSystem::Fat,
+     "rw+,allow_other,uid=0,gid=0,umask=022", OwnFilePlant::NobodyOnTheDisk, kOnDiskOthersMayWrite},
+    {"the test's disk, a folder of the user's group",
+     FileSystem::TestDisk,
+     std::nullopt,
+     OwnFilePlant::MadeBySystem,
+     {}},
+    {"exFAT mounted for the user", FileSystem::ExFat, std::nullopt, OwnFilePlant::MadeBySystem, {}},
+    {"NTFS mounted for the user", FileSystem::Ntfs, std::nullopt, OwnFilePlant::MadeBySystem, {}},
+    {"FAT mounted for the user", FileSystem::Fat, std::nullopt, OwnFilePlant::MadeBySystem, {}},
+    // fusefat's defaults admit no user but the one who mounted it.
+    {"FAT mounted by root with the driver's defaults",
+     FileSystem::Fat,
+     "rw+",
+     OwnFilePlant::MadeBySystem,
+     {}},
+};
+
+std::string sayingPath(std::string words, const std::string& path) {
+    for (std::size_t at = 0; (at = words.find("{}", at)) != std::string::npos;) {
+        const std::string quoted = words[at + 2] == '\'' ? path : '"' + path + '"';
+        words.replace(at, 2, quoted);
+        at += quoted.size();
+    }
+    return words;
+}
+
+// Writes the bytes as nobody into the file at `path`, made where missing: 0 when it holds them.
+int nobodyWrites(const std::string& path, const std::string& bytes) {
+    return kalv::test::asNobody([&] {
+        writeFile(path, bytes);
+        return readFile(path) == bytes ? 0 : 1;
+    });
+}
+
+// Puts the reader's file at its place in the mounted folder; what went wrong, else empty.
+std::string plantOwnFile(const OwnFilePlace& place, const OwnFileReader& reader,
+                         const std::string& mounted, std::string& folder) {
+    folder = mounted;
+    if (place.kind == FileSystem::TestDisk) {
+        folder = mounted + "/settings";
+        ::mkdir(folder.c_str(), 0755);
+        if (place.plant == OwnFilePlant::AnotherUsersFile) {
+            ::chmod(folder.c_str(), 01777);
+        } else {
+            ::chown(folder.c_str(), 0, kNobody);
+            ::chmod(folder.c_str(), 02775);
+        }
+    }
+    const std::string path = folder + '/' + reader.name;
+    switch (place.plant) {
+        case OwnFilePlant::AnotherUsersFile:
+        case OwnFilePlant::NobodyOnTheDisk:
+            return nobodyWrites(path, reader.planted) == 0 ? "" : "nobody could not plant it\n";
+        case OwnFilePlant::OwnFileItsGroupMayWrite: {
+            writeFile(path, "");
+            struct stat made {};
+            if (::stat(path.c_str(), &made) != 0 || (made.st_mode & 07777) != 0664)
+                return "root's file was not made 0664\n";
+            return nobodyWrites(path, reader.planted) == 0 ? "" : "nobody could not write it\n";
+        }
+        case OwnFilePlant::MadeBySystem: {
+            reader.make(folder);
+            struct stat made {};
+            if (::stat(path.c_str(), &made) != 0) return "the system made no file\n";
+            if (place.kind == FileSystem::TestDisk && (made.st_mode & (S_IWGRP | S_IWOTH)))
+                return "the system made its file writable by others: " +
+                       std::to_string(made.st_mode & 07777) + '\n';
+            if (place.kind == FileSystem::TestDisk && made.st_uid != ::geteuid())
+                return "the system's file is not the user's\n";
+            return "";
+        }
+    }
+    return "";
+}
+
+TEST(OwnFilesPlanted, NoReaderActsOnAFileSomeoneElseMayHaveWrittenAndTheUsersOwnServes) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    ASSERT_TRUE(std::filesystem::exists(kMarkerLibrary));
+    const kalv::test::TempDir program;
+    ::chmod(program.path().c_str(), 0755);
+    writeFile(program.file(kalv::app::kProgramFileName.toStdString()), "");
+    for (const OwnFilePlace& place : kOwnFilePlaces) {
+        for (const OwnFileReader& reader : ownFileReaders(program.path().string())) {
+            SCOPED_TRACE(reader.what + " on " + place.what);
+            const kalv::test::MountedRun run = kalv::test::onMounted(
+                place.kind, 0, 0,
+                [&](const std::string& mounted) -> std::string {
+                    ::umask(002);
+                    const kalv::test::TempDir marks;
+                    ::setenv("KALVENO_TEST_MARKER", marks.file("loaded").c_str(), 1);
+                    std::string folder;
+                    if (std::string wrong = plantOwnFile(place, reader, mounted, folder);
+                        !wrong.empty())
+                        return wrong;
+                    const std::string path = folder + '/' + reader.name;
+                    const OwnFileOutcome outcome = reader.read(folder);
+                    if (place.said.empty())
+                        return outcome.actedOn
+                                   ? ""
+                                   : "the user's own file did not serve: " + outcome.said + '\n';
+                    std::string wrong;
+                    if (outcome.actedOn) wrong += "what it holds was acted on\n";
+                    for (const std::string& words : place.said) {
+                        const std::string expected = sayingPath(words, path);
+                        if (reader.speaks && outcome.said.find(expected) == std::string::npos)
+                            wrong += "not said: " + expected + "\nsaid: " + outcome.said + '\n';
+                    }
+                    return wrong;
+                },
+                nullptr, place.options);
+            KALV_REQUIRE_MOUNTED(run);
+            EXPECT_EQ(run.failures, "");
+        }
+    }
+}
+
+}  // namespace
