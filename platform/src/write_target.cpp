@@ -416,9 +416,8 @@ Opened openRegular(const std::string& path, bool ownOnly) {
                                                 : kNotARegularFile;
         return result;
     }
-    if (ownOnly &&
-        (result.refusal = RefusalOfFileOthersMayHaveWritten(walked.folder.get(), result.path,
-                                                            looked.get(), found))) {
+    if (ownOnly && (result.refusal = RefusalOfFileOthersMayHaveWritten(
+                        walked.folder.get(), result.path, looked.get(), found))) {
         result.error = EACCES;
         return result;
     }

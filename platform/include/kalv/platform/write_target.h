@@ -162,11 +162,12 @@ std::optional<Refusal> RefusalOfAnotherUsersFile(int folder, const std::string& 
 bool UserMayRemove(int folder, const struct stat& found);
 
 // A refusal where a regular file of the system's own, open as `fd` (opened as a path only will
-// do) with the status `found` and found at `path` in the open `folder`, could hold what someone but the user or root
-// wrote, as ssh judges its own files: where it is another user's (AnotherUsersFile), where its
-// group or everyone may write it (FileOthersMayWrite), or where it lies on a disk that does not
-// record owners and the mount lets other users write it (OnDiskOthersMayWrite: its modes leave
-// others write, or the driver does not keep to them, ShownModesDecide).
+// do) with the status `found` and found at `path` in the open `folder`, could hold what someone but
+// the user or root wrote, as ssh judges its own files: where it is another user's
+// (AnotherUsersFile), where its group or everyone may write it (FileOthersMayWrite), or where it
+// lies on a disk that does not record owners and the mount lets other users write it
+// (OnDiskOthersMayWrite: its modes leave others write, or the driver does not keep to them,
+// ShownModesDecide).
 std::optional<Refusal> RefusalOfFileOthersMayHaveWritten(int folder, const std::string& path,
                                                          int fd, const struct stat& found);
 
