@@ -71,12 +71,13 @@ void copyShippedDataFiles(const QString& exeFolder, const QString& programFolder
     for (const QString& name : shippedDataFiles()) {
         const QString target = programFolder + name;
         if (QFileInfo::exists(target) || !QFileInfo::exists(exeFolder + name)) continue;
-        // Read as the runs read the shipped copy, only where the user or root owns it: a copy
-        // would be the user's own, and trusted as such. Written as every file the program
-        // writes; a file that cannot be copied is missed as a file that was never shipped.
+        // Read as the runs read the shipped copy, only where no one else could have written
+        // it: a copy would be the user's own, and trusted as such. Made as the system's own
+        // files are, writable by the user alone whatever the umask, so that the runs take it;
+        // a file that cannot be copied is missed as a file that was never shipped.
         try {
             const OwnFileRead shipped = readOwnFileUnlessRefused(exeFolder + name);
-            if (!shipped.refusal) writeWholeFile(target, shipped.bytes);
+            if (!shipped.refusal) writeOwnWholeFile(target, shipped.bytes);
         } catch (const RunError&) {
         }
     }

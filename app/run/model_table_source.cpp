@@ -35,7 +35,9 @@ QByteArray ReadModelTableFile(const QString& name) {
         }
     }
     throw RunError(err::PathFileAccess,
-                   ModelTablesRefusedMessage(name, findingOf(*own.refusal), shipped, shippedWhy));
+                   ModelTablesRefusedMessage(name, findingOf(*own.refusal),
+                                             pathText(paths::RefusalAdvice(*own.refusal)), shipped,
+                                             shippedWhy));
 }
 
 }  // namespace kalv::app

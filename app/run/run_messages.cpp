@@ -110,13 +110,15 @@ QString ModelTableFileMessage() {
 }
 
 QString ModelTablesRefusedMessage(const QString& name, const QString& refused,
-                                  const QString& shipped, const QString& shippedWhy) {
+                                  const QString& advice, const QString& shipped,
+                                  const QString& shippedWhy) {
     const QString besideProgram =
         shipped.isEmpty() ? QStringLiteral("; no copy was shipped apart from it")
                           : QStringLiteral("; the copy shipped beside the program, \"") + shipped +
                                 QStringLiteral("\", cannot be used either: ") + shippedWhy;
     return errorDescription(err::PathFileAccess) + QStringLiteral(" (") + refused + besideProgram +
-           QStringLiteral(".  No results were calculated.  Runs use a copy of \"") + name +
+           QStringLiteral(".  No results were calculated.  ") + advice +
+           QStringLiteral("  Runs use a copy of \"") + name +
            QStringLiteral(
                "\" that is the user's own or root's, in the program folder or beside the "
                "program.)");

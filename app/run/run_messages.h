@@ -41,11 +41,13 @@ QString PositivePopulationMessage();
 QString ModelTableFileMessage();
 
 // Why a run that computes with the model tables of the file `name` stopped: the program
-// folder's copy was refused (`refused`, what the owner rule found of it) and the copy shipped
+// folder's copy was refused (`refused`, what the owner rule found of it, and `advice`, what the
+// user can do about it) and the copy shipped
 // beside the program could not be had either (`shippedWhy`; `shipped` empty where there is no
 // folder of shipped files apart from the program folder).
 QString ModelTablesRefusedMessage(const QString& name, const QString& refused,
-                                  const QString& shipped, const QString& shippedWhy);
+                                  const QString& advice, const QString& shipped,
+                                  const QString& shippedWhy);
 
 // QFIVE's codes 1 to 6.
 std::vector<RunMessage> QfiveMessages();

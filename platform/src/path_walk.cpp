@@ -399,8 +399,9 @@ std::string shellQuoted(const std::string& path) {
     return quoted + '\'';
 }
 
-// What the user can do where the user chose the name.
-std::string refusalAdvice(const Refusal& refusal) {
+}  // namespace
+
+std::string RefusalAdvice(const Refusal& refusal) {
     switch (refusal.kind) {
         case Refusal::Kind::AnotherUsersLink:
         case Refusal::Kind::LinkOthersMayHaveMade:
@@ -439,10 +440,8 @@ std::string refusalAdvice(const Refusal& refusal) {
     return {};
 }
 
-}  // namespace
-
 std::string RefusalText(const Refusal& refusal) {
-    return RefusalFinding(refusal) + ".  " + refusalAdvice(refusal);
+    return RefusalFinding(refusal) + ".  " + RefusalAdvice(refusal);
 }
 
 std::string Walked::path() const { return name.empty() ? folderPath : joined(folderPath, name); }

@@ -191,7 +191,8 @@ TEST_F(ModelTablesOfOthers, RunsComputeWithTheShippedTablesOrStopSayingWhy) {
               QStringLiteral("the copy shipped beside the program, \"") +
                   QString::fromStdString(noneShipped.file(file)) +
                   QStringLiteral("\", cannot be used either: File not found"),
-              QStringLiteral("No results were calculated.  Runs use a copy of \"") +
+              QStringLiteral("No results were calculated.  Remove the file, or keep the system's "
+                             "files in a folder of the user's own.  Runs use a copy of \"") +
                   QString::fromStdString(file) +
                   QStringLiteral("\" that is the user's own or root's, in the program folder or "
                                  "beside the program.")})

@@ -66,6 +66,8 @@ std::string RefusalText(const Refusal& refusal);
 // What a refusal found, without the advice RefusalText gives for a name the user chose and
 // without a closing full stop: for a name the program chose, whose advice is its own.
 std::string RefusalFinding(const Refusal& refusal);
+// What the user can do about what a refusal found: the advice RefusalText gives.
+std::string RefusalAdvice(const Refusal& refusal);
 
 // What a refusal of a link found, without what to do, as a refusal to read through the link
 // says it too: the link, whether it is a folder on the way, and who made it (or that the disk

@@ -1,12 +1,13 @@
 // Every reader of a file the system acts on by itself (the registry's store, whose libraries it
 // loads, and its lock; the program's settings files and recent-file list; the sheet tool's kept
-// list, which it writes back) against every place another user could have written that file:
-// a file of another user's; a file of the user's own that its group may write; a file on a disk
-// that records no owners, mounted so that other users may write it (by root with the driver's
-// defaults, for a group, or for the user by a driver that lets every user write whatever modes it
-// shows). Each is refused: nothing of it acted on, and, where the reader speaks, its words name
-// the file and why. The user's own file, made by the system even under umask 002, still serves,
-// on the test's disk and on each disk mounted for the user.
+// list, which it writes back; the program folder's model tables, which the runs compute with)
+// against every place another user could have written that file: a file of another user's; a file
+// of the user's own that its group may write; a file on a disk that records no owners, mounted so
+// that other users may write it (by root with the driver's defaults, for a group, or for the user
+// by a driver that lets every user write whatever modes it shows). Each is refused: nothing of it
+// acted on, and, where the reader speaks, its words name the file and why. The user's own file,
+// made by the system even under umask 002, still serves, on the test's disk and on each disk
+// mounted for the user.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -29,6 +30,7 @@
 #include "mounted_file_system.h"
 #include "other_user.h"
 #include "program/folders.h"
+#include "run/model_table_source.h"
 #include "settings_files.h"
 #include "temp_dir.h"
 
@@ -117,6 +119,28 @@ std::vector<OwnFileReader> ownFileReaders(const std::string& programFolder) {
          [](const std::string& folder) {
              kalv::app::writeOwnWholeFile(QString::fromStdString(folder + "/RecentFiles.txt"),
                                           "/home/nobody/trap.kvl\r\n");
+         }},
+        {"the program folder's model tables", "MLTQMA.csv", "tables of nobody's choosing\r\n", true,
+         [](const std::string& folder) {
+             kalv::test::keepSettingsIn(folder, folder);
+             // No copy beside the program to fall back on: a refusal is said.
+             const kalv::test::TempDir nothingShipped;
+             kalv::app::ShippedFolder() = QString::fromStdString(nothingShipped.path().string());
+             try {
+                 const QByteArray bytes =
+                     kalv::app::ReadModelTableFile(QStringLiteral("MLTQMA.csv"));
+                 return OwnFileOutcome{bytes == "tables of nobody's choosing\r\n", ""};
+             } catch (const kalv::app::RunError& e) {
+                 return OwnFileOutcome{false, e.description().toStdString()};
+             }
+         },
+         [](const std::string& folder) {
+             // Start-up's copy of the tables shipped beside the program.
+             const kalv::test::TempDir shipped;
+             writeFile(shipped.file("MLTQMA.csv"), "tables of nobody's choosing\r\n");
+             ::chmod(shipped.file("MLTQMA.csv").c_str(), 0644);  // as installed
+             kalv::app::copyShippedDataFiles(QString::fromStdString(shipped.path().string()) + u'/',
+                                             QString::fromStdString(folder) + u'/');
          }},
     };
     for (const kalv::test::SettingsFile& settings : kalv::test::settingsFiles()) {
