@@ -236,15 +236,17 @@ class OutputFile {
     std::string refusal_;
 };
 
-// Made before any code runs, so that reaching them takes no check of whether they are made.
-constinit OutputFile reportFileState;
-constinit OutputFile tableFileState;
+// Made when the library is loaded, before any call: at namespace scope, reaching them takes no
+// check of whether they are made. (Their refusal texts keep them from being made at compile
+// time.)
+OutputFile reportFileState;
+OutputFile tableFileState;
 
 OutputFile& reportFile() { return reportFileState; }
 OutputFile& tableFile() { return tableFileState; }
 
 // The first report file that did not take its whole text since the failure was last taken.
-constinit ReportFailure firstFailure;
+ReportFailure firstFailure;
 
 // Remembers a file's failure unless an earlier one waits to be taken.
 void noteFailure(const OutputFile& file, lib::ReportFileKind kind) {

@@ -279,6 +279,16 @@ Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_
                           mode_t withheld) {
     Replaced result;
     result.path = path;
+    // A name that stands for a descriptor the program was started with takes the bytes where it
+    // stands, as a redirection does: no file is made beside it or put in place of the one it
+    // leads to, which its holder would never see.
+    if (std::optional<NamedDescriptor> named = DescriptorNamed(path)) {
+        if (!named->ok())
+            result.error = named->state == NamedDescriptor::State::Writable ? EMFILE : EBADF;
+        else if (!writeAll(named->fd.get(), bytes))
+            result.error = errno != 0 ? errno : EIO;
+        return result;
+    }
     const Walked walked = WalkToName(path);
     if (!walked.ok()) {
         result.error = walked.error;

@@ -2,6 +2,7 @@
 // place: which descriptor, and whether it takes a write.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -83,6 +84,43 @@ TEST(NamedDescriptors, TheNamesOfTheProcesssOwnDescriptorsAndNoOthers) {
     EXPECT_EQ(readFile(log), "earlier\nnew\n");
     ::close(appending);
     ::close(reading);
+    ::close(own);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole file written under a name that stands for a descriptor goes into that descriptor where
+// it stands, as a redirection's output does: the file it leads to is neither cut nor replaced by
+// another under its name, and what it held stays. One the process was not started with is
+// refused before anything is written.
+TEST(NamedDescriptors, AWholeFileGoesIntoTheDescriptorAndReplacesNothing) {
+    TempDir dir;
+    const std::string log = dir.file("log.txt");
+    writeFile(log, "earlier\n");
+    const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND);
+    const int own = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(appending, 0);
+    ASSERT_GE(own, 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+
+    const paths::Replaced written =
+        paths::ReplaceWholeFile("/dev/fd/" + std::to_string(appending), "tables\n");
+
+    EXPECT_TRUE(written.ok()) << paths::WhyNotWritten(written.error, written.refusal);
+    EXPECT_EQ(readFile(log), "earlier\ntables\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    const paths::Replaced refused =
+        paths::ReplaceWholeFile("/proc/self/fd/" + std::to_string(own), "more\n");
+
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(readFile(log), "earlier\ntables\n");
+    ::close(appending);
     ::close(own);
 }
 

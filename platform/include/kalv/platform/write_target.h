@@ -94,7 +94,9 @@ bool GiveMode(int fd, mode_t mode);
 // the mode of the file it replaces (as that file was opened, never through another user's
 // link, and only when it is the user's own or root's) or `mode` (less the umask) when there is
 // none, less the bits `withheld` either way, synced and renamed over it. Anything
-// but a regular file at the name is left alone (kNotARegularFile).
+// but a regular file at the name is left alone (kNotARegularFile). A name that stands for a
+// descriptor the program was started with (DescriptorNamed) takes the bytes where it stands,
+// and one that takes no write is refused (EBADF) before anything is written.
 struct Replaced {
     std::string path;  // the file replaced, as walked
     int error = 0;

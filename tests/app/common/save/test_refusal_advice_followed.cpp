@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -205,6 +206,26 @@ std::vector<Case> cases() {
              ::mkdir(own.c_str(), 0700);
              ::chown(own.c_str(), kNobody, kNobody);
              return [own] { return registration(own + "/registry", true); };
+         }});
+    // The user's own store, made under umask 002 by an earlier version, in the group's folder:
+    // the command the advice gives is run as it stands.
+    all.push_back(
+        {"root's own registry that its group may write",
+         [](const PlantingTree& t) {
+             writeFile(t.shared + "/registry", "; KALVENO registry\n");
+             return ::chmod((t.shared + "/registry").c_str(), 0664) == 0;
+         },
+         [](const PlantingTree& t) {
+             return [&t] { return registration(t.shared + "/registry", false); };
+         },
+         {"registry\" is a file that other users than its owner may write", "(chmod go-w '"},
+         {"Remove the file"},
+         [](const PlantingTree& t) {
+             const std::string said = registration(t.shared + "/registry", false);
+             const std::size_t from = said.find("(chmod go-w ") + 1;
+             const std::string command = said.substr(from, said.find(')', from) - from);
+             EXPECT_EQ(std::system(command.c_str()), 0) << command;
+             return [&t] { return registration(t.shared + "/registry", false); };
          }});
     all.push_back({"the registry's lock is nobody's link",
                    [](const PlantingTree& t) {
