@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -79,13 +80,20 @@ INSTANTIATE_TEST_SUITE_P(EachWriter, PlantedDeliverables,
 
 // The user's own links at the name, each leading to the other: every writer fails fast, writing
 // nothing and leaving the links, rather than following them without end or trying again and
-// again until its run is stopped after 15 seconds (the slowest, kalv-modeltables, computes its
-// tables for a second or two before it writes, more on a loaded machine); one that says why
-// names the file and the system's error for a loop of links.
+// again until its run is stopped 5 seconds after the time its plain write took (the slowest,
+// kalv-modeltables, computes its tables before it writes: a second or two, many more under the
+// sanitizers on a loaded machine); one that says why names the file and the system's error for
+// a loop of links.
 TEST(PlantedDeliverablesOwnLinks, EveryWriterFailsFastOnTheUsersOwnLinksInALoopAtTheName) {
-    const kalv::test::RunBound bound(15);
     for (const DeliverableWriter& writer : kalv::test::DeliverableWriters()) {
         SCOPED_TRACE(writer.what);
+        const kalv::test::TempDir plain;
+        const auto start = std::chrono::steady_clock::now();
+        const WriteOutcome written = writer.write(plain.path().string());
+        ASSERT_TRUE(written.wrote) << written.said;
+        const auto took = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::steady_clock::now() - start);
+        const kalv::test::RunBound bound(unsigned(took.count()) + 5);
         const kalv::test::TempDir dir;
         const std::string folder = dir.path().string();
         ASSERT_NE(kalv::test::plantLinksInALoop(folder, writer.name), "");
