@@ -14,17 +14,15 @@ namespace {
 
 // Libraries stay loaded for the life of the process, once each, as the system keeps them; one
 // that no one but the user or root could have written, and nothing else (the registry notes
-// why not).
+// why another was refused).
 void* loadLibrary(const reg::Registry& registry, const std::string& path) {
     static std::mutex mutex;
     static std::map<std::string, void*> loaded;
     std::lock_guard lock(mutex);
     if (auto it = loaded.find(path); it != loaded.end()) return it->second;
     const paths::LoadedLibrary library = paths::LoadOwnLibrary(path, RTLD_NOW | RTLD_LOCAL);
-    if (!library.ok()) {
-        registry.noteLibraryNotLoaded(paths::WhyNotLoaded(library));
-        return nullptr;
-    }
+    if (library.refusal) registry.noteLibraryNotLoaded(paths::WhyNotLoaded(library));
+    if (!library.ok()) return nullptr;
     loaded[path] = library.handle;
     return library.handle;
 }

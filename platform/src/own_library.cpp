@@ -51,14 +51,16 @@ LoadedLibrary LoadOwnLibrary(const std::string& path, int flags) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     library.handle = ::dlopen(self.c_str(), flags);
     if (!library.handle) {
+        // The loader names the descriptor's name, which tells the user nothing.
         const char* said = ::dlerror();
         library.failure = said ? said : "it could not be loaded";
+        if (library.failure.starts_with(self + ": ")) library.failure.erase(0, self.size() + 2);
     }
     return library;
 }
 
 std::string WhyNotLoaded(const LoadedLibrary& library) {
-    if (!library.refusal) return '"' + library.path + "\" could not be loaded: " + library.failure;
+    if (!library.refusal) return library.failure;
     const Refusal& refusal = *library.refusal;
     const bool link = refusal.kind == Refusal::Kind::AnotherUsersLink ||
                       refusal.kind == Refusal::Kind::LinkOthersMayHaveMade;

@@ -22,7 +22,8 @@ struct LoadedLibrary {
 // what the name leads to a moment later; `flags` as dlopen takes them.
 LoadedLibrary LoadOwnLibrary(const std::string& path, int flags);
 
-// Why the library was not loaded, naming the file, what was found and what works.
+// Why the library was not loaded: for a refusal, naming the file, what was found and what works;
+// else the loader's or the system's reason.
 std::string WhyNotLoaded(const LoadedLibrary& library);
 
 // The path of the library file whose code or data is at `address`, as the process's memory map
