@@ -151,10 +151,6 @@ QString registryFolder() {
         fromPath(std::filesystem::path(kalv::reg::defaultRegistryPath()).parent_path().string()));
 }
 
-}  // namespace
-
-namespace {
-
 // Registers the library at the path by its own DllRegisterServer; whether it is registered now.
 // Why it could not be is added to `messages`, but for a library that is not there or does not
 // load, or a registry that could not be read (told of at start-up, with its reason).
