@@ -16,6 +16,7 @@
 #include "common/modal_dialog_recall.h"
 #include "common/save/write_target.h"
 #include "kalv/platform/create_instance.h"
+#include "kalv/platform/own_library.h"
 #include "kalv/platform/registry.h"
 #include "modelcalc/imodelcalc.h"
 #include "run/library_object.h"
@@ -47,13 +48,15 @@ std::optional<std::string> registeredLibrary(const LibraryClass& c) {
 }
 
 // Whether the library at the path serves the class: it loads, and its class factory for the
-// class can be had. One that does is left loaded, as object creation will load it anyway.
-bool servesClass(const std::string& path, const com::CLSID& clsid) {
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return false;
+// class can be had. One that does is left loaded, as object creation will load it anyway. Why a
+// library was refused goes into `refused`.
+bool servesClass(const std::string& path, const com::CLSID& clsid, std::string& refused) {
+    const paths::LoadedLibrary loaded = paths::LoadOwnLibrary(path, RTLD_NOW | RTLD_LOCAL);
+    if (loaded.refusal) refused = paths::WhyNotLoaded(loaded);
+    if (!loaded.ok()) return false;
     com::IClassFactory* factory = nullptr;
-    if (auto getClassObject =
-            reinterpret_cast<com::DllGetClassObjectFn>(::dlsym(handle, "DllGetClassObject"))) {
+    if (auto getClassObject = reinterpret_cast<com::DllGetClassObjectFn>(
+            ::dlsym(loaded.handle, "DllGetClassObject"))) {
         if (com::FAILED(
                 getClassObject(clsid, com::IID_IClassFactory, reinterpret_cast<void**>(&factory))))
             factory = nullptr;
@@ -62,7 +65,7 @@ bool servesClass(const std::string& path, const com::CLSID& clsid) {
         factory->Release();
         return true;
     }
-    ::dlclose(handle);
+    ::dlclose(loaded.handle);
     return false;
 }
 
@@ -90,17 +93,21 @@ QString setAsideUnreadableRegistry() {
                "removed.");
 }
 
-// Why the library beside the program could not be registered, for the start-up message. Its
-// registration changed the registry with the library's own copy of the registry's code, so the
-// reason is found again here.
-QString registrationFailure(const QString& path, com::HRESULT hr) {
+// What the start-up message says of the library beside the program that could not be
+// registered, and why.
+QString registrationFailure(const QString& path, const QString& why) {
+    return QStringLiteral("The library beside the program, ") + path +
+           QStringLiteral(", could not be registered: ") + why;
+}
+
+// Why the registration of the library beside the program failed. It changed the registry with
+// the library's own copy of the registry's code, so the reason is found again here.
+QString whyRegistrationFailed(com::HRESULT hr) {
     kalv::reg::Registry registry;
     const std::string why = registry.whyChangesAreRefused();
-    return QStringLiteral("The library beside the program, ") + path +
-           QStringLiteral(", could not be registered: ") +
-           (why.empty() ? QStringLiteral("its registration failed with 0x%1.")
-                              .arg(QString::number(unsigned(hr), 16).toUpper())
-                        : fromPath(why));
+    return why.empty() ? QStringLiteral("its registration failed with 0x%1.")
+                             .arg(QString::number(unsigned(hr), 16).toUpper())
+                       : fromPath(why);
 }
 
 // A folder the program needs, what it holds, and whether running an application needs it.
@@ -144,6 +151,26 @@ QString registryFolder() {
         fromPath(std::filesystem::path(kalv::reg::defaultRegistryPath()).parent_path().string()));
 }
 
+// Registers the library at the path by its own DllRegisterServer; whether it is registered now.
+// Why it could not be is added to `messages`, but for a library that is not there or does not
+// load, or a registry that could not be read (told of at start-up, with its reason).
+bool registerLibrary(const QString& path, QStringList& messages) {
+    if (!QFileInfo::exists(path)) return false;
+    const paths::LoadedLibrary loaded =
+        paths::LoadOwnLibrary(QFile::encodeName(path).toStdString(), RTLD_NOW | RTLD_LOCAL);
+    if (loaded.refusal)
+        messages << registrationFailure(path, fromPath(paths::WhyNotLoaded(loaded)));
+    if (!loaded.ok()) return false;
+    auto fn = reinterpret_cast<kalv::com::DllRegisterServerFn>(
+        ::dlsym(loaded.handle, "DllRegisterServer"));
+    const com::HRESULT hr = fn ? fn() : com::E_FAIL;
+    const bool registeredNow = fn && com::SUCCEEDED(hr);
+    ::dlclose(loaded.handle);
+    if (fn && !registeredNow && !kalv::reg::Registry().unreadable())
+        messages << registrationFailure(path, whyRegistrationFailed(hr));
+    return registeredNow;
+}
+
 }  // namespace
 
 QString registerLibrariesBeside(const QString& folder) {
@@ -152,25 +179,20 @@ QString registerLibrariesBeside(const QString& folder) {
         const QString path = withTrailingSlash(folder) + QString::fromLatin1(c.library);
         const std::optional<std::string> current = registeredLibrary(c);
         const bool exists = current && QFileInfo::exists(fromPath(*current));
-        if (exists && servesClass(*current, c.clsid)) continue;
-        if (!QFileInfo::exists(path)) continue;
-        void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) continue;
-        auto fn =
-            reinterpret_cast<kalv::com::DllRegisterServerFn>(::dlsym(handle, "DllRegisterServer"));
-        const com::HRESULT hr = fn ? fn() : com::E_FAIL;
-        const bool registeredNow = fn && com::SUCCEEDED(hr);
-        ::dlclose(handle);
-        // A registry that could not be read was told of at start-up, with its reason.
-        if (fn && !registeredNow && !kalv::reg::Registry().unreadable())
-            messages << registrationFailure(path, hr);
-        // A missing library is simply messages; a file that is there but is not the library
-        // would otherwise fail every run without saying why.
-        if (registeredNow && exists)
-            messages << QStringLiteral("The file ") + fromPath(*current) +
-                            QStringLiteral(" registered for ") + QString::fromLatin1(c.library) +
-                            QStringLiteral(" is not that library. The one beside the program, ") +
-                            path + QStringLiteral(", is registered in its place.");
+        std::string refused;
+        if (exists && servesClass(*current, c.clsid, refused)) continue;
+        const bool registeredNow = registerLibrary(path, messages);
+        // A registered file that is there but is not the library would otherwise fail every run
+        // without saying why; one that was not loaded says why, registered in its place or not.
+        if (!exists || (!registeredNow && refused.empty())) continue;
+        QString said = QStringLiteral("The file ") + fromPath(*current) +
+                       QStringLiteral(" registered for ") + QString::fromLatin1(c.library) +
+                       (refused.empty() ? QStringLiteral(" is not that library.")
+                                        : QStringLiteral(" was not loaded: ") + fromPath(refused));
+        if (registeredNow)
+            said += QStringLiteral(" The one beside the program, ") + path +
+                    QStringLiteral(", is registered in its place.");
+        messages << said;
     }
     return messages.join(QStringLiteral("\r\n"));
 }

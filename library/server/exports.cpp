@@ -1,8 +1,8 @@
 // The library's exported entry points, and the load and unload set-up that the system's
 // library entry routine does elsewhere.
-#include <dlfcn.h>
-
 #include <string>
+
+#include "kalv/platform/own_library.h"
 
 #include "registration.h"
 #include "server_state.h"
@@ -11,9 +11,7 @@ namespace {
 
 // The full path of this library's own file.
 std::string libraryPath() {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&libraryPath), &info) == 0 || !info.dli_fname) return {};
-    return info.dli_fname;
+    return kalv::paths::LibraryFileOf(reinterpret_cast<const void*>(&libraryPath));
 }
 
 __attribute__((destructor)) void onUnload() { kalv::lib::releaseClassFactory(); }

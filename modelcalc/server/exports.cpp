@@ -1,8 +1,8 @@
 // The component library's exported entry points, and the release of its class factory when
 // it is unloaded.
-#include <dlfcn.h>
-
 #include <string>
+
+#include "kalv/platform/own_library.h"
 
 #include "component_state.h"
 
@@ -10,9 +10,7 @@ namespace {
 
 // The full path of this library's own file.
 std::string libraryPath() {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&libraryPath), &info) == 0 || !info.dli_fname) return {};
-    return info.dli_fname;
+    return kalv::paths::LibraryFileOf(reinterpret_cast<const void*>(&libraryPath));
 }
 
 __attribute__((destructor)) void onUnload() { kalv::modelcalc::releaseClassFactory(); }

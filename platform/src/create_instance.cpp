@@ -6,19 +6,25 @@
 #include <mutex>
 #include <string>
 
+#include "kalv/platform/own_library.h"
+
 namespace kalv::com {
 
 namespace {
 
-// Libraries stay loaded for the life of the process, once each, as the system keeps them.
-void* loadLibrary(const std::string& path) {
+// Libraries stay loaded for the life of the process, once each, as the system keeps them; one
+// that no one but the user or root could have written, and nothing else (the registry notes
+// why another was refused).
+void* loadLibrary(const reg::Registry& registry, const std::string& path) {
     static std::mutex mutex;
     static std::map<std::string, void*> loaded;
     std::lock_guard lock(mutex);
     if (auto it = loaded.find(path); it != loaded.end()) return it->second;
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle) loaded[path] = handle;
-    return handle;
+    const paths::LoadedLibrary library = paths::LoadOwnLibrary(path, RTLD_NOW | RTLD_LOCAL);
+    if (library.refusal) registry.noteLibraryNotLoaded(paths::WhyNotLoaded(library));
+    if (!library.ok()) return nullptr;
+    loaded[path] = library.handle;
+    return library.handle;
 }
 
 }  // namespace
@@ -30,7 +36,7 @@ HRESULT CoCreateInstance(reg::Registry& registry, const CLSID& clsid, const IID&
     auto path = registry.getValue(reg::Root::ClassesRoot,
                                   "CLSID\\" + guidToString(clsid) + "\\InprocServer32");
     if (!path || path->empty()) return REGDB_E_CLASSNOTREG;
-    void* library = loadLibrary(*path);
+    void* library = loadLibrary(registry, *path);
     if (!library) return CLASS_E_CLASSNOTAVAILABLE;
     auto getClassObject =
         reinterpret_cast<DllGetClassObjectFn>(::dlsym(library, "DllGetClassObject"));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kalv/platform/create_instance.h"
+#include "kalv/platform/own_library.h"
 #include "kalv/platform/registry.h"
 
 int main(int argc, char** argv) {
@@ -27,11 +28,14 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     std::string path = std::filesystem::absolute(library, ec).string();
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::fprintf(stderr, "kalv-regsvr: cannot load %s: %s\n", path.c_str(), ::dlerror());
+    const kalv::paths::LoadedLibrary loaded =
+        kalv::paths::LoadOwnLibrary(path, RTLD_NOW | RTLD_LOCAL);
+    if (!loaded.ok()) {
+        std::fprintf(stderr, "kalv-regsvr: cannot load %s: %s\n", path.c_str(),
+                     kalv::paths::WhyNotLoaded(loaded).c_str());
         return 1;
     }
+    void* handle = loaded.handle;
     const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     auto fn = reinterpret_cast<kalv::com::DllRegisterServerFn>(::dlsym(handle, entry));
     if (!fn) {

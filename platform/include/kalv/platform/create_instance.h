@@ -10,7 +10,9 @@ namespace kalv::com {
 
 // REGDB_E_CLASSNOTREG when the class is not registered (or the registry cannot be read),
 // CLASS_E_CLASSNOTAVAILABLE when the library cannot be loaded or exports no DllGetClassObject,
-// otherwise what the factory answers.
+// otherwise what the factory answers. Only a library that no one but the user or root could
+// have written is loaded (paths::LoadOwnLibrary); why another was not, the registry's
+// lastRefusal says.
 HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** result);
 HRESULT CoCreateInstance(reg::Registry& registry, const CLSID& clsid, const IID& iid,
                          void** result);

@@ -60,6 +60,8 @@ class Registry {
     // name the file, what was found there (whose link, store or lock) and what to do; empty
     // when it did not.
     const std::string& lastRefusal() const { return lastRefusal_; }
+    // Keeps why a library that this registry names was not loaded, for lastRefusal to say.
+    void noteLibraryNotLoaded(std::string why) const { lastRefusal_ = std::move(why); }
     // Why a change of the registry would not be made now, as a change finds the store's folder,
     // its lock and the store, changing nothing (the folder and the lock file are made where
     // missing, as every change makes them): for a caller whose change was made by another copy
