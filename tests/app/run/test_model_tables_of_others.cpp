@@ -6,6 +6,7 @@
 // id, as the program does.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -198,6 +199,57 @@ TEST_F(ModelTablesOfOthers, RunsComputeWithTheShippedTablesOrStopSayingWhy) {
                                  "beside the program.")})
             EXPECT_TRUE(said.contains(words)) << said.toStdString();
         EXPECT_EQ(test::readFile(planted), timesPoint97(shippedTables(run.tables)));
+    }
+}
+
+// Where the program folder's tables are another user's, the copy shipped beside the program is
+// taken under the same rule: one that someone but the user or root could have written stops the
+// run as a missing copy does, saying why.
+TEST_F(ModelTablesOfOthers, AShippedCopySomeoneElseMayHaveWrittenIsNotComputedWith) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    ASSERT_TRUE(registered);
+    const struct {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+        const char* said;  // after the copy's quoted path
+    } copies[] = {
+        {"nobody's copy", test::kNobody, 0644, " is a file that user \"nobody\" owns"},
+        {"root's copy its group may write", 0, 0664,
+         " is a file that other users than its owner may write"},
+        {"root's copy everyone may write", 0, 0666,
+         " is a file that other users than its owner may write"},
+    };
+    const TableRun run{"QFIVE", "qtables.txt", qfive};
+    const std::string others = timesPoint97(shippedTables(run.tables));
+    Globals& g = globals();
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(copy.what);
+        const test::PlantingTree tree;
+        const test::TempDir shipped;
+        ::chmod(shipped.path().c_str(), 0755);
+        const std::string shippedCopy = shipped.file(run.tables);
+        test::writeFile(shippedCopy, others);
+        ASSERT_EQ(::chown(shippedCopy.c_str(), copy.owner, copy.owner), 0);
+        ASSERT_EQ(::chmod(shippedCopy.c_str(), copy.mode), 0);
+        ASSERT_EQ(test::writeAsNobody(tree.open + "/" + run.tables, others, 0644), 0);
+        g.ProgramFolder = QString::fromStdString(tree.open) + u'/';
+        ShippedFolder() = QString::fromStdString(shipped.path().string());
+
+        auto ws = run.worksheet();
+        const std::vector<QString> before = test::AllTexts(*ws);
+        env.boxes.shown.clear();
+        RunWorksheetCommand(*ws);
+        EXPECT_EQ(test::AllTexts(*ws), before) << "results of tables someone else wrote";
+        const std::vector<QString> prompts = env.boxes.prompts();
+        ASSERT_EQ(prompts.size(), 1u);
+        const QString said = prompts.front();
+        EXPECT_TRUE(said.contains(QStringLiteral("error number is 75"))) << said.toStdString();
+        const QString quoted = u'"' + QString::fromStdString(shippedCopy) + u'"';
+        EXPECT_TRUE(said.contains(QStringLiteral("the copy shipped beside the program, ") + quoted +
+                                  QStringLiteral(", cannot be used either: ") + quoted +
+                                  QString::fromUtf8(copy.said)))
+            << said.toStdString();
     }
 }
 

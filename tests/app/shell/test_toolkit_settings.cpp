@@ -1,10 +1,10 @@
 // What the toolkit's dialogs keep, with $XDG_CONFIG_HOME in a folder every user may write (1777)
 // and another user (nobody, played by root's children) having put something at the toolkit's
-// own settings name there: the file dialog opened and cancelled and the colour dialog's custom
-// colours looked at leave nobody's plant unread and unwritten, and root's private file behind
-// nobody's link as it was. The settings go to the program's own settings folder where that is
-// the user's own, and nowhere where it is not. One case to a process: the toolkit takes its
-// settings folder once.
+// own settings name there, or in the program's settings folder where that user could: the file
+// dialog opened and cancelled and the colour dialog's custom colours looked at leave nobody's
+// plant unread and unwritten, and root's private file behind nobody's link as it was. The
+// settings go to the program's own settings folder where that is the user's own, and nowhere
+// where it is not. One case to a process: the toolkit takes its settings folder once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../common/save/mounted_file_system.h"
 #include "../qt_application.h"
 #include "common/file_dialog.h"
 #include "planted_targets.h"
@@ -28,9 +29,11 @@ using test::asNobody;
 using test::readFile;
 
 enum class Plant {
-    LinkToRootsPrivateFile,     // nobody's link at the name, to root's 0600 file
-    FileOpenToAll,              // nobody's 0666 file at the name
-    FileAndSettingsFolderTaken  // that, and nobody's folder where the program's settings go
+    LinkToRootsPrivateFile,          // nobody's link at the name, to root's 0600 file
+    FileOpenToAll,                   // nobody's 0666 file at the name
+    FileAndSettingsFolderTaken,      // that, and nobody's folder where the program's settings go
+    FileInOwnFolderItsGroupMayWrite  // nobody's file in root's own settings folder, which
+                                     // nobody's group may write (2775)
 };
 
 // What a toolkit that read nobody's file would take from it: a folder in the file dialog's
@@ -68,9 +71,18 @@ TEST_P(ToolkitSettings, DialogsNeitherReadNorWriteAnotherUsersSettingsFile) {
         case Plant::FileOpenToAll:
             ASSERT_EQ(test::writeAsNobody(name, planted, 0666), 0);
             break;
+        case Plant::FileInOwnFolderItsGroupMayWrite:
+            ASSERT_EQ(::mkdir(ownFolder.c_str(), 0700), 0);
+            ASSERT_EQ(::chown(ownFolder.c_str(), 0, test::kNobody), 0);
+            ASSERT_EQ(::chmod(ownFolder.c_str(), 02775), 0);
+            ASSERT_EQ(test::writeAsNobody(ownFolder + "/QtProject.conf", planted, 0644), 0);
+            break;
     }
+    // Where nobody's plant lies: at the toolkit's name, or in the program's settings folder.
+    const std::string plantedAt =
+        GetParam() == Plant::FileInOwnFolderItsGroupMayWrite ? ownFolder + "/QtProject.conf" : name;
     struct stat plant {};
-    ASSERT_EQ(::lstat(name.c_str(), &plant), 0);
+    ASSERT_EQ(::lstat(plantedAt.c_str(), &plant), 0);
     ::setenv("XDG_CONFIG_HOME", tree.open.c_str(), 1);
 
     const ToolkitSettingsPlace place;
@@ -104,24 +116,53 @@ TEST_P(ToolkitSettings, DialogsNeitherReadNorWriteAnotherUsersSettingsFile) {
 
     EXPECT_EQ(readFile(tree.privateFile), "root's private file");
     struct stat now {};
-    ASSERT_EQ(::lstat(name.c_str(), &now), 0);
+    ASSERT_EQ(::lstat(plantedAt.c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, plant.st_ino) << "nobody's plant was replaced";
     EXPECT_EQ(now.st_uid, test::kNobody);
     if (GetParam() != Plant::LinkToRootsPrivateFile) {
-        EXPECT_EQ(readFile(name), planted);
+        EXPECT_EQ(readFile(plantedAt), planted);
     }
     const std::string kept = ownFolder + "/QtProject.conf";
     if (GetParam() == Plant::FileAndSettingsFolderTaken) {
         EXPECT_TRUE(std::filesystem::is_empty(ownFolder)) << "written into nobody's folder";
-    } else {
+    } else if (GetParam() != Plant::FileInOwnFolderItsGroupMayWrite) {
         EXPECT_NE(readFile(kept).find("[FileDialog]"), std::string::npos)
             << "the dialog's settings are kept in the program's own folder";
     }
 }
 
+// A disk that records no owners shows the settings folder as the user's, whatever the mount lets
+// others do: fusefat mounted for root shows 0755, yet lets every user write.
+TEST(ToolkitSettingsOnADisk, NothingAnotherUserWroteOnADiskEveryUserMayWriteIsRead) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const test::MountedRun run = test::onMounted(
+        test::FileSystem::Fat, 0, 0,
+        [](const std::string& at) -> std::string {
+            const std::string folder = at + "/kalveno";
+            const std::string name = folder + "/QtProject.conf";
+            const std::string planted = plantedSettings(at);
+            if (::mkdir(folder.c_str(), 0700) != 0) return "no settings folder was made\n";
+            if (asNobody([&] {
+                    test::writeFile(name, planted);
+                    return readFile(name) == planted ? 0 : 1;
+                }) != 0)
+                return "nobody could not write on the disk\n";
+            ::setenv("XDG_CONFIG_HOME", at.c_str(), 1);
+            const ToolkitSettingsPlace place;
+            test::application();
+            return QColorDialog::customColor(0).rgba() == kPlantedColour
+                       ? "nobody's custom colour was read\n"
+                       : "";
+        },
+        nullptr, "rw+,allow_other,uid=0,gid=0,umask=022");
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(AtTheToolkitsName, ToolkitSettings,
                          ::testing::Values(Plant::LinkToRootsPrivateFile, Plant::FileOpenToAll,
-                                           Plant::FileAndSettingsFolderTaken));
+                                           Plant::FileAndSettingsFolderTaken,
+                                           Plant::FileInOwnFolderItsGroupMayWrite));
 
 }  // namespace
 }  // namespace kalv::app

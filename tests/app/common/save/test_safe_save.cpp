@@ -104,6 +104,35 @@ TEST(SafeSave, NewFileGetsTheModeTheUmaskGives) {
     }
 }
 
+// A file of the system's own (settings, a list) is written writable by the user alone, whatever
+// the umask and whatever mode the file had: one that its group or others may write is not read.
+TEST(SafeSave, TheSystemsOwnFileIsWrittenWritableByTheUserAlone) {
+    const struct {
+        std::optional<mode_t> had;  // none: the file is new
+        mode_t mask;
+        mode_t written;
+    } cases[] = {
+        {std::nullopt, 002, 0644}, {std::nullopt, 000, 0644}, {std::nullopt, 077, 0600},
+        {0664, 022, 0644},         {0666, 022, 0644},         {0620, 022, 0600},
+        {0600, 002, 0600},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string file = dir.file("OptionSet.txt");
+        if (c.had) {
+            writeFile(file, "old");
+            ASSERT_EQ(::chmod(file.c_str(), *c.had), 0);
+        }
+        {
+            Umask umask(c.mask);
+            writeOwnWholeFile(q(file), "new");
+        }
+        EXPECT_EQ(readFile(file), "new");
+        EXPECT_EQ(modeOf(file), c.written)
+            << std::oct << "had " << (c.had ? *c.had : 0) << ", umask " << c.mask;
+    }
+}
+
 TEST(SafeSave, SymbolicLinksStayLinksAndTheirTargetIsWritten) {
     TempDir dir;
     const std::filesystem::path root = dir.path();
