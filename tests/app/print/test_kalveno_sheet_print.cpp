@@ -132,6 +132,7 @@ TEST_F(KalvenoSheetPrint, RefusesWhatItCannotPrint) {
         {sheet("liftb"), "--pages", "1-2"},
         {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--paper", "100"},
         {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--paper", "0x297"},
+        {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--paper", "210x0"},
         {sheet("liftb"), "--print-pdf", pdf("x.pdf"), "--paper"},
     };
     for (const QStringList& args : cases) {

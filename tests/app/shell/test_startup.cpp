@@ -1,9 +1,12 @@
 // Start-up: starting values, label tables and folders.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -204,6 +207,14 @@ std::optional<std::string> serverOf(const std::string& registryPath, const char*
 constexpr const char* kLibraryClass = "{81EB6023-B8DC-11D5-98E0-00B0D0C5236B}";
 constexpr const char* kComponentClass = "{26BF0C17-A69E-4BA3-A89D-8DE06E69FB42}";
 
+// Makes the registry name `library` as the server of the library's class, as a registration does.
+void registerAsTheLibrary(const std::string& registryPath, const std::string& library) {
+    kalv::reg::Registry r(registryPath);
+    const std::string key = std::string("CLSID\\") + kLibraryClass + "\\InprocServer32";
+    ASSERT_EQ(r.createKey(kalv::reg::Root::ClassesRoot, key), kalv::com::S_OK);
+    ASSERT_EQ(r.setValue(kalv::reg::Root::ClassesRoot, key, "", library), kalv::com::S_OK);
+}
+
 }  // namespace
 
 TEST(Startup, TheLibraryAndTheComponentBesideTheProgramAreRegistered) {
@@ -242,12 +253,7 @@ TEST(Startup, ARegisteredFileThatIsNotTheLibraryIsReplacedByTheOneBesideTheProgr
             wrong = (env.root() + QString::fromLatin1(c.file)).toStdString();
             kalv::test::writeFile(wrong, "not a library");
         }
-        {
-            kalv::reg::Registry r(registry);
-            const std::string key = std::string("CLSID\\") + kLibraryClass + "\\InprocServer32";
-            ASSERT_EQ(r.createKey(kalv::reg::Root::ClassesRoot, key), kalv::com::S_OK);
-            ASSERT_EQ(r.setValue(kalv::reg::Root::ClassesRoot, key, "", wrong), kalv::com::S_OK);
-        }
+        registerAsTheLibrary(registry, wrong);
         RecordedMessageBoxes boxes;
         frmMain* main = Main();
         EXPECT_EQ(serverOf(registry, kLibraryClass), library) << c.name;
@@ -270,6 +276,41 @@ TEST(Startup, ARegisteredFileThatIsNotTheLibraryIsReplacedByTheOneBesideTheProgr
         main = Main();
         EXPECT_TRUE(again.shown.empty()) << c.name;
         delete main;
+    }
+}
+
+// A registered file that is not the library, where the library beside the program cannot take
+// its place (none is there, the file there is no library, or its group may write it): nothing is
+// said to be registered in its place, and the registry names what it named.
+TEST(Startup, NoLibraryBesideTheProgramIsSaidToBeRegisteredWhenItWasNot) {
+    kalv::test::application();
+    const struct {
+        const char* name;
+        const char* besideFrom;  // what is copied beside the program; nullptr: nothing
+        mode_t mode;
+    } cases[] = {{"none beside the program", nullptr, 0},
+                 {"a file that is no library", "registered.so", 0644},
+                 {"a library its group may write", "libkalv_test_marker.so", 0664}};
+    for (const auto& c : cases) {
+        ProgramEnvironment env;
+        const std::string registry = env.registryPath.toStdString();
+        const std::string registered = (env.root() + QStringLiteral("registered.so")).toStdString();
+        kalv::test::writeFile(registered, "not a library");
+        registerAsTheLibrary(registry, registered);
+        const QString beside = env.folder(QStringLiteral("beside/"));
+        if (c.besideFrom) {
+            const std::string from = std::string(c.besideFrom) == "registered.so"
+                                         ? registered
+                                         : (kBin + QString::fromLatin1(c.besideFrom)).toStdString();
+            const std::string library = (beside + QStringLiteral("Kalvlib4.so")).toStdString();
+            std::filesystem::copy_file(from, library);
+            ASSERT_EQ(::chmod(library.c_str(), c.mode), 0);
+        }
+        const QString said = registerLibrariesBeside(beside);
+        EXPECT_FALSE(said.contains(QStringLiteral("registered in its place")))
+            << c.name << '\n'
+            << said.toStdString();
+        EXPECT_EQ(serverOf(registry, kLibraryClass), registered) << c.name;
     }
 }
 
@@ -412,4 +453,30 @@ TEST(Startup, ARegistrationThatFailsSaysWhy) {
             << library << '\n'
             << said.toStdString();
     delete main;
+}
+
+// The program started under a file-size limit smaller than the model tables it copies into the
+// program folder: the copy fails as on a full drive, and the program comes up and ends as asked
+// instead of being ended by the limit's signal.
+TEST(Startup, AFileSizeLimitFailsTheWriteAndLeavesTheProgramRunning) {
+    ProgramEnvironment env;
+    QProcessEnvironment started = QProcessEnvironment::systemEnvironment();
+    started.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    started.insert(QStringLiteral("KALVENO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    QProcess program;
+    program.setProcessEnvironment(started);
+    program.setWorkingDirectory(env.root());
+    program.setChildProcessModifier([] {
+        // As a shell starts it: the signal's own action, and the limit.
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{65536, 65536};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    program.start(kBin + QStringLiteral("KALVENO4"), {});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit)
+        << "ended by signal " << program.exitCode();
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_GT(QFileInfo(kBin + QStringLiteral("MLTQMA.csv")).size(), 65536);
+    EXPECT_FALSE(QFileInfo::exists(env.programFolder + QStringLiteral("MLTQMA.csv")));
 }

@@ -1,20 +1,22 @@
 // What the toolkit's dialogs keep, with $XDG_CONFIG_HOME in a folder every user may write (1777)
 // and another user (nobody, played by root's children) having put something at the toolkit's
-// own settings name there, or in the program's settings folder where that user could: the file
-// dialog opened and cancelled and the colour dialog's custom colours looked at leave nobody's
-// plant unread and unwritten, and root's private file behind nobody's link as it was. The
-// settings go to the program's own settings folder where that is the user's own, and nowhere
-// where it is not. One case to a process: the toolkit takes its settings folder once.
+// own settings name there, or in the program's settings folder there: the file dialog opened and
+// cancelled and the colour dialog's custom colours looked at leave nobody's plant unread and
+// unwritten, and root's private file behind nobody's link as it was. The settings go to the
+// program's own settings folder where that is the user's own, and nowhere where it is not. One
+// case to a process: the toolkit takes its settings folder once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QSettings>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../common/save/mounted_file_system.h"
 #include "../qt_application.h"
@@ -29,12 +31,29 @@ using test::asNobody;
 using test::readFile;
 
 enum class Plant {
-    LinkToRootsPrivateFile,          // nobody's link at the name, to root's 0600 file
-    FileOpenToAll,                   // nobody's 0666 file at the name
-    FileAndSettingsFolderTaken,      // that, and nobody's folder where the program's settings go
-    FileInOwnFolderItsGroupMayWrite  // nobody's file in root's own settings folder, which
-                                     // nobody's group may write (2775)
+    LinkToRootsPrivateFile,      // nobody's link at the name, to root's 0600 file
+    FileOpenToAll,               // nobody's 0666 file at the name
+    FileAndSettingsFolderTaken,  // that, and nobody's folder where the program's settings go
+    // The rest put nobody's settings file in the program's settings folder, which is
+    SettingsFolderOfNobodys,    // nobody's, 0755
+    OwnFolderItsGroupMayWrite,  // root's, 2775 and of nobody's group
+    OwnFolderOthersMayWrite     // root's, 0757
 };
+
+// Whether the planted file lies in the program's settings folder, not at the toolkit's name.
+bool plantedInSettingsFolder(Plant plant) { return plant >= Plant::SettingsFolderOfNobodys; }
+
+// Whether the program's settings folder is there to be made by the program.
+bool settingsFolderMissing(Plant plant) {
+    return plant == Plant::LinkToRootsPrivateFile || plant == Plant::FileOpenToAll;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
 
 // What a toolkit that read nobody's file would take from it: a folder in the file dialog's
 // history and a custom colour.
@@ -51,8 +70,9 @@ TEST_P(ToolkitSettings, DialogsNeitherReadNorWriteAnotherUsersSettingsFile) {
     const test::PlantingTree tree;
     const std::string visited = tree.base + "/visited";
     ASSERT_EQ(::mkdir(visited.c_str(), 0755), 0);
-    const std::string name = tree.open + "/QtProject.conf";
     const std::string ownFolder = tree.open + "/kalveno";
+    const std::string name =
+        (plantedInSettingsFolder(GetParam()) ? ownFolder : tree.open) + "/QtProject.conf";
     const std::string planted = plantedSettings(visited);
     switch (GetParam()) {
         case Plant::LinkToRootsPrivateFile:
@@ -71,18 +91,24 @@ TEST_P(ToolkitSettings, DialogsNeitherReadNorWriteAnotherUsersSettingsFile) {
         case Plant::FileOpenToAll:
             ASSERT_EQ(test::writeAsNobody(name, planted, 0666), 0);
             break;
-        case Plant::FileInOwnFolderItsGroupMayWrite:
+        case Plant::SettingsFolderOfNobodys:
+            ASSERT_EQ(asNobody([&] { return ::mkdir(ownFolder.c_str(), 0755); }), 0);
+            ASSERT_EQ(test::writeAsNobody(name, planted, 0644), 0);
+            break;
+        case Plant::OwnFolderItsGroupMayWrite:
             ASSERT_EQ(::mkdir(ownFolder.c_str(), 0700), 0);
             ASSERT_EQ(::chown(ownFolder.c_str(), 0, test::kNobody), 0);
             ASSERT_EQ(::chmod(ownFolder.c_str(), 02775), 0);
-            ASSERT_EQ(test::writeAsNobody(ownFolder + "/QtProject.conf", planted, 0644), 0);
+            ASSERT_EQ(test::writeAsNobody(name, planted, 0644), 0);
+            break;
+        case Plant::OwnFolderOthersMayWrite:
+            ASSERT_EQ(::mkdir(ownFolder.c_str(), 0700), 0);
+            ASSERT_EQ(::chmod(ownFolder.c_str(), 0757), 0);
+            ASSERT_EQ(test::writeAsNobody(name, planted, 0644), 0);
             break;
     }
-    // Where nobody's plant lies: at the toolkit's name, or in the program's settings folder.
-    const std::string plantedAt =
-        GetParam() == Plant::FileInOwnFolderItsGroupMayWrite ? ownFolder + "/QtProject.conf" : name;
     struct stat plant {};
-    ASSERT_EQ(::lstat(plantedAt.c_str(), &plant), 0);
+    ASSERT_EQ(::lstat(name.c_str(), &plant), 0);
     ::setenv("XDG_CONFIG_HOME", tree.open.c_str(), 1);
 
     const ToolkitSettingsPlace place;
@@ -116,18 +142,24 @@ TEST_P(ToolkitSettings, DialogsNeitherReadNorWriteAnotherUsersSettingsFile) {
 
     EXPECT_EQ(readFile(tree.privateFile), "root's private file");
     struct stat now {};
-    ASSERT_EQ(::lstat(plantedAt.c_str(), &now), 0);
+    ASSERT_EQ(::lstat(name.c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, plant.st_ino) << "nobody's plant was replaced";
     EXPECT_EQ(now.st_uid, test::kNobody);
     if (GetParam() != Plant::LinkToRootsPrivateFile) {
-        EXPECT_EQ(readFile(plantedAt), planted);
+        EXPECT_EQ(readFile(name), planted);
     }
     const std::string kept = ownFolder + "/QtProject.conf";
-    if (GetParam() == Plant::FileAndSettingsFolderTaken) {
-        EXPECT_TRUE(std::filesystem::is_empty(ownFolder)) << "written into nobody's folder";
-    } else if (GetParam() != Plant::FileInOwnFolderItsGroupMayWrite) {
+    if (settingsFolderMissing(GetParam())) {
         EXPECT_NE(readFile(kept).find("[FileDialog]"), std::string::npos)
             << "the dialog's settings are kept in the program's own folder";
+        struct stat made {};
+        ASSERT_EQ(::stat(ownFolder.c_str(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, 0700u) << "the folder made is not the user's alone";
+    } else {
+        EXPECT_EQ(namesIn(ownFolder), plantedInSettingsFolder(GetParam())
+                                          ? std::vector<std::string>{"QtProject.conf"}
+                                          : std::vector<std::string>{})
+            << "written into a folder others may write";
     }
 }
 
@@ -161,8 +193,50 @@ TEST(ToolkitSettingsOnADisk, NothingAnotherUserWroteOnADiskEveryUserMayWriteIsRe
 
 INSTANTIATE_TEST_SUITE_P(AtTheToolkitsName, ToolkitSettings,
                          ::testing::Values(Plant::LinkToRootsPrivateFile, Plant::FileOpenToAll,
-                                           Plant::FileAndSettingsFolderTaken,
-                                           Plant::FileInOwnFolderItsGroupMayWrite));
+                                           Plant::FileAndSettingsFolderTaken));
+INSTANTIATE_TEST_SUITE_P(InTheSettingsFolder, ToolkitSettings,
+                         ::testing::Values(Plant::SettingsFolderOfNobodys,
+                                           Plant::OwnFolderItsGroupMayWrite,
+                                           Plant::OwnFolderOthersMayWrite));
+
+// A user other than root (nobody, in a child) takes the toolkit's settings from a settings
+// folder of the user's own or of root's, which no one else could have written, and from no other
+// user's.
+TEST(ToolkitSettingsOfAUser, TakenOnlyFromAFolderOfTheUsersOwnOrOfRoots) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const struct {
+        const char* what;
+        uid_t owner;  // of the settings folder and its file, both 0755/0644
+        bool taken;
+    } cases[] = {
+        {"the user's own folder", test::kNobody, true},
+        {"root's folder", 0, true},
+        {"another user's folder", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TempDir dir;
+        const std::string config = dir.path().string();
+        const std::string folder = config + "/kalveno";
+        const std::string file = folder + "/QtProject.conf";
+        ASSERT_EQ(::chmod(config.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        test::writeFile(file, plantedSettings(config));
+        ::chmod(file.c_str(), 0644);
+        for (const std::string& path : {folder, file})
+            ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        // 1 where the toolkit, as the user, finds the folder's custom colour.
+        const int found = asNobody([] {
+            const ToolkitSettingsPlace place;
+            const QSettings toolkits(QStringLiteral("QtProject"));
+            return toolkits.value(QStringLiteral("Qt/customColors/0")).toUInt() == kPlantedColour
+                       ? 1
+                       : 0;
+        });
+        EXPECT_EQ(found, c.taken ? 1 : 0);
+    }
+}
 
 }  // namespace
 }  // namespace kalv::app
