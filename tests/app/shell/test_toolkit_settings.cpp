@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -191,13 +192,36 @@ TEST(ToolkitSettingsOnADisk, NothingAnotherUserWroteOnADiskEveryUserMayWriteIsRe
     EXPECT_EQ(run.failures, "");
 }
 
+// Each case's name in the test list.
+const char* nameOf(Plant plant) {
+    switch (plant) {
+        case Plant::LinkToRootsPrivateFile:
+            return "LinkToRootsPrivateFile";
+        case Plant::FileOpenToAll:
+            return "FileOpenToAll";
+        case Plant::FileAndSettingsFolderTaken:
+            return "FileAndSettingsFolderTaken";
+        case Plant::SettingsFolderOfNobodys:
+            return "SettingsFolderOfNobodys";
+        case Plant::OwnFolderItsGroupMayWrite:
+            return "OwnFolderItsGroupMayWrite";
+        case Plant::OwnFolderOthersMayWrite:
+            return "OwnFolderOthersMayWrite";
+    }
+    return "Unnamed";
+}
+void PrintTo(Plant plant, std::ostream* os) { *os << nameOf(plant); }
+std::string plantName(const ::testing::TestParamInfo<Plant>& info) { return nameOf(info.param); }
+
 INSTANTIATE_TEST_SUITE_P(AtTheToolkitsName, ToolkitSettings,
                          ::testing::Values(Plant::LinkToRootsPrivateFile, Plant::FileOpenToAll,
-                                           Plant::FileAndSettingsFolderTaken));
+                                           Plant::FileAndSettingsFolderTaken),
+                         plantName);
 INSTANTIATE_TEST_SUITE_P(InTheSettingsFolder, ToolkitSettings,
                          ::testing::Values(Plant::SettingsFolderOfNobodys,
                                            Plant::OwnFolderItsGroupMayWrite,
-                                           Plant::OwnFolderOthersMayWrite));
+                                           Plant::OwnFolderOthersMayWrite),
+                         plantName);
 
 // A user other than root (nobody, in a child) takes the toolkit's settings from a settings
 // folder of the user's own or of root's, which no one else could have written, and from no other
