@@ -186,14 +186,25 @@ TEST(BatchCommands, MergedOutputNamedUntitledIsRefused) {
 }
 
 TEST(BatchCommands, MissingDataFileMessageDiffersByMode) {
-    {
+    // A separate run names what is missing: the file, or its folder on the file's drive.
+    struct Case {
+        const char* chosen;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"gone.kvl", "The selected file does not exist. Please select another name."},
+        {"gone/data.kvl",
+         "The selected file was not opened because its path name was not found on drive /:.  "
+         "If the file is located on a removable disk, please check that the correct disk was "
+         "inserted."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
         BatchEnvironment env;
-        env.dialogs.choose({env.path("gone.kvl")});
+        env.dialogs.choose({env.path(c.chosen)});
         env.answerExtender(QStringLiteral("KVL"));
         runCommand(Command::mnuRunBatch);
-        EXPECT_EQ(env.boxes.prompts(),
-                  std::vector<QString>{QStringLiteral(
-                      "The selected file does not exist. Please select another name.")});
+        EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{QString::fromLatin1(c.said)});
     }
     {
         BatchEnvironment env;

@@ -143,6 +143,35 @@ TEST_F(ModelTableFile, EachDamageHasItsError) {
     }
 }
 
+// A subscript outside its extent, at either end, raises 9 rather than reaching another
+// element (or none).
+TEST_F(ModelTableFile, ASubscriptOutsideItsExtentRaisesNine) {
+    struct Case {
+        int b, s, f, L, k;  // b is MODTAB3's alone
+    };
+    const Case cases[] = {
+        {1, 3, 1, 1, 1}, {1, 1, 10, 1, 1}, {1, 1, 1, 1, 22}, {4, 1, 1, 1, 1}, {1, 0, 1, 1, 1},
+        {1, 1, 0, 1, 1}, {1, 1, 1, 0, 1},  {1, 1, 1, 1, 0},  {0, 1, 1, 1, 1},
+    };
+    Modtab MODTAB;
+    Modtab3 MODTAB3;
+    const Modtab& modtab = MODTAB;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.b << ',' << c.s << ',' << c.f << ',' << c.L << ',' << c.k);
+        if (c.b == 1) {
+            EXPECT_EQ(errorOf([&] { MODTAB(c.s, c.f, c.L, c.k) = 1; }), err::SubscriptOutOfRange);
+            EXPECT_EQ(errorOf([&] { (void)modtab(c.s, c.f, c.L, c.k); }), err::SubscriptOutOfRange);
+        }
+        EXPECT_EQ(errorOf([&] { MODTAB3(c.b, c.s, c.f, c.L, c.k) = 1; }), err::SubscriptOutOfRange);
+    }
+    // The levels: MODTAB holds 100, MODTAB3 the 81 of the file.
+    EXPECT_EQ(errorOf([&] { MODTAB(2, 9, 100, 21) = 1; }), 0);
+    EXPECT_EQ(errorOf([&] { MODTAB(2, 9, 101, 21) = 1; }), err::SubscriptOutOfRange);
+    EXPECT_EQ(errorOf([&] { MODTAB3(3, 2, 9, 81, 21) = 1; }), 0);
+    EXPECT_EQ(errorOf([&] { MODTAB3(3, 2, 9, 82, 21) = 1; }), err::SubscriptOutOfRange);
+}
+
 TEST_F(ModelTableFile, EveryLoadReadsTheFileAgain) {
     write(kalv::test::ModelTableFileText(1, kalv::test::PlaceValue));
     Modtab MODTAB;

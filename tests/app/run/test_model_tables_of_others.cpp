@@ -175,29 +175,46 @@ TEST_F(ModelTablesOfOthers, RunsComputeWithTheShippedTablesOrStopSayingWhy) {
         EXPECT_EQ(fromShared.cells, own.cells) << "the results of the shipped tables";
         EXPECT_EQ(fromShared.report, own.report);
 
-        // No shipped copy either: the run stops, says which file and why, and shows nothing.
-        ShippedFolder() = QString::fromStdString(noneShipped.path().string());
-        auto ws = run.worksheet();
-        const std::vector<QString> before = test::AllTexts(*ws);
-        env.boxes.shown.clear();
-        RunWorksheetCommand(*ws);
-        EXPECT_EQ(test::AllTexts(*ws), before);
-        const std::vector<QString> prompts = env.boxes.prompts();
-        EXPECT_EQ(prompts.size(), 1u);
-        const QString said = prompts.empty() ? QString() : prompts.front();
-        EXPECT_TRUE(said.contains(QStringLiteral("error number is 75"))) << said.toStdString();
-        for (const QString& words :
-             {u'"' + QString::fromStdString(planted) + QStringLiteral("\" is a file that user ") +
-                  QStringLiteral("\"nobody\" owns"),
-              QStringLiteral("the copy shipped beside the program, \"") +
-                  QString::fromStdString(noneShipped.file(file)) +
-                  QStringLiteral("\", cannot be used either: File not found"),
-              QStringLiteral("No results were calculated.  Remove the file, or keep the system's "
-                             "files in a folder of the user's own.  Runs use a copy of \"") +
-                  QString::fromStdString(file) +
-                  QStringLiteral("\" that is the user's own or root's, in the program folder or "
-                                 "beside the program.")})
-            EXPECT_TRUE(said.contains(words)) << said.toStdString();
+        // No other copy to be had: the run stops, says which file and why, and shows nothing.
+        // Where the program folder is the program's own folder (the program may write there),
+        // no copy was shipped apart from the refused one.
+        struct NoOtherCopy {
+            const char* what;
+            std::string shippedFolder;
+            QString saysOfIt;  // what the refusal says of the shipped copy
+        };
+        const NoOtherCopy noOtherCopies[] = {
+            {"none shipped", noneShipped.path().string(),
+             QStringLiteral("; the copy shipped beside the program, \"") +
+                 QString::fromStdString(noneShipped.file(file)) +
+                 QStringLiteral("\", cannot be used either: File not found")},
+            {"shipped in the program folder", tree.open,
+             QStringLiteral("; no copy was shipped apart from it.")},
+        };
+        for (const NoOtherCopy& none : noOtherCopies) {
+            SCOPED_TRACE(none.what);
+            ShippedFolder() = QString::fromStdString(none.shippedFolder);
+            auto ws = run.worksheet();
+            const std::vector<QString> before = test::AllTexts(*ws);
+            env.boxes.shown.clear();
+            RunWorksheetCommand(*ws);
+            EXPECT_EQ(test::AllTexts(*ws), before);
+            const std::vector<QString> prompts = env.boxes.prompts();
+            EXPECT_EQ(prompts.size(), 1u);
+            const QString said = prompts.empty() ? QString() : prompts.front();
+            EXPECT_TRUE(said.contains(QStringLiteral("error number is 75"))) << said.toStdString();
+            for (const QString& words :
+                 {u'"' + QString::fromStdString(planted) +
+                      QStringLiteral("\" is a file that user \"nobody\" owns"),
+                  none.saysOfIt,
+                  QStringLiteral("No results were calculated.  Remove the file, or keep the "
+                                 "system's files in a folder of the user's own.  Runs use a copy "
+                                 "of \"") +
+                      QString::fromStdString(file) +
+                      QStringLiteral("\" that is the user's own or root's, in the program folder "
+                                     "or beside the program.")})
+                EXPECT_TRUE(said.contains(words)) << said.toStdString();
+        }
         EXPECT_EQ(test::readFile(planted), timesPoint97(shippedTables(run.tables)));
     }
 }

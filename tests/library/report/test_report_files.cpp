@@ -306,6 +306,16 @@ TEST(ReportFiles, AFileLengthenedBetweenCallsIsCutToTheNewText) {
     for (const std::string name : kFileNames) EXPECT_EQ(readFile(name), kSecondText);
 }
 
+// A file kept open from one call to the next takes each call's text from its beginning, however
+// many calls it serves.
+TEST(ReportFiles, AKeptFileTakesEveryCallsTextFromItsBeginning) {
+    InTempDir dir;
+    for (const std::string& text : {kFirstText, kSecondText, kSecondText, kFirstText}) {
+        callWriting(text);
+        for (const std::string name : kFileNames) EXPECT_EQ(readFile(name), text);
+    }
+}
+
 // A file that may not be changed at all refuses the call that follows, as it refuses an open:
 // nothing is written and nothing is reported as failed.
 TEST(ReportFiles, AFileMadeImmutableBetweenCallsTakesNothing) {
