@@ -411,6 +411,28 @@ TEST_F(RunCommandTest, AReportNotWrittenWholeIsSaidAndNotShown) {
         << seen.currentDirectory.toStdString();
 }
 
+// A call that could not write its report whole, then a run-time error that stops the run before
+// the failure is taken.
+void cutThenStoppedProcedure(Worksheet&) {
+    cutReportObject.failure = ENOSPC;
+    NoteReportFailuresOf(&cutReportObject);
+    raiseError(11);
+}
+
+// The failure a stopped run left untaken was that run's: the next run shows its own report and
+// says nothing of it.
+TEST_F(RunCommandTest, AReportFailureAStoppedRunLeftIsNotTheNextRuns) {
+    {
+        SwappedProcedure swap("BENHR", cutThenStoppedProcedure);
+        RunWorksheetCommand(ws);
+    }
+    env.boxes.shown.clear();
+    SwappedProcedure swap("BENHR", recordingProcedure);
+    RunWorksheetCommand(ws);
+    EXPECT_EQ(env.boxes.prompts(), std::vector<QString>{});
+    EXPECT_EQ(ws.DocStyleOutput.Text.Get(), QStringLiteral("THIS RUN'S REPORT\n"));
+}
+
 // What the library found where it refused its report file is said whole, with its advice.
 TEST_F(RunCommandTest, AReportTheLibraryRefusedSaysWhatItFound) {
     SwappedProcedure swap("BENHR", cutReportProcedure);
