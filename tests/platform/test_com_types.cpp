@@ -33,6 +33,20 @@ TEST(BStr, CarriesItsLengthAndEmbeddedZeros) {
     EXPECT_EQ(com::SysStringLen(nullptr), 0u);
     com::BStr owned(u"title");
     EXPECT_EQ(owned.view(), u"title");
+
+    // A string of bytes, as a reason in words travels: its own length, ended by two zeros.
+    com::BStr bytes;
+    *bytes.slot() = com::SysAllocStringByteLen("a\0b", 3);
+    ASSERT_NE(bytes.get(), nullptr);
+    EXPECT_EQ(bytes.bytes(), std::string_view("a\0b", 3));
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(bytes.get()), 5),
+              std::string_view("a\0b\0\0", 5));
+    // Without bytes, zeros; made where another string's bytes were just given back.
+    const std::string written(4000, 'k');
+    com::SysFreeString(com::SysAllocStringByteLen(written.data(), 4000));
+    com::BStr zeros;
+    *zeros.slot() = com::SysAllocStringByteLen(nullptr, 4000);
+    EXPECT_EQ(zeros.bytes(), std::string(4000, '\0'));
 }
 
 TEST(SafeArray, BoundsLocksAndData) {

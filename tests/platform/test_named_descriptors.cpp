@@ -120,6 +120,14 @@ TEST(NamedDescriptors, AWholeFileGoesIntoTheDescriptorAndReplacesNothing) {
 
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(readFile(log), "earlier\ntables\n");
+
+    // A descriptor that takes no more says the system's reason.
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    const paths::Replaced noRoom =
+        paths::ReplaceWholeFile("/dev/fd/" + std::to_string(full), "tables\n");
+    EXPECT_EQ(noRoom.error, ENOSPC);
+    ::close(full);
     ::close(appending);
     ::close(own);
 }

@@ -427,6 +427,9 @@ TEST(WriteTargets, ReadersOpenOnlyToRead) {
               0);
 
     EXPECT_EQ(paths::ReadRegularFile(base + "/link"), text);
+    // A read may give a single byte: the file's last, or its only one.
+    writeFile(base + "/one", "k");
+    EXPECT_EQ(paths::ReadRegularFile(base + "/one"), "k");
     EXPECT_EQ(paths::ReadRegularFile(base + "/fifo"), std::nullopt);
     EXPECT_EQ(errno, paths::kNotARegularFile);
     EXPECT_EQ(paths::ReadRegularFile(base + "/missing"), std::nullopt);

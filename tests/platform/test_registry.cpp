@@ -211,3 +211,17 @@ TEST(CreateInstance, FailuresGiveThePlatformCodes) {
               com::REGDB_E_CLASSNOTREG);
     EXPECT_EQ(result, nullptr);
 }
+
+TEST(Registry, AMissingStoreIsEmptyAndOneThatCannotBeLookedAtIsSaid) {
+    test::TempDir dir;
+    reg::Registry missing(dir.file("registry"));
+    EXPECT_FALSE(missing.getValue(Root::ClassesRoot, "CLSID"));
+    EXPECT_EQ(missing.lastRefusal(), "");
+    ASSERT_EQ(::symlink("loop", dir.file("loop").c_str()), 0);
+    const std::string looped = dir.file("loop/registry");
+    reg::Registry behindALoop(looped);
+    EXPECT_FALSE(behindALoop.getValue(Root::ClassesRoot, "CLSID"));
+    EXPECT_TRUE(behindALoop.lastRefusal().starts_with("The registry file \"" + looped +
+                                                      "\" could not be looked at ("))
+        << behindALoop.lastRefusal();
+}

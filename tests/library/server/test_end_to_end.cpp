@@ -61,5 +61,9 @@ TEST(EndToEnd, RegisterCreateReleaseUnregister) {
     ASSERT_EQ(regsvr("-u " + library), 0);
     EXPECT_FALSE(registry.keyExists(reg::Root::ClassesRoot, "Kalvlib4.Kalvlib4"));
     EXPECT_EQ(regsvr("-u " + library), 0);
+    // The switch's other spelling.
+    ASSERT_EQ(regsvr(library), 0);
+    ASSERT_EQ(regsvr("/u " + library), 0);
+    EXPECT_FALSE(registry.keyExists(reg::Root::ClassesRoot, "Kalvlib4.Kalvlib4"));
     EXPECT_NE(regsvr(dir.file("missing.so")), 0);
 }
