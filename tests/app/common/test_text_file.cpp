@@ -138,8 +138,14 @@ TEST(TextFile, ReadersOpenOnlyRegularFilesNoLongerThanTheirKind) {
         std::string path;
         int error;
     } cases[] = {
-        {base + "/fits.txt", 0}, {base + "/long.txt", 75}, {base + "/fifo", 75}, {base, 75},
+        {base + "/fits.txt", 0},
+        {base + "/long.txt", 75},
+        {base + "/fifo", 75},
+        {base, 75},
         {"/dev/zero", 75},
+        // A regular file whose read fails: the first byte of the process's memory, which nothing
+        // maps.
+        {"/proc/self/mem", 57},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -2,6 +2,7 @@
 // after the other through File Open's dialog, untitled worksheets saved through Save As and new
 // worksheets built by their templates, counted until the program refuses, with nothing of the
 // active file list or of the comment slots filled by hand.
+#include "files/line_parsers.h"
 #include "files_test_support.h"
 
 namespace kalv::app::test {
@@ -54,6 +55,7 @@ class OpenFileLimit : public FilesTest {
 TEST_F(OpenFileLimit, FileOpenOpensTwentyFiveFilesAndRefusesTheNext) {
     ASSERT_EQ(openUntilRefused(30), 25);
     EXPECT_EQ(boxes.prompts(), std::vector<QString>{kTooMany});
+    EXPECT_FALSE(DataInputOpen()) << "the refused file is held open";
     EXPECT_EQ(listed(), 25);
     for (int n = 1; n <= 25; ++n)
         EXPECT_EQ(globals().ActiveFileList[std::size_t(n)],

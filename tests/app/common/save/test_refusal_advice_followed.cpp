@@ -24,6 +24,7 @@
 #include "planted_targets.h"
 #include "program/commands.h"
 #include "run/run_report.h"
+#include "save_fixtures.h"
 
 namespace kalv::test::refusal_advice {
 namespace {
@@ -34,6 +35,8 @@ namespace d = deliverables;
 // A user who is neither root nor nobody, for a file in a folder open to all that the user
 // (nobody) may not remove.
 constexpr uid_t kThirdUser = 65533;
+// A group of neither root nor nobody, that the user may be given as one of their other groups.
+constexpr gid_t kOtherGroup = 4323;
 
 std::string nobodyRuns(const std::string& command) {
     return "setpriv --reuid=" + std::to_string(kNobody) + " --regid=" + std::to_string(kNobody) +
@@ -54,10 +57,10 @@ std::string registration(const std::string& registry, bool byNobody) {
     return saidBy(d::run(byNobody ? nobodyRuns(command) : command));
 }
 
-// A save of a data file by nobody, said as the program says it.
-std::string saveByNobody(const std::string& path) {
+// A save of a data file by `who`, said as the program says it.
+std::string saveBy(const Identity& who, const std::string& path) {
     return answerInChild([&] {
-        if (!becomeNobody()) return std::string("not nobody");
+        if (!become(who)) return std::string("not the user");
         try {
             app::writeWholeFile(QString::fromStdString(path), QByteArray("nobody's"));
         } catch (const RunError& e) {
@@ -68,6 +71,10 @@ std::string saveByNobody(const std::string& path) {
         return std::string();
     });
 }
+
+const Identity kNobodyAlone{kNobody, kNobody, {}};
+
+std::string saveByNobody(const std::string& path) { return saveBy(kNobodyAlone, path); }
 
 // The program folder's report put in place by nobody, said as the run says it.
 std::string reportByNobody(const std::string& path) {
@@ -174,6 +181,45 @@ std::vector<Case> cases() {
                        ::chmod((t.shared + "/sheet.kvl").c_str(), 0664);
                        return [&t] { return saveByNobody(t.shared + "/sheet.kvl"); };
                    }});
+    // The same file where the user's membership of its group is one of the user's other groups,
+    // as a project's group mostly is; and where its group is not the user's at all.
+    const Identity inTheFilesGroup{kNobody, kNobody, {kOtherGroup}};
+    all.push_back(
+        {"a save over a colleague's file of one of the user's other groups, then Save As "
+         "under another name",
+         [](const PlantingTree& t) {
+             writeFile(t.shared + "/sheet.kvl", "root's");
+             return ::chown((t.shared + "/sheet.kvl").c_str(), 0, kOtherGroup) == 0 &&
+                    ::chmod((t.shared + "/sheet.kvl").c_str(), 0644) == 0;
+         },
+         [inTheFilesGroup](const PlantingTree& t) {
+             return
+                 [&t, inTheFilesGroup] { return saveBy(inTheFilesGroup, t.shared + "/sheet.kvl"); };
+         },
+         {"its mode does not let its group \"" + std::to_string(kOtherGroup) +
+              "\", yours, write it",
+          "ask user \"root\" to let the group write the file"},
+         {},
+         [inTheFilesGroup](const PlantingTree& t) {
+             return [&t, inTheFilesGroup] {
+                 return saveBy(inTheFilesGroup, t.shared + "/sheet-2.kvl");
+             };
+         }});
+    all.push_back(
+        {"a save over a colleague's file of a group not the user's, then its owner lets "
+         "the user write it",
+         [](const PlantingTree& t) {
+             writeFile(t.shared + "/sheet.kvl", "root's");
+             return ::chown((t.shared + "/sheet.kvl").c_str(), 0, 0) == 0 &&
+                    ::chmod((t.shared + "/sheet.kvl").c_str(), 0644) == 0;
+         },
+         saveIt,
+         {"its mode does not let you write it", "ask user \"root\" to let you write the file"},
+         {"the group"},
+         [](const PlantingTree& t) {
+             ::chmod((t.shared + "/sheet.kvl").c_str(), 0646);
+             return [&t] { return saveByNobody(t.shared + "/sheet.kvl"); };
+         }});
 
     // The registry's store of another user's, where the user may remove it and where not.
     all.push_back({"nobody's registry in a group folder, removed",

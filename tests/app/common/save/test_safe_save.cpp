@@ -657,3 +657,33 @@ TEST(SafeSave, TemporariesThatDeadSavesOfTheFileLeftAreRemoved) {
     EXPECT_EQ(readFile(file), "new");
     EXPECT_EQ(namesIn(dir), expected);
 }
+
+// A killed save's copy is offered until the file holds what the copy holds again: a file that
+// differs from it in any one byte, the first as much as the last, does not.
+TEST(SafeSave, ACopyIsOfferedUntilTheFileHoldsItsContentsAgain) {
+    const std::string old = "old contents";
+    const struct {
+        const char* what;
+        std::string holds;
+        bool offered;
+    } cases[] = {
+        {"what the copy holds", old, false},
+        {"another first byte", "Old contents", true},
+        {"another last byte", "old contentS", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string file = dir.file("data.kvl");
+        writeFile(file, old);
+        // A second hard link: the save writes the file in place and keeps a copy beside it.
+        ASSERT_EQ(::link(file.c_str(), dir.file("other.kvl").c_str()), 0);
+        ASSERT_EQ(kalv::test::saveKilledPartway(file, nullptr), -1);
+        writeFile(file, c.holds);
+        const std::string copy = WholeCopyOfOldContents(q(file)).toStdString();
+        EXPECT_EQ(!copy.empty(), c.offered) << copy;
+        if (!copy.empty()) {
+            EXPECT_EQ(readFile(copy), old);
+        }
+    }
+}
