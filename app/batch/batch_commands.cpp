@@ -242,21 +242,30 @@ QString outputFolderOf(const QString& outputPath) {
     return folderOf(outputPath);
 }
 
-// Opens a separate run's output file, which lies beside its data file: where that folder is
-// another user's to change, no other name there would do, and the message says what does.
+// Opens a separate run's output file, which lies beside its data file under a name made of the
+// data file's and the extension the user gave: where that folder is another user's to change, no
+// other name there would do; where only the name is refused, another extension makes another
+// name. The message says what does.
 void openBesideDataFile(BatchOutput& out, const QString& path) {
     try {
         out.open(path);
     } catch (const RunError& e) {
-        const QString found = FolderOfAnotherUser(path);
-        if (found.isEmpty()) throw;
-        throw RunError(
-            e.number(),
-            errorDescription(e.number()) + QStringLiteral(": ") + found +
-                QStringLiteral(".  A separate batch writes each output file beside its data "
-                               "file: copy the data files to a folder of your own and run the "
-                               "batch there, or run a merged batch with its output file in a "
-                               "folder of your own."));
+        const auto refused = [&](const QString& found, const QString& advice) {
+            return RunError(e.number(), errorDescription(e.number()) + QStringLiteral(": ") +
+                                            found + QStringLiteral(".  ") + advice);
+        };
+        if (const QString found = FolderOfAnotherUser(path); !found.isEmpty())
+            throw refused(found,
+                          QStringLiteral("A separate batch writes each output file beside its "
+                                         "data file: copy the data files to a folder of your "
+                                         "own and run the batch there, or run a merged batch "
+                                         "with its output file in a folder of your own."));
+        if (const QString found = NameRefusedAt(path); !found.isEmpty())
+            throw refused(found,
+                          QStringLiteral("A separate batch names each output file after its "
+                                         "data file and the file name extension you give: run "
+                                         "the batch again with another file name extension."));
+        throw;
     }
 }
 

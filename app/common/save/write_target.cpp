@@ -132,6 +132,13 @@ QString FolderOfAnotherUser(const QString& path) {
     return diskOfAnotherUser(walked.folder.get(), walkedPath(walked));
 }
 
+QString NameRefusedAt(const QString& path) {
+    const paths::Opened probe =
+        paths::OpenForWriting(QFile::encodeName(path).toStdString(), O_WRONLY, false, 0);
+    if (!probe.refusal || probe.refusal->onTheWay) return {};
+    return pathText(paths::RefusalFinding(*probe.refusal));
+}
+
 QString AnotherUsersFileFinding(int folder, const std::string& name, const std::string& path) {
     struct stat st {};
     const auto file = anotherUsersFile(folder, name, st);

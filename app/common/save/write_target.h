@@ -41,6 +41,11 @@ QString AnotherUsersToChange(const Folder& folder, const std::string& path);
 // writer whose folder the user did not choose to give its own advice; empty for anything else.
 QString FolderOfAnotherUser(const QString& path);
 
+// What another user put at the last name of `path` that no file is written through (their link,
+// pipe or device, a name they may have given a file): what was found, a sentence without its full
+// stop, for a writer that names its files itself to give its own advice; empty for anything else.
+QString NameRefusedAt(const QString& path);
+
 // What was found where the entry `name` of the open `folder`, shown as `path`, is another
 // user's file whose mode does not let the user write it: whose it is, how many names it has
 // where more than one, and that only its owner may change that. A sentence without its full

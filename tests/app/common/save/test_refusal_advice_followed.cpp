@@ -96,10 +96,11 @@ std::string batchSaid(const BatchEnvironment& env) {
     return said;
 }
 
-std::string separateBatch(const QString& dataFile) {
+std::string separateBatch(const QString& dataFile,
+                          const QString& extender = QStringLiteral("KVL")) {
     BatchEnvironment env;
     env.dialogs.choose({dataFile});
-    env.answerExtender(QStringLiteral("KVL"));
+    env.answerExtender(extender);
     app::runCommand(app::Command::mnuRunBatch);
     return batchSaid(env);
 }
@@ -331,6 +332,31 @@ std::vector<Case> cases() {
              std::filesystem::copy_file(t.shared + "/project/census.kvl", own + "/census.kvl");
              return [own] { return separateBatch(QString::fromStdString(own + "/census.kvl")); };
          }});
+
+    // A separate batch names each output after its data file and the extension the user gives:
+    // another user's link at that name is left, and another extension makes another name.
+    all.push_back({"a separate batch whose output name in the group folder is another user's link",
+                   [](const PlantingTree& t) {
+                       writeFile(t.shared + "/census.kvl", kCensus);
+                       return plantAsNobody([&] {
+                           return ::symlink(t.privateFile.c_str(),
+                                            (t.shared + "/census_KVL1.csv").c_str());
+                       });
+                   },
+                   [](const PlantingTree& t) {
+                       return [&t] {
+                           return separateBatch(QString::fromStdString(t.shared + "/census.kvl"));
+                       };
+                   },
+                   {"census_KVL1.csv\" is a symbolic link that user \"nobody\" made",
+                    "run the batch again with another file name extension"},
+                   {"Save under another name", "Choose another name"},
+                   [](const PlantingTree& t) {
+                       return [&t] {
+                           return separateBatch(QString::fromStdString(t.shared + "/census.kvl"),
+                                                QStringLiteral("OWN"));
+                       };
+                   }});
     return all;
 }
 
