@@ -1,10 +1,12 @@
 // Names that stand for a descriptor the process holds open, told from every other name in one
 // place: which descriptor, and whether it takes a write.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -121,13 +123,20 @@ TEST(NamedDescriptors, AWholeFileGoesIntoTheDescriptorAndReplacesNothing) {
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(readFile(log), "earlier\ntables\n");
 
-    // A descriptor that takes no more says the system's reason.
-    const int full = ::open("/dev/full", O_WRONLY);
-    ASSERT_GE(full, 0);
+    // A descriptor that takes no more says the system's reason: a pipe whose reader has gone,
+    // which leads to no file a fault could replace, as a device of the machine's would.
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    ::close(pipe[0]);
+    const int unread = ::fcntl(pipe[1], F_DUPFD, 10);  // given to the process, as a shell does
+    ::close(pipe[1]);
+    ASSERT_GE(unread, 0);
+    const auto previous = ::signal(SIGPIPE, SIG_IGN);
     const paths::Replaced noRoom =
-        paths::ReplaceWholeFile("/dev/fd/" + std::to_string(full), "tables\n");
-    EXPECT_EQ(noRoom.error, ENOSPC);
-    ::close(full);
+        paths::ReplaceWholeFile("/dev/fd/" + std::to_string(unread), "tables\n");
+    ::signal(SIGPIPE, previous);
+    EXPECT_EQ(noRoom.error, EPIPE);
+    ::close(unread);
     ::close(appending);
     ::close(own);
 }
