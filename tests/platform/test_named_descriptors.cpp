@@ -30,9 +30,12 @@ TEST(NamedDescriptors, TheNamesOfTheProcesssOwnDescriptorsAndNoOthers) {
     // program. One the process opens for itself is closed then.
     const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND);
     const int reading = ::open(log.c_str(), O_RDONLY);
+    // Open for reading and writing, as a terminal given as standard output is.
+    const int both = ::open(log.c_str(), O_RDWR | O_APPEND);
     const int own = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(appending, 0);
     ASSERT_GE(reading, 0);
+    ASSERT_GE(both, 0);
     ASSERT_GE(own, 0);
     std::filesystem::create_symlink("/dev/fd/" + std::to_string(appending), dir.file("link"));
     int notOpen = 900;
@@ -50,6 +53,7 @@ TEST(NamedDescriptors, TheNamesOfTheProcesssOwnDescriptorsAndNoOthers) {
         {"//dev/./fd/../fd/" + a, appending},
         {dir.file("link"), appending},
         {"/dev/fd/" + std::to_string(reading), reading, State::ReadOnly},
+        {"/dev/fd/" + std::to_string(both), both},
         {"/dev/fd/" + std::to_string(own), own, State::NotGiven},
         {"/dev/fd/" + std::to_string(notOpen), notOpen, State::NotGiven},
         {log, std::nullopt},
@@ -86,6 +90,7 @@ TEST(NamedDescriptors, TheNamesOfTheProcesssOwnDescriptorsAndNoOthers) {
     EXPECT_EQ(readFile(log), "earlier\nnew\n");
     ::close(appending);
     ::close(reading);
+    ::close(both);
     ::close(own);
 }
 

@@ -236,7 +236,10 @@ TEST_F(KalvlibCall, AReportLinkedToADescriptorGoesIntoIt) {
     const std::string report = readFile(dir.file("output.res"));
     ASSERT_FALSE(report.empty());
     const std::string earlier = "earlier lines of the log\n";
+    // A log that held more than the report before: none of it is cut.
+    const std::string longer = report + earlier + report;
     const std::string driver = "timeout -s KILL 60 " + kBin + "/kalvlib-call in.case";
+    const std::string appended = driver + " 3>>log.txt >out.txt 2>err.txt; echo $? >status.txt";
     // Each command leaves the driver's standard error in err.txt and its exit status in
     // status.txt; what the test reads back is in log.txt or piped.txt.
     const struct {
@@ -245,23 +248,25 @@ TEST_F(KalvlibCall, AReportLinkedToADescriptorGoesIntoIt) {
         std::string command;
         std::string expected;  // what log.txt, or else piped.txt, holds afterwards
         bool piped;
+        std::string held;  // what log.txt holds before
     } cases[] = {
-        {"/dev/fd/3 appending to a file", "/dev/fd/3",
-         driver + " 3>>log.txt >out.txt 2>err.txt; echo $? >status.txt", earlier + report, false},
-        {"/proc/self/fd/3 appending to a file", "/proc/self/fd/3",
-         driver + " 3>>log.txt >out.txt 2>err.txt; echo $? >status.txt", earlier + report, false},
+        {"/dev/fd/3 appending to a file", "/dev/fd/3", appended, earlier + report, false, earlier},
+        {"/proc/self/fd/3 appending to a file", "/proc/self/fd/3", appended, earlier + report,
+         false, earlier},
+        {"/dev/fd/3 appending to a file longer than the report", "/dev/fd/3", appended,
+         longer + report, false, longer},
         {"/dev/fd/4 a pipe", "/dev/fd/4",
          "{ " + driver + " 4>&1 >out.txt 2>err.txt; echo $? >status.txt; } | cat >piped.txt",
-         report, true},
+         report, true, earlier},
         {"/dev/stdout a pipe", "/dev/stdout",
          "{ " + driver + " 2>err.txt; echo $? >status.txt; } | cat >piped.txt", report + alone.out,
-         true},
+         true, earlier},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* name : {"output.res", "log.txt", "piped.txt", "status.txt"})
             std::filesystem::remove(dir.file(name));
-        writeFile(dir.file("log.txt"), earlier);
+        writeFile(dir.file("log.txt"), c.held);
         std::filesystem::create_symlink(c.target, dir.file("output.res"));
 
         const std::string command = "cd '" + dir.path().string() + "' && " + c.command;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <filesystem>
 #include <iostream>
@@ -405,14 +406,30 @@ TEST_F(Save, SaveAsIntoADescriptorIsRefusedBeforeAnythingIsWritten) {
     // Opened as the program's starter opens what it gives: not closed on starting another.
     const int appending = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND);
     ASSERT_GE(appending, 0);
-    const std::string number = std::to_string(appending);
-    for (const std::string& name : {"/dev/fd/" + number, "/proc/self/fd/" + number}) {
+    const struct {
+        std::string name;
+        int number;
+    } cases[] = {
+        {"/dev/fd/" + std::to_string(appending), appending},
+        {"/proc/self/fd/" + std::to_string(appending), appending},
+        {"/dev/stdout", 1},
+    };
+    for (const auto& [name, given] : cases) {
         SCOPED_TRACE(name);
+        const std::string number = std::to_string(given);
         frmSS* ws = nullptr;
         ASSERT_NO_FATAL_FAILURE(sheet(QStringLiteral("ICM"), ws));
         boxes.shown.clear();
         dialogs.choose({QString::fromStdString(name)});
+        // Standard output stands for the log while the save runs.
+        std::fflush(stdout);
+        const int standardOutput = given == 1 ? ::dup(1) : -1;
+        if (standardOutput >= 0) ::dup2(appending, 1);
         SaveWorksheetAs();
+        if (standardOutput >= 0) {
+            ::dup2(standardOutput, 1);
+            ::close(standardOutput);
+        }
         ASSERT_EQ(boxes.prompts().size(), 1u);
         EXPECT_EQ(boxes.prompts()[0],
                   kReadOnlyMessage + QStringLiteral("\n\nPath/File access error: \"") +
