@@ -18,11 +18,11 @@
 
 #include "common/run_error.h"
 #include "fake_kalvlib4.h"
-#include "kalvlib4/report_status.h"
 #include "file_permissions.h"
 #include "kalv/platform/write_target.h"
 #include "other_user.h"
 #include "run/run_command.h"
+#include "report_status_object.h"
 #include "run_test_support.h"
 #include "program/commands.h"
 #include "shell/main_window.h"
@@ -332,32 +332,7 @@ TEST_F(RunCommandTest, AReportFileRefusedSaysWhatToRemoveOrWhichFolderToLeave) {
     }
 }
 
-// A library object that says its call's report file was cut short by a full drive, or refused
-// with the reason it gives.
-class CutReportObject final : public lib::IReportStatus {
-  public:
-    com::HRESULT QueryInterface(const com::IID& iid, void** result) override {
-        *result = nullptr;
-        if (iid != com::IID_IUnknown && iid != lib::IID_IReportStatus) return com::E_NOINTERFACE;
-        *result = static_cast<lib::IReportStatus*>(this);
-        AddRef();
-        return com::S_OK;
-    }
-    com::ULONG AddRef() override { return ++references; }
-    com::ULONG Release() override { return --references; }
-    com::HRESULT TakeReportFailure(std::int32_t* error, std::int32_t* file,
-                                   com::BSTR* reason) override {
-        *error = std::exchange(failure, 0);
-        *file = *error ? lib::kReportFile : lib::kNoReportFile;
-        *reason = refusal.empty()
-                      ? nullptr
-                      : com::SysAllocStringByteLen(refusal.data(), std::uint32_t(refusal.size()));
-        return com::S_OK;
-    }
-    com::ULONG references = 1;
-    std::int32_t failure = ENOSPC;
-    std::string refusal;
-};
+using kalv::test::CutReportObject;
 CutReportObject cutReportObject;
 
 void cutReportProcedure(Worksheet&) {
