@@ -78,6 +78,10 @@ std::string liftbDataSet(const std::string& title, int type, int sex, int oag,
 const char* const kMaleQ =
     ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438,"
     ".06807,.10457,.15976,.24069,.35375,.50005,.66776,.82665";
+// Male m(x,n) of the same groups: -ln(1 - q(x,n)) / n of the probabilities above, to 5 decimals.
+const char* const kMaleM =
+    ".04604,.00277,.00068,.00073,.00081,.00093,.00112,.00143,.00192,.0027,.00394,.00593,.00908,"
+    ".0141,.02209,.03481,.05507,.08731,.13865,.22038,.35049";
 
 QString numberText(double value, int decimals) {
     return QString::fromStdString(NumberText(value, decimals));
@@ -187,37 +191,51 @@ std::vector<QStringList> liftbRows(const QStringList& lines) {
     return rows;
 }
 
-TEST_F(BatchEndToEnd, LiftbTableOfProbabilitiesToTheOpenAgeGroupAsked) {
+// Group data, q(x,n) or m(x,n), to the open age group asked. The data's own open age group is
+// 100: the 21 values of the groups 0 to 95-99 all reach the table, and a 22nd value, which no
+// group of such data takes, reaches neither the input column nor the table.
+TEST_F(BatchEndToEnd, LiftbTableOfGroupDataToTheOpenAgeGroupAsked) {
     ASSERT_TRUE(registered);
     struct Case {
         int oag;
         int rows;
         const char* oagText;
+        int type = 1;
+        std::string data = kMaleQ;
     };
     const Case cases[] = {{0, 22, "Same as input data"},
                           {-1, 22, ""},
                           {85, 19, " 85+"},
                           {75, 17, " 75+"},
-                          {65, 15, " 65+"}};
+                          {65, 15, " 65+"},
+                          {0, 22, "Same as input data", 1, std::string(kMaleQ) + ",.9"},
+                          {0, 22, "Same as input data", 2, std::string(kMaleM) + ",.9"}};
     std::string data;
-    for (const Case& c : cases) data += liftbDataSet("M", 1, 1, c.oag, kMaleQ);
+    for (const Case& c : cases) data += liftbDataSet("M", c.type, 1, c.oag, c.data);
     env.write(QStringLiteral("q.kvl"), data);
     runSeparate({QStringLiteral("q.kvl")});
 
     const QStringList lines = env.lines(QStringLiteral("q_KVL1.csv"));
     const std::vector<QStringList> rows = liftbRows(lines);
-    ASSERT_EQ(lines.size(), 1 + 22 + 22 + 19 + 17 + 15);
+    ASSERT_EQ(lines.size(), 1 + 22 + 22 + 19 + 17 + 15 + 22 + 22);
     std::size_t at = 0;
     for (const Case& c : cases) {
+        // The column that holds the kind of value given: m(x,n) or q(x,n).
+        const int given = c.type == 2 ? 8 : 9;
         for (int j = 1; j <= c.rows; ++j, ++at) {
             const QStringList& f = rows[at];
             ASSERT_EQ(f.size(), 19) << c.oag << " row " << j;
+            EXPECT_EQ(f[4], u'"' + globals().DataTypeNames[std::size_t(c.type)] + u'"');
             EXPECT_EQ(f[6], u'"' + QString::fromUtf8(c.oagText) + u'"');
             const int age = j == 1 ? 0 : (j == 2 ? 1 : 5 * j - 10);
             EXPECT_EQ(f[7], Str(age));
-            // The closed groups keep the probabilities given.
+            // The closed groups keep the values given.
             if (j < c.rows) {
-                EXPECT_EQ(f[9], f[5].mid(1, f[5].size() - 2)) << c.oag << " " << age;
+                EXPECT_EQ(f[given], f[5].mid(1, f[5].size() - 2)) << c.oag << " " << age;
+            }
+            // The data hold no value for the age 100 itself.
+            if (age == 100) {
+                EXPECT_EQ(f[5], QStringLiteral("\" 0\"")) << c.type;
             }
             EXPECT_EQ(f[13].isEmpty(), j == c.rows);
             if (j > 6) {
@@ -233,28 +251,39 @@ TEST_F(BatchEndToEnd, LiftbTableOfProbabilitiesToTheOpenAgeGroupAsked) {
     }
 }
 
+// Survivors to the last age given, whose value stands for the open age group: to 85, and to
+// 100, the most the data take (22 values). The table's q(x,n) of the closed groups are the
+// male probabilities the survivors were computed from.
 TEST_F(BatchEndToEnd, LiftbSurvivorsBecomeProbabilitiesAndComeBackInTheTable) {
     ASSERT_TRUE(registered);
-    // Survivors to age 85 of the male probabilities above.
-    std::string data = "100000";
-    double l = 100000;
     const QStringList q = QString::fromUtf8(kMaleQ).split(u',');
-    std::vector<double> survivors = {l};
-    for (int i = 0; i < 18; ++i) {
-        l *= 1 - Val(q[i]);
-        survivors.push_back(l);
-        data += "," + std::to_string(l);
-    }
-    env.write(QStringLiteral("l.kvl"), liftbDataSet("Survivors", 3, 1, 0, data));
-    runSeparate({QStringLiteral("l.kvl")});
+    for (const int last : {85, 100}) {
+        SCOPED_TRACE("survivors to age " + std::to_string(last));
+        const int values = last / 5 + 2;  // ages 0, 1, 5, ..., last
+        std::string data = "100000";
+        double l = 100000;
+        std::vector<double> survivors = {l};
+        for (int i = 0; i + 1 < values; ++i) {
+            l *= 1 - Val(q[i]);
+            survivors.push_back(l);
+            data += "," + std::to_string(l);
+        }
+        env.write(QStringLiteral("l.kvl"), liftbDataSet("Survivors", 3, 1, 0, data));
+        runSeparate({QStringLiteral("l.kvl")});
 
-    const std::vector<QStringList> rows = liftbRows(env.lines(QStringLiteral("l_KVL1.csv")));
-    ASSERT_EQ(rows.size(), 19u);  // ages 0, 1, 5, ..., 85
-    for (std::size_t j = 0; j < rows.size(); ++j) {
-        EXPECT_EQ(rows[j][4], QStringLiteral("\"l(x)\""));
-        EXPECT_EQ(rows[j][5], u'"' + numberText(survivors[j], 0) + u'"') << j;
-        // l(x) of the table within one of the value given.
-        EXPECT_NEAR(Val(rows[j][10]), survivors[j], kOneSurvivor) << j;
+        const std::vector<QStringList> rows = liftbRows(env.lines(QStringLiteral("l_KVL1.csv")));
+        ASSERT_EQ(rows.size(), std::size_t(values));
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            EXPECT_EQ(rows[j][4], QStringLiteral("\"l(x)\""));
+            EXPECT_EQ(rows[j][5], u'"' + numberText(survivors[j], 0) + u'"') << j;
+            EXPECT_EQ(rows[j][7], Str(j == 0 ? 0 : j == 1 ? 1 : 5 * int(j) - 5)) << j;
+            // l(x) of the table within one of the value given.
+            EXPECT_NEAR(Val(rows[j][10]), survivors[j], kOneSurvivor) << j;
+            if (j + 1 < rows.size()) {
+                EXPECT_EQ(rows[j][9], Str(Val(q[qsizetype(j)]))) << j;
+            }
+        }
+        EXPECT_EQ(rows.back()[9], QStringLiteral(" 1"));
     }
 }
 
@@ -346,18 +375,62 @@ std::string endToEndDataSet(const std::string& application,
     return text;
 }
 
+// Field `field` (from 0) of line `line` (the header is line 0) as it must read.
+struct FieldAt {
+    int line, field;
+    const char* text;
+};
+
+// Each application with the data its procedure takes; where a data set can hold more than the
+// rows show at a glance (every age group, every optional line), the last value given is looked
+// for in its field and the place past it must hold none.
 TEST_F(BatchEndToEnd, EveryLibraryApplicationWritesItsHeaderAndRows) {
     ASSERT_TRUE(registered);
     const std::string q18 =
         ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438,"
         ".06807,.10457,.15976,.24069,.35375";
+    // The first eighteen male m(x,n), groups 0 to 80-84.
+    const std::string m18 = std::string(kMaleM).substr(0, std::string(kMaleM).find(",.13865"));
     struct Case {
         const char* application;
         std::string data;
         int lines;  // header included
         const char* headerStart;
+        std::vector<FieldAt> fields = {};
     };
     const Case cases[] = {
+        // Eighteen values, as many as the library takes: the first three are the row's inputs.
+        {"ICM",
+         endToEndDataSet("ICM", {"I", q18}),
+         1 + 1,
+         "\"Procedure\",\"Input_file_name\"",
+         {{1, 5, " .0034"}}},
+        // A user-defined pattern of eighteen values beside eighteen m(x,n): both reach the rows
+        // of the groups to 80-84, the data type line its field, and the rows from age 85 on
+        // hold neither.
+        {"BESTFT",
+         endToEndDataSet("BESTFT", {"B", "1", m18, "0", "Own pattern", q18, "1"}),
+         1 + 66,
+         "\"Procedure\",\"Input_file_name\"",
+         {{1, 5, "\"Own pattern\""},
+          {1, 7, "\"m(x,n)\""},
+          {18, 6, "\" .35375\""},
+          {18, 8, "\"0.08731\""},
+          {19, 6, "\"N.A.\""},
+          {19, 8, "\"N.A.\""},
+          {19, 10, " 85"}}},
+        // A user-defined pattern of eighteen values: the row of the group 80-84 shows the last,
+        // the row of age 85 none; q(0,1) matched over an interval of one year.
+        {"MATCH",
+         endToEndDataSet("MATCH",
+                         {"M", "1", "0", "Own pattern", q18, ".05", "2", "0", "0", "0", "1"}),
+         1 + 19,
+         "\"Procedure\",\"Input_file_name\"",
+         {{1, 8, " 1"},
+          {1, 11, "\"Own pattern\""},
+          {18, 12, " .35375"},
+          {19, 12, ""},
+          {19, 14, " 85"}}},
         {"UNABR", endToEndDataSet("UNABR", {"U", q18}), 1 + 101,
          "\"Procedure\",\"Input_file_name\",\"Label\",\"Age_group\""},
         {"BESTFT", endToEndDataSet("BESTFT", {"B", "1", q18, "1", "", "", "0"}), 1 + 66,
@@ -375,11 +448,12 @@ TEST_F(BatchEndToEnd, EveryLibraryApplicationWritesItsHeaderAndRows) {
          1 + 28, "\"Procedure\",\"Input_file_name\",\"Label\",\"Month\",\"Year\",\"Tabulation\""},
     };
     for (const Case& c : cases) {
-        const QString name = QString::fromUtf8(c.application) + QStringLiteral(".kvl");
-        env.write(name, c.data);
+        // A file of its own for each case, so that no output of an earlier case is in the way.
+        const QString stem = QString::fromUtf8(c.application) + QString::number(&c - cases);
+        env.write(stem + QStringLiteral(".kvl"), c.data);
         env.boxes.shown.clear();
-        runSeparate({name});
-        const QStringList lines = env.lines(QString::fromUtf8(c.application) + "_KVL1.csv");
+        runSeparate({stem + QStringLiteral(".kvl")});
+        const QStringList lines = env.lines(stem + QStringLiteral("_KVL1.csv"));
         EXPECT_EQ(lines.size(), c.lines) << c.application << "\n"
                                          << lines.join(u'\n').left(2000).toStdString();
         ASSERT_FALSE(lines.isEmpty()) << c.application;
@@ -389,6 +463,11 @@ TEST_F(BatchEndToEnd, EveryLibraryApplicationWritesItsHeaderAndRows) {
                 << c.application << " line " << i << ": " << lines[i].toStdString();
         }
         EXPECT_EQ(env.boxes.prompts().size(), 1u) << c.application;
+        for (const FieldAt& f : c.fields) {
+            ASSERT_LT(f.line, lines.size()) << c.application;
+            EXPECT_EQ(csvFields(lines[f.line]).value(f.field), QString::fromUtf8(f.text))
+                << c.application << " line " << f.line << " field " << f.field;
+        }
     }
 }
 

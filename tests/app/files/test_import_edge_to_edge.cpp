@@ -2,7 +2,9 @@
 // value as wide as the field and the columns between fields hold a 7, so a field read one
 // column too far left or right, or one column too wide, takes a character of its neighbour and
 // cannot give the same value (a letter there would end a number where it stood and leave it
-// as it was). The columns and cells are typed from the layouts of the earlier-version files.
+// as it was). After the last field of a run of repeated fields stands one more, where nothing
+// else follows on the line: a run read one field too long would put it in a cell. The columns
+// and cells are typed from the layouts of the earlier-version files.
 // A layout whose columns hang on a code read before them (QFIVE's data definition, COMPAR's data
 // type) is played at the codes on each side of the change; a field that a code leaves unread
 // stands in the file and must not reach its cell.
@@ -54,6 +56,7 @@ struct FieldRun {
 };
 
 // Field b of a run of line `line`: line * 1000 + b, filled up to the width with leading 9s.
+// Field k + 1 stands past the run's end where nothing else follows on the line.
 QString runValue(const FieldRun& r, int b) {
     return QString::number(r.line * 1000 + b).rightJustified(r.w, u'9');
 }
@@ -181,7 +184,8 @@ std::vector<EdgeLayout> edgeLayouts() {
         {"LIFTB",
          5,
          {code(2, 5, "3", &W::ComboVariableDataType, 4, 2, "l(x)"),
-          code(2, 7, "2", &W::ComboVariableSex, 3, 2, "Females"), text(5, 1, "123456", 29, 1)},
+          code(2, 7, "2", &W::ComboVariableSex, 3, 2, "Females"), text(5, 1, "123456", 29, 1),
+          unread(5, 8, "654321", 30, 1)},
          {{3, 10, 6, 7, 9, 1}, {4, 10, 6, 7, 19, 1}}},
         {"STABLE",
          4,
@@ -268,6 +272,15 @@ std::vector<EdgeLayout> edgeLayouts() {
     return l;
 }
 
+// Whether the field after the run's last stands free on its line: no other field starts
+// there or later.
+bool pastTheEndFree(const EdgeLayout& layout, const FieldRun& run) {
+    const int after = run.s * run.k + 1;
+    return std::none_of(layout.fields.begin(), layout.fields.end(), [&](const Field& f) {
+        return f.line == run.line && f.col + f.width > after;
+    });
+}
+
 // The file's lines: every character of a line that no field takes is a 7.
 QStringList fileOf(const EdgeLayout& layout) {
     QStringList lines(layout.lines);
@@ -279,8 +292,10 @@ QStringList fileOf(const EdgeLayout& layout) {
         l.replace(col - 1, value.size(), value);
     };
     for (const Field& f : layout.fields) place(f.line, f.col, f.value);
-    for (const FieldRun& r : layout.runs)
+    for (const FieldRun& r : layout.runs) {
         for (int b = 1; b <= r.k; ++b) place(r.line, r.s * (b - 1) + 1, runValue(r, b));
+        if (pastTheEndFree(layout, r)) place(r.line, r.s * r.k + 1, runValue(r, r.k + 1));
+    }
     for (int i = 1; i < layout.lines; ++i)
         if (lines[i].isEmpty()) lines[i] = QStringLiteral("not used");
     return lines;
@@ -314,10 +329,16 @@ TEST_F(ImportEdgeToEdge, EveryFieldIsReadFromItsOwnColumns) {
                     break;
             }
         }
-        for (const FieldRun& r : layout.runs)
+        for (const FieldRun& r : layout.runs) {
             for (int b = 1; b <= r.k; ++b)
                 EXPECT_EQ(ws->SS.Text(r.row + b - 1, r.c), runValue(r, b))
                     << "line " << r.line << " field " << b;
+            // The field past the last reaches no cell of the column.
+            if (!pastTheEndFree(layout, r)) continue;
+            for (int row = 0; row < ws->SS.Rows(); ++row)
+                EXPECT_NE(ws->SS.Text(row, r.c), runValue(r, r.k + 1))
+                    << "line " << r.line << " field " << r.k + 1 << " in row " << row;
+        }
     }
 }
 
