@@ -464,8 +464,7 @@ TEST_F(BatchEndToEnd, EveryLibraryApplicationWritesItsHeaderAndRows) {
         }
         EXPECT_EQ(env.boxes.prompts().size(), 1u) << c.application;
         for (const FieldAt& f : c.fields) {
-            ASSERT_LT(f.line, lines.size()) << c.application;
-            EXPECT_EQ(csvFields(lines[f.line]).value(f.field), QString::fromUtf8(f.text))
+            EXPECT_EQ(csvFields(lines.value(f.line)).value(f.field), QString::fromUtf8(f.text))
                 << c.application << " line " << f.line << " field " << f.field;
         }
     }
