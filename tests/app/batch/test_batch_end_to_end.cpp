@@ -193,7 +193,7 @@ std::vector<QStringList> liftbRows(const QStringList& lines) {
 
 // Group data, q(x,n) or m(x,n), to the open age group asked. The data's own open age group is
 // 100: the 21 values of the groups 0 to 95-99 all reach the table, and a 22nd value, which no
-// group of such data takes, reaches neither the input column nor the table.
+// group of such data takes, is not shown as the input of the age 100.
 TEST_F(BatchEndToEnd, LiftbTableOfGroupDataToTheOpenAgeGroupAsked) {
     ASSERT_TRUE(registered);
     struct Case {
