@@ -95,16 +95,10 @@ Outcome callBestft(int family) {
     return {ierror, kalv::test::readFile("output.res")};
 }
 
-Outcome callPresto(int family) {
-    kalv::test::PrestoCall c;
-    c.label = kLabel;
-    c.nreg = family;
-    c.run();
-    return {c.ierror, c.report};
-}
-
-Outcome callCenct(int family) {
-    kalv::test::CenctCall c;
+// A call of the intercensal methods, with the censuses of their own tests.
+template <class Call>
+Outcome callIntercensal(int family) {
+    Call c;
     c.label = kLabel;
     c.nreg = family;
     c.run();
@@ -147,18 +141,18 @@ const std::vector<Method> kMethods = {
              blanks(15) + "DATA FOR THE  MALE  SEX USING AS A MODEL THE ORVANTA" +
                  kPrinted[f].family + "PATTERN"};
      }},
-    {"PRESTO", 9, callPresto,
+    {"PRESTO", 9, callIntercensal<kalv::test::PrestoCall>,
      [](int f) {
          return std::vector<std::string>{blanks(5) + "CHOSEN MODEL LIFE TABLE:",
                                          blanks(8) + "PATTERN" + blanks(12) + kPrinted[f].family};
      }},
-    {"PRESTO distribution", 9, callPresto,
+    {"PRESTO distribution", 9, callIntercensal<kalv::test::PrestoCall>,
      [](int f) {
          return std::vector<std::string>{
              "$OBSERVED AND ADJUSTED INTERCENSAL AGE DISTRIBUTION AND RATIOS FOR " +
              rightIn(40, kLabel) + " MODEL:" + kPrinted[f].family};
      }},
-    {"CENCT", 9, callCenct,
+    {"CENCT", 9, callIntercensal<kalv::test::CenctCall>,
      [](int f) {
          return std::vector<std::string>{blanks(12) + "MODEL LIFE TABLE:",
                                          blanks(15) + "PATTERN" + blanks(19) + kPrinted[f].family};
