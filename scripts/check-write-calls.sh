@@ -2,7 +2,9 @@
 # Fails, naming each object file and the call, where an object of the system (library/,
 # modelcalc/, platform/, app/, tools/) calls a function that opens, makes, renames, links,
 # removes, re-modes, re-times or truncates a path, or starts a program (which may write any
-# path), or finds a function by its name (which may be any of these), unless
+# path), or finds a function by its name (which may be any of these), or loads code from a path,
+# or moves where the system and the toolkit read and write (an environment variable, the
+# toolkit's settings or plugin folders), unless
 # scripts/write-calls-allowed.txt lets the source file of that object make that call. The calls
 # are read from what the compiler made (the object's undefined symbols, weak ones among them), so
 # no spelling of a call in the source hides it; a call of the C library is known by every name
@@ -48,7 +50,8 @@ known='
     BEGIN {
         kind("c", "opens a path (to read or to write)",
              "open|open64|openat|openat64|fopen|fopen64|freopen|freopen64|open_by_handle_at|" \
-             "_IO_file_fopen|_IO_file_open|__open_nocancel|__nss_files_fopen|__nss_files_data_open")
+             "_IO_file_fopen|_IO_file_open|__open_nocancel|__nss_files_fopen|__nss_files_data_open|" \
+             "setmntent")
         kind("c", "makes a file or folder at a path",
              "creat|creat64|mkdir|mkdirat|mkfifo|mkfifoat|mknod|mknodat|__xmknod|__xmknodat|" \
              "mkstemp|mkstemp64|mkostemp|mkostemp64|mkstemps|mkstemps64|mkostemps|mkostemps64|" \
@@ -71,6 +74,13 @@ known='
              "execveat|fexecve|posix_spawn|posix_spawnp|wordexp")
         kind("c", "may make a socket at a path", "bind")
         kind("c", "finds a function by its name, which may be any of these", "dlsym|dlvsym")
+        kind("c", "loads code from a path, which runs as the user", "dlopen|dlmopen")
+        kind("c", "sets or clears an environment variable, which may move where the system and " \
+             "the toolkit read and write (HOME, TMPDIR, XDG_*, KALVENO_*)",
+             "setenv|putenv|unsetenv|clearenv")
+        kind("c", "writes a login record into a file at a path", "updwtmp|updwtmpx")
+        kind("c", "names the file of login records that later calls read and write",
+             "utmpname|utmpxname")
 
         kind("std::filebuf::open", "opens a path as a stream (to read or to write)",
              "std::basic_filebuf::open|std::__basic_file::open|std::basic_ifstream")
@@ -113,6 +123,22 @@ known='
              "QProcess::open")
         kind("QProcess::setStandardOutputFile", "a program'"'"'s output written to a path",
              "QProcess::setStandardOutputFile|QProcess::setStandardErrorFile")
+        kind("QFileDialog::saveFileContent", "writes bytes to the path the user chooses, itself",
+             "QFileDialog::saveFileContent")
+        kind("QLibrary", "loads code from a path, which runs as the user", "QLibrary")
+        kind("QPluginLoader", "loads code from a path, which runs as the user", "QPluginLoader")
+        kind("QCoreApplication::addLibraryPath",
+             "names a folder the toolkit loads the code of its plugins from",
+             "QCoreApplication::addLibraryPath|QCoreApplication::setLibraryPaths")
+        kind("QSettings::setPath", "moves where the toolkit reads and writes settings",
+             "QSettings::setPath")
+        kind("QStandardPaths::setTestModeEnabled",
+             "moves every folder where the toolkit reads and writes its files",
+             "QStandardPaths::setTestModeEnabled")
+        kind("qputenv", "sets an environment variable, which may move where the system and the " \
+             "toolkit read and write (HOME, TMPDIR, XDG_*, KALVENO_*)", "qputenv")
+        kind("qunsetenv", "clears an environment variable, which may move where the system and " \
+             "the toolkit read and write (HOME, TMPDIR, XDG_*, KALVENO_*)", "qunsetenv")
         kind("QDesktopServices::openUrl",
              "opens a file or address in another program, which may write any path",
              "QDesktopServices::openUrl")
@@ -228,7 +254,7 @@ awk -v build="$build/" -v allowed="$allowed" "$known"'
     # on its name with the arguments of its templates and the library'"'"'s inline namespaces left
     # out.
     function cpp_call(symbol,   plain, head, n, i, list, next_char) {
-        if (symbol !~ /^(std|Q|VTT|vtable)/) return ""
+        if (symbol !~ /^(std|Q|q|VTT|vtable)/) return ""
         plain = symbol
         sub(/^(VTT|vtable) for /, "", plain)  # an object of the class is made here
         while (gsub(/<[^<>]*>/, "", plain)) {}
@@ -271,7 +297,8 @@ awk -v build="$build/" -v allowed="$allowed" "$known"'
         exit bad || findings > 0
     }
 ' "$library" "$symbols" || {
-    echo "check-write-calls: the objects above reach a path other than through the walk" \
+    echo "check-write-calls: the objects above reach a path, load code or move where files" \
+        "are read and written other than through the walk" \
         "(platform/include/kalv/platform/write_target.h), or the allowances in $allowed" \
         "do not list them" >&2
     exit 1

@@ -36,6 +36,12 @@ inline constexpr std::array<std::array<std::string_view, 2>, 3> kModelSystemName
     {"COALE & ", "DEMENY  "},
 }};
 
+// The model system of family 1-9: the Orvanta patterns are families 1-5, the Coale-Demeny
+// regions 6-9.
+constexpr const std::array<std::string_view, 2>& modelSystemName(int family) {
+    return kModelSystemName[family <= 5 ? 1 : 2];
+}
+
 // Sex names by sex code 1-2 (printed a8); index 0 unused.
 inline constexpr std::array<std::string_view, 3> kSexName = {"", "  MALE  ", " FEMALE "};
 

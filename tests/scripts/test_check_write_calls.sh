@@ -143,7 +143,7 @@ while read -r source calls _; do
     for call in ${calls//,/ }; do
         name=${case_of_call[$call]:-}
         if [ -z "$name" ]; then
-            [[ $call == Q* && -z "${object_of[qfile_read_write]:-}" ]] ||
+            [[ $call == [Qq]* && -z "${object_of[qfile_read_write]:-}" ]] ||
                 fail "no case calls $call, allowed to $source"
             continue
         fi

@@ -47,12 +47,13 @@ list(APPEND case_objects "$<TARGET_OBJECTS:write_calls_c_cases>")
 write_call_cases(write_calls_cases ${CMAKE_CURRENT_SOURCE_DIR}/scripts/write_calls_cases.cpp
     "<filesystem>;<fstream>;<string>" kalv_platform)
 if(KALV_BUILD_APP AND TARGET kalveno_app)
-    find_package(Qt6 REQUIRED COMPONENTS Core Gui PrintSupport)
-    set(qt_headers <QDesktopServices> <QDir> <QFile> <QFileSystemModel> <QImage> <QImageWriter>
-        <QPdfWriter> <QPrinter> <QProcess> <QTextDocumentWriter>)
+    find_package(Qt6 REQUIRED COMPONENTS Core Gui PrintSupport Widgets)
+    set(qt_headers <QDesktopServices> <QDir> <QFile> <QFileDialog> <QFileSystemModel> <QImage>
+        <QImageWriter> <QLibrary> <QPdfWriter> <QPluginLoader> <QPrinter> <QProcess>
+        <QStandardPaths> <QTextDocumentWriter>)
     write_call_cases(write_calls_qt_cases
         ${CMAKE_CURRENT_SOURCE_DIR}/scripts/write_calls_qt_cases.cpp "${qt_headers}"
-        kalv_platform Qt6::Core Qt6::Gui Qt6::PrintSupport)
+        kalv_platform Qt6::Core Qt6::Gui Qt6::PrintSupport Qt6::Widgets)
 endif()
 set(case_list ${CMAKE_BINARY_DIR}/write_call_case_objects.txt)
 file(GENERATE OUTPUT ${case_list} CONTENT "$<JOIN:${case_objects},\n>\n")

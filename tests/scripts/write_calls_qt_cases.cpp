@@ -1,22 +1,28 @@
-// Ways of writing a path with Qt, one a case: each case is compiled alone (WRITE_CASE_<name>
-// defined) into an object of its own, and the comment on its line names the call the check of
-// write calls must report for it ("nothing": the object passes); "// as NAME" on a line of a
-// case, a name the check must know a call of that line by.
+// Ways of writing a path with Qt, of loading code from one or of moving where the toolkit reads
+// and writes, one a case: each case is compiled alone (WRITE_CASE_<name> defined) into an object
+// of its own, and the comment on its line names the call the check of write calls must report
+// for it ("nothing": the object passes); "// as NAME" on a line of a case, a name the check must
+// know a call of that line by.
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QImageWriter>
+#include <QLibrary>
 #include <QLockFile>
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPixmap>
+#include <QPluginLoader>
 #include <QPrinter>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextDocument>
@@ -200,6 +206,41 @@ bool WriteCase(const QString& path, QByteArray& bytes) {
 #elif defined(WRITE_CASE_qdesktopservices_open_url)            // QDesktopServices::openUrl
     // as QDesktopServices::openUrl
     done = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#elif defined(WRITE_CASE_qfiledialog_save_file_content)        // QFileDialog::saveFileContent
+    // Qt asks for a name and writes the bytes there itself, past the walk.
+    // as QFileDialog::saveFileContent
+    QFileDialog::saveFileContent(bytes, path);
+#elif defined(WRITE_CASE_qlibrary_load)                        // QLibrary
+    // as QLibrary
+    QLibrary library(path);
+    done = library.load();
+#elif defined(WRITE_CASE_qlibrary_resolve)                     // QLibrary
+    // Loads the library at the path to find the function.
+    done = QLibrary::resolve(path, "entry") != nullptr;
+#elif defined(WRITE_CASE_qpluginloader)                        // QPluginLoader
+    // as QPluginLoader
+    QPluginLoader loader(path);
+    done = loader.load();
+#elif defined(WRITE_CASE_qt_plugin_folders)                    // QCoreApplication::addLibraryPath
+    // as QCoreApplication::addLibraryPath
+    QCoreApplication::addLibraryPath(path);
+    // as QCoreApplication::setLibraryPaths
+    QCoreApplication::setLibraryPaths({path});
+#elif defined(WRITE_CASE_qsettings_set_path)                   // QSettings::setPath
+    // Every QSettings of the user's scope made after it reads and writes under the path.
+    // as QSettings::setPath
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+#elif defined(WRITE_CASE_qstandardpaths_test_mode)             // QStandardPaths::setTestModeEnabled
+    // as QStandardPaths::setTestModeEnabled
+    QStandardPaths::setTestModeEnabled(true);
+#elif defined(WRITE_CASE_qputenv_home)                         // qputenv
+    // Moves the folders the toolkit keeps its files in.
+    // as qputenv
+    done = qputenv("HOME", QFile::encodeName(path));
+#elif defined(WRITE_CASE_qunsetenv_config_home)                // qunsetenv
+    // The toolkit's settings then fall back to another folder.
+    // as qunsetenv
+    done = qunsetenv("XDG_CONFIG_HOME");
 #else
 #error "no case named"
 #endif

@@ -160,12 +160,12 @@ void COMBIN(std::span<char> LABEL, std::int32_t& NSEX, std::int32_t& NREG, doubl
 
     if (NPLT != 0 && NPLT != 1) return;
     if (NPLT == 0) report::write("\" \" / b4 a72", {LABEL});
-    const int system = NREG <= 5 ? 1 : 2;
+    const auto& system = report::modelSystemName(NREG);
     report::write(
         "/ / b33 a8 a7 \"MODEL LIFE TABLE FOR THE\" 2*a8 / b33 \"PATTERN OF THE\" a8 \"SEX "
         "TRANSFORMED TO BE CONSISTENT\"",
-        {report::kModelSystemName[system][0], report::kModelSystemName[system][1],
-         report::kFamilyName[NREG][0], report::kFamilyName[NREG][1], report::kSexName[NSEX]});
+        {system[0], system[1], report::kFamilyName[NREG][0], report::kFamilyName[NREG][1],
+         report::kSexName[NSEX]});
     if (haveL1 && haveL5)
         report::write("b33 \"WITH E(20)=\" f7.3 \", I(1)=\" f7.0 \" AND I(5)=\" f7.0 / / / /",
                       {E20, SL1, SL5});

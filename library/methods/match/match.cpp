@@ -377,7 +377,7 @@ void MATCH(std::span<char> LABEL, std::int32_t& NSEX, std::int32_t& NREG, std::i
             report::write(kOwnTitleLayout,
                           {LBLAVE, report::kSexName[NSEX], letter, NAGE, v, LABEL});
         else if (printed) {
-            const auto& system = report::kModelSystemName[NREG <= 5 ? 1 : 2];
+            const auto& system = report::modelSystemName(NREG);
             const auto& family = report::kFamilyName[NREG];
             report::write(kTitleLayout, {system[0], system[1], family[0], family[1],
                                          report::kSexName[NSEX], letter, NAGE, v, LABEL});

@@ -72,8 +72,22 @@ TEST(Startup, LabelTables) {
     } families[] = {
         {&g.ModelFamilyNames, 0, "User-defined model"},
         {&g.ModelFamilyNames, 1, "Orvanta Latin American"},
+        {&g.ModelFamilyNames, 2, "Orvanta Chilean"},
+        {&g.ModelFamilyNames, 3, "Orvanta South Asian"},
+        {&g.ModelFamilyNames, 4, "Orvanta Far East Asian"},
+        {&g.ModelFamilyNames, 5, "Orvanta General"},
+        {&g.ModelFamilyNames, 6, "Coale-Demeny West"},
+        {&g.ModelFamilyNames, 7, "Coale-Demeny North"},
+        {&g.ModelFamilyNames, 8, "Coale-Demeny East"},
         {&g.ModelFamilyNames, 9, "Coale-Demeny South"},
         {&g.ModelFamilyNames, 10, "New Orvanta Latin American"},
+        {&g.ModelFamilyNames, 11, "New Orvanta Chilean"},
+        {&g.ModelFamilyNames, 12, "New Orvanta South Asian"},
+        {&g.ModelFamilyNames, 13, "New Orvanta Far East Asian"},
+        {&g.ModelFamilyNames, 14, "New Orvanta General"},
+        {&g.ModelFamilyNames, 15, "New Coale-Demeny West"},
+        {&g.ModelFamilyNames, 16, "New Coale-Demeny North"},
+        {&g.ModelFamilyNames, 17, "New Coale-Demeny East"},
         {&g.ModelFamilyNames, 18, "New Coale-Demeny South"},
     };
     for (const auto& f : families)
