@@ -1027,6 +1027,20 @@ std::set<QString> namedIn(const std::vector<QString>& messages, const std::set<Q
     return named;
 }
 
+// What is wrong with the question a user's save asked first (Yes or No, No the default, naming
+// exactly the paths `named`); empty when it holds.
+std::string wrongInQuestion(const std::vector<MessageBoxRequest>& saving,
+                            const std::set<QString>& named) {
+    if (saving.empty()) return "saved unasked";
+    const MessageBoxRequest& question = saving[0];
+    std::string wrong;
+    if (question.buttons != Buttons::YesNo) wrong += "not a question of Yes or No\n";
+    if (question.defaultButton != std::optional<Answer>(Answer::No))
+        wrong += "No is not the default\n";
+    if (quotedIn(question.prompt) != named) wrong += "it names other paths\n";
+    return wrong.empty() ? wrong : wrong + "  asked: " + question.prompt.toStdString();
+}
+
 // A user's save of a colleague's file in a shared project folder is killed; the colleague opens
 // the file, is told of the user's copy, and saves, which replaces the file. The user's next File
 // Open still names the copy, as an earlier version (the file holds newer contents), and the
@@ -1060,12 +1074,7 @@ TEST_F(OpenCut, AUsersCopyStaysNamedToThemAfterAColleaguesSaveReplacedTheFile) {
         EXPECT_EQ(namedIn(user.opened, {copy}), std::set<QString>{copy});
         for (const QString& m : user.opened)
             EXPECT_TRUE(m.contains(QStringLiteral("newer contents"))) << m.toStdString();
-        ASSERT_FALSE(user.saving.empty()) << "saved unasked";
-        const MessageBoxRequest& question = user.saving[0];
-        EXPECT_EQ(question.buttons, Buttons::YesNo);
-        EXPECT_EQ(question.defaultButton, std::optional<Answer>(Answer::No));
-        EXPECT_EQ(quotedIn(question.prompt), (std::set<QString>{file, copy}))
-            << question.prompt.toStdString();
+        EXPECT_EQ(wrongInQuestion(user.saving, {file, copy}), "");
         EXPECT_EQ(user.saved, answer == Answer::Yes);
         if (answer == Answer::No) {
             EXPECT_EQ(readWholeFile(copy), first);
@@ -1391,17 +1400,11 @@ TEST_P(CopyInTheUsersFolder, FileOpenAndTheNextSaveTakeItForTheFileItWasMadeOf) 
                     EXPECT_EQ(namedIn(turn.reopened, {copy}), std::set<QString>{});
                     EXPECT_TRUE(turn.saving.empty()) << turn.saving[0].prompt.toStdString();
                     break;
-                case Shown::AsAnEarlierVersion: {
+                case Shown::AsAnEarlierVersion:
                     EXPECT_EQ(wrongIn({turn.asItself, turn.opened}, copy, false), "");
                     EXPECT_EQ(namedIn(turn.opened, {copy}), std::set<QString>{copy});
-                    ASSERT_FALSE(turn.saving.empty()) << "saved unasked";
-                    const MessageBoxRequest& question = turn.saving[0];
-                    EXPECT_EQ(question.buttons, Buttons::YesNo);
-                    EXPECT_EQ(question.defaultButton, std::optional<Answer>(Answer::No));
-                    EXPECT_EQ(quotedIn(question.prompt), (std::set<QString>{at, copy}))
-                        << question.prompt.toStdString();
+                    EXPECT_EQ(wrongInQuestion(turn.saving, {at, copy}), "");
                     break;
-                }
             }
             const bool saved = !asks || answer == Answer::Yes;
             EXPECT_EQ(turn.saved, saved);
@@ -1411,7 +1414,8 @@ TEST_P(CopyInTheUsersFolder, FileOpenAndTheNextSaveTakeItForTheFileItWasMadeOf) 
                 EXPECT_EQ(readWholeFile(at), held);
             }
             if (look.shown == Shown::NotAtAll || !saved) {
-                EXPECT_EQ(readWholeFile(copy), first) << "the copy did not stay";
+                ASSERT_TRUE(std::filesystem::exists(local(copy))) << "the copy went";
+                EXPECT_EQ(readWholeFile(copy), first);
             } else {
                 EXPECT_FALSE(std::filesystem::exists(local(copy))) << "the copy stayed";
             }
