@@ -3,6 +3,7 @@
 // it is newer than the file's last ended save, and only for the file it was made of; where the
 // file holds a whole one, it opens as itself and the copy is named as an earlier version. A
 // copy of the user's own is named to the user until the user lets it go.
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -1260,9 +1261,10 @@ INSTANTIATE_TEST_SUITE_P(, CopiesInTurns, ::testing::ValuesIn(kTurnTaking),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // A colleague's project folder where the user may write the colleague's file but add no name:
-// the folder is the colleague's, its group one the colleague is in and the user is not; the
-// file is the colleague's, and its group, which may write it, is nobody's own, which other users
-// of the system share too, the user among its members. No copy of the file may lie beside it.
+// the folder is the colleague's, its group ("users") one the colleague's processes hold and the
+// user's do not; the file is the colleague's, and its group, which may write it, is nobody's own,
+// which other users of the system have too, the user's processes among its members. No copy of
+// the file may lie beside it.
 struct FolderWithoutNewNames {
     kalv::test::Identity user;       // daemon, in nobody's group
     kalv::test::Identity colleague;  // nobody, in the group "users"
@@ -1339,6 +1341,10 @@ TEST_P(CopyInTheUsersFolder, FileOpenAndTheNextSaveTakeItForTheFileItWasMadeOf) 
     kalv::test::writeFile(local(file), first.toStdString());
     ASSERT_EQ(::chown(local(file).c_str(), people->colleague.user, kalv::test::kNobody), 0);
     ASSERT_EQ(::chmod(local(file).c_str(), 0664), 0);
+    using kalv::test::copy_people::opensAs;
+    ASSERT_EQ(opensAs(people->user, local(file), O_RDWR), 0) << "the user may not write the file";
+    ASSERT_EQ(opensAs(people->user, local(folder + QStringLiteral("new")), O_RDWR | O_CREAT), 1)
+        << "the user may add a name to the folder";
     const std::string state = local(path(QStringLiteral("state")));
     ASSERT_TRUE(std::filesystem::create_directory(state));
     ASSERT_EQ(::chown(state.c_str(), people->user.user, people->user.group), 0);
