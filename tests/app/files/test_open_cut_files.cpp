@@ -3,6 +3,9 @@
 // it is newer than the file's last ended save, and only for the file it was made of; where the
 // file holds a whole one, it opens as itself and the copy is named as an earlier version. A
 // copy of the user's own is named to the user until the user lets it go.
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +16,10 @@
 #include <filesystem>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "../common/child_process.h"
 #include "../common/save/copy_people.h"
@@ -131,21 +137,26 @@ std::set<std::string> namesIn(const std::string& folder) {
 
 const kalv::test::Identity kNobodyItself{kalv::test::kNobody, kalv::test::kNobody, {}};
 
-// A save of the file in place (a second hard link makes it so) that writes the first `bytes`
-// of the contents and is then killed, as `who` (nullptr: the test's own user). The copy of the
-// old contents it left, found beside the file.
-QString killedSave(const QString& file, const QByteArray& contents, qsizetype bytes,
-                   const kalv::test::Identity* who = nullptr) {
-    const std::string folder = std::filesystem::path(local(file)).parent_path().string();
-    const std::set<std::string> before = namesIn(folder);
-    const int killed = kalv::test::runInChild([&] {
+// A save of the file in place (a second hard link, or the file being another user's, makes it
+// so) that writes the first `bytes` of the contents and is then killed, as `who` (nullptr: the
+// test's own user): 0 once killed so.
+int killSaveAfter(const QString& file, const QByteArray& contents, qsizetype bytes,
+                  const kalv::test::Identity* who) {
+    return kalv::test::runInChild([&] {
         if (who && !kalv::test::become(*who)) return 250;
         FileSave save(file);
         save.append(std::string_view(contents.constData(), std::size_t(bytes)));
         ::_exit(0);  // as a kill would: the save neither ends nor is undone
         return 1;
     });
-    EXPECT_EQ(killed, 0);
+}
+
+// The same; the copy of the old contents it left, found beside the file.
+QString killedSave(const QString& file, const QByteArray& contents, qsizetype bytes,
+                   const kalv::test::Identity* who = nullptr) {
+    const std::string folder = std::filesystem::path(local(file)).parent_path().string();
+    const std::set<std::string> before = namesIn(folder);
+    EXPECT_EQ(killSaveAfter(file, contents, bytes, who), 0);
     const std::string copy = newCopyIn(folder, before);
     if (copy.empty()) ADD_FAILURE() << "the killed save left no copy";
     return QString::fromStdString(copy);
@@ -943,9 +954,10 @@ Turn turnAs(FilesTest& test, const kalv::test::Identity& who, const QString& fil
         for (const QString& m : test.boxes.prompts()) {
             const auto advice = QRegularExpression(QStringLiteral("cp -- '([^']+)'")).match(m);
             if (!advice.hasMatch()) continue;
-            std::error_code error;
-            std::filesystem::copy_file(local(advice.captured(1)), local(file),
-                                       std::filesystem::copy_options::overwrite_existing, error);
+            // As cp does it: the copy's contents written over the file, which keeps its owner
+            // and mode (a copy of the file system's would give it the copy's mode, which only
+            // the file's owner may).
+            kalv::test::writeFile(local(file), kalv::test::readFile(local(advice.captured(1))));
             record('T', advice.captured(1));
             test.boxes.shown.clear();
             ws = test.open(file);
@@ -1016,6 +1028,20 @@ std::set<QString> namedIn(const std::vector<QString>& messages, const std::set<Q
     return named;
 }
 
+// What is wrong with the question a user's save asked first (Yes or No, No the default, naming
+// exactly the paths `named`); empty when it holds.
+std::string wrongInQuestion(const std::vector<MessageBoxRequest>& saving,
+                            const std::set<QString>& named) {
+    if (saving.empty()) return "saved unasked";
+    const MessageBoxRequest& question = saving[0];
+    std::string wrong;
+    if (question.buttons != Buttons::YesNo) wrong += "not a question of Yes or No\n";
+    if (question.defaultButton != std::optional<Answer>(Answer::No))
+        wrong += "No is not the default\n";
+    if (quotedIn(question.prompt) != named) wrong += "it names other paths\n";
+    return wrong.empty() ? wrong : wrong + "  asked: " + question.prompt.toStdString();
+}
+
 // A user's save of a colleague's file in a shared project folder is killed; the colleague opens
 // the file, is told of the user's copy, and saves, which replaces the file. The user's next File
 // Open still names the copy, as an earlier version (the file holds newer contents), and the
@@ -1049,12 +1075,7 @@ TEST_F(OpenCut, AUsersCopyStaysNamedToThemAfterAColleaguesSaveReplacedTheFile) {
         EXPECT_EQ(namedIn(user.opened, {copy}), std::set<QString>{copy});
         for (const QString& m : user.opened)
             EXPECT_TRUE(m.contains(QStringLiteral("newer contents"))) << m.toStdString();
-        ASSERT_FALSE(user.saving.empty()) << "saved unasked";
-        const MessageBoxRequest& question = user.saving[0];
-        EXPECT_EQ(question.buttons, Buttons::YesNo);
-        EXPECT_EQ(question.defaultButton, std::optional<Answer>(Answer::No));
-        EXPECT_EQ(quotedIn(question.prompt), (std::set<QString>{file, copy}))
-            << question.prompt.toStdString();
+        EXPECT_EQ(wrongInQuestion(user.saving, {file, copy}), "");
         EXPECT_EQ(user.saved, answer == Answer::Yes);
         if (answer == Answer::No) {
             EXPECT_EQ(readWholeFile(copy), first);
@@ -1238,5 +1259,182 @@ const TurnTaking kTurnTaking[] = {
 
 INSTANTIATE_TEST_SUITE_P(, CopiesInTurns, ::testing::ValuesIn(kTurnTaking),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A colleague's project folder where the user may write the colleague's file but add no name:
+// the folder is the colleague's, its group ("users") one the colleague's processes hold and the
+// user's do not; the file is the colleague's, and its group, which may write it, is nobody's own,
+// which other users of the system have too, the user's processes among its members. No copy of
+// the file may lie beside it.
+struct FolderWithoutNewNames {
+    kalv::test::Identity user;       // daemon, in nobody's group
+    kalv::test::Identity colleague;  // nobody, in the group "users"
+    gid_t foldersGroup;
+};
+
+std::optional<FolderWithoutNewNames> folderWithoutNewNames() {
+    const passwd* user = ::getpwnam("daemon");
+    const group* users = ::getgrnam("users");
+    if (!user || !users || user->pw_uid == kalv::test::kNobody) return std::nullopt;
+    const gid_t foldersGroup = users->gr_gid;
+    return FolderWithoutNewNames{{user->pw_uid, user->pw_gid, {kalv::test::kNobody}},
+                                 {kalv::test::kNobody, kalv::test::kNobody, {foldersGroup}},
+                                 foldersGroup};
+}
+
+// What the colleague does to the file after the user's save of it was killed.
+enum class Meanwhile { Nothing, Moved, MovedAndANewFileAtTheName, ReplacedByTheirSave };
+
+// How the user's File Open of a name shows the copy, and what the next save there does with it:
+// not at all, and the save leaves it; as the one to take back (the advice is followed, and the
+// save that follows removes it unasked, since the file holds it again); or as an earlier version,
+// the save asking first, No keeping it and Yes removing it.
+enum class Shown { NotAtAll, ToTakeBack, AsAnEarlierVersion };
+
+struct UsersLook {
+    bool atTheNewName;  // the name the colleague moved the file to, else the file's name
+    Shown shown;
+};
+
+struct AfterAKilledSave {
+    const char* what;
+    Meanwhile meanwhile;
+    std::vector<UsersLook> looks;  // in turn
+};
+
+void PrintTo(const AfterAKilledSave& c, std::ostream* out) { *out << c.what; }
+
+const AfterAKilledSave kAfterAKilledSave[] = {
+    {"LeftAsItWas", Meanwhile::Nothing, {{false, Shown::ToTakeBack}}},
+    {"Moved", Meanwhile::Moved, {{true, Shown::ToTakeBack}}},
+    // The moved file is still in the folder: the copy is its own, not the new file's.
+    {"MovedAndANewFileAtTheName",
+     Meanwhile::MovedAndANewFileAtTheName,
+     {{false, Shown::NotAtAll}, {true, Shown::ToTakeBack}}},
+    // The file the copy was made of is gone from the folder: the copy stays with the name.
+    {"ReplacedByTheColleaguesSave",
+     Meanwhile::ReplacedByTheirSave,
+     {{false, Shown::AsAnEarlierVersion}}},
+};
+
+class CopyInTheUsersFolder
+    : public OpenCut,
+      public ::testing::WithParamInterface<std::tuple<AfterAKilledSave, mode_t>> {};
+
+// The user's save of a colleague's file, in a folder where the user may add no name, is killed
+// after it cut the file: the only whole copy lies in the user's own folder of copies. The user's
+// File Open and next save find it there as the file's, or as the name's once the colleague's save
+// put a new file in its place, and never as a new file's while the file it was made of is still
+// in the folder under another name.
+TEST_P(CopyInTheUsersFolder, FileOpenAndTheNextSaveTakeItForTheFileItWasMadeOf) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play the user and nobody";
+    const auto& [c, folderMode] = GetParam();
+    const std::optional<FolderWithoutNewNames> people = folderWithoutNewNames();
+    if (!people) GTEST_SKIP() << "the system lacks the user \"daemon\" or the group \"users\"";
+    ASSERT_EQ(::chmod(local(path(QString())).c_str(), 0711), 0);  // the others may pass
+    const QString folder = path(QStringLiteral("proj/"));
+    ASSERT_TRUE(std::filesystem::create_directory(local(folder)));
+    ASSERT_EQ(::chown(local(folder).c_str(), people->colleague.user, people->foldersGroup), 0);
+    ASSERT_EQ(::chmod(local(folder).c_str(), folderMode), 0);
+    const QString file = folder + QStringLiteral("shared.kvl");
+    const QString moved = folder + QStringLiteral("shared-cut.kvl");
+    const QByteArray first = bytesOf(liftbDataFile());
+    kalv::test::writeFile(local(file), first.toStdString());
+    ASSERT_EQ(::chown(local(file).c_str(), people->colleague.user, kalv::test::kNobody), 0);
+    ASSERT_EQ(::chmod(local(file).c_str(), 0664), 0);
+    using kalv::test::copy_people::opensAs;
+    ASSERT_EQ(opensAs(people->user, local(file), O_RDWR), 0) << "the user may not write the file";
+    ASSERT_EQ(opensAs(people->user, local(folder + QStringLiteral("new")), O_RDWR | O_CREAT), 1)
+        << "the user may add a name to the folder";
+    const std::string state = local(path(QStringLiteral("state")));
+    ASSERT_TRUE(std::filesystem::create_directory(state));
+    ASSERT_EQ(::chown(state.c_str(), people->user.user, people->user.group), 0);
+    ASSERT_EQ(::chmod(state.c_str(), 0700), 0);
+    const kalv::test::ScopedVariable stateHome("XDG_STATE_HOME", state);
+
+    // Killed once it wrote the new contents' first 100 bytes: the file no longer reads whole.
+    ASSERT_EQ(killSaveAfter(file, bytesOf(laterLiftbDataFile()), 100, &people->user), 0);
+    ASSERT_EQ(readWholeFile(file).size(), 100) << "the save was not killed after the cut";
+    const std::set<std::string> kept = namesIn(state + "/kalveno/old-contents");
+    ASSERT_EQ(kept.size(), 1u);
+    const QString copy = QString::fromStdString(*kept.begin());
+    ASSERT_EQ(readWholeFile(copy), first);
+    ASSERT_EQ(namesIn(local(folder)), std::set<std::string>{local(file)})
+        << "a copy beside the file";
+
+    const QByteArray colleagues = bytesOf(laterLiftbDataFile());
+    ASSERT_EQ(kalv::test::runInChild([&] {
+                  if (!kalv::test::become(people->colleague)) return 250;
+                  switch (c.meanwhile) {
+                      case Meanwhile::Nothing:
+                          return 0;
+                      case Meanwhile::Moved:
+                          return ::rename(local(file).c_str(), local(moved).c_str()) == 0 ? 0 : 1;
+                      case Meanwhile::MovedAndANewFileAtTheName:
+                          if (::rename(local(file).c_str(), local(moved).c_str()) != 0) return 1;
+                          kalv::test::writeFile(local(file), colleagues.toStdString());
+                          return ::chmod(local(file).c_str(), 0664) == 0 ? 0 : 2;
+                      case Meanwhile::ReplacedByTheirSave:
+                          writeWholeFile(file, colleagues);
+                          return 0;
+                  }
+                  return 3;
+              }),
+              0);
+    if (c.meanwhile == Meanwhile::ReplacedByTheirSave) {
+        ASSERT_EQ(readWholeFile(file), colleagues);
+    }
+
+    for (const UsersLook& look : c.looks) {
+        const QString at = look.atTheNewName ? moved : file;
+        SCOPED_TRACE(local(at));
+        const QByteArray held = readWholeFile(at);
+        const bool asks = look.shown == Shown::AsAnEarlierVersion;
+        for (const Answer answer :
+             asks ? std::vector{Answer::No, Answer::Yes} : std::vector{Answer::No}) {
+            SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+            const Turn turn = turnAs(*this, people->user, at, QStringLiteral("User's"), answer);
+            ASSERT_EQ(turn.failure, "");
+            switch (look.shown) {
+                case Shown::NotAtAll:
+                    EXPECT_TRUE(turn.asItself);
+                    EXPECT_EQ(namedIn(turn.opened, {copy}), std::set<QString>{});
+                    EXPECT_TRUE(turn.saving.empty()) << turn.saving[0].prompt.toStdString();
+                    break;
+                case Shown::ToTakeBack:
+                    EXPECT_EQ(wrongIn({turn.asItself, turn.opened}, copy, true), "");
+                    EXPECT_EQ(turn.takenBack, copy);
+                    EXPECT_EQ(namedIn(turn.reopened, {copy}), std::set<QString>{});
+                    EXPECT_TRUE(turn.saving.empty()) << turn.saving[0].prompt.toStdString();
+                    break;
+                case Shown::AsAnEarlierVersion:
+                    EXPECT_EQ(wrongIn({turn.asItself, turn.opened}, copy, false), "");
+                    EXPECT_EQ(namedIn(turn.opened, {copy}), std::set<QString>{copy});
+                    EXPECT_EQ(wrongInQuestion(turn.saving, {at, copy}), "");
+                    break;
+            }
+            const bool saved = !asks || answer == Answer::Yes;
+            EXPECT_EQ(turn.saved, saved);
+            if (saved) {
+                EXPECT_TRUE(fromFileText(readWholeFile(at)).contains(QStringLiteral("User's")));
+            } else {
+                EXPECT_EQ(readWholeFile(at), held);
+            }
+            if (look.shown == Shown::NotAtAll || !saved) {
+                ASSERT_TRUE(std::filesystem::exists(local(copy))) << "the copy went";
+                EXPECT_EQ(readWholeFile(copy), first);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(local(copy))) << "the copy stayed";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, CopyInTheUsersFolder,
+                         ::testing::Combine(::testing::ValuesIn(kAfterAKilledSave),
+                                            ::testing::Values(mode_t(01775), mode_t(0775))),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).what) +
+                                    (std::get<1>(info.param) == 01775 ? "_Sticky" : "_NotSticky");
+                         });
 }  // namespace
 }  // namespace kalv::app::test
