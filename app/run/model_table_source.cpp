@@ -35,7 +35,8 @@ QByteArray ReadModelTableFile(const QString& name) {
             return bytesUnlessRefused(withTrailingSlash(shippedFolder) + name, name);
         } catch (const RunError& shipped) {
             // Neither folder holds a copy: the program folder's is the one missing.
-            if (shipped.number() == err::FileNotFound) throw missing;
+            if (shipped.number() == err::FileNotFound || shipped.number() == err::PathNotFound)
+                throw missing;
             throw;
         }
     }

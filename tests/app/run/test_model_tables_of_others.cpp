@@ -143,6 +143,8 @@ struct ModelTablesOfOthers : ::testing::Test {
         for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"})
             registered = registered && test::RegisterBuiltLibrary(library);
     }
+    // The folder of shipped files the cases set lies in a folder gone after them.
+    ~ModelTablesOfOthers() override { ShippedFolder() = shippedBefore; }
     // Every cell and the report, after the run of a fresh worksheet.
     struct Shown {
         std::vector<QString> cells;
@@ -158,6 +160,7 @@ struct ModelTablesOfOthers : ::testing::Test {
 
     test::RunEnvironment env;
     bool registered = true;
+    const QString shippedBefore = ShippedFolder();
 };
 
 TEST_F(ModelTablesOfOthers, ARefusedCopyStopsTheRunSayingWhatWorks) {
@@ -238,6 +241,14 @@ TEST_F(ModelTablesOfOthers, ARefusedCopyStopsTheRunSayingWhatWorks) {
         const Shown ofShipped = runOf(run);
         EXPECT_TRUE(ofShipped.messages.empty()) << ofShipped.messages.front().toStdString();
         EXPECT_EQ(ofShipped.cells, own.cells) << "the shipped tables serve where there are none";
+        // Neither folder holds a copy (the shipped files' folder is gone): the program folder's
+        // is missing.
+        ShippedFolder() = QString::fromStdString(empty.file("gone"));
+        const Shown ofNone = runOf(run);
+        ASSERT_EQ(ofNone.messages.size(), 1u);
+        EXPECT_TRUE(ofNone.messages.front().contains(QStringLiteral("error number is 53 ")))
+            << ofNone.messages.front().toStdString();
+        ShippedFolder() = QString::fromStdString(shipped.path().string());
         ASSERT_EQ(::unlink((tree.secret + "/" + file).c_str()), 0);
 
         for (const Plant& plant : plants) {
