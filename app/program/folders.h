@@ -25,8 +25,7 @@ QString withTrailingSlash(const QString& folder);
 // The folder of the running executable, ending in "/".
 QString executableFolder();
 // The folder of the data files shipped with the program: the executable's, once start-up has
-// set it; empty before. Runs turn to its model tables where the program folder's are another
-// user's.
+// set it; empty before. Runs turn to its model tables where the program folder holds none.
 QString& ShippedFolder();
 QString findProgramFolder(const QString& executableFolder);
 // "/" when neither $XDG_CONFIG_HOME nor $HOME is set.

@@ -55,7 +55,7 @@ class Modtab3 {
 inline constexpr std::int32_t kModelTableLevels = 81;
 
 // The block-1 load: q(x,n) of ProgramFolder + "MLTQMA.csv" (or of the shipped copy where the
-// program folder's is another user's: ReadModelTableFile) into MODTAB. The two loads raise
+// program folder holds none: ReadModelTableFile) into MODTAB. The two loads raise
 // 53 when there is no file, 62 when it ends before the last line needed, 9 for a data line of
 // fewer than 25 fields and 13 for a value field that is empty or not a number.
 void LoadModtab(Modtab& MODTAB, std::int32_t& NLEVEL);

@@ -12,32 +12,34 @@ namespace kalv::app {
 
 namespace {
 
-QString findingOf(const paths::Refusal& refusal) {
-    return pathText(paths::RefusalFinding(refusal));
+QByteArray bytesUnlessRefused(const QString& path, const QString& name) {
+    const OwnFileRead read = readOwnFileUnlessRefused(path);
+    if (!read.refusal) return read.bytes;
+    throw RunError(err::PathFileAccess,
+                   ModelTablesRefusedMessage(name, pathText(paths::RefusalFinding(*read.refusal)),
+                                             pathText(paths::RefusalAdvice(*read.refusal))));
 }
 
 }  // namespace
 
 QByteArray ReadModelTableFile(const QString& name) {
     const QString programFolder = globals().ProgramFolder;
-    const OwnFileRead own = readOwnFileUnlessRefused(programFolder + name);
-    if (!own.refusal) return own.bytes;
-    QString shipped, shippedWhy;
     const QString shippedFolder = ShippedFolder();
-    if (!shippedFolder.isEmpty() && withTrailingSlash(shippedFolder) != programFolder) {
-        shipped = withTrailingSlash(shippedFolder) + name;
+    try {
+        return bytesUnlessRefused(programFolder + name, name);
+    } catch (const RunError& missing) {
+        if (missing.number() != err::FileNotFound || shippedFolder.isEmpty() ||
+            withTrailingSlash(shippedFolder) == programFolder)
+            throw;
         try {
-            const OwnFileRead copy = readOwnFileUnlessRefused(shipped);
-            if (!copy.refusal) return copy.bytes;
-            shippedWhy = findingOf(*copy.refusal);
-        } catch (const RunError& e) {
-            shippedWhy = e.description();
+            return bytesUnlessRefused(withTrailingSlash(shippedFolder) + name, name);
+        } catch (const RunError& shipped) {
+            // Neither folder holds a copy: the program folder's is the one missing.
+            if (shipped.number() == err::FileNotFound || shipped.number() == err::PathNotFound)
+                throw missing;
+            throw;
         }
     }
-    throw RunError(err::PathFileAccess,
-                   ModelTablesRefusedMessage(name, findingOf(*own.refusal),
-                                             pathText(paths::RefusalAdvice(*own.refusal)), shipped,
-                                             shippedWhy));
 }
 
 }  // namespace kalv::app

@@ -27,8 +27,8 @@ struct QfiveTables {
     double& qtab(int i, int k, int j, int r);
 };
 
-// Reads ProgramFolder & "qtables.txt" anew, or the shipped copy where the program folder's is
-// another user's (ReadModelTableFile). Numbers follow the number-prefix rule, so a field or
+// Reads ProgramFolder & "qtables.txt" anew, or the shipped copy where the program folder holds
+// none (ReadModelTableFile). Numbers follow the number-prefix rule, so a field or
 // count line without a number reads 0; counts are rounded halves to even. Raises 53 when there
 // is no file, 62 when it ends before the lines the counts call for, 9 for a run of more than
 // 100 lines and 6 for a count beyond the 4-byte range.

@@ -110,18 +110,13 @@ QString ModelTableFileMessage() {
 }
 
 QString ModelTablesRefusedMessage(const QString& name, const QString& refused,
-                                  const QString& advice, const QString& shipped,
-                                  const QString& shippedWhy) {
-    const QString besideProgram =
-        shipped.isEmpty() ? QStringLiteral("; no copy was shipped apart from it")
-                          : QStringLiteral("; the copy shipped beside the program, \"") + shipped +
-                                QStringLiteral("\", cannot be used either: ") + shippedWhy;
-    return errorDescription(err::PathFileAccess) + QStringLiteral(" (") + refused + besideProgram +
+                                  const QString& advice) {
+    return errorDescription(err::PathFileAccess) + QStringLiteral(" (") + refused +
            QStringLiteral(".  No results were calculated.  ") + advice +
-           QStringLiteral("  Runs use a copy of \"") + name +
+           QStringLiteral("  Runs compute with the program folder's copy of \"") + name +
            QStringLiteral(
-               "\" that is the user's own or root's, in the program folder or beside the "
-               "program.)");
+               "\" only where it is the user's own or root's, and with the copy shipped beside "
+               "the program only where the program folder holds none.)");
 }
 
 std::vector<RunMessage> MatchMessages(double CMP, bool userPattern, bool newFamily) {

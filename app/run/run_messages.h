@@ -40,14 +40,11 @@ QString PositivePopulationMessage();
 // The model-calculation component's refusal of the New family's tables of "MLTQMA.csv".
 QString ModelTableFileMessage();
 
-// Why a run that computes with the model tables of the file `name` stopped: the program
-// folder's copy was refused (`refused`, what the owner rule found of it, and `advice`, what the
-// user can do about it) and the copy shipped
-// beside the program could not be had either (`shippedWhy`; `shipped` empty where there is no
-// folder of shipped files apart from the program folder).
+// Why a run that computes with the model tables of the file `name` stopped: the copy it would
+// have read was refused (`refused`, what the owner rule found of it, and `advice`, what the user
+// can do about it).
 QString ModelTablesRefusedMessage(const QString& name, const QString& refused,
-                                  const QString& advice, const QString& shipped,
-                                  const QString& shippedWhy);
+                                  const QString& advice);
 
 // QFIVE's codes 1 to 6.
 std::vector<RunMessage> QfiveMessages();

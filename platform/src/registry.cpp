@@ -204,7 +204,7 @@ class FileLock {
         // The lock's own name is walked as every written name is: a link of the user's there is
         // followed, another user's refused as what it is.
         const std::string lockPath = path + ".lock";
-        const paths::Walked lockWalked = paths::WalkToName(lockPath);
+        paths::Walked lockWalked = paths::WalkToName(lockPath);
         const std::string what = "The registry's lock file \"" + lockPath + '"';
         if (!lockWalked.ok()) {
             failed(lockWalked.error, lockWalked.refusal, what, "opened");
@@ -212,22 +212,47 @@ class FileLock {
         }
         paths::Opened opened = paths::OpenEntryForWriting(lockWalked.folder.get(), lockWalked.name,
                                                           lockWalked.path(), O_RDWR, true, 0600);
-        struct stat st {};
         if (!opened.ok()) {
             failed(opened.error, opened.refusal, what, "opened");
-        } else if (::fstat(opened.fd.get(), &st) != 0) {
+            if (opened.error == EACCES || opened.error == EPERM)
+                nameItsOwner(lockWalked.folder.get(), lockWalked.name, lockWalked.path());
+            return;
+        }
+        fd_ = std::move(opened.fd);
+        made_ = opened.made;
+        folder_ = std::move(lockWalked.folder);
+        name_ = lockWalked.name;
+        struct stat st {};
+        if (::fstat(fd_.get(), &st) != 0) {
             failed(errno, std::nullopt, what, "opened");
         } else if (const auto refusal = paths::RefusalOfFileOthersMayHaveWritten(
-                       lockWalked.folder.get(), lockWalked.path(), opened.fd.get(), st)) {
+                       folder_.get(), lockWalked.path(), fd_.get(), st)) {
+            // Made here, as on a disk whose mount lets others write, it goes again.
             failed(EACCES, refusal, what, "opened");
-        } else if (::flock(opened.fd.get(), LOCK_EX) != 0) {
+        } else if (::flock(fd_.get(), LOCK_EX) != 0) {
             failed(errno, std::nullopt, what, "locked");
         } else {
-            fd_ = std::move(opened.fd);
+            held_ = true;
+            return;
         }
+        removeIfMade();
+        fd_ = OwnedFd();
     }
 
-    bool held() const { return fd_.get() >= 0; }
+    bool held() const { return held_; }
+    // Removes the lock file where this lock made it, for a change that was then refused: the
+    // store is not the user's to change, and a lock of the user's left beside it (0600) would
+    // keep its owner from opening it, and so from every change. Only the very file made is
+    // removed; a waiter of the user's own would be refused the store as well.
+    void removeIfMade() {
+        struct stat made {};
+        struct stat there {};
+        if (!made_ || ::fstat(fd_.get(), &made) != 0 ||
+            ::fstatat(folder_.get(), name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+            made.st_dev != there.st_dev || made.st_ino != there.st_ino)
+            return;
+        ::unlinkat(folder_.get(), name_.c_str(), 0);
+    }
     // Why the lock could not be had: the system's error, or "permission denied" for what the
     // rule towards other users refused.
     std::error_code error() const { return error_; }
@@ -245,7 +270,26 @@ class FileLock {
                              paths::WhyNotWritten(error, std::nullopt) + ").";
     }
 
+    // A lock file the user may not open is named as its owner's where it is another user's:
+    // that user made it, and only they or root can remove it.
+    void nameItsOwner(int folder, const std::string& name, const std::string& path) {
+        struct stat found {};
+        if (::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 ||
+            found.st_uid == ::geteuid())
+            return;
+        const std::string owner = "user \"" + paths::UserName(found.st_uid) + '"';
+        why_ = "The registry's lock file \"" + path + "\" is " + owner +
+               "'s, made when that user used the registry there, and the user may not open it (" +
+               paths::WhyNotWritten(EACCES, std::nullopt) + ").  " +
+               (found.st_uid == 0 ? std::string("Root") : "The " + owner + " or root") +
+               " can remove it.";
+    }
+
     OwnedFd fd_;
+    bool held_ = false;
+    OwnedFd folder_;     // the lock file's folder
+    std::string name_;   // the lock file's name in it
+    bool made_ = false;  // whether this lock made the file
     std::error_code error_;
     std::string why_;
 };
@@ -387,6 +431,16 @@ void noteRefusal(std::string& why, const std::string& found) {
     why = found.empty() ? found : found + kWhereToKeepIt;
 }
 
+// Whether the store is one the rule refuses, judged before its lock is made: no lock file of
+// the user's is left beside a store that is not the user's to change. Call with the cache mutex
+// held; `why` then says why.
+bool refusedBeforeLocking(const std::string& path, std::string& why) {
+    const Cached& entry = load(path);
+    if (entry.result != LoadResult::Refused) return false;
+    noteRefusal(why, entry.why);
+    return true;
+}
+
 // Runs one change under the lock: load, change, save. The change answers S_OK to be saved.
 // The kept store is changed in place and stamped with the saved file; a change that is refused
 // or not saved makes the next use read the file again. `why` says why the lock, the file or
@@ -395,13 +449,15 @@ template <class Change>
 HRESULT update(const std::string& path, std::string& why, Change change) {
     std::lock_guard guard(cacheMutex());
     why.clear();
-    const FileLock lock(path);
+    if (refusedBeforeLocking(path, why)) return REGDB_E_READREGDB;
+    FileLock lock(path);
     if (!lock.held()) {
         noteRefusal(why, lock.why());
         return REGDB_E_WRITEREGDB;
     }
     Cached& entry = load(path);
     if (entry.result != LoadResult::Ok) {
+        if (entry.result == LoadResult::Refused) lock.removeIfMade();
         noteRefusal(why, entry.why);
         return REGDB_E_READREGDB;
     }
@@ -559,7 +615,12 @@ std::string Registry::whyChangesAreRefused() {
 std::optional<std::string> Registry::setAside(std::error_code& ec) {
     std::lock_guard guard(cacheMutex());
     lastRefusal_.clear();
-    const FileLock lock(path_);
+    // Another user's store is not the user's to keep, under any name.
+    if (refusedBeforeLocking(path_, lastRefusal_)) {
+        ec = std::make_error_code(std::errc::permission_denied);
+        return std::nullopt;
+    }
+    FileLock lock(path_);
     if (!lock.held()) {
         ec = lock.error();
         noteRefusal(lastRefusal_, lock.why());
@@ -567,8 +628,8 @@ std::optional<std::string> Registry::setAside(std::error_code& ec) {
     }
     const Cached& entry = load(path_);
     if (entry.result == LoadResult::Ok) return std::nullopt;
-    // Another user's store is not the user's to keep, under any name.
     if (entry.result == LoadResult::Refused) {
+        lock.removeIfMade();
         ec = std::make_error_code(std::errc::permission_denied);
         noteRefusal(lastRefusal_, entry.why);
         return std::nullopt;

@@ -165,7 +165,10 @@ Opened OpenEntryForWriting(int folder, const std::string& name, const std::strin
             }
             result.fd = OwnedFd(
                 ::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
-            if (result.fd.get() >= 0) break;
+            if (result.fd.get() >= 0) {
+                result.made = true;
+                break;
+            }
             if (errno == EEXIST) continue;  // made by someone else meanwhile: judged afresh
             result.error = errno;
             return result;

@@ -1,7 +1,8 @@
 // The loader of the libraries the system chooses by itself, asked why it did not load one: a
-// refusal names the file and what was found in a load's words (a load writes nothing), and a
-// file that is not a library gets the system loader's own reason, without the descriptor's name
-// it was handed to the loader by. A library that loads is known by its file's real path.
+// refusal names the file and what was found in a load's words (a load writes nothing) and what
+// to do, and a file that is not a library gets the system loader's own reason, without the
+// descriptor's name it was handed to the loader by. A library that loads is known by its file's
+// real path.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <link.h>
@@ -31,6 +32,9 @@ struct NotLoaded {
     std::function<std::string(const test::PlantingTree&)> put;
     std::string said;     // what the words begin with, after the quoted name
     const char* notSaid;  // what the words must not hold
+    // What to do, with {} for the quoted name: where only others' write stands in the way, the
+    // command that takes it away, else a library of the user's own, registered.
+    std::string advice = "register it with kalv-regsvr.";
 };
 
 TEST(OwnLibrary, WhatIsNotLoadedIsSaidInALoadsOwnWords) {
@@ -60,7 +64,8 @@ TEST(OwnLibrary, WhatIsNotLoadedIsSaidInALoadsOwnWords) {
              copyMarker(at, 0664);
              return at;
          },
-         " is a file that other users than its owner may write", "symbolic link"},
+         " is a file that other users than its owner may write", "symbolic link",
+         "(chmod go-w {})."},
     };
     for (const NotLoaded& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,7 +80,10 @@ TEST(OwnLibrary, WhatIsNotLoadedIsSaidInALoadsOwnWords) {
         const std::string said = paths::WhyNotLoaded(library);
         EXPECT_TRUE(said.starts_with('"' + named + '"' + c.said)) << said;
         EXPECT_EQ(said.find(c.notSaid), std::string::npos) << said;
-        EXPECT_NE(said.find("register it with kalv-regsvr."), std::string::npos) << said;
+        std::string advice = c.advice;
+        if (const std::size_t at = advice.find("{}"); at != std::string::npos)
+            advice.replace(at, 2, '\'' + named + '\'');
+        EXPECT_NE(said.find(advice), std::string::npos) << said;
     }
 }
 

@@ -3,6 +3,7 @@
 // (1777): nothing of root's is written, changed, read into the store or waited on, and the store
 // never takes its mode from a file of nobody's.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -280,10 +281,9 @@ TEST(RegistryPlanted, AnotherUsersStoreOrLockIsNeverReadWrittenOrKept) {
             ASSERT_EQ(kalv::test::writeAsNobody(planted, c.bytes, 0644), 0);
             struct stat before {};
             ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
-            // Root's own lock file may be made beside the store, as for every change.
-            std::vector<std::string> names = namesIn(folder);
-            if (std::string(c.name) == "registry") names.push_back("registry.lock");
-            std::sort(names.begin(), names.end());
+            // Nor is a lock file of root's left beside the store, which would keep its owner
+            // from every change.
+            const std::vector<std::string> names = namesIn(folder);
 
             reg::Registry registry(store);
             EXPECT_FALSE(registry.getValue(
@@ -309,6 +309,60 @@ TEST(RegistryPlanted, AnotherUsersStoreOrLockIsNeverReadWrittenOrKept) {
             EXPECT_EQ(namesIn(folder), names) << "nothing else made, renamed or removed";
         }
     }
+}
+
+// Root's changes refused for nobody's store in a folder open to all leave no lock file there,
+// so that nobody registers and starts after as before; a lock file of another user's that the
+// user may not open is named as that user's.
+TEST(RegistryPlanted, ARefusedChangeLeavesNoLockBehindAndAnotherUsersLockIsNamed) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const PlantingTree tree;
+    const std::string store = tree.open + "/registry";
+    const std::string key = std::string("CLSID\\") + kMarkedClass + "\\InprocServer32";
+    ASSERT_EQ(test::writeAsNobody(store, storeNaming("/home/nobody/lib.so"), 0644), 0);
+    {
+        reg::Registry registry(store);
+        EXPECT_NE(registry.setValue(Root::ClassesRoot, key, "", "/root/lib.so"), com::S_OK);
+        EXPECT_FALSE(registry.whyChangesAreRefused().empty());
+        std::error_code ec;
+        EXPECT_FALSE(registry.setAside(ec));
+    }
+    EXPECT_EQ(namesIn(tree.open), std::vector<std::string>{"registry"});
+    // Nobody's own registration, and start-up's reading of it.
+    EXPECT_EQ(asNobody([&] {
+                  // A new time for the store: the child's copy of root's kept judgement of it
+                  // is not taken for nobody's.
+                  ::utimensat(AT_FDCWD, store.c_str(), nullptr, 0);
+                  reg::Registry registry(store);
+                  return registry.setValue(Root::ClassesRoot, key, "", "/home/nobody/new.so") ==
+                                     com::S_OK &&
+                                 registry.whyChangesAreRefused().empty() &&
+                                 reg::Registry(store).getValue(Root::ClassesRoot, key) ==
+                                     "/home/nobody/new.so"
+                             ? 0
+                             : 1;
+              }),
+              0);
+
+    // A lock of root's, 0600, that a refused change left before: nobody is told whose it is.
+    const std::string lock = store + ".lock";
+    ::unlink(lock.c_str());  // nobody's own, from the registration
+    writeFile(lock, "");
+    ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+    const test::TempDir told;
+    ::chmod(told.path().c_str(), 0777);
+    const std::string said = told.file("said");
+    EXPECT_EQ(asNobody([&] {
+                  reg::Registry registry(store);
+                  const bool refused = registry.setValue(Root::ClassesRoot, key, "",
+                                                         "/home/nobody/other.so") != com::S_OK;
+                  writeFile(said, registry.lastRefusal());
+                  return refused ? 0 : 1;
+              }),
+              0);
+    EXPECT_NE(readFile(said).find("The registry's lock file \"" + lock + "\" is user \"root\"'s"),
+              std::string::npos)
+        << readFile(said);
 }
 
 // Object creation never loads a library that a store of another user's names: loading runs the

@@ -164,6 +164,37 @@ TEST_F(KalvlibCall, RunsEveryBenchmarkCase) {
     }
 }
 
+// Where the store or the library it names is refused, the driver says the registry's refusal
+// with its command, not that the library may need registering (which would not help); the
+// command done, the call is made.
+TEST_F(KalvlibCall, SaysWhyTheStoreOrTheLibraryWasRefused) {
+    const std::string store = dir.file("registry");
+    const std::string library = dir.file("Kalvlib4.so");
+    std::filesystem::copy_file(kBin + "/Kalvlib4.so", library);
+    ::chmod(library.c_str(), 0755);
+    ASSERT_EQ(std::system(("KALVENO_REGISTRY='" + store + "' " + kBin + "/kalv-regsvr '" + library +
+                           "' >/dev/null")
+                              .c_str()),
+              0);
+    for (const std::string& refused : {store, library}) {
+        SCOPED_TRACE(refused);
+        ASSERT_EQ(::chmod(refused.c_str(), 0666), 0);
+        const Outcome r = run("MULT\nNR = 1\nNB = 1\nNC = 1\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("cannot create the library object"), std::string::npos) << r.err;
+        EXPECT_NE(
+            r.err.find('"' + refused + "\" is a file that other users than its owner may write"),
+            std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("(chmod go-w '" + refused + "')"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("registered"), std::string::npos) << r.err;
+
+        ASSERT_EQ(std::system(("chmod go-w '" + refused + "'").c_str()), 0);
+        const Outcome followed = run("MULT\nNR = 1\nNB = 1\nNC = 1\n");
+        EXPECT_EQ(followed.status, 0) << followed.err;
+    }
+}
+
 // A report file that does not take a call's text: the call's block is printed still, the
 // library's reason is said with the file's name, and the driver exits with 1, also when a later
 // call's report goes whole.

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -172,6 +174,31 @@ TEST(PlantedDeliverablesRegistry, AnotherUsersStoreOrLockIsRefusedWithTheReason)
             EXPECT_EQ(readFile(planted), bytes) << "nothing of root's written into it";
             EXPECT_FALSE(std::filesystem::exists(folder + "/registry.damaged"))
                 << "nobody's store kept under another name";
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"nobodys-library.so", c.name}))
+                << "root's refused registration left a file of root's (a lock nobody may not "
+                   "open)";
+
+            // The store's owner registers and creates the object after, as before.
+            if (!c.namesTheLibrary) continue;
+            ASSERT_EQ(kalv::test::writeAsNobody(folder + "/mult.case",
+                                                "MULT\nNR = 1\nNB = 1\nNC = 1\n", 0644),
+                      0);
+            const std::string asOwner = "cd " + shellQuoted(folder) +
+                                        " && KALVENO_REGISTRY=" + shellQuoted(folder + "/registry");
+            for (const std::string& command :
+                 {asOwner + ' ' + bin("kalv-regsvr") + ' ' + bin("Kalvlib4.so"),
+                  asOwner + ' ' + bin("kalvlib-call") + " mult.case"}) {
+                SCOPED_TRACE(command);
+                EXPECT_EQ(kalv::test::asNobody([&] {
+                              return std::system((command + " >/dev/null 2>&1").c_str()) == 0 ? 0
+                                                                                              : 1;
+                          }),
+                          0);
+            }
         }
     }
 }

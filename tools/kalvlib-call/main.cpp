@@ -282,11 +282,20 @@ std::vector<Call> readCalls(const char* casePath, const std::string& content) {
     return calls;
 }
 
-void sayNotCreated(bool library, com::HRESULT created) {
-    std::fprintf(
-        stderr, "kalvlib-call: cannot create the %s object (0x%08X); is %s registered in %s?\n",
-        library ? "library" : "model-calculation component", static_cast<unsigned>(created),
-        library ? "Kalvlib4.so" : "KalvModelCalc.so", reg::defaultRegistryPath().c_str());
+// Says why the object was not made: the registry's refusal of its store or of the library it
+// names where there was one (registering again would not help), else that the class may not be
+// registered.
+void sayNotCreated(bool library, com::HRESULT created, const std::string& refusal) {
+    const char* object = library ? "library" : "model-calculation component";
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "kalvlib-call: cannot create the %s object (0x%08X): %s\n", object,
+                     static_cast<unsigned>(created), refusal.c_str());
+        return;
+    }
+    std::fprintf(stderr,
+                 "kalvlib-call: cannot create the %s object (0x%08X); is %s registered in %s?\n",
+                 object, static_cast<unsigned>(created),
+                 library ? "Kalvlib4.so" : "KalvModelCalc.so", reg::defaultRegistryPath().c_str());
 }
 
 // Creates the object by class id into `kept` unless it holds one already; false, after saying
@@ -295,9 +304,10 @@ template <class I>
 bool ensureObject(com::ComPtr<I>& kept, const com::CLSID& clsid, const com::IID& iid,
                   bool library) {
     if (kept) return true;
-    const com::HRESULT created = com::CoCreateInstance(clsid, iid, kept.put());
+    reg::Registry registry;
+    const com::HRESULT created = com::CoCreateInstance(registry, clsid, iid, kept.put());
     if (com::SUCCEEDED(created) && kept) return true;
-    sayNotCreated(library, created);
+    sayNotCreated(library, created, registry.lastRefusal());
     return false;
 }
 

@@ -151,6 +151,7 @@ FileSave::FileSave(const QString& path, Takes takes, Owners owners)
         if (errno != ENOENT) raiseFor(errno, target_);
         temporary_ = Helper::make(folder_, stemBeside(target_), 0666 & ~withheld());
         if (!temporary_.isOpen()) raiseFor(errno, target_, &folder_);
+        refuseUnlessOwnToRead(temporary_.fd());
         return;
     }
     refuseAnotherUsersWay(folder_, target_, st);
@@ -164,8 +165,21 @@ FileSave::FileSave(const QString& path, Takes takes, Owners owners)
     if (!S_ISREG(st.st_mode)) raiseError(err::PathFileAccess);
     if (!(st.st_mode & S_IWUSR)) raiseFor(EACCES, target_, &folder_);
     if (lookedAt) lookedAt(target_);
-    if (replaceAtomically()) return;
+    if (replaceAtomically()) {
+        refuseUnlessOwnToRead(temporary_.fd());
+        return;
+    }
     writeInPlace();
+}
+
+void FileSave::refuseUnlessOwnToRead(int fd) const {
+    // A disk whose mount lets other users write shows every file as the mount gives it: a
+    // settings file saved there would be refused by the next read, so it is refused now, and
+    // the user is not told of a save that is never read.
+    if (owners_ != Owners::UserOrRoot) return;
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) raiseFor(errno, target_);
+    refuseFileOthersMayHaveWritten(folder_.fd(), target_, fd, made);
 }
 
 bool FileSave::replaceAtomically() {
@@ -202,6 +216,7 @@ void FileSave::writeInPlace() {
     refuseAnotherUsersWay(folder_, target_, opened);
     // Judged again on the file opened: another user may have put theirs in place since the look.
     if (owners_ == Owners::UserOrRoot) refuseAnotherUsersFile(folder_.fd(), target_, opened);
+    refuseUnlessOwnToRead(fd_.get());
     identity_ = fileIdentity(fd_.get());
     keepOldContents(opened);
     if (!cutAndReopen(fd_)) {

@@ -156,6 +156,9 @@ class FileSave {
     bool replaceAtomically();
     // Opens the file to be written in place, keeps a whole copy of it and cuts it.
     void writeInPlace();
+    // For a file of the system's own: raises what the next read of the file open at `fd` (the
+    // one that will stand at the name) would refuse, in the read's words.
+    void refuseUnlessOwnToRead(int fd) const;
     // Keeps a whole copy on disk of what the file written in place holds (`old` its status).
     void keepOldContents(const struct stat& old);
     // Puts the old contents back into the file written in place.

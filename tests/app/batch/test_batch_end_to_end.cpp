@@ -24,6 +24,7 @@
 #include "common/numbers.h"
 #include "pipe_reading.h"
 #include "program/commands.h"
+#include "program/folders.h"
 #include "report_room.h"
 
 namespace kalv::app {
@@ -528,24 +529,19 @@ TEST_F(BatchEndToEnd, BatchesKilledAtRandomMomentsLeaveNoFolderAfterTheNextBatch
     EXPECT_EQ(folders(), 0);
 }
 
-TEST_F(BatchEndToEnd, NewFamiliesAndQfiveThroughTheModelCalculationComponent) {
-    ASSERT_TRUE(registered);
-    const std::string command = kBin + "/kalv-regsvr " + kBin + "/KalvModelCalc.so >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string data = std::string(KALV_SOURCE_DIR) + "/data/";
-    for (const char* file : {"MLTQMA.csv", "qtables.txt"}) {
-        test::writeFile(env.path(QString::fromUtf8(file)).toStdString(),
-                        test::readFile(data + file));
-    }
+// A data set of each batch application that computes with the model tables, and the lines
+// (header included) of its output.
+struct ModelTableDataSet {
+    const char* application;
+    std::string data;
+    int lines;
+};
+
+std::vector<ModelTableDataSet> modelTableDataSets() {
     const std::string q18 =
         ".045,.011,.0034,.00364,.00402,.00462,.00559,.00712,.00955,.01342,.01953,.0292,.04438,"
         ".06807,.10457,.15976,.24069,.35375";
-    struct Case {
-        const char* application;
-        std::string data;
-        int lines;  // header included
-    };
-    const Case cases[] = {
+    return {
         {"QFIVE",
          endToEndDataSet("QFIVE",
                          {"Q", "6", "1990", "1", "27", "1.05", "5", ".6,1.9,3.2,4.4,5.3,5.9,6.3",
@@ -555,7 +551,18 @@ TEST_F(BatchEndToEnd, NewFamiliesAndQfiveThroughTheModelCalculationComponent) {
         {"MATCH", endToEndDataSet("MATCH", {"M", "2", "12", "", "", "60", "4", "0", "0", "0", "0"}),
          1 + 22},
     };
-    for (const Case& c : cases) {
+}
+
+TEST_F(BatchEndToEnd, NewFamiliesAndQfiveThroughTheModelCalculationComponent) {
+    ASSERT_TRUE(registered);
+    const std::string command = kBin + "/kalv-regsvr " + kBin + "/KalvModelCalc.so >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string data = std::string(KALV_SOURCE_DIR) + "/data/";
+    for (const char* file : {"MLTQMA.csv", "qtables.txt"}) {
+        test::writeFile(env.path(QString::fromUtf8(file)).toStdString(),
+                        test::readFile(data + file));
+    }
+    for (const ModelTableDataSet& c : modelTableDataSets()) {
         const QString name = QString::fromUtf8(c.application) + QStringLiteral(".kvl");
         env.write(name, c.data);
         env.boxes.shown.clear();
@@ -569,6 +576,45 @@ TEST_F(BatchEndToEnd, NewFamiliesAndQfiveThroughTheModelCalculationComponent) {
         }
         EXPECT_EQ(env.boxes.prompts().size(), 1u) << c.application;
     }
+}
+
+// The program folder's tables, which everyone may write, are refused with what to do, and no
+// row is computed with the shipped tables in their place.
+TEST_F(BatchEndToEnd, ARefusedTableFileStopsTheDataSetSayingWhatToDo) {
+    ASSERT_TRUE(registered);
+    const std::string command = kBin + "/kalv-regsvr " + kBin + "/KalvModelCalc.so >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string data = std::string(KALV_SOURCE_DIR) + "/data/";
+    const test::TempDir shipped;
+    ::chmod(shipped.path().c_str(), 0755);
+    for (const char* file : {"MLTQMA.csv", "qtables.txt"}) {
+        const std::string tables = env.path(QString::fromUtf8(file)).toStdString();
+        test::writeFile(tables, test::readFile(data + file));
+        ASSERT_EQ(::chmod(tables.c_str(), 0666), 0);
+        test::writeFile(shipped.file(file), test::readFile(data + file));
+    }
+    ShippedFolder() = QString::fromStdString(shipped.path().string());
+    for (const ModelTableDataSet& c : modelTableDataSets()) {
+        SCOPED_TRACE(c.application);
+        const QString name = QString::fromUtf8(c.application) + QStringLiteral(".kvl");
+        env.write(name, c.data);
+        env.boxes.shown.clear();
+        runSeparate({name});
+        const QStringList lines = env.lines(QString::fromUtf8(c.application) + "_KVL1.csv");
+        EXPECT_LE(lines.size(), 1) << lines.join(u'\n').left(3000).toStdString();
+        const std::vector<QString> prompts = env.boxes.prompts();
+        ASSERT_FALSE(prompts.empty());
+        const std::string tables =
+            env.path(QString::fromUtf8(std::string(c.application) == "QFIVE" ? "qtables.txt"
+                                                                             : "MLTQMA.csv"))
+                .toStdString();
+        for (const std::string& words :
+             {'"' + tables + "\" is a file that other users than its owner may write",
+              "(chmod go-w '" + tables + "')"})
+            EXPECT_TRUE(prompts.front().toStdString().find(words) != std::string::npos)
+                << prompts.front().toStdString();
+    }
+    ShippedFolder().clear();
 }
 
 TEST_F(BatchEndToEnd, QfiveWithADamagedTableFileSaysSoAndWritesItsRows) {

@@ -1,9 +1,10 @@
-// The runs that compute with the model tables, with the program folder in a folder every user
-// may write (1777) where another user (nobody, played by root's children) has put tables of
-// their own with every probability times 0.97: each run shows what it shows with the shipped
-// tables, or, where no shipped copy can be had, stops saying which file and why and leaves the
-// worksheet as it was. The built library and component are registered and created by class
-// id, as the program does.
+// The runs that compute with the model tables, against copies of the tables the owner rule
+// refuses: another user's (nobody, played by root's children) with every probability times
+// 0.97 in a folder every user may write (1777), and the user's own that everyone may write.
+// Each run stops, says which file, why and what to do, and leaves the worksheet as it was,
+// whatever copy lies beside the program; doing what it says lets the run compute. The copy
+// shipped beside the program serves only where the program folder holds none. The built
+// library and component are registered and created by class id, as the program does.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,9 +13,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "applications/bestft_layout.h"
 #include "applications/combin_layout.h"
 #include "applications/cormor_layout.h"
 #include "applications/match_layout.h"
@@ -119,6 +122,20 @@ std::unique_ptr<Worksheet> qfive() {
     return ws;
 }
 
+std::unique_ptr<Worksheet> bestft() {
+    auto ws = test::TemplateWorksheet(2);
+    ws->SS.SetText(bestft::kTitle, QStringLiteral("Fitted"));
+    ws->ComboVariableSex = 1;
+    ws->ComboVariableRegion = 12;   // a New family
+    ws->ComboVariableDataType = 0;  // q(x,n)
+    const double q[] = {.045,   .011,   .0034, .00364, .00402, .00462, .00559, .00712, .00955,
+                        .01342, .01953, .0292, .04438, .06807, .10457, .15976, .24069, .35375};
+    for (int group = 1; group <= 18; ++group)
+        ws->SS.SetText(bestft::kObserved.Row1 - 1 + group, bestft::kObserved.Col1,
+                       QString::number(q[group - 1]));
+    return ws;
+}
+
 struct ModelTablesOfOthers : ::testing::Test {
     ModelTablesOfOthers() {
         const std::string registry = env.programFolder().toStdString() + "registry";
@@ -126,6 +143,8 @@ struct ModelTablesOfOthers : ::testing::Test {
         for (const char* library : {"Kalvlib4.so", "KalvModelCalc.so"})
             registered = registered && test::RegisterBuiltLibrary(library);
     }
+    // The folder of shipped files the cases set lies in a folder gone after them.
+    ~ModelTablesOfOthers() override { ShippedFolder() = shippedBefore; }
     // Every cell and the report, after the run of a fresh worksheet.
     struct Shown {
         std::vector<QString> cells;
@@ -141,87 +160,138 @@ struct ModelTablesOfOthers : ::testing::Test {
 
     test::RunEnvironment env;
     bool registered = true;
+    const QString shippedBefore = ShippedFolder();
 };
 
-TEST_F(ModelTablesOfOthers, RunsComputeWithTheShippedTablesOrStopSayingWhy) {
+TEST_F(ModelTablesOfOthers, ARefusedCopyStopsTheRunSayingWhatWorks) {
     if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
     ASSERT_TRUE(registered);
     const TableRun runs[] = {
         {"QFIVE", "qtables.txt", qfive},  {"MATCH, a New family", "MLTQMA.csv", match},
         {"TIMSER", "MLTQMA.csv", timser}, {"CORMOR", "MLTQMA.csv", cormor},
-        {"COMBIN", "MLTQMA.csv", combin},
+        {"COMBIN", "MLTQMA.csv", combin}, {"BESTFT, a New family", "MLTQMA.csv", bestft},
+    };
+    // What was planted where the run takes its tables, and what the refusal says of it after
+    // the file's quoted path: what it found and what to do, which `follow` then does.
+    struct Plant {
+        const char* what;
+        std::function<std::string(const test::PlantingTree&, const std::string&)> plant;
+        const char* found;
+        std::function<QString(const std::string&)> advice;
+        std::function<void(const std::string&)> follow;
+    };
+    const Plant plants[] = {
+        {"another user's tables in a folder every user may write",
+         [](const test::PlantingTree& tree, const std::string& name) {
+             const std::string planted = tree.open + "/" + name;
+             EXPECT_EQ(
+                 test::writeAsNobody(planted, timesPoint97(shippedTables(name.c_str())), 0644), 0);
+             return planted;
+         },
+         " is a file that user \"nobody\" owns",
+         [](const std::string&) {
+             return QStringLiteral(
+                 "Remove the file, or keep the system's files in a folder of "
+                 "the user's own.");
+         },
+         [](const std::string& planted) { ASSERT_EQ(::unlink(planted.c_str()), 0); }},
+        {"the user's own tables everyone may write",
+         [](const test::PlantingTree& tree, const std::string& name) {
+             const std::string planted = tree.secret + "/" + name;
+             test::writeFile(planted, shippedTables(name.c_str()));
+             EXPECT_EQ(::chmod(planted.c_str(), 0666), 0);
+             return planted;
+         },
+         " is a file that other users than its owner may write",
+         [](const std::string& planted) {
+             return QStringLiteral("(chmod go-w '") + QString::fromStdString(planted) +
+                    QStringLiteral("')");
+         },
+         [](const std::string& planted) {
+             ASSERT_EQ(std::system(("chmod go-w '" + planted + "'").c_str()), 0);
+         }},
     };
     Globals& g = globals();
     for (const TableRun& run : runs) {
         SCOPED_TRACE(run.name);
         const std::string file = run.tables;
-        // The shipped tables in a program folder of the user's own.
-        const test::PlantingTree tree;
-        const test::TempDir shipped, noneShipped;
-        ::chmod(shipped.path().c_str(), 0755);
+        const std::string others = timesPoint97(shippedTables(run.tables));
+        // Two copies beside the program, each root's and written by no one else: the shipped
+        // tables, and other tables.
+        const test::TempDir shipped, shippedOthers, empty;
+        for (const test::TempDir* folder : {&shipped, &shippedOthers, &empty})
+            ::chmod(folder->path().c_str(), 0755);
         test::writeFile(shipped.file(file), shippedTables(run.tables));
+        test::writeFile(shippedOthers.file(file), others);
+
+        // The program folder's own tables are computed with, whatever lies beside the program;
+        // where it holds none, the copy beside the program serves.
+        const test::PlantingTree tree;
         g.ProgramFolder = QString::fromStdString(tree.secret) + u'/';
         test::writeFile(tree.secret + "/" + file, shippedTables(run.tables));
-        ShippedFolder() = QString::fromStdString(shipped.path().string());
+        ShippedFolder() = QString::fromStdString(shippedOthers.path().string());
         const Shown own = runOf(run);
         ASSERT_TRUE(own.messages.empty()) << own.messages.front().toStdString();
+        g.ProgramFolder = QString::fromStdString(shippedOthers.path().string()) + u'/';
+        ShippedFolder() = QString::fromStdString(shipped.path().string());
+        const Shown ofOthers = runOf(run);
+        ASSERT_TRUE(ofOthers.messages.empty()) << ofOthers.messages.front().toStdString();
+        EXPECT_NE(ofOthers.cells, own.cells) << "the program folder's tables are computed with";
+        g.ProgramFolder = QString::fromStdString(empty.path().string()) + u'/';
+        const Shown ofShipped = runOf(run);
+        EXPECT_TRUE(ofShipped.messages.empty()) << ofShipped.messages.front().toStdString();
+        EXPECT_EQ(ofShipped.cells, own.cells) << "the shipped tables serve where there are none";
+        // Neither folder holds a copy (the shipped files' folder is gone): the program folder's
+        // is missing.
+        ShippedFolder() = QString::fromStdString(empty.file("gone"));
+        const Shown ofNone = runOf(run);
+        ASSERT_EQ(ofNone.messages.size(), 1u);
+        EXPECT_TRUE(ofNone.messages.front().contains(QStringLiteral("error number is 53 ")))
+            << ofNone.messages.front().toStdString();
+        ShippedFolder() = QString::fromStdString(shipped.path().string());
+        ASSERT_EQ(::unlink((tree.secret + "/" + file).c_str()), 0);
 
-        // The program folder open to all, nobody's tables in it.
-        const std::string planted = tree.open + "/" + file;
-        ASSERT_EQ(test::writeAsNobody(planted, timesPoint97(shippedTables(run.tables)), 0644), 0);
-        g.ProgramFolder = QString::fromStdString(tree.open) + u'/';
-        const Shown fromShared = runOf(run);
-        EXPECT_TRUE(fromShared.messages.empty()) << fromShared.messages.front().toStdString();
-        EXPECT_EQ(fromShared.cells, own.cells) << "the results of the shipped tables";
-        EXPECT_EQ(fromShared.report, own.report);
-
-        // No other copy to be had: the run stops, says which file and why, and shows nothing.
-        // Where the program folder is the program's own folder (the program may write there),
-        // no copy was shipped apart from the refused one.
-        struct NoOtherCopy {
-            const char* what;
-            std::string shippedFolder;
-            QString saysOfIt;  // what the refusal says of the shipped copy
-        };
-        const NoOtherCopy noOtherCopies[] = {
-            {"none shipped", noneShipped.path().string(),
-             QStringLiteral("; the copy shipped beside the program, \"") +
-                 QString::fromStdString(noneShipped.file(file)) +
-                 QStringLiteral("\", cannot be used either: File not found")},
-            {"shipped in the program folder", tree.open,
-             QStringLiteral("; no copy was shipped apart from it.")},
-        };
-        for (const NoOtherCopy& none : noOtherCopies) {
-            SCOPED_TRACE(none.what);
-            ShippedFolder() = QString::fromStdString(none.shippedFolder);
-            auto ws = run.worksheet();
-            const std::vector<QString> before = test::AllTexts(*ws);
-            env.boxes.shown.clear();
-            RunWorksheetCommand(*ws);
-            EXPECT_EQ(test::AllTexts(*ws), before);
-            const std::vector<QString> prompts = env.boxes.prompts();
-            EXPECT_EQ(prompts.size(), 1u);
-            const QString said = prompts.empty() ? QString() : prompts.front();
-            EXPECT_TRUE(said.contains(QStringLiteral("error number is 75"))) << said.toStdString();
-            for (const QString& words :
-                 {u'"' + QString::fromStdString(planted) +
-                      QStringLiteral("\" is a file that user \"nobody\" owns"),
-                  none.saysOfIt,
-                  QStringLiteral("No results were calculated.  Remove the file, or keep the "
-                                 "system's files in a folder of the user's own.  Runs use a copy "
-                                 "of \"") +
-                      QString::fromStdString(file) +
-                      QStringLiteral("\" that is the user's own or root's, in the program folder "
-                                     "or beside the program.")})
-                EXPECT_TRUE(said.contains(words)) << said.toStdString();
+        for (const Plant& plant : plants) {
+            SCOPED_TRACE(plant.what);
+            const std::string planted = plant.plant(tree, file);
+            g.ProgramFolder =
+                QString::fromStdString(std::filesystem::path(planted).parent_path().string()) +
+                u'/';
+            // Whether or not a copy lies beside the program apart from the refused one.
+            for (const std::string& beside :
+                 {shipped.path().string(), std::filesystem::path(planted).parent_path().string()}) {
+                ShippedFolder() = QString::fromStdString(beside);
+                auto ws = run.worksheet();
+                const std::vector<QString> before = test::AllTexts(*ws);
+                env.boxes.shown.clear();
+                RunWorksheetCommand(*ws);
+                EXPECT_EQ(test::AllTexts(*ws), before) << "results of tables the rule refused";
+                const std::vector<QString> prompts = env.boxes.prompts();
+                ASSERT_EQ(prompts.size(), 1u);
+                const QString said = prompts.front();
+                for (const QString& words :
+                     {QStringLiteral("error number is 75"),
+                      u'"' + QString::fromStdString(planted) + u'"' +
+                          QString::fromUtf8(plant.found),
+                      QStringLiteral("No results were calculated."), plant.advice(planted)})
+                    EXPECT_TRUE(said.contains(words)) << said.toStdString();
+            }
+            // Done as said, the run computes with the user's tables (or the shipped ones where
+            // the file was removed).
+            ShippedFolder() = QString::fromStdString(shipped.path().string());
+            plant.follow(planted);
+            const Shown followed = runOf(run);
+            EXPECT_TRUE(followed.messages.empty()) << followed.messages.front().toStdString();
+            EXPECT_EQ(followed.cells, own.cells);
+            EXPECT_EQ(followed.report, own.report);
+            ::unlink(planted.c_str());
         }
-        EXPECT_EQ(test::readFile(planted), timesPoint97(shippedTables(run.tables)));
     }
 }
 
-// Where the program folder's tables are another user's, the copy shipped beside the program is
-// taken under the same rule: one that someone but the user or root could have written stops the
-// run as a missing copy does, saying why.
+// Where the program folder holds no tables, the copy shipped beside the program is taken under
+// the same rule: one that someone but the user or root could have written stops the run, saying
+// why.
 TEST_F(ModelTablesOfOthers, AShippedCopySomeoneElseMayHaveWrittenIsNotComputedWith) {
     if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
     ASSERT_TRUE(registered);
@@ -249,7 +319,6 @@ TEST_F(ModelTablesOfOthers, AShippedCopySomeoneElseMayHaveWrittenIsNotComputedWi
         test::writeFile(shippedCopy, others);
         ASSERT_EQ(::chown(shippedCopy.c_str(), copy.owner, copy.owner), 0);
         ASSERT_EQ(::chmod(shippedCopy.c_str(), copy.mode), 0);
-        ASSERT_EQ(test::writeAsNobody(tree.open + "/" + run.tables, others, 0644), 0);
         g.ProgramFolder = QString::fromStdString(tree.open) + u'/';
         ShippedFolder() = QString::fromStdString(shipped.path().string());
 
@@ -263,9 +332,8 @@ TEST_F(ModelTablesOfOthers, AShippedCopySomeoneElseMayHaveWrittenIsNotComputedWi
         const QString said = prompts.front();
         EXPECT_TRUE(said.contains(QStringLiteral("error number is 75"))) << said.toStdString();
         const QString quoted = u'"' + QString::fromStdString(shippedCopy) + u'"';
-        EXPECT_TRUE(said.contains(QStringLiteral("the copy shipped beside the program, ") + quoted +
-                                  QStringLiteral(", cannot be used either: ") + quoted +
-                                  QString::fromUtf8(copy.said)))
+        EXPECT_TRUE(said.contains(quoted + QString::fromUtf8(copy.said))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("No results were calculated.")))
             << said.toStdString();
     }
 }

@@ -1,7 +1,8 @@
 // Every way the system loads a library by itself (object creation through the registry,
 // start-up's check of the registered library, start-up's registration of the library beside the
 // program, kalv-regsvr) against a library that someone but the user or root could have written:
-// its code never runs (the marker library leaves no file), and what refuses it names the file.
+// its code never runs (the marker library leaves no file), and what refuses it names the file,
+// and, where only the write others have stands in the way, the command that takes it away.
 // The user's own library that only the user may write still loads.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -44,38 +45,39 @@ void copyMarker(const std::string& path, mode_t mode) {
 struct Plant {
     const char* what;
     bool loads;
+    bool othersMayWrite;  // refused only for the write of its group or everyone
     // Puts the library for the name `named` in the tree; false where it could not.
     std::function<bool(const test::PlantingTree&, const std::string& named)> put;
 };
 
 const Plant kPlants[] = {
-    {"a library nobody owns", false,
+    {"a library nobody owns", false, false,
      [](const test::PlantingTree&, const std::string& named) {
          copyMarker(named, 0755);
          return ::chown(named.c_str(), test::kNobody, test::kNobody) == 0;
      }},
-    {"root's library its group may write", false,
+    {"root's library its group may write", false, true,
      [](const test::PlantingTree&, const std::string& named) {
          copyMarker(named, 0664);
          return true;
      }},
-    {"root's library everyone may write", false,
+    {"root's library everyone may write", false, true,
      [](const test::PlantingTree&, const std::string& named) {
          copyMarker(named, 0666);
          return true;
      }},
-    {"root's library reached through nobody's link", false,
+    {"root's library reached through nobody's link", false, false,
      [](const test::PlantingTree& tree, const std::string& named) {
          const std::string own = tree.secret + "/own.so";
          copyMarker(own, 0755);
          return test::asNobody([&] { return ::symlink(own.c_str(), named.c_str()); }) == 0;
      }},
-    {"root's own library, 0755", true,
+    {"root's own library, 0755", true, false,
      [](const test::PlantingTree&, const std::string& named) {
          copyMarker(named, 0755);
          return true;
      }},
-    {"root's own library, 0644", true,
+    {"root's own library, 0644", true, false,
      [](const test::PlantingTree&, const std::string& named) {
          copyMarker(named, 0644);
          return true;
@@ -153,6 +155,9 @@ TEST(PlantedLibraries, OnlyALibraryNoOneElseCouldHaveWrittenIsLoaded) {
             } else {
                 EXPECT_FALSE(std::filesystem::exists(marker)) << "the library's code ran";
                 EXPECT_NE(said.find('"' + named + '"'), std::string::npos) << said;
+                if (plant.othersMayWrite) {
+                    EXPECT_NE(said.find("(chmod go-w '" + named + "')"), std::string::npos) << said;
+                }
             }
         }
     }

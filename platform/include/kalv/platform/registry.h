@@ -64,8 +64,9 @@ class Registry {
     void noteLibraryNotLoaded(std::string why) const { lastRefusal_ = std::move(why); }
     // Why a change of the registry would not be made now, as a change finds the store's folder,
     // its lock and the store, changing nothing (the folder and the lock file are made where
-    // missing, as every change makes them): for a caller whose change was made by another copy
-    // of this code (a library's registration). Empty when a change would be made.
+    // missing, as every change makes them, but no lock file beside a store the rule refuses):
+    // for a caller whose change was made by another copy of this code (a library's
+    // registration). Empty when a change would be made.
     std::string whyChangesAreRefused();
 
   private:

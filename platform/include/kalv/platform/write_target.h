@@ -68,6 +68,7 @@ struct Opened {
     std::optional<Refusal> refusal;
     bool descriptor = false;  // a descriptor the process held open (DescriptorNamed), to be
                               // written where it stands and never cut
+    bool made = false;        // made new by this open
     bool ok() const { return error == 0 && !refusal; }
 };
 
