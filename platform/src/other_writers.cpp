@@ -41,8 +41,11 @@ std::optional<uid_t> userNamed(const char* name) {
 // where it names more than the owner, the group and everyone. Where that cannot be told, it is
 // taken to have one.
 bool hasAccessList(int fd) {
+    // A descriptor opened as a path only is read through the process's view of its descriptors.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::getxattr(self.c_str(), "system.posix_acl_access", nullptr, 0) >= 0) return true;
+    if (::getxattr(self.c_str(), "system.posix_acl_access", nullptr, 0) >= 0 ||
+        (errno == ENOENT && ::fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0))
+        return true;
     return errno != ENODATA && errno != ENOTSUP;
 }
 

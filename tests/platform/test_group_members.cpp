@@ -19,11 +19,8 @@ TEST(GroupMembers, AGroupHoldsOnlyItsOwnerWhereNoOneElseHasItOrIsListed) {
     if (!test::runningAsRoot()) GTEST_SKIP() << "only root can make a group";
     const test::ScratchGroup listingNobody({"nobody"});
     const test::ScratchGroup listingNone({});
-    for (const test::ScratchGroup* group : {&listingNobody, &listingNone}) {
-        if (group->made()) continue;
-        if (std::getenv("CI") && std::string(std::getenv("CI")) == "true") FAIL() << group->why();
-        GTEST_SKIP() << group->why();
-    }
+    KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
+    KALV_REQUIRE_SCRATCH_GROUP(listingNone);
     const struct Case {
         const char* what;
         std::function<gid_t()> group;

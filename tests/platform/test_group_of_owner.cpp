@@ -58,11 +58,8 @@ TEST(GroupOfOwner, AFileOfTheSystemsOwnServesWhereItsGroupHoldsNoOneButItsOwner)
     if (!test::runningAsRoot()) GTEST_SKIP() << "only root can give a file another user's group";
     const test::ScratchGroup listingNobody({"nobody"});
     const test::ScratchGroup listingRoot({"root"});
-    for (const test::ScratchGroup* group : {&listingNobody, &listingRoot}) {
-        if (group->made()) continue;
-        if (std::getenv("CI") && std::string(std::getenv("CI")) == "true") FAIL() << group->why();
-        GTEST_SKIP() << group->why();
-    }
+    KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
+    KALV_REQUIRE_SCRATCH_GROUP(listingRoot);
     const gid_t unknown = test::UnknownGroupId();
     const std::string othersMayWrite = " is a file that other users than its owner may write (";
     const GroupCase cases[] = {

@@ -65,6 +65,17 @@ class ScratchGroup {
     gid_t id_ = 0;
 };
 
+// Skips the test where the group could not be made; under continuous integration (CI=true),
+// where every fixture must be had, fails it.
+#define KALV_REQUIRE_SCRATCH_GROUP(group)                                 \
+    do {                                                                  \
+        if (!(group).made()) {                                            \
+            const char* ci = std::getenv("CI");                           \
+            if (ci && std::string(ci) == "true") FAIL() << (group).why(); \
+            GTEST_SKIP() << (group).why();                                \
+        }                                                                 \
+    } while (false)
+
 // A group id the user database does not know: who is in it cannot be told.
 inline gid_t UnknownGroupId() {
     gid_t id = 3999999;
