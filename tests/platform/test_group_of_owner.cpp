@@ -5,6 +5,7 @@
 // the user database does not know, an access list that names another user, and write by everyone
 // are refused, in words that say who else may write.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -119,6 +120,52 @@ TEST(GroupOfOwner, AFileOfTheSystemsOwnServesWhereItsGroupHoldsNoOneButItsOwner)
         EXPECT_FALSE(ran) << "the library's code ran";
         EXPECT_TRUE(paths::WhyNotLoaded(loaded).starts_with(expected))
             << paths::WhyNotLoaded(loaded);
+    }
+}
+
+// On a system that lets any user give any file a second name, a second name of the user's
+// private file in a folder whose group may add names is refused only where that group holds
+// another user: in a folder of a group of its owner's alone, no one else could have given it.
+TEST(GroupOfOwner, ASecondNameIsRefusedOnlyWhereTheFoldersGroupHoldsAnotherUser) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can give a folder another user's group";
+    const test::ScratchGroup listingNobody({"nobody"});
+    KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
+    const struct HardLinksUnprotected {
+        HardLinksUnprotected() { paths::AssumeHardLinksUnprotected(true); }
+        ~HardLinksUnprotected() { paths::AssumeHardLinksUnprotected(false); }
+    } unprotected;
+    const struct {
+        const char* what;
+        gid_t group;  // of the folder, 2775 root's
+        bool refused;
+    } cases[] = {
+        {"root's own group", 0, false},
+        {"nobody's own group", kNogroup, true},
+        {"a group that lists nobody", listingNobody.id(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TempDir dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folder = dir.file("folder");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+        const std::string secret = dir.file("secret");
+        test::writeFile(secret, "private");
+        ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+        const std::string name = folder + "/report.res";
+        ASSERT_EQ(::link(secret.c_str(), name.c_str()), 0);
+
+        const paths::Opened opened = paths::OpenForWriting(name, O_WRONLY, false, 0);
+        EXPECT_EQ(bool(opened.refusal), c.refused);
+        if (opened.refusal) {
+            EXPECT_TRUE(paths::RefusalText(*opened.refusal)
+                            .starts_with('"' + name + "\" is one of 2 names of a file"))
+                << paths::RefusalText(*opened.refusal);
+        } else {
+            EXPECT_TRUE(opened.ok()) << opened.error;
+        }
     }
 }
 
