@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kalv/platform/other_writers.h"
+
 namespace kalv::app {
 
 namespace {
@@ -66,7 +68,8 @@ OwnedFd OpenOwnFolderAt(int parent, const char* name) {
     OwnedFd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (folder.get() < 0 || ::fstat(folder.get(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        st.st_uid != ::geteuid() ||
+        paths::OtherWritersOf(folder.get(), st) != paths::OtherWriters::None)
         return OwnedFd();
     return folder;
 }

@@ -9,7 +9,7 @@ namespace kalv::app {
 
 // Opens the folder `name` in the folder open at `parent` without following a link; none when it
 // is no folder of the user's own that only the user may write in (only then is all it holds
-// the user's too).
+// the user's too; a group of the user's alone adds no one).
 OwnedFd OpenOwnFolderAt(int parent, const char* name);
 
 // Removes the folder open at `folder`, whose name in the folder open at `parent` was `name`:

@@ -13,6 +13,7 @@
 #include "common/environment_folders.h"
 #include "common/run_error.h"
 #include "common/save/write_target.h"
+#include "kalv/platform/other_writers.h"
 #include "kalv/platform/path_walk.h"
 
 namespace kalv::app {
@@ -27,13 +28,14 @@ void makeOwnTemporaryFolder(const QString& folder) {
     MakeMissingFolders(folder, 0700);
 }
 
-// Why no one but the process (and root) may rename what is made in the folder; empty when that
-// holds. Others who may write in a folder without the sticky bit may rename any name in it, and
-// so may the folder's owner.
-QString whoElseMaySwap(const struct stat& folder) {
+// Why no one but the process (and root) may rename what is made in the folder (open as `fd`);
+// empty when that holds. Others who may write in a folder without the sticky bit may rename any
+// name in it, and so may the folder's owner; a group of the owner's alone adds no one.
+QString whoElseMaySwap(int fd, const struct stat& folder) {
     if (folder.st_uid != ::geteuid() && folder.st_uid != 0)
         return QStringLiteral("it belongs to another user");
-    if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (folder.st_mode & S_ISVTX) == 0)
+    if (paths::OtherWritersOf(fd, folder) != paths::OtherWriters::None &&
+        (folder.st_mode & S_ISVTX) == 0)
         return QStringLiteral("others may write in it and it lacks the sticky bit");
     return {};
 }
@@ -102,7 +104,7 @@ OwnedFd OpenTemporaryFolder(const QString& folder, QString& why) {
         errno = error;
         return OwnedFd();
     }
-    why = whoElseMaySwap(st);
+    why = whoElseMaySwap(fd.get(), st);
     if (why.isEmpty()) return fd;
     errno = EPERM;
     return OwnedFd();

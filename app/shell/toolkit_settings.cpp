@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSettings>
 
+#include "kalv/platform/other_writers.h"
 #include "kalv/platform/path_walk.h"
 #include "program/folders.h"
 
@@ -14,12 +15,13 @@ namespace kalv::app {
 namespace {
 
 // Whether the folder open at `fd` is one the program may keep settings in: the user's own or
-// root's, written by no group or other user, on a disk that records who owns its files.
+// root's, written by no other user (a group of its owner's alone is its owner's), on a disk that
+// records who owns its files.
 bool keepsSettings(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
            (st.st_uid == ::geteuid() || st.st_uid == 0) &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && paths::RecordsOwners(fd);
+           paths::OtherWritersOf(fd, st) == paths::OtherWriters::None && paths::RecordsOwners(fd);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 // whoever put a file or a link at that name, and write through a link there.
 //
 // They are kept in the program's own settings folder ($XDG_CONFIG_HOME/kalveno/, made where
-// missing), where the walk finds it to be the user's own or root's, written by no group or
-// other user, on a disk that records owners; the toolkit reaches it through the folder held
-// open, so that no later swap of a folder on the way leads it elsewhere. Where no such folder
-// can be had, the dialogs keep nothing: they start where the program points them, and lose
-// only what they would have remembered from an earlier dialog.
+// missing), where the walk finds it to be the user's own or root's, written by no other user (a
+// group of its owner's alone is its owner's), on a disk that records owners; the toolkit reaches
+// it through the folder held open, so that no later swap of a folder on the way leads it
+// elsewhere. Where no such folder can be had, the dialogs keep nothing: they start where the
+// program points them, and lose only what they would have remembered from an earlier dialog.
 #pragma once
 
 #include "common/owned_fd.h"

@@ -33,14 +33,14 @@ bool userOrRoot(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 // followed; nothing when it may. Where the disk records owners the link's owner says who made
 // it. Where it does not, the owner shown is the one the disk was mounted for, whoever made the
 // link: then only a folder that no one but the user (or root) may write holds no link another
-// user made.
+// user made (its group may, where it holds no one else).
 std::optional<Refusal::Kind> linkRefused(int folder, const struct stat& link) {
     if (RecordsOwners(folder))
         return userOrRoot(link.st_uid) ? std::nullopt
                                        : std::optional(Refusal::Kind::AnotherUsersLink);
     struct stat st {};
     const bool othersMayWrite = ::fstat(folder, &st) != 0 || !userOrRoot(st.st_uid) ||
-                                (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+                                OtherWritersOf(folder, st) != OtherWriters::None;
     return othersMayWrite ? std::optional(Refusal::Kind::LinkOthersMayHaveMade) : std::nullopt;
 }
 
@@ -178,7 +178,9 @@ struct Walk {
         const std::string namePath = joined(atPath, name);
         OwnedFd next(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (next.get() < 0 && errno == ENOENT && makeMissing) {
-            if (::mkdirat(at.get(), name.c_str(), mode) != 0 && errno != EEXIST) {
+            // A folder the system makes is its own: no one else may write in it, whatever the
+            // umask.
+            if (::mkdirat(at.get(), name.c_str(), mode & ~kOthersWrite) != 0 && errno != EEXIST) {
                 error = errno;
                 return false;
             }
@@ -374,11 +376,11 @@ std::string RefusalFinding(const Refusal& refusal) {
                    "the user's own or root's, since another user's could make it act on what "
                    "that user chose";
         case Refusal::Kind::FileOthersMayWrite:
-            return quoted +
-                   " is a file that other users than its owner may write (its group, or "
-                   "everyone), and the system reads and keeps a file of its own only where no "
-                   "one but the user or root could have written it, since another user's words "
-                   "in it could make it act on what that user chose";
+            return quoted + " is a file that other users than its owner may write (" +
+                   OtherWritersWords(refusal.writers, refusal.group) +
+                   "), and the system reads and keeps a file of its own only where no one but "
+                   "the user or root could have written it, since another user's words in it "
+                   "could make it act on what that user chose";
         case Refusal::Kind::OnDiskOthersMayWrite:
             return quoted +
                    " is on a disk that does not record who wrote its files, mounted so that "

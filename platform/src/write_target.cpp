@@ -31,15 +31,23 @@ bool systemProtectsHardLinks() {
     return setting.get() >= 0 && ::read(setting.get(), &value, 1) == 1 && value != '0';
 }
 
-// Whether someone who may add names to the folder (all `entries` is the status of) may be
-// unable to write the file (`file` its status): only then could a second name of it be theirs
-// and not the user's. Users who may add names: the folder's owner, its group where it may
-// write, everyone where all may.
-bool someNameGiverMayNotWrite(const struct stat& entries, const struct stat& file) {
+// Whether someone who may add names to the folder (open as `folder`, all `entries` is the status
+// of) may be unable to write the file (`file` its status): only then could a second name of it be
+// theirs and not the user's. Users who may add names: the folder's owner, its group where it may
+// write and holds anyone else (or those its access list names), everyone where all may.
+bool someNameGiverMayNotWrite(int folder, const struct stat& entries, const struct stat& file) {
     if (file.st_mode & S_IWOTH) return false;
-    if (entries.st_mode & S_IWOTH) return true;
-    if ((entries.st_mode & S_IWGRP) && !((file.st_mode & S_IWGRP) && file.st_gid == entries.st_gid))
-        return true;
+    switch (OtherWritersOf(folder, entries)) {
+        case OtherWriters::None:
+            break;
+        case OtherWriters::Group:
+        case OtherWriters::UnknownGroup:
+            if (!((file.st_mode & S_IWGRP) && file.st_gid == entries.st_gid)) return true;
+            break;
+        case OtherWriters::Everyone:
+        case OtherWriters::AccessList:
+            return true;
+    }
     return entries.st_uid != ::geteuid() && entries.st_uid != 0 && entries.st_uid != file.st_uid;
 }
 
@@ -136,7 +144,7 @@ std::optional<Refusal> RefusalToWrite(int folder, const std::string& path,
                        false};
     struct stat entries {};
     if (!S_ISDIR(found.st_mode) && found.st_nlink > 1 && !systemProtectsHardLinks() &&
-        ::fstat(folder, &entries) == 0 && someNameGiverMayNotWrite(entries, found))
+        ::fstat(folder, &entries) == 0 && someNameGiverMayNotWrite(folder, entries, found))
         return Refusal{Refusal::Kind::NameAnotherUserMayHaveGiven,
                        path,
                        found.st_uid,
@@ -501,12 +509,22 @@ std::optional<Refusal> RefusalOfFileOthersMayHaveWritten(int folder, const std::
                                                          int fd, const struct stat& found) {
     if (auto refusal = RefusalOfAnotherUsersFile(folder, path, found)) return refusal;
     if (!S_ISREG(found.st_mode)) return std::nullopt;
-    const bool othersMayWrite = (found.st_mode & kOthersWrite) != 0;
+    // A group of the owner's alone lets no one else write.
+    const OtherWriters writers = OtherWritersOf(fd, found);
+    const bool othersMayWrite = writers != OtherWriters::None;
     // There the modes are the mount's, the same for every file: no chmod changes them.
     if (!RecordsOwners(fd) && (othersMayWrite || !ShownModesDecide(fd)))
         return Refusal{Refusal::Kind::OnDiskOthersMayWrite, path, found.st_uid, false, 0, false};
     if (othersMayWrite)
-        return Refusal{Refusal::Kind::FileOthersMayWrite, path, found.st_uid, false, 0, false};
+        return Refusal{Refusal::Kind::FileOthersMayWrite,
+                       path,
+                       found.st_uid,
+                       false,
+                       0,
+                       false,
+                       false,
+                       writers,
+                       found.st_gid};
     return std::nullopt;
 }
 

@@ -58,10 +58,11 @@ TEST(OwnLibrary, WhatIsNotLoadedIsSaidInALoadsOwnWords) {
          },
          " is a symbolic link that user \"nobody\" made, and no other user's link is followed",
          "write to any file"},
-        {"root's library its group may write",
+        {"root's library that nobody's group may write",
          [](const test::PlantingTree& t) {
              const std::string at = t.secret + "/group.so";
              copyMarker(at, 0664);
+             ::chown(at.c_str(), 0, test::kNobody);
              return at;
          },
          " is a file that other users than its owner may write", "symbolic link",

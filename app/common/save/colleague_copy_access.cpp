@@ -7,6 +7,7 @@
 #include <map>
 
 #include "common/save/file_permissions.h"
+#include "kalv/platform/other_writers.h"
 
 namespace kalv::app {
 
@@ -78,7 +79,7 @@ std::optional<std::string> ColleagueCopyAccessList(mode_t fileMode, uid_t fileOw
             for (const auto& [id, permissions] : copy.groups) copy.groupOwner &= permissions;
             // The members the user database knows, whom that leaves with less than the file
             // gave them, are named with what the file gave them.
-            for (const uid_t member : MembersOfGroup(copyGroup)) {
+            for (const uid_t member : paths::MembersOfGroup(copyGroup).users) {
                 if (member == copyOwner || copy.users.contains(std::uint32_t(member))) continue;
                 const std::vector<gid_t> groups = GroupsOfUser(member);
                 const unsigned had = PermissionsFor(*file, fileOwner, fileGroup, member, groups);

@@ -128,22 +128,4 @@ std::vector<gid_t> GroupsOfUser(uid_t user) {
     return groups;
 }
 
-std::vector<uid_t> MembersOfGroup(gid_t group) {
-    std::vector<uid_t> members;
-    std::vector<std::string> listed;
-    std::vector<char> buffer(65536);
-    struct group entry {};
-    struct group* found = nullptr;
-    if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        for (char** name = found->gr_mem; *name; ++name) listed.emplace_back(*name);
-    ::setpwent();
-    while (const passwd* user = ::getpwent()) {
-        if (user->pw_gid == group ||
-            std::find(listed.begin(), listed.end(), user->pw_name) != listed.end())
-            members.push_back(user->pw_uid);
-    }
-    ::endpwent();
-    return members;
-}
-
 }  // namespace kalv::app

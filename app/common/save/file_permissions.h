@@ -53,8 +53,4 @@ unsigned PermissionsFor(const Grants& grants, uid_t owner, gid_t group, uid_t us
 // it does not know.
 std::vector<gid_t> GroupsOfUser(uid_t user);
 
-// The users the user database puts in the group: those whose own group it is and those it
-// lists.
-std::vector<uid_t> MembersOfGroup(gid_t group);
-
 }  // namespace kalv::app

@@ -56,9 +56,10 @@ QString AnotherUsersFileFinding(int folder, const std::string& name, const std::
 // stays a bare name.
 std::string walkedPath(const paths::Walked& walked);
 
-// Makes the folder and the folders above it that are missing, with `mode` less the umask,
-// walked to as every path the program writes to (paths::WalkToFolder); the reason, as the
-// program says it, when it is not there afterwards, empty when it is.
+// Makes the folder and the folders above it that are missing, with `mode` less the umask and
+// never writable by others (folders of the system's own), walked to as every path the program
+// writes to (paths::WalkToFolder); the reason, as the program says it, when it is not there
+// afterwards, empty when it is.
 QString MakeMissingFolders(const QString& folder, mode_t mode = 0777);
 
 // Raises 70 where the rule refuses to write what `found` is the status of, reached as the entry

@@ -298,13 +298,15 @@ TEST_F(ModelTablesOfOthers, AShippedCopySomeoneElseMayHaveWrittenIsNotComputedWi
     const struct {
         const char* what;
         uid_t owner;
+        gid_t group;
         mode_t mode;
         const char* said;  // after the copy's quoted path
     } copies[] = {
-        {"nobody's copy", test::kNobody, 0644, " is a file that user \"nobody\" owns"},
-        {"root's copy its group may write", 0, 0664,
+        {"nobody's copy", test::kNobody, test::kNobody, 0644,
+         " is a file that user \"nobody\" owns"},
+        {"root's copy that nobody's group may write", 0, test::kNobody, 0664,
          " is a file that other users than its owner may write"},
-        {"root's copy everyone may write", 0, 0666,
+        {"root's copy everyone may write", 0, 0, 0666,
          " is a file that other users than its owner may write"},
     };
     const TableRun run{"QFIVE", "qtables.txt", qfive};
@@ -317,7 +319,7 @@ TEST_F(ModelTablesOfOthers, AShippedCopySomeoneElseMayHaveWrittenIsNotComputedWi
         ::chmod(shipped.path().c_str(), 0755);
         const std::string shippedCopy = shipped.file(run.tables);
         test::writeFile(shippedCopy, others);
-        ASSERT_EQ(::chown(shippedCopy.c_str(), copy.owner, copy.owner), 0);
+        ASSERT_EQ(::chown(shippedCopy.c_str(), copy.owner, copy.group), 0);
         ASSERT_EQ(::chmod(shippedCopy.c_str(), copy.mode), 0);
         g.ProgramFolder = QString::fromStdString(tree.open) + u'/';
         ShippedFolder() = QString::fromStdString(shipped.path().string());

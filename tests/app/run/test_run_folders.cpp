@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,11 +104,11 @@ TEST(RunFolders, AFolderInWhichOthersMaySwapWhatIsMadeIsPassedOver) {
         const char* name;
         mode_t mode;
         bool othersFolder;
-        QString passedOverBecause;  // empty where the folder serves
+        QString passedOverBecause;                  // empty where the folder serves
+        std::optional<gid_t> group = std::nullopt;  // the folder's, where the test is root
     };
     std::vector<Case> cases = {
         {"others may write, no sticky bit", 0777, false, writable},
-        {"the group may write, no sticky bit", 0770, false, writable},
         {"others may write, sticky bit", 01777, false, {}},
         {"the group may write, sticky bit", 01770, false, {}},
         {"the user's alone", 0700, false, {}},
@@ -118,6 +119,12 @@ TEST(RunFolders, AFolderInWhichOthersMaySwapWhatIsMadeIsPassedOver) {
         const QString othersFolder = QStringLiteral("it belongs to another user");
         cases.push_back({"another user's", 0755, true, othersFolder});
         cases.push_back({"another user's, sticky bit", 01777, true, othersFolder});
+        // A group that holds others (nobody's own, which other users have too) lets them swap;
+        // one of the owner's alone (root's own) lets no one else.
+        cases.push_back({"a group that holds others may write, no sticky bit", 0770, false,
+                         writable, gid_t(kalv::test::kNobody)});
+        cases.push_back(
+            {"a group of the user's alone may write, no sticky bit", 0770, false, {}, gid_t(0)});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +133,9 @@ TEST(RunFolders, AFolderInWhichOthersMaySwapWhatIsMadeIsPassedOver) {
         ASSERT_EQ(::chmod(dir.path().c_str(), c.mode), 0);
         if (c.othersFolder) {
             ASSERT_EQ(::chown(dir.path().c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+        }
+        if (c.group) {
+            ASSERT_EQ(::chown(dir.path().c_str(), 0, *c.group), 0);
         }
         try {
             const PrivateReportFolder made("run", {folder});
@@ -181,6 +191,7 @@ TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
         Kind kind = Folder;
         mode_t mode = 0755;
         bool nobodys = false;  // the folder belongs to nobody (only where the test is root)
+        std::optional<gid_t> group = std::nullopt;  // the folder's (only where the test is root)
     };
     std::vector<Case> cases = {
         {"kalveno-run-" + dead + "-a1B2c3", false},
@@ -190,7 +201,6 @@ TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
         {"kalveno-run-" + live + "-a1B2c3", true},                // a run still going
         {"kalveno-runtime-" + live + "-a1B2c3", true},            // a runtime folder in use
         {"kalveno-run-" + dead + "-lockd1", true},                // locked by a live process
-        {"kalveno-run-" + dead + "-group1", true, Folder, 0775},  // the group may write in it
         {"kalveno-run-" + dead + "-other1", true, Folder, 0757},  // others may write in it
         {"kalveno-runtime-" + dead + "-link01", true, Link},      // a link to a folder
         {"kalveno-run-a1B2c3", true},                             // no process named
@@ -201,6 +211,10 @@ TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
     if (kalv::test::runningAsRoot()) {
         cases.push_back({"kalveno-run-" + dead + "-nobody", true, Folder, 0755, true});
         cases.push_back({"kalveno-runtime-" + dead + "-nobody", true, Folder, 0700, true});
+        // A group that holds others may write in it; one of the user's alone lets no one else.
+        cases.push_back({"kalveno-run-" + dead + "-group1", true, Folder, 0775, false,
+                         gid_t(kalv::test::kNobody)});
+        cases.push_back({"kalveno-run-" + dead + "-usrgr1", false, Folder, 0775, false, 0});
     }
     std::vector<std::string> expected;
     for (const Case& c : cases) {
@@ -211,6 +225,9 @@ TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
             ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
             if (c.nobodys) {
                 ASSERT_EQ(::chown(path.c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
+            }
+            if (c.group) {
+                ASSERT_EQ(::chown(path.c_str(), 0, *c.group), 0);
             }
         } else if (c.kind == File) {
             kalv::test::writeFile(path, "left");

@@ -56,10 +56,15 @@ const Plant kPlants[] = {
          copyMarker(named, 0755);
          return ::chown(named.c_str(), test::kNobody, test::kNobody) == 0;
      }},
-    {"root's library its group may write", false, true,
+    {"root's library that nobody's group, which others have too, may write", false, true,
      [](const test::PlantingTree&, const std::string& named) {
          copyMarker(named, 0664);
-         return true;
+         return ::chown(named.c_str(), 0, test::kNobody) == 0;
+     }},
+    {"root's library that root's own group may write", true, false,
+     [](const test::PlantingTree&, const std::string& named) {
+         copyMarker(named, 0664);
+         return ::chown(named.c_str(), 0, 0) == 0;
      }},
     {"root's library everyone may write", false, true,
      [](const test::PlantingTree&, const std::string& named) {

@@ -302,10 +302,13 @@ TEST(Startup, NoLibraryBesideTheProgramIsSaidToBeRegisteredWhenItWasNot) {
         const char* name;
         const char* besideFrom;  // what is copied beside the program; nullptr: nothing
         mode_t mode;
+        bool nobodysGroup = false;  // the library's group is nobody's, which others have too
     } cases[] = {{"none beside the program", nullptr, 0},
                  {"a file that is no library", "registered.so", 0644},
-                 {"a library its group may write", "libkalv_test_marker.so", 0664}};
+                 {"a library a group of others may write", "libkalv_test_marker.so", 0664, true}};
     for (const auto& c : cases) {
+        // Only root may give a file a group the user is not in.
+        if (c.nobodysGroup && !kalv::test::runningAsRoot()) continue;
         ProgramEnvironment env;
         const std::string registry = env.registryPath.toStdString();
         const std::string registered = (env.root() + QStringLiteral("registered.so")).toStdString();
@@ -319,6 +322,9 @@ TEST(Startup, NoLibraryBesideTheProgramIsSaidToBeRegisteredWhenItWasNot) {
             const std::string library = (beside + QStringLiteral("Kalvlib4.so")).toStdString();
             std::filesystem::copy_file(from, library);
             ASSERT_EQ(::chmod(library.c_str(), c.mode), 0);
+            if (c.nobodysGroup) {
+                ASSERT_EQ(::chown(library.c_str(), 0, kalv::test::kNobody), 0);
+            }
         }
         const QString said = registerLibrariesBeside(beside);
         EXPECT_FALSE(said.contains(QStringLiteral("registered in its place")))

@@ -23,6 +23,7 @@
 #include "../qt_application.h"
 #include "common/file_dialog.h"
 #include "planted_targets.h"
+#include "scratch_group.h"
 #include "shell/toolkit_settings.h"
 
 namespace kalv::app {
@@ -224,18 +225,27 @@ INSTANTIATE_TEST_SUITE_P(InTheSettingsFolder, ToolkitSettings,
                          plantName);
 
 // A user other than root (nobody, in a child) takes the toolkit's settings from a settings
-// folder of the user's own or of root's, which no one else could have written, and from no other
-// user's.
+// folder of the user's own or of root's, which no one else could have written (its group may,
+// where the group holds no one but the folder's owner), and from no other user's.
 TEST(ToolkitSettingsOfAUser, TakenOnlyFromAFolderOfTheUsersOwnOrOfRoots) {
     if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const test::ScratchGroup listingNobody({"nobody"});
+    KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
     const struct {
         const char* what;
-        uid_t owner;  // of the settings folder and its file, both 0755/0644
+        uid_t owner;  // of the settings folder and its file (0644)
+        gid_t group;
+        mode_t mode;  // of the folder
         bool taken;
     } cases[] = {
-        {"the user's own folder", test::kNobody, true},
-        {"root's folder", 0, true},
-        {"another user's folder", 1, false},
+        {"the user's own folder", test::kNobody, test::kNobody, 0755, true},
+        {"root's folder", 0, 0, 0755, true},
+        {"another user's folder", 1, 1, 0755, false},
+        {"the user's own folder, a group of the user's alone may write it", test::kNobody,
+         listingNobody.id(), 0775, true},
+        {"root's folder, root's own group may write it", 0, 0, 0775, true},
+        {"the user's own folder, the user's own group may write it, which others have too",
+         test::kNobody, test::kNobody, 0775, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,7 +258,8 @@ TEST(ToolkitSettingsOfAUser, TakenOnlyFromAFolderOfTheUsersOwnOrOfRoots) {
         test::writeFile(file, plantedSettings(config));
         ::chmod(file.c_str(), 0644);
         for (const std::string& path : {folder, file})
-            ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+            ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         // 1 where the toolkit, as the user, finds the folder's custom colour.
         const int found = asNobody([] {

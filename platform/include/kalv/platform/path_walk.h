@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "kalv/platform/other_writers.h"
 #include "kalv/platform/owned_fd.h"
 
 namespace kalv::paths {
@@ -55,6 +56,9 @@ struct Refusal {
     nlink_t names = 0;       // NameAnotherUserMayHaveGiven: how many names the file has
     bool onTheWay = false;   // a link: a folder on the way, not the last name
     bool mayRemove = false;  // AnotherUsersFile: the user may remove it from its folder
+    // FileOthersMayWrite: who else may write the file, and its group.
+    OtherWriters writers = OtherWriters::None;
+    gid_t group = 0;
 };
 
 // The user's name, or the number where the user database knows none.
@@ -119,7 +123,8 @@ Walked WalkToName(const std::string& path, LastLink last = LastLink::Follow);
 
 // Opens the folder the path names, walked the same way; with LastLink::Keep a folder that is
 // itself a link is refused (ELOOP). With `makeMissing`, it and the folders before it are made
-// where missing, with `mode` (less the umask).
+// where missing, with `mode` less the umask and never with write for its group or everyone
+// (kOthersWrite): every folder made so is one of the system's own.
 Walked WalkToFolder(const std::string& path, LastLink last = LastLink::Follow,
                     bool makeMissing = false, mode_t mode = 0777);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "kalv/platform/other_writers.h"
 #include "kalv/platform/owned_fd.h"
 #include "kalv/platform/path_walk.h"
 
@@ -107,10 +108,6 @@ struct Replaced {
 Replaced ReplaceWholeFile(const std::string& path, std::string_view bytes, mode_t mode = 0666,
                           mode_t withheld = 0);
 
-// The rights to write that a file of the system's own never has, whatever the umask and
-// whatever the file it replaces had: its group's and everyone's.
-inline constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
-
 // Renames the entry `name` of the open folder `from` to `toName` in the open folder `to`, never
 // over anything that has that name (EEXIST): where the file system has no such rename, by a new
 // link and the removal of the old name. 0 or the errno of the failure.
@@ -167,7 +164,8 @@ bool UserMayRemove(int folder, const struct stat& found);
 // A refusal where a regular file of the system's own, open as `fd` (opened as a path only will
 // do) with the status `found` and found at `path` in the open `folder`, could hold what someone but
 // the user or root wrote, as ssh judges its own files: where it is another user's
-// (AnotherUsersFile), where its group or everyone may write it (FileOthersMayWrite), or where it
+// (AnotherUsersFile), where everyone may write it or its group may and holds anyone but its owner
+// (FileOthersMayWrite, OtherWritersOf: a group of the owner's alone is the owner's), or where it
 // lies on a disk that does not record owners and the mount lets other users write it
 // (OnDiskOthersMayWrite: its modes leave others write, or the driver does not keep to them,
 // ShownModesDecide).

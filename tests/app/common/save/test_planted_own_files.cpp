@@ -2,12 +2,13 @@
 // loads, and its lock; the program's settings files and recent-file list; the sheet tool's kept
 // list, which it writes back; the program folder's model tables, which the runs compute with)
 // against every place another user could have written that file: a file of another user's; a file
-// of the user's own that its group may write; a file on a disk that records no owners, mounted so
+// of the user's own that its group may write, where the group holds another user (as that user's
+// own group, or in its list of members); a file on a disk that records no owners, mounted so
 // that other users may write it (by root with the driver's defaults, for a group, or for the user
 // by a driver that lets every user write whatever modes it shows). Each is refused: nothing of it
 // acted on, and, where the reader speaks, its words name the file and why. The user's own file,
 // made by the system even under umask 002, still serves, on the test's disk and on each disk
-// mounted for the user.
+// mounted for the user; so does one the user made under umask 002 in a group of the user's alone.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -30,6 +31,7 @@
 #include "mounted_file_system.h"
 #include "other_user.h"
 #include "program/folders.h"
+#include "scratch_group.h"
 #include "run/model_table_source.h"
 #include "settings_files.h"
 #include "temp_dir.h"
@@ -174,7 +176,13 @@ enum class OwnFilePlant {
                               // and nobody wrote it in place
     NobodyOnTheDisk,          // nobody made it on a disk mounted so that nobody may write
     MadeBySystem,             // the system made it, under umask 002: it serves
+    // Root's, made by root under umask 002 (0664) in a folder of a group that holds
+    OwnFileOfGroupOfUsersAlone,   // no one but root (root's own): it serves
+    OwnFileOfGroupListingNobody,  // nobody too, in its list of members
 };
+
+// The group that lists nobody, made by the test before it plants.
+gid_t groupListingNobody = 0;
 
 // Where the file lies, what put it there, and what the refusal must say (with {} for its path).
 struct OwnFilePlace {
@@ -230,6 +238,19 @@ const std::vector<OwnFilePlace> kOwnFilePlaces{
      "rw+",
      OwnFilePlant::MadeBySystem,
      {}},
+    // Debian and Ubuntu give every user a group of their own: under umask 002 every file of the
+    // user's is group-writable, and no one else may write it.
+    {"the user's own file that a group of the user's alone may write",
+     FileSystem::TestDisk,
+     std::nullopt,
+     OwnFilePlant::OwnFileOfGroupOfUsersAlone,
+     {}},
+    {"the user's own file that a group listing another user may write",
+     FileSystem::TestDisk,
+     std::nullopt,
+     OwnFilePlant::OwnFileOfGroupListingNobody,
+     {"{} is a file that other users than its owner may write (its group \"kalvtest",
+      "(chmod go-w '{}')"}},
 };
 
 std::string sayingPath(std::string words, const std::string& path) {
@@ -258,6 +279,11 @@ std::string plantOwnFile(const OwnFilePlace& place, const OwnFileReader& reader,
         ::mkdir(folder.c_str(), 0755);
         if (place.plant == OwnFilePlant::AnotherUsersFile) {
             ::chmod(folder.c_str(), 01777);
+        } else if (place.plant == OwnFilePlant::OwnFileOfGroupOfUsersAlone ||
+                   place.plant == OwnFilePlant::OwnFileOfGroupListingNobody) {
+            const bool alone = place.plant == OwnFilePlant::OwnFileOfGroupOfUsersAlone;
+            ::chown(folder.c_str(), 0, alone ? 0 : groupListingNobody);
+            ::chmod(folder.c_str(), 02775);
         } else {
             ::chown(folder.c_str(), 0, kNobody);
             ::chmod(folder.c_str(), 02775);
@@ -274,6 +300,14 @@ std::string plantOwnFile(const OwnFilePlace& place, const OwnFileReader& reader,
             if (::stat(path.c_str(), &made) != 0 || (made.st_mode & 07777) != 0664)
                 return "root's file was not made 0664\n";
             return nobodyWrites(path, reader.planted) == 0 ? "" : "nobody could not write it\n";
+        }
+        case OwnFilePlant::OwnFileOfGroupOfUsersAlone:
+        case OwnFilePlant::OwnFileOfGroupListingNobody: {
+            writeFile(path, reader.planted);
+            struct stat made {};
+            if (::stat(path.c_str(), &made) != 0 || (made.st_mode & 07777) != 0664)
+                return "root's file was not made 0664\n";
+            return "";
         }
         case OwnFilePlant::MadeBySystem: {
             reader.make(folder);
@@ -296,6 +330,9 @@ TEST(OwnFilesPlanted, NoReaderActsOnAFileSomeoneElseMayHaveWrittenAndTheUsersOwn
     const kalv::test::TempDir program;
     ::chmod(program.path().c_str(), 0755);
     writeFile(program.file(kalv::app::kProgramFileName.toStdString()), "");
+    const kalv::test::ScratchGroup listingNobody({"nobody"});
+    KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
+    groupListingNobody = listingNobody.id();
     for (const OwnFilePlace& place : kOwnFilePlaces) {
         for (const OwnFileReader& reader : ownFileReaders(program.path().string())) {
             SCOPED_TRACE(reader.what + " on " + place.what);

@@ -1,0 +1,86 @@
+// A group of the test's own in the user database, with the members the test names in its list,
+// made by groupadd and removed by groupdel when it goes (also when the test fails). Only root may
+// make one; where it cannot be made, `made()` is false and `why()` says what went wrong.
+#pragma once
+
+#include <grp.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kalv::test {
+
+class ScratchGroup {
+  public:
+    explicit ScratchGroup(const std::vector<std::string>& members) {
+        static int made = 0;
+        name_ = "kalvtest" + std::to_string(::getpid()) + "x" + std::to_string(made++);
+        std::string listed;
+        for (const std::string& member : members) listed += (listed.empty() ? "" : ",") + member;
+        // Another test may hold the database's lock a moment: tried again, a few times.
+        const auto tried = [](const std::string& command) {
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            return false;
+        };
+        if (!tried("groupadd --system " + name_)) {
+            why_ = "groupadd could not make group " + name_;
+            name_.clear();
+            return;
+        }
+        if (!listed.empty() && !tried("gpasswd -M " + listed + ' ' + name_)) {
+            why_ = "gpasswd could not list " + listed + " in group " + name_;
+            return;
+        }
+        if (const group* entry = ::getgrnam(name_.c_str()))
+            id_ = entry->gr_gid;
+        else
+            why_ = "group " + name_ + " was made but cannot be looked up";
+    }
+    ~ScratchGroup() {
+        if (!name_.empty()) {
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                if (std::system(("groupdel " + name_ + " >/dev/null 2>&1").c_str()) == 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+    }
+    ScratchGroup(const ScratchGroup&) = delete;
+    ScratchGroup& operator=(const ScratchGroup&) = delete;
+
+    bool made() const { return why_.empty(); }
+    const std::string& why() const { return why_; }
+    gid_t id() const { return id_; }
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string name_;
+    std::string why_;
+    gid_t id_ = 0;
+};
+
+// Skips the test where the group could not be made; under continuous integration (CI=true),
+// where every fixture must be had, fails it.
+#define KALV_REQUIRE_SCRATCH_GROUP(group)                                 \
+    do {                                                                  \
+        if (!(group).made()) {                                            \
+            const char* ci = std::getenv("CI");                           \
+            if (ci && std::string(ci) == "true") FAIL() << (group).why(); \
+            GTEST_SKIP() << (group).why();                                \
+        }                                                                 \
+    } while (false)
+
+// A group id the user database does not know: who is in it cannot be told.
+inline gid_t UnknownGroupId() {
+    gid_t id = 3999999;
+    while (::getgrgid(id)) ++id;
+    return id;
+}
+
+}  // namespace kalv::test
