@@ -467,6 +467,19 @@ std::string LinkRefusalText(const Refusal& link) {
            "\" made" + (link.onTheWay ? way : ",") + " and no other user's link is followed";
 }
 
+bool IsLinkRefusal(const Refusal& refusal) {
+    switch (refusal.kind) {
+        case Refusal::Kind::AnotherUsersLink:
+        case Refusal::Kind::LinkOthersMayHaveMade:
+        case Refusal::Kind::LinkLeadsOffTheDisk:
+        case Refusal::Kind::LinkOnAnotherUsersDisk:
+        case Refusal::Kind::AbsoluteLinkOnTheDisk:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string RefusalFinding(const Refusal& refusal) {
     const std::string quoted = '"' + refusal.path + '"';
     switch (refusal.kind) {

@@ -82,6 +82,8 @@ std::string RefusalAdvice(const Refusal& refusal);
 // says it too: the link, whether it is a folder on the way, and who made it (or that the disk
 // does not record who did).
 std::string LinkRefusalText(const Refusal& link);
+// Whether the refusal is of a symbolic link, whose finding LinkRefusalText says.
+bool IsLinkRefusal(const Refusal& refusal);
 
 // Whether the file system that holds the open entry `fd` records who made each of its entries.
 // FAT, exFAT, NTFS and SMB disks do not: they show every entry as the one user they were
