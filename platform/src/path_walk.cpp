@@ -384,6 +384,14 @@ bool isFuse(int fd) {
 }
 
 std::string targetOnTheDisk(int folder, const std::string& target, bool folderWanted) {
+    // The walks below may meet an absolute link of the disk too (the very link, where its path
+    // runs through itself): that one's place is not looked for again.
+    thread_local bool looking = false;
+    if (looking) return {};
+    looking = true;
+    const struct Done {
+        ~Done() { looking = false; }
+    } done;
     struct stat disk {};
     const auto point = mountPoint(folder);
     if (!point || ::fstat(folder, &disk) != 0) return {};

@@ -192,7 +192,8 @@ std::string writeTheCarriedProject(const std::string& at) {
                                                          {"new.kvl", "../shared/new.kvl"},
                                                          {"chain", "data"},
                                                          {"same.kvl", at + "/shared/table.kvl"},
-                                                         {"there", "/media/them/STICK/shared"}};
+                                                         {"there", "/media/them/STICK/shared"},
+                                                         {"self", at + "/proj/self/inner"}};
     for (const auto& [name, target] : links)
         made = made && ::symlink(target.c_str(), (proj + '/' + name).c_str()) == 0;
     return made ? "" : "the project could not be written\n";
@@ -242,6 +243,8 @@ TEST(PathWalk, OnACarriedDiskOnlyALinkThatStaysOnTheDiskIsFollowed) {
          "proj/same.kvl", false, nullptr, true, "shared/table.kvl"},
         {"an absolute link made where the disk was mounted elsewhere", "proj/there/table.kvl",
          Way::ToName, "proj/there", true, nullptr, true, "shared"},
+        {"an absolute link whose path runs through itself", "proj/self/table.kvl", Way::ToName,
+         "proj/self", true, nullptr, true},
         {"a link onto the disk, on the way", "proj/data/table.kvl", Way::ToName, nullptr, false,
          "shared/table.kvl"},
         {"a link to a link onto the disk", "proj/chain/table.kvl", Way::ToName, nullptr, false,

@@ -4,7 +4,8 @@
 // against every place another user could have written that file: a file of another user's; a file
 // of the user's own that its group may write; a file on a disk that records no owners, mounted so
 // that other users may write it (by root with the driver's defaults, for a group, or for the user
-// by a driver that lets every user write whatever modes it shows). Each is refused: nothing of it
+// by a driver that lets every user write whatever modes it shows); a file on a disk another user
+// mounted, whose program gives every byte, owner and mode there. Each is refused: nothing of it
 // acted on, and, where the reader speaks, its words name the file and why. The user's own file,
 // made by the system even under umask 002, still serves, on the test's disk and on each disk
 // mounted for the user.
@@ -174,6 +175,8 @@ enum class OwnFilePlant {
                               // and nobody wrote it in place
     NobodyOnTheDisk,          // nobody made it on a disk mounted so that nobody may write
     MadeBySystem,             // the system made it, under umask 002: it serves
+    OnNobodysDisk,            // on a disk nobody mounted to show root's modes, its bytes as
+                              // nobody's program gives them
 };
 
 // Where the file lies, what put it there, and what the refusal must say (with {} for its path).
@@ -190,6 +193,10 @@ const std::vector<std::string> kOnDiskOthersMayWrite{
     "{} is on a disk that does not record who wrote its files, mounted so that other users may "
     "write them",
     "on a disk that records owners, or have the disk mounted for the user alone"};
+
+// A disk that shows every entry as root's 0755 and has the kernel check those modes.
+const std::string kAsRootsChecked =
+    "no_detach,uid=0,gid=0,umask=022,default_permissions,allow_other";
 
 const std::vector<OwnFilePlace> kOwnFilePlaces{
     {"another user's file",
@@ -230,6 +237,13 @@ const std::vector<OwnFilePlace> kOwnFilePlaces{
      "rw+",
      OwnFilePlant::MadeBySystem,
      {}},
+    // ntfs-3g is setuid root, so any user may mount an image of their own with it.
+    {"NTFS that nobody mounted showing root's modes, checked by the kernel", FileSystem::Ntfs,
+     kAsRootsChecked, OwnFilePlant::OnNobodysDisk,
+     std::vector<std::string>{"{} is on a disk that user \"nobody\" mounted",
+                              "on a disk that the user or root mounted"}},
+    {"NTFS that root mounted the same way", FileSystem::Ntfs, kAsRootsChecked,
+     OwnFilePlant::MadeBySystem, std::vector<std::string>{}},
 };
 
 std::string sayingPath(std::string words, const std::string& path) {
@@ -274,6 +288,14 @@ std::string plantOwnFile(const OwnFilePlace& place, const OwnFileReader& reader,
             if (::stat(path.c_str(), &made) != 0 || (made.st_mode & 07777) != 0664)
                 return "root's file was not made 0664\n";
             return nobodyWrites(path, reader.planted) == 0 ? "" : "nobody could not write it\n";
+        }
+        case OwnFilePlant::OnNobodysDisk: {
+            writeFile(path, reader.planted);
+            struct stat shown {};
+            if (::stat(path.c_str(), &shown) != 0 || shown.st_uid != 0 ||
+                (shown.st_mode & 07777) != 0755)
+                return "the disk does not show the file as root's 0755\n";
+            return "";
         }
         case OwnFilePlant::MadeBySystem: {
             reader.make(folder);
@@ -324,7 +346,7 @@ TEST(OwnFilesPlanted, NoReaderActsOnAFileSomeoneElseMayHaveWrittenAndTheUsersOwn
                     }
                     return wrong;
                 },
-                nullptr, place.options);
+                nullptr, place.options, place.plant == OwnFilePlant::OnNobodysDisk ? kNobody : 0);
             KALV_REQUIRE_MOUNTED(run);
             EXPECT_EQ(run.failures, "");
         }
