@@ -40,6 +40,17 @@ QString whoElseMaySwap(int fd, const struct stat& folder) {
     return {};
 }
 
+// Why what is made in the folder open at `fd` is not the process's alone where it lies on a disk
+// another user serves, whatever owner and modes it shows; empty where it does not.
+QString servedByAnotherUser(int fd) {
+    const auto server = paths::AnotherUserServes(fd);
+    if (!server) return {};
+    return QStringLiteral(
+               "it lies on a disk that user \"%1\" mounted, whose program could swap what is "
+               "made there")
+        .arg(QString::fromStdString(paths::UserName(*server)));
+}
+
 // Whether a folder can be made in the folder open at `fd`: one is made and removed again. A
 // test of access alone says yes to root for any folder, /proc among them, where nothing can be
 // made.
@@ -105,6 +116,7 @@ OwnedFd OpenTemporaryFolder(const QString& folder, QString& why) {
         return OwnedFd();
     }
     why = whoElseMaySwap(fd.get(), st);
+    if (why.isEmpty()) why = servedByAnotherUser(fd.get());
     if (why.isEmpty()) return fd;
     errno = EPERM;
     return OwnedFd();

@@ -62,13 +62,11 @@ LoadedLibrary LoadOwnLibrary(const std::string& path, int flags) {
 std::string WhyNotLoaded(const LoadedLibrary& library) {
     if (!library.refusal) return library.failure;
     const Refusal& refusal = *library.refusal;
-    const bool link = refusal.kind == Refusal::Kind::AnotherUsersLink ||
-                      refusal.kind == Refusal::Kind::LinkOthersMayHaveMade;
     // A library's code runs as the user: only a file no one else could have written is loaded.
     // Where only the write others have stands in the way, the command that takes it away lets
     // the very library registered load.
     if (refusal.kind == Refusal::Kind::FileOthersMayWrite) return RefusalText(refusal);
-    return (link ? LinkRefusalText(refusal) : RefusalFinding(refusal)) +
+    return (IsLinkRefusal(refusal) ? LinkRefusalText(refusal) : RefusalFinding(refusal)) +
            ".  Install a library the user trusts as a file of the user's own or root's that no "
            "one else may write, reached through no other user's link, and register it with "
            "kalv-regsvr.";

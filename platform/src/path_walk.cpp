@@ -7,6 +7,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -75,6 +76,12 @@ std::string parentText(const std::string& folder) {
     return slash == 0 ? "/" : folder.substr(0, slash);
 }
 
+// Where the absolute `target` of a link in the open `folder`, on a disk that records no owners,
+// lies on that disk: its mount point and the longest tail of the target's names that is there
+// (a folder where `folderWanted`, else a name in a folder), as the path's own machine may have
+// mounted the disk elsewhere. Empty where no tail is there.
+std::string targetOnTheDisk(int folder, const std::string& target, bool folderWanted);
+
 // The first link the walk followed on a disk that does not record who made its entries.
 struct CarriedLink {
     dev_t disk;
@@ -137,6 +144,11 @@ struct Walk {
     // Goes on from the link `link` (open as itself) of the folder reached: its target's names
     // come before those still to walk. False when it may not be followed.
     bool follow(int link, const std::string& linkPath, const struct stat& st, bool onTheWay) {
+        if (const auto server = AnotherUserServes(at.get())) {
+            refusal = Refusal{
+                Refusal::Kind::LinkOnAnotherUsersDisk, linkPath, *server, false, 0, onTheWay};
+            return false;
+        }
         if (const auto refused = linkRefused(at.get(), st)) {
             refusal = Refusal{*refused, linkPath, st.st_uid, false, 0, onTheWay};
             return false;
@@ -157,6 +169,12 @@ struct Walk {
         target.resize(std::size_t(n));
         if (target.empty()) {
             error = ENOENT;
+            return false;
+        }
+        if (target.front() == '/' && !RecordsOwners(at.get())) {
+            refusal =
+                Refusal{Refusal::Kind::AbsoluteLinkOnTheDisk, linkPath, 0, false, 0, onTheWay};
+            refusal->onTheDisk = targetOnTheDisk(at.get(), target, onTheWay);
             return false;
         }
         pushNames(target, rest, true);
@@ -296,10 +314,9 @@ std::optional<std::string> procText(const std::string& path) {
     }
 }
 
-// The options of the mount that holds the open entry `fd`, as the mount table gives the file
-// system's own ("rw,user_id=0,group_id=0,default_permissions,allow_other", the last field of its
-// line), with a comma before and after; nothing where they cannot be told.
-std::optional<std::string> mountOptions(int fd) {
+// The mount table's line for the mount that holds the open entry `fd`; nothing where it cannot
+// be told.
+std::optional<std::string> mountLine(int fd) {
     const auto info = procText("/proc/self/fdinfo/" + std::to_string(fd));
     const std::size_t at = info ? info->find("\nmnt_id:") : std::string::npos;
     if (at == std::string::npos) return std::nullopt;
@@ -311,14 +328,104 @@ std::optional<std::string> mountOptions(int fd) {
         std::size_t end = table->find('\n', line);
         if (end == std::string::npos) end = table->size();
         const std::string_view entry(table->data() + line, end - line);
-        if (entry.substr(0, entry.find(' ')) == mount)
-            return ',' + std::string(entry.substr(entry.rfind(' ') + 1)) + ',';
+        if (entry.substr(0, entry.find(' ')) == mount) return std::string(entry);
         line = end + 1;
     }
     return std::nullopt;
 }
 
+// The options of the mount that holds the open entry `fd`, as the mount table gives the file
+// system's own ("rw,user_id=0,group_id=0,default_permissions,allow_other", the last field of its
+// line), with a comma before and after; nothing where they cannot be told.
+std::optional<std::string> mountOptions(int fd) {
+    const auto line = mountLine(fd);
+    if (!line) return std::nullopt;
+    return ',' + line->substr(line->rfind(' ') + 1) + ',';
+}
+
+// Where the mount that holds the open entry `fd` is mounted (the fifth field of its line, whose
+// blanks, tabs, new lines and backslashes the table writes as three octal digits after a
+// backslash); nothing where it cannot be told.
+std::optional<std::string> mountPoint(int fd) {
+    const auto line = mountLine(fd);
+    if (!line) return std::nullopt;
+    std::size_t at = 0;
+    for (int field = 0; field < 4 && at != std::string::npos; ++field) {
+        at = line->find(' ', at);
+        if (at != std::string::npos) ++at;
+    }
+    if (at == std::string::npos) return std::nullopt;
+    const std::string written = line->substr(at, line->find(' ', at) - at);
+    std::string point;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] == '\\' && i + 3 < written.size()) {
+            point += char(std::strtol(written.substr(i + 1, 3).c_str(), nullptr, 8));
+            i += 3;
+        } else {
+            point += written[i];
+        }
+    }
+    return point;
+}
+
+// The user a FUSE mount's options name as the one who mounted it (user_id=), whose program
+// serves it; nothing where they name none.
+std::optional<uid_t> fuseMountUser(const std::string& options) {
+    const std::size_t at = options.find(",user_id=");
+    if (at == std::string::npos) return std::nullopt;
+    char* end = nullptr;
+    const char* digits = options.c_str() + at + std::strlen(",user_id=");
+    const unsigned long user = std::strtoul(digits, &end, 10);
+    if (end == digits || *end != ',') return std::nullopt;
+    return uid_t(user);
+}
+
+bool isFuse(int fd) {
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && static_cast<std::uint32_t>(fs.f_type) == FUSE_SUPER_MAGIC;
+}
+
+std::string targetOnTheDisk(int folder, const std::string& target, bool folderWanted) {
+    // The walks below may meet an absolute link of the disk too (the very link, where its path
+    // runs through itself): that one's place is not looked for again.
+    thread_local bool looking = false;
+    if (looking) return {};
+    looking = true;
+    const struct Done {
+        ~Done() { looking = false; }
+    } done;
+    struct stat disk {};
+    const auto point = mountPoint(folder);
+    if (!point || ::fstat(folder, &disk) != 0) return {};
+    std::deque<std::string> names;
+    pushNames(target, names, false);
+    if (std::find(names.begin(), names.end(), "..") != names.end()) return {};
+    for (; !names.empty(); names.pop_front()) {
+        std::string path = *point;
+        for (const std::string& name : names) path = joined(path, name);
+        const Walked there = folderWanted ? WalkToFolder(path) : WalkToName(path);
+        struct stat reached {};
+        if (!there.ok() || ::fstat(there.folder.get(), &reached) != 0 ||
+            reached.st_dev != disk.st_dev)
+            continue;
+        // A name alone at the top of the disk is the link's only where it is there.
+        struct stat entry {};
+        if (folderWanted || names.size() > 1 ||
+            ::fstatat(there.folder.get(), there.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+            return there.path();
+    }
+    return {};
+}
+
 }  // namespace
+
+std::optional<uid_t> AnotherUserServes(int fd) {
+    if (!isFuse(fd)) return std::nullopt;
+    const auto options = mountOptions(fd);
+    const auto user = options ? fuseMountUser(*options) : std::nullopt;
+    if (!user || userOrRoot(*user)) return std::nullopt;
+    return user;
+}
 
 bool ShownModesDecide(int fd) {
     struct statfs fs {};
@@ -332,15 +439,32 @@ bool ShownModesDecide(int fd) {
     const auto has = [&](const char* option) {
         return options->find(',' + std::string(option) + ',') != std::string::npos;
     };
-    // Without default_permissions a FUSE driver itself decides who may write, and fusefat,
-    // ntfs-3g's defaults and others let every user the mount admits.
-    if (fuse) return has("default_permissions") || (!has("allow_other") && !has("allow_root"));
+    if (fuse) {
+        // The program of the user who mounted it gives every mode the kernel checks; another
+        // user's gives whatever it likes.
+        const auto server = fuseMountUser(*options);
+        if (!server || !userOrRoot(*server)) return false;
+        // Without default_permissions a FUSE driver itself decides who may write, and fusefat,
+        // ntfs-3g's defaults and others let every user the mount admits. allow_root shows in
+        // the table as allow_other, the driver itself turning away all but root and its user.
+        return has("default_permissions") || (!has("allow_other") && !has("allow_root"));
+    }
     // With noperm every local user does what the mount's user may.
     return !has("noperm");
 }
 
 std::string LinkRefusalText(const Refusal& link) {
     const std::string way = link.onTheWay ? ", a folder on the way to the file," : "";
+    if (link.kind == Refusal::Kind::AbsoluteLinkOnTheDisk)
+        return '"' + link.path + "\" is a symbolic link" + way +
+               " on a disk that does not record who made it, and it names an absolute path, "
+               "which belongs to the machine that made the link; no absolute link on such a disk "
+               "is followed";
+    if (link.kind == Refusal::Kind::LinkOnAnotherUsersDisk)
+        return '"' + link.path + "\" is a symbolic link" + way + " on a disk that user \"" +
+               UserName(link.owner) +
+               "\" mounted, whose program gives every entry there, and no link on a disk that "
+               "another user serves is followed";
     if (link.kind == Refusal::Kind::LinkLeadsOffTheDisk)
         return '"' + link.path + "\" is a symbolic link" + way +
                " on a disk that does not record who made it, and the way through it leads off "
@@ -353,13 +477,29 @@ std::string LinkRefusalText(const Refusal& link) {
            "\" made" + (link.onTheWay ? way : ",") + " and no other user's link is followed";
 }
 
+bool IsLinkRefusal(const Refusal& refusal) {
+    switch (refusal.kind) {
+        case Refusal::Kind::AnotherUsersLink:
+        case Refusal::Kind::LinkOthersMayHaveMade:
+        case Refusal::Kind::LinkLeadsOffTheDisk:
+        case Refusal::Kind::LinkOnAnotherUsersDisk:
+        case Refusal::Kind::AbsoluteLinkOnTheDisk:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string RefusalFinding(const Refusal& refusal) {
     const std::string quoted = '"' + refusal.path + '"';
     switch (refusal.kind) {
         case Refusal::Kind::AnotherUsersLink:
         case Refusal::Kind::LinkOthersMayHaveMade:
         case Refusal::Kind::LinkLeadsOffTheDisk:
+        case Refusal::Kind::LinkOnAnotherUsersDisk:
             return LinkRefusalText(refusal) + ", since it could lead the write to any file";
+        case Refusal::Kind::AbsoluteLinkOnTheDisk:
+            return LinkRefusalText(refusal);
         case Refusal::Kind::AnotherUsersPipeOrDevice:
             return quoted + " is a " + (refusal.pipe ? "pipe" : "device") + " that user \"" +
                    UserName(refusal.owner) +
@@ -387,6 +527,12 @@ std::string RefusalFinding(const Refusal& refusal) {
                    "other users may write them, and the system reads and keeps a file of its own "
                    "only where no one but the user or root could have written it, since another "
                    "user's words in it could make it act on what that user chose";
+        case Refusal::Kind::OnAnotherUsersDisk:
+            return quoted + " is on a disk that user \"" + UserName(refusal.owner) +
+                   "\" mounted, whose program gives every file's bytes, owner and modes there, "
+                   "and the system reads and keeps a file of its own only where no one but the "
+                   "user or root could have written it, since another user's words in it could "
+                   "make it act on what that user chose";
     }
     return quoted;
 }
@@ -401,21 +547,32 @@ std::string shellQuoted(const std::string& path) {
     return quoted + '\'';
 }
 
+// Where saving works when a link on a disk that records no owners is not followed: in the
+// folder that holds it, which is on the disk, reached before the link was.
+std::string savingBesideTheLink(const Refusal& link) {
+    const std::string folder = parentText(link.path);
+    return std::string(link.onTheWay ? "Saving" : "Saving under another name") + " in \"" +
+           (folder.empty() ? "." : folder) + "\", the folder that holds the link, works.";
+}
+
 }  // namespace
 
 std::string RefusalAdvice(const Refusal& refusal) {
     switch (refusal.kind) {
         case Refusal::Kind::AnotherUsersLink:
         case Refusal::Kind::LinkOthersMayHaveMade:
+        case Refusal::Kind::LinkOnAnotherUsersDisk:
             // No name in a folder reached through the link is written.
             return refusal.onTheWay ? "Save in another folder." : "Save under another name.";
-        case Refusal::Kind::LinkLeadsOffTheDisk: {
-            // The link's folder is on the disk, reached before the link was followed.
-            const std::string folder = parentText(refusal.path);
-            return std::string(refusal.onTheWay ? "Saving" : "Saving under another name") +
-                   " in \"" + (folder.empty() ? "." : folder) +
-                   "\", the folder that holds the link, works.";
-        }
+        case Refusal::Kind::AbsoluteLinkOnTheDisk:
+            if (!refusal.onTheDisk.empty())
+                return refusal.onTheWay ? "Saving in \"" + refusal.onTheDisk +
+                                              "\", the folder the link names on this disk, works."
+                                        : "Saving as \"" + refusal.onTheDisk +
+                                              "\", the file the link names on this disk, works.";
+            return savingBesideTheLink(refusal);
+        case Refusal::Kind::LinkLeadsOffTheDisk:
+            return savingBesideTheLink(refusal);
         case Refusal::Kind::AnotherUsersPipeOrDevice:
             return "Choose another name.";
         case Refusal::Kind::NameAnotherUserMayHaveGiven:
@@ -438,6 +595,9 @@ std::string RefusalAdvice(const Refusal& refusal) {
         case Refusal::Kind::OnDiskOthersMayWrite:
             return "Keep the system's files in a folder of the user's own on a disk that records "
                    "owners, or have the disk mounted for the user alone.";
+        case Refusal::Kind::OnAnotherUsersDisk:
+            return "Keep the system's files in a folder of the user's own on a disk that the user "
+                   "or root mounted.";
     }
     return {};
 }

@@ -496,6 +496,14 @@ std::optional<Refusal> RefusalOfAnotherUsersFile(int folder, const std::string& 
                    UserMayRemove(folder, found)};
 }
 
+std::optional<Refusal> RefusalOnAnotherUsersDisk(const std::string& path, int fd,
+                                                 const struct stat& found) {
+    if (!S_ISREG(found.st_mode)) return std::nullopt;
+    const auto server = AnotherUserServes(fd);
+    if (!server) return std::nullopt;
+    return Refusal{Refusal::Kind::OnAnotherUsersDisk, path, *server, false, 0, false};
+}
+
 bool UserMayRemove(int folder, const struct stat& found) {
     struct stat entries {};
     if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0 || ::fstat(folder, &entries) != 0)
@@ -507,6 +515,7 @@ bool UserMayRemove(int folder, const struct stat& found) {
 
 std::optional<Refusal> RefusalOfFileOthersMayHaveWritten(int folder, const std::string& path,
                                                          int fd, const struct stat& found) {
+    if (auto refusal = RefusalOnAnotherUsersDisk(path, fd, found)) return refusal;
     if (auto refusal = RefusalOfAnotherUsersFile(folder, path, found)) return refusal;
     if (!S_ISREG(found.st_mode)) return std::nullopt;
     // A group of the owner's alone lets no one else write.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "../app/common/save/mounted_file_system.h"
 #include "kalv/platform/own_library.h"
 #include "planted_targets.h"
 
@@ -86,6 +87,52 @@ TEST(OwnLibrary, WhatIsNotLoadedIsSaidInALoadsOwnWords) {
             advice.replace(at, 2, '\'' + named + '\'');
         EXPECT_NE(said.find(advice), std::string::npos) << said;
     }
+}
+
+// On a disk that nobody mounted to show root's modes, neither a library there nor a link there
+// to root's own library is loaded, and the words name whose disk it is, as a load's.
+TEST(OwnLibrary, NothingOnADiskAnotherUserServesIsLoaded) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const test::TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string own = dir.file("own.so");
+    copyMarker(own, 0755);
+    const auto run = test::onMounted(
+        test::FileSystem::Ntfs, 0, 0,
+        [&](const std::string& at) {
+            copyMarker(at + "/served.so", 0755);
+            if (::symlink(own.c_str(), (at + "/link.so").c_str()) != 0)
+                return std::string("no link could be made\n");
+            const struct {
+                std::string named;
+                std::string said;  // what the words begin with
+            } cases[] = {
+                {at + "/served.so",
+                 '"' + at + "/served.so\" is on a disk that user \"nobody\" mounted"},
+                {at + "/link.so", '"' + at +
+                                      "/link.so\" is a symbolic link on a disk that user "
+                                      "\"nobody\" mounted, whose program gives every entry "
+                                      "there, and no link on a disk that another user serves is "
+                                      "followed."},
+            };
+            std::string wrong;
+            for (const auto& c : cases) {
+                const std::string marker = dir.file("loaded");
+                ::setenv("KALVENO_TEST_MARKER", marker.c_str(), 1);
+                const paths::LoadedLibrary library =
+                    paths::LoadOwnLibrary(c.named, RTLD_NOW | RTLD_LOCAL);
+                ::unsetenv("KALVENO_TEST_MARKER");
+                const std::string said = paths::WhyNotLoaded(library);
+                if (library.ok() || std::filesystem::exists(marker))
+                    wrong += c.named + ": loaded\n";
+                if (!said.starts_with(c.said) || said.find("lead the write") != std::string::npos)
+                    wrong += c.named + ": said " + said + '\n';
+            }
+            return wrong;
+        },
+        nullptr, "no_detach,uid=0,gid=0,umask=022,default_permissions,allow_other", test::kNobody);
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
 }
 
 TEST(OwnLibrary, AFileTheLoaderCannotTakeIsSaidInTheLoadersWords) {

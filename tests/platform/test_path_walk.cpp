@@ -190,7 +190,10 @@ std::string writeTheCarriedProject(const std::string& at) {
                                                          {"data", "../shared"},
                                                          {"table.kvl", "../shared/table.kvl"},
                                                          {"new.kvl", "../shared/new.kvl"},
-                                                         {"chain", "data"}};
+                                                         {"chain", "data"},
+                                                         {"same.kvl", at + "/shared/table.kvl"},
+                                                         {"there", "/media/them/STICK/shared"},
+                                                         {"self", at + "/proj/self/inner"}};
     for (const auto& [name, target] : links)
         made = made && ::symlink(target.c_str(), (proj + '/' + name).c_str()) == 0;
     return made ? "" : "the project could not be written\n";
@@ -202,7 +205,8 @@ std::string writeTheCarriedProject(const std::string& at) {
 // mounted for the user, shows every folder as the user's, whoever made the links in it. A link
 // there is followed only where the way through it stays on the disk; one that leads off it is
 // refused, whatever walks through it, as a folder on the way or as the last name, and nothing is
-// made or written off the disk.
+// made or written off the disk. An absolute link is refused for what it is, its path the machine's
+// that made it, with the advice to save where that path lies on the disk, where it does.
 TEST(PathWalk, OnACarriedDiskOnlyALinkThatStaysOnTheDiskIsFollowed) {
     using test::FileSystem;
     enum class Way { ToName, ToNameKeepingTheLink, ToFolder, ToFolderMakingIt };
@@ -213,24 +217,34 @@ TEST(PathWalk, OnACarriedDiskOnlyALinkThatStaysOnTheDiskIsFollowed) {
         const char* refusedLink;  // nullptr: not refused
         bool onTheWay;
         const char* walkedTo;
+        bool absolute = false;
+        const char* advised = "proj";  // where saving works, as the advice names it
     } cases[] = {
-        {"a link to a folder of the user's home, on the way", "proj/results/out.pdf", Way::ToName,
-         "proj/results", true, nullptr},
-        {"a link to the user's file, as the last name", "proj/report.kvl", Way::ToName,
-         "proj/report.kvl", false, nullptr},
-        {"a link to a folder of the user's home, walked to", "proj/results", Way::ToFolder,
-         "proj/results", true, nullptr},
+        {"an absolute link to a folder of the user's home, on the way", "proj/results/out.pdf",
+         Way::ToName, "proj/results", true, nullptr, true},
+        {"an absolute link to the user's file, as the last name", "proj/report.kvl", Way::ToName,
+         "proj/report.kvl", false, nullptr, true},
+        {"an absolute link to a folder of the user's home, walked to", "proj/results",
+         Way::ToFolder, "proj/results", true, nullptr, true},
         {"the same, with folders to make beyond it", "proj/results/new/sub", Way::ToFolderMakingIt,
-         "proj/results", true, nullptr},
+         "proj/results", true, nullptr, true},
         {"a link that climbs off the disk by ..", "proj/up/home/notes.txt", Way::ToName, "proj/up",
          true, nullptr},
         {"the same, walked to", "proj/up", Way::ToFolder, "proj/up", true, nullptr},
         {"the same, to a name not there yet", "proj/up/new.pdf", Way::ToName, "proj/up", true,
          nullptr},
-        {"a link to a link of the disk that leads off it", "proj/hop/out.pdf", Way::ToName,
-         "proj/hop", true, nullptr},
-        {"an absolute link back onto the disk, which starts at /", "proj/same/table.kvl",
-         Way::ToName, "proj/same", true, nullptr},
+        {"a link to an absolute link of the disk", "proj/hop/out.pdf", Way::ToName, "proj/results",
+         true, nullptr, true},
+        {"an absolute link back onto the disk, on the way", "proj/same/table.kvl", Way::ToName,
+         "proj/same", true, nullptr, true, "shared"},
+        {"an absolute link back onto the disk, walked to", "proj/same", Way::ToFolder, "proj/same",
+         true, nullptr, true, "shared"},
+        {"an absolute link back onto the disk, as the last name", "proj/same.kvl", Way::ToName,
+         "proj/same.kvl", false, nullptr, true, "shared/table.kvl"},
+        {"an absolute link made where the disk was mounted elsewhere", "proj/there/table.kvl",
+         Way::ToName, "proj/there", true, nullptr, true, "shared"},
+        {"an absolute link whose path runs through itself", "proj/self/table.kvl", Way::ToName,
+         "proj/self", true, nullptr, true},
         {"a link onto the disk, on the way", "proj/data/table.kvl", Way::ToName, nullptr, false,
          "shared/table.kvl"},
         {"a link to a link onto the disk", "proj/chain/table.kvl", Way::ToName, nullptr, false,
@@ -275,20 +289,27 @@ TEST(PathWalk, OnACarriedDiskOnlyALinkThatStaysOnTheDiskIsFollowed) {
                     continue;
                 }
                 const Refusal& refusal = *walked.refusal;
-                if (refusal.kind != Refusal::Kind::LinkLeadsOffTheDisk ||
-                    refusal.path != at + '/' + c.refusedLink || refusal.onTheWay != c.onTheWay)
+                if (refusal.path != at + '/' + c.refusedLink || refusal.onTheWay != c.onTheWay)
                     wrong += trace + "refused as kind " + std::to_string(int(refusal.kind)) + ", " +
                              refusal.path + (refusal.onTheWay ? ", on the way\n" : "\n");
                 const std::string text = paths::RefusalText(refusal);
+                const std::string advised = at + '/' + c.advised;
                 const std::string advice =
-                    c.onTheWay ? "Saving in \"" + at + "/proj\""
-                               : std::string("Saving under another name in \"") + at + "/proj\"";
+                    std::string(c.advised) != "proj"
+                        ? (c.onTheWay ? "Saving in \"" : "Saving as \"") + advised + "\", the "
+                    : c.onTheWay ? "Saving in \"" + advised + '"'
+                                 : "Saving under another name in \"" + advised + '"';
+                const std::string why =
+                    c.absolute ? "names an absolute path, which belongs to the machine that made "
+                                 "the link; no absolute link on such a disk is followed"
+                               : "leads off that disk";
                 for (const std::string& words :
                      {'"' + at + '/' + c.refusedLink + "\" is a symbolic link",
-                      std::string("on a disk that does not record who made it"),
-                      std::string("leads off that disk"), advice})
+                      std::string("on a disk that does not record who made it"), why, advice})
                     if (text.find(words) == std::string::npos)
                         wrong += trace + "said \"" + text + "\", not " + words + "\n";
+                if (c.absolute && text.find("leads off") != std::string::npos)
+                    wrong += trace + "said the way leads off the disk: " + text + "\n";
                 if (text.find(home) != std::string::npos)
                     wrong += trace + "the words name where the link leads\n";
                 if (walked.folder.get() >= 0) wrong += trace + "a folder is open\n";
@@ -306,6 +327,108 @@ TEST(PathWalk, OnACarriedDiskOnlyALinkThatStaysOnTheDiskIsFollowed) {
         &asRootMountsIt);
     KALV_REQUIRE_MOUNTED(run);
     EXPECT_EQ(run.failures, "");
+}
+
+// A FUSE disk's program, run by the user who mounted it, gives every owner and mode it shows;
+// the kernel checks them for it only with default_permissions, and lets in users other than
+// the one who mounted it only with allow_other (allow_root shows in the mount table as
+// allow_other, the driver itself turning the others away). The modes shown decide only where the
+// user (nobody here) or root mounted it and no one else is let past them.
+TEST(FuseMountOptions, ShownModesDecideOnlyOnTheUsersOrRootsDiskThatChecksThem) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    constexpr uid_t kAnotherUser = 1;
+    const struct {
+        const char* mounter;
+        uid_t uid;
+        const char* option;
+        bool decide;
+    } cases[] = {
+        {"the user", kNobody, "default_permissions", true},
+        {"the user", kNobody, "allow_other", false},
+        {"the user", kNobody, "allow_root", false},
+        {"the user", kNobody, "", true},
+        {"root", 0, "default_permissions", true},
+        {"root", 0, "allow_other", false},
+        {"root", 0, "allow_root", false},
+        {"root", 0, "", true},
+        {"another user", kAnotherUser, "default_permissions", false},
+        {"another user", kAnotherUser, "allow_other", false},
+        {"another user", kAnotherUser, "allow_root", false},
+        {"another user", kAnotherUser, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("mounted by ") + c.mounter + " with \"" + c.option + '"');
+        const std::string options = std::string("rw+") + (*c.option ? "," : "") + c.option;
+        const auto run = test::onMounted(
+            test::FileSystem::Fat, kNobody, kNobody,
+            [&](const std::string& at) {
+                const ActingAsNobody nobody;
+                if (!nobody.acting) return std::string("cannot act as nobody\n");
+                const OwnedFd disk(::open(at.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (disk.get() < 0) return std::string("the disk cannot be opened\n");
+                return paths::ShownModesDecide(disk.get()) == c.decide
+                           ? std::string()
+                           : std::string(c.decide ? "the modes do not decide\n"
+                                                  : "the modes decide\n");
+            },
+            nullptr, options, c.uid);
+        KALV_REQUIRE_MOUNTED(run);
+        EXPECT_EQ(run.failures, "");
+    }
+}
+
+// Another user mounts an NTFS image of their own with ntfs-3g (setuid root, so any user may) to
+// show every entry as root's 0755, checked by the kernel: still nothing on it is root's. A link
+// there leads no walk of root's and a file there is no file of root's own, in words that name
+// whose disk it is; the same disk mounted by root serves.
+TEST(FuseMountOptions, NothingOnADiskAnotherUserServesIsTheUsers) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const std::string asRoot = "no_detach,uid=0,gid=0,umask=022,default_permissions,allow_other";
+    for (const uid_t mounter : {kNobody, uid_t(0)}) {
+        SCOPED_TRACE(mounter == 0 ? "mounted by root" : "mounted by nobody");
+        const auto run = test::onMounted(
+            test::FileSystem::Ntfs, 0, 0,
+            [&](const std::string& at) {
+                std::string wrong;
+                if (::mkdir((at + "/shared").c_str(), 0755) != 0 ||
+                    ::mkdir((at + "/proj").c_str(), 0755) != 0 ||
+                    ::symlink("../shared", (at + "/proj/data").c_str()) != 0)
+                    return std::string("the disk could not be written\n");
+                writeFile(at + "/shared/registry", "; KALVENO registry\n");
+                struct stat shown {};
+                if (::stat((at + "/shared/registry").c_str(), &shown) != 0 || shown.st_uid != 0 ||
+                    (shown.st_mode & 07777) != 0755)
+                    wrong += "the disk does not show root's 0755\n";
+                const paths::Walked walked = paths::WalkToName(at + "/proj/data/registry");
+                const paths::Opened opened =
+                    paths::OpenOwnRegularForReading(at + "/shared/registry");
+                if (mounter == 0) {
+                    if (!walked.ok()) wrong += "root's link was not followed\n";
+                    if (!opened.ok()) wrong += "root's own file was refused\n";
+                    return wrong;
+                }
+                const std::string link =
+                    walked.refusal ? paths::RefusalText(*walked.refusal) : "not refused";
+                for (const std::string& words :
+                     {'"' + at + "/proj/data\" is a symbolic link, a folder on the way",
+                      std::string("on a disk that user \"nobody\" mounted"),
+                      std::string("Save in another folder.")})
+                    if (link.find(words) == std::string::npos)
+                        wrong += "the link: said \"" + link + "\", not " + words + "\n";
+                const std::string file =
+                    opened.refusal ? paths::RefusalText(*opened.refusal) : "not refused";
+                for (const std::string& words :
+                     {'"' + at + "/shared/registry\" is on a disk that user \"nobody\" mounted",
+                      std::string("on a disk that the user or root mounted")})
+                    if (file.find(words) == std::string::npos)
+                        wrong += "the file: said \"" + file + "\", not " + words + "\n";
+                if (opened.fd.get() >= 0) wrong += "the file is open\n";
+                return wrong;
+            },
+            nullptr, asRoot, mounter);
+        KALV_REQUIRE_MOUNTED(run);
+        EXPECT_EQ(run.failures, "");
+    }
 }
 
 TEST(PathWalk, ARelativePathStartsAtTheCurrentFolder) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../common/child_process.h"
+#include "../common/save/mounted_file_system.h"
 #include "common/owned_fd.h"
 #include "file_permissions.h"
 #include "run/run_command.h"
@@ -151,6 +152,35 @@ TEST(RunFolders, AFolderInWhichOthersMaySwapWhatIsMadeIsPassedOver) {
                                folder, c.passedOverBecause));
         }
         EXPECT_EQ(runFoldersIn(dir.path().string()), std::vector<std::string>{});
+    }
+}
+
+// A folder on a disk another user mounted is passed over, however it shows its modes: that
+// user's program could swap anything the run makes there. The same disk mounted by root serves.
+TEST(RunFolders, AFolderOnADiskAnotherUserServesIsPassedOver) {
+    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const std::string asRoots = "no_detach,uid=0,gid=0,umask=077,default_permissions,allow_other";
+    for (const uid_t mounter : {kalv::test::kNobody, uid_t(0)}) {
+        SCOPED_TRACE(mounter == 0 ? "mounted by root" : "mounted by nobody");
+        const auto run = kalv::test::onMounted(
+            kalv::test::FileSystem::Ntfs, 0, 0,
+            [&](const std::string& at) {
+                const QString folder = QString::fromStdString(at);
+                try {
+                    const PrivateReportFolder made("run", {folder});
+                    return mounter == 0 ? std::string() : "a folder was made there\n";
+                } catch (const ReportWriteFailure& failure) {
+                    const QString why = QStringLiteral(
+                        "\"%1\" (it lies on a disk that user \"nobody\" mounted, whose program "
+                        "could swap what is made there)");
+                    return mounter != 0 && failure.detail.contains(why.arg(folder))
+                               ? std::string()
+                               : "said: " + failure.detail.toStdString() + '\n';
+                }
+            },
+            nullptr, asRoots, mounter);
+        KALV_REQUIRE_MOUNTED(run);
+        EXPECT_EQ(run.failures, "");
     }
 }
 

@@ -48,10 +48,16 @@ struct Refusal {
         OnDiskOthersMayWrite,         // a file of the system's own on a disk that does not
                                       // record who wrote it, mounted so that other users may
                                       // write it
+        OnAnotherUsersDisk,           // a file of the system's own on a disk another user
+                                      // serves (AnotherUserServes)
+        LinkOnAnotherUsersDisk,       // a symbolic link on a disk another user serves
+        AbsoluteLinkOnTheDisk,        // a symbolic link to an absolute path, on a disk that
+                                      // does not record who made it
     };
     Kind kind;
     std::string path;        // the link, or the name that would be written
-    uid_t owner = 0;         // who made the link, or owns the pipe, device or file
+    uid_t owner = 0;         // who made the link, or owns the pipe, device or file, or
+                             // serves the disk
     bool pipe = false;       // AnotherUsersPipeOrDevice: a pipe (else a device)
     nlink_t names = 0;       // NameAnotherUserMayHaveGiven: how many names the file has
     bool onTheWay = false;   // a link: a folder on the way, not the last name
@@ -59,6 +65,9 @@ struct Refusal {
     // FileOthersMayWrite: who else may write the file, and its group.
     OtherWriters writers = OtherWriters::None;
     gid_t group = 0;
+    // AbsoluteLinkOnTheDisk: where the link's path lies on the disk that holds it (its mount
+    // point and the target's names within it), where that is there; else empty.
+    std::string onTheDisk = {};
 };
 
 // The user's name, or the number where the user database knows none.
@@ -77,6 +86,8 @@ std::string RefusalAdvice(const Refusal& refusal);
 // says it too: the link, whether it is a folder on the way, and who made it (or that the disk
 // does not record who did).
 std::string LinkRefusalText(const Refusal& link);
+// Whether the refusal is of a symbolic link, whose finding LinkRefusalText says.
+bool IsLinkRefusal(const Refusal& refusal);
 
 // Whether the file system that holds the open entry `fd` records who made each of its entries.
 // FAT, exFAT, NTFS and SMB disks do not: they show every entry as the one user they were
@@ -85,11 +96,16 @@ bool RecordsOwners(int fd);
 
 // Whether the owner and permission bits shown for the open entry `fd` are all that decide who may
 // write it. So on every disk that records owners, and under the kernel's FAT, exFAT and NTFS
-// drivers, which enforce what they show; a FUSE driver's only where the kernel checks its modes
-// for it (default_permissions) or the mount admits no other user (neither allow_other nor
-// allow_root); an SMB mount's unless it is mounted with noperm. Where the mount cannot be told,
-// they do not.
+// drivers, which enforce what they show; a FUSE driver's only where the user or root mounted it
+// and the kernel checks its modes for it (default_permissions) or the mount admits no other user
+// (neither allow_other nor allow_root); an SMB mount's unless it is mounted with noperm. Where the
+// mount cannot be told, they do not.
 bool ShownModesDecide(int fd);
+
+// The user who mounted the FUSE file system that holds the open entry `fd`, where that is
+// neither the user nor root; else nothing. That user's program gives every byte, owner, mode and
+// link there, whatever the kernel checks, so nothing on it can be taken as the user's.
+std::optional<uid_t> AnotherUserServes(int fd);
 
 // Where a walk ended: the folder that holds the last name, opened, and that name.
 struct Walked {

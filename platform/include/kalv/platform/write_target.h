@@ -156,6 +156,12 @@ OwnedFd OpenEntryForReading(int folder, const std::string& name, LastLink last);
 std::optional<Refusal> RefusalOfAnotherUsersFile(int folder, const std::string& path,
                                                  const struct stat& found);
 
+// A refusal (OnAnotherUsersDisk) where a regular file of the system's own, open as `fd` with the
+// status `found` at `path`, lies on a disk another user serves (AnotherUserServes): whatever
+// owner and modes it shows, that user's program gives what it holds.
+std::optional<Refusal> RefusalOnAnotherUsersDisk(const std::string& path, int fd,
+                                                 const struct stat& found);
+
 // Whether the user may remove the entry whose status is `found` from the open `folder`: the
 // folder lets the user add and remove names and, where it is sticky, the user owns the entry or
 // the folder, or is root.
@@ -163,12 +169,12 @@ bool UserMayRemove(int folder, const struct stat& found);
 
 // A refusal where a regular file of the system's own, open as `fd` (opened as a path only will
 // do) with the status `found` and found at `path` in the open `folder`, could hold what someone but
-// the user or root wrote, as ssh judges its own files: where it is another user's
-// (AnotherUsersFile), where everyone may write it or its group may and holds anyone but its owner
-// (FileOthersMayWrite, OtherWritersOf: a group of the owner's alone is the owner's), or where it
-// lies on a disk that does not record owners and the mount lets other users write it
-// (OnDiskOthersMayWrite: its modes leave others write, or the driver does not keep to them,
-// ShownModesDecide).
+// the user or root wrote, as ssh judges its own files: where it lies on a disk another user serves
+// (OnAnotherUsersDisk), where it is another user's (AnotherUsersFile), where everyone may write it
+// or its group may and holds anyone but its owner (FileOthersMayWrite, OtherWritersOf: a group of
+// the owner's alone is the owner's), or where it lies on a disk that does not record owners and
+// the mount lets other users write it (OnDiskOthersMayWrite: its modes leave others write, or the
+// driver does not keep to them, ShownModesDecide).
 std::optional<Refusal> RefusalOfFileOthersMayHaveWritten(int folder, const std::string& path,
                                                          int fd, const struct stat& found);
 

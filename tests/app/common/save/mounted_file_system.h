@@ -13,6 +13,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/loop.h>
 #include <poll.h>
 #include <sched.h>
@@ -21,6 +22,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -141,11 +143,16 @@ inline int runProgram(const std::vector<std::string>& words) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Starts a FUSE daemon that stays in the foreground and dies with this process.
-inline pid_t startDaemon(const std::vector<std::string>& words) {
+// Starts a FUSE daemon that stays in the foreground and dies with this process, run by
+// `mounter` (with the group of the same number and no other).
+inline pid_t startDaemon(const std::vector<std::string>& words, uid_t mounter = 0) {
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (mounter != 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(mounter) != 0 || ::setuid(mounter) != 0))
+            ::_exit(125);
+        // After the change of user, which clears it.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(126);
         execQuietly(words);
@@ -196,12 +203,48 @@ inline std::string loopDeviceOn(const std::string& image, int& fd) {
     return device;
 }
 
+// Lets every user mount a FUSE file system in this process's own mount namespace, as Debian
+// and Ubuntu let them: /dev/fuse open to all, and allow_other and allow_root allowed
+// (user_allow_other). `scratch` is a folder for what is put in place; why not when it cannot.
+inline std::string letUsersMountFuse(const std::string& scratch) {
+    const std::string own = scratch + "/fuse";
+    if (::mkdir(own.c_str(), 0755) != 0 ||
+        ::mount("tmpfs", own.c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0 ||
+        ::mknod((own + "/fuse").c_str(), S_IFCHR | 0666, ::makedev(10, 229)) != 0 ||
+        ::chmod((own + "/fuse").c_str(), 0666) != 0 ||
+        ::mount((own + "/fuse").c_str(), "/dev/fuse", nullptr, MS_BIND, nullptr) != 0)
+        return std::string("/dev/fuse could not be opened to all: ") + std::strerror(errno);
+    const int conf = ::open((own + "/fuse.conf").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (conf < 0) return "no fuse.conf";
+    const std::string allow = "user_allow_other\n";
+    const bool written = ::write(conf, allow.data(), allow.size()) == ssize_t(allow.size());
+    ::close(conf);
+    if (!written ||
+        ::mount((own + "/fuse.conf").c_str(), "/etc/fuse.conf", nullptr, MS_BIND, nullptr) != 0)
+        return std::string("/etc/fuse.conf could not be put in place: ") + std::strerror(errno);
+    return "";
+}
+
 // Mounts the file system at `at` for the user; why not when it cannot. `daemon` is the FUSE
 // daemon started, else 0. `options`, where given, are the FUSE driver's mount options in place
-// of the kind's own (its mount for the user and group).
+// of the kind's own (its mount for the user and group). `mounter` runs the FUSE driver of an
+// NTFS or FAT disk, its image and `at` given to that user (letUsersMountFuse done).
 inline std::string mountAt(FileSystem kind, const std::string& at, const std::string& image,
                            uid_t user, gid_t group, pid_t& daemon,
-                           const std::optional<std::string>& options = std::nullopt) {
+                           const std::optional<std::string>& options = std::nullopt,
+                           uid_t mounter = 0) {
+    // The image and the folder mounted on are the mounter's, as a user's own disk is.
+    const auto givenToMounter = [&] {
+        return mounter == 0 || (::chown(image.c_str(), mounter, mounter) == 0 &&
+                                ::chown(at.c_str(), mounter, mounter) == 0);
+    };
+    if (mounter != 0) {
+        if (kind != FileSystem::Ntfs && kind != FileSystem::Fat)
+            return "only an NTFS or FAT disk is mounted by another user";
+        const std::string why =
+            letUsersMountFuse(std::filesystem::path(image).parent_path().string());
+        if (!why.empty()) return why;
+    }
     const std::string ids = "uid=" + std::to_string(user) + ",gid=" + std::to_string(group);
     // A driver's options: the kind's own, or those given; none at all given as "".
     const auto optionWords = [&](const std::string& own) {
@@ -255,7 +298,8 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
             std::vector<std::string> words{"ntfs-3g"};
             for (const std::string& word : optionWords(own)) words.push_back(word);
             words.insert(words.end(), {image, at});
-            daemon = startDaemon(words);
+            if (!givenToMounter()) return "cannot give the disk to its mounter";
+            daemon = startDaemon(words, mounter);
             return waitForFuse(daemon, at) ? "" : "ntfs-3g failed or is missing";
         }
         case FileSystem::Fat: {
@@ -268,7 +312,8 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
                  optionWords("rw+,allow_other,default_permissions," + ids + ",umask=0022"))
                 words.push_back(word);
             words.insert(words.end(), {image, at});
-            daemon = startDaemon(words);
+            if (!givenToMounter()) return "cannot give the disk to its mounter";
+            daemon = startDaemon(words, mounter);
             return waitForFuse(daemon, at) ? "" : "fusefat failed or is missing";
         }
         case FileSystem::Ext4: {
@@ -334,11 +379,13 @@ inline void writeAll(int fd, const std::string& text) {
 // namespace. The body returns what it found wrong (empty when all held); it may start children
 // of its own, which see the mount too. With `earlier`, the NTFS disk is one carried from that
 // earlier mount, at the same folder, holding what was written there. `options`, where given,
-// mount a FUSE driver's disk as they say instead ("" for the driver's defaults).
+// mount a FUSE driver's disk as they say instead ("" for the driver's defaults). `mounter`, where
+// not root, mounts an NTFS or FAT disk as a user may (letUsersMountFuse): the disk is that user's.
 inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
                             const std::function<std::string(const std::string& folder)>& body,
                             const EarlierMount* earlier = nullptr,
-                            const std::optional<std::string>& options = std::nullopt) {
+                            const std::optional<std::string>& options = std::nullopt,
+                            uid_t mounter = 0) {
     if (kind != FileSystem::TestDisk) {
         if (::geteuid() != 0) return {"only root may mount file systems", {}};
         if ((kind == FileSystem::ExFat || kind == FileSystem::Ntfs || kind == FileSystem::Fat ||
@@ -369,8 +416,8 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
             report = std::string("N") + "no private mount namespace: " + std::strerror(errno);
         } else if (earlier && !(report = mount_detail::carried(*earlier, at, image)).empty()) {
             // The disk was not made as it is to be carried: the report says why.
-        } else if (const std::string why =
-                       mount_detail::mountAt(kind, at, image, user, group, daemon, options);
+        } else if (const std::string why = mount_detail::mountAt(kind, at, image, user, group,
+                                                                 daemon, options, mounter);
                    !why.empty()) {
             report = "N" + why;
         } else {

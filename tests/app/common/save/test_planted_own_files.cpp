@@ -5,7 +5,8 @@
 // of the user's own that its group may write, where the group holds another user (as that user's
 // own group, or in its list of members); a file on a disk that records no owners, mounted so
 // that other users may write it (by root with the driver's defaults, for a group, or for the user
-// by a driver that lets every user write whatever modes it shows). Each is refused: nothing of it
+// by a driver that lets every user write whatever modes it shows); a file on a disk another user
+// mounted, whose program gives every byte, owner and mode there. Each is refused: nothing of it
 // acted on, and, where the reader speaks, its words name the file and why. The user's own file,
 // made by the system even under umask 002, still serves, on the test's disk and on each disk
 // mounted for the user; so does one the user made under umask 002 in a group of the user's alone.
@@ -179,6 +180,8 @@ enum class OwnFilePlant {
     // Root's, made by root under umask 002 (0664) in a folder of a group that holds
     OwnFileOfGroupOfUsersAlone,   // no one but root (root's own): it serves
     OwnFileOfGroupListingNobody,  // nobody too, in its list of members
+    OnNobodysDisk,                // on a disk nobody mounted to show root's modes, its bytes as
+                                  // nobody's program gives them
 };
 
 // The group that lists nobody, made by the test before it plants.
@@ -198,6 +201,10 @@ const std::vector<std::string> kOnDiskOthersMayWrite{
     "{} is on a disk that does not record who wrote its files, mounted so that other users may "
     "write them",
     "on a disk that records owners, or have the disk mounted for the user alone"};
+
+// A disk that shows every entry as root's 0755 and has the kernel check those modes.
+const std::string kAsRootsChecked =
+    "no_detach,uid=0,gid=0,umask=022,default_permissions,allow_other";
 
 const std::vector<OwnFilePlace> kOwnFilePlaces{
     {"another user's file",
@@ -251,6 +258,13 @@ const std::vector<OwnFilePlace> kOwnFilePlaces{
      OwnFilePlant::OwnFileOfGroupListingNobody,
      {"{} is a file that other users than its owner may write (its group \"kalvtest",
       "(chmod go-w '{}')"}},
+    // ntfs-3g is setuid root, so any user may mount an image of their own with it.
+    {"NTFS that nobody mounted showing root's modes, checked by the kernel", FileSystem::Ntfs,
+     kAsRootsChecked, OwnFilePlant::OnNobodysDisk,
+     std::vector<std::string>{"{} is on a disk that user \"nobody\" mounted",
+                              "on a disk that the user or root mounted"}},
+    {"NTFS that root mounted the same way", FileSystem::Ntfs, kAsRootsChecked,
+     OwnFilePlant::MadeBySystem, std::vector<std::string>{}},
 };
 
 std::string sayingPath(std::string words, const std::string& path) {
@@ -309,19 +323,29 @@ std::string plantOwnFile(const OwnFilePlace& place, const OwnFileReader& reader,
                 return "root's file was not made 0664\n";
             return "";
         }
-        case OwnFilePlant::MadeBySystem: {
-            reader.make(folder);
-            struct stat made {};
-            if (::stat(path.c_str(), &made) != 0) return "the system made no file\n";
-            if (place.kind == FileSystem::TestDisk && (made.st_mode & (S_IWGRP | S_IWOTH)))
-                return "the system made its file writable by others: " +
-                       std::to_string(made.st_mode & 07777) + '\n';
-            if (place.kind == FileSystem::TestDisk && made.st_uid != ::geteuid())
-                return "the system's file is not the user's\n";
+        case OwnFilePlant::OnNobodysDisk: {
+            writeFile(path, reader.planted);
+            struct stat shown {};
+            if (::stat(path.c_str(), &shown) != 0 || shown.st_uid != 0 ||
+                (shown.st_mode & 07777) != 0755)
+                return "the disk does not show the file as root's 0755\n";
             return "";
         }
+            return "";
     }
-    return "";
+    case OwnFilePlant::MadeBySystem: {
+        reader.make(folder);
+        struct stat made {};
+        if (::stat(path.c_str(), &made) != 0) return "the system made no file\n";
+        if (place.kind == FileSystem::TestDisk && (made.st_mode & (S_IWGRP | S_IWOTH)))
+            return "the system made its file writable by others: " +
+                   std::to_string(made.st_mode & 07777) + '\n';
+        if (place.kind == FileSystem::TestDisk && made.st_uid != ::geteuid())
+            return "the system's file is not the user's\n";
+        return "";
+    }
+}
+return "";
 }
 
 TEST(OwnFilesPlanted, NoReaderActsOnAFileSomeoneElseMayHaveWrittenAndTheUsersOwnServes) {
@@ -361,7 +385,7 @@ TEST(OwnFilesPlanted, NoReaderActsOnAFileSomeoneElseMayHaveWrittenAndTheUsersOwn
                     }
                     return wrong;
                 },
-                nullptr, place.options);
+                nullptr, place.options, place.plant == OwnFilePlant::OnNobodysDisk ? kNobody : 0);
             KALV_REQUIRE_MOUNTED(run);
             EXPECT_EQ(run.failures, "");
         }

@@ -510,11 +510,55 @@ TEST(SaveOnDisksWithoutOwners, NoLinkInAFolderItsGroupMayWriteLeadsASave) {
     EXPECT_EQ(run.failures, "");
 }
 
+// An absolute link on a disk that records no owners, which no save follows, and the save its
+// refusal advises.
+struct AdvisedLink {
+    const char* what;
+    std::string path;
+    std::string link;
+    std::string advice;
+    std::string advised;  // the save the advice names
+};
+
+// Each way of saving through each link, then as its refusal advises: what was found wrong, one
+// line each. The refusal says why an absolute link there is not followed, and not that the way
+// leads off the disk; the link stays, the save advised works, and `untouched` (what went wrong
+// elsewhere, else empty) holds after each.
+std::string savedAsAdvisedPastAbsoluteLinks(const std::vector<AdvisedLink>& links,
+                                            const std::function<std::string()>& untouched) {
+    std::string wrong;
+    for (const AdvisedLink& c : links) {
+        for (const LinkedWrite& write : kLinkedWrites) {
+            const std::string trace = std::string(write.what) + " through a link as " + c.what;
+            const std::string said = write.write(c.path);
+            for (const std::string& words :
+                 {'"' + c.link + "\" is a symbolic link",
+                  std::string("on a disk that does not record who made it, and it names an "
+                              "absolute path, which belongs to the machine that made the link; no "
+                              "absolute link on such a disk is followed"),
+                  c.advice})
+                if (said.find(words) == std::string::npos)
+                    wrong += trace + ": said \"" + said + "\", not " + words + "\n";
+            if (said.find("leads off") != std::string::npos)
+                wrong += trace + ": said the way leads off the disk\n";
+            if (const std::string elsewhere = untouched(); !elsewhere.empty())
+                wrong += trace + ": " + elsewhere + "\n";
+            if (!std::filesystem::is_symlink(c.link))
+                wrong += trace + ": the link is a link no more\n";
+            const std::string advised = write.write(c.advised);
+            if (!advised.empty() || readFile(c.advised) != "saved")
+                wrong += trace + ": not saved as advised (" + advised + ")\n";
+            std::filesystem::remove(c.advised);
+        }
+    }
+    return wrong;
+}
+
 // An NTFS disk carried from a mount for another user (root) to one for the user shows every
 // folder as the user's, whoever made the links written there before: "proj/results" to a folder
-// of the user's home beside the disk, "proj/report.kvl" to the user's notes. No way of saving
-// follows them off the disk, each says so, and saving as the words advise, in the folder that
-// holds the link or under another name, works.
+// of the user's home beside the disk, "proj/report.kvl" to the user's notes, both by absolute
+// paths. No way of saving follows them off the disk, each says why, and saving as the words
+// advise, in the folder that holds the link or under another name, works.
 TEST(SaveOnDisksWithoutOwners, NoLinkCarriedOnTheDiskLeadsASaveOffIt) {
     const kalv::test::EarlierMount forAnotherUser{
         FileSystem::Ntfs, [](const std::string& at) {
@@ -538,48 +582,59 @@ TEST(SaveOnDisksWithoutOwners, NoLinkCarriedOnTheDiskLeadsASaveOffIt) {
                 if (!kalv::test::becomeNobody()) return std::string("not nobody\n");
                 ::setenv("XDG_STATE_HOME", (at + "/copies").c_str(), 1);
                 const std::string proj = at + "/proj";
-                const struct {
-                    const char* what;
-                    std::string path;
-                    std::string link;
-                    std::string advice;
-                    std::string advised;  // the save the advice names
-                } cases[] = {
-                    {"a folder on the way", proj + "/results/report.pdf", proj + "/results",
-                     "Saving in \"" + proj + "\", the folder that holds the link, works.",
-                     proj + "/report.pdf"},
-                    {"the last name", proj + "/report.kvl", proj + "/report.kvl",
-                     "Saving under another name in \"" + proj +
-                         "\", the folder that holds the link, works.",
-                     proj + "/report 2.kvl"},
-                };
-                std::string wrong;
-                for (const auto& c : cases) {
-                    for (const LinkedWrite& write : kLinkedWrites) {
-                        const std::string trace =
-                            std::string(write.what) + " through a link as " + c.what;
-                        const std::string said = write.write(c.path);
-                        for (const std::string& words :
-                             {'"' + c.link + "\" is a symbolic link",
-                              std::string("on a disk that does not record who made it"),
-                              std::string("leads off that disk"), c.advice})
-                            if (said.find(words) == std::string::npos)
-                                wrong += trace + ": said \"" + said + "\", not " + words + "\n";
-                        if (readFile(home + "/notes.txt") != "the user's notes" ||
-                            entriesOf(home) != std::vector<std::string>{"notes.txt", "results"})
-                            wrong += trace + ": the user's home beside the disk was written\n";
-                        if (!std::filesystem::is_symlink(c.link))
-                            wrong += trace + ": the link is a link no more\n";
-                        const std::string advised = write.write(c.advised);
-                        if (!advised.empty() || readFile(c.advised) != "saved")
-                            wrong += trace + ": not saved as advised (" + advised + ")\n";
-                        std::filesystem::remove(c.advised);
-                    }
-                }
-                return wrong;
+                return savedAsAdvisedPastAbsoluteLinks(
+                    {{"a folder on the way", proj + "/results/report.pdf", proj + "/results",
+                      "Saving in \"" + proj + "\", the folder that holds the link, works.",
+                      proj + "/report.pdf"},
+                     {"the last name", proj + "/report.kvl", proj + "/report.kvl",
+                      "Saving under another name in \"" + proj +
+                          "\", the folder that holds the link, works.",
+                      proj + "/report 2.kvl"}},
+                    [&] {
+                        return readFile(home + "/notes.txt") == "the user's notes" &&
+                                       entriesOf(home) ==
+                                           std::vector<std::string>{"notes.txt", "results"}
+                                   ? std::string()
+                                   : std::string("the user's home beside the disk was written");
+                    });
             });
         },
         &forAnotherUser);
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
+// The user's own absolute links on the user's own NTFS stick, to a folder and a file on the
+// stick, are not followed, since an absolute path belongs to the machine that made the link; the
+// words say so, not that the way leads off the disk, and name where the link's path lies on the
+// stick, where saving as they advise works. A link made where the stick was mounted elsewhere is
+// taken to the same place.
+TEST(SaveOnDisksWithoutOwners, AnAbsoluteLinkToTheDiskNamesWhereSavingWorksOnIt) {
+    const auto run = onMounted(FileSystem::Ntfs, kNobody, kNobody, [](const std::string& at) {
+        return answerInChild([&] {
+            if (!kalv::test::becomeNobody()) return std::string("not nobody\n");
+            ::setenv("XDG_STATE_HOME", (at + "/copies").c_str(), 1);
+            const std::string proj = at + "/proj";
+            const std::string shared = at + "/shared";
+            if (::mkdir(proj.c_str(), 0755) != 0 || ::mkdir(shared.c_str(), 0755) != 0 ||
+                ::symlink(shared.c_str(), (proj + "/data").c_str()) != 0 ||
+                ::symlink((shared + "/table.kvl").c_str(), (proj + "/table.kvl").c_str()) != 0 ||
+                ::symlink("/media/them/STICK/shared", (proj + "/theirs").c_str()) != 0)
+                return std::string("the user could not make the links\n");
+            const std::string onTheDisk = "\", the folder the link names on this disk, works.";
+            return savedAsAdvisedPastAbsoluteLinks(
+                {{"a folder on the way", proj + "/data/report.pdf", proj + "/data",
+                  "Saving in \"" + shared + onTheDisk, shared + "/report.pdf"},
+                 {"the last name", proj + "/table.kvl", proj + "/table.kvl",
+                  "Saving as \"" + shared +
+                      "/table.kvl\", the file the link names on this disk, works.",
+                  shared + "/table.kvl"},
+                 {"a folder on the way, made where the stick was mounted elsewhere",
+                  proj + "/theirs/report.pdf", proj + "/theirs",
+                  "Saving in \"" + shared + onTheDisk, shared + "/report.pdf"}},
+                [] { return std::string(); });
+        });
+    });
     KALV_REQUIRE_MOUNTED(run);
     EXPECT_EQ(run.failures, "");
 }
