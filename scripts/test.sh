@@ -46,7 +46,12 @@ stage "sanitizer build"
 # list in tests/), which it knows by their libraries' names; symbolizing every such stack cost
 # more than most cases take, so a failed case is run once more with its reports symbolized.
 # The build's test discovery runs the test programs too.
-suppress=suppressions=$root/tests/lsan-suppressions.txt
+# The list is read where a program ends with allocations left, also in a program that a test
+# runs as another user, who may not enter the checkout: a copy that every user may read.
+lists=$(mktemp -d)
+chmod 755 "$lists"
+cp "$root/tests/lsan-suppressions.txt" "$lists/"
+suppress=suppressions=$lists/lsan-suppressions.txt
 export LSAN_OPTIONS=$suppress:symbolize=0
 CC=clang CXX=clang++ KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug \
     "$root/scripts/build.sh" -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF \
