@@ -10,11 +10,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${KALV_BUILD_TYPE:-RelW
 cmake --build "$build" -j"$(nproc)" --target KALVENO4
 bin=$build/bin
 # A library that cannot be registered leaves the program usable apart from running applications.
-for lib in "$bin"/Kalvlib4.so "$bin"/KalvModelCalc.so; do
-    if [ -f "$lib" ] && ! "$bin/kalv-regsvr" "$lib" >/dev/null; then
-        echo "run.sh: $lib is not registered" >&2
-    fi
-done
+"$root/scripts/register-libraries.sh" "$bin" || true
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exec xvfb-run -a "$bin/KALVENO4" "$@"
 fi

@@ -7,6 +7,17 @@
 # README.md gives the minutes of each stage on two cores.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Every stage runs as on a newcomer's machine: Debian and Ubuntu give each user a group of their
+# own and umask 002, and a home that only its owner may enter. A test that depends on files
+# being 0755/0644 or on the checkout being open to other users then fails here first. The
+# checkout's mode comes back however the run ends.
+umask 002
+mode=$(stat -c %a "$root")
+trap 'chmod "$mode" "$root"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+chmod 700 "$root"
 # Each stage's name and the minutes since the start, so that a slow stage shows in the log.
 stage() { echo "=== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 stage "packages and format check"
@@ -35,12 +46,24 @@ stage "sanitizer build"
 # list in tests/), which it knows by their libraries' names; symbolizing every such stack cost
 # more than most cases take, so a failed case is run once more with its reports symbolized.
 # The build's test discovery runs the test programs too.
-suppress=suppressions=$root/tests/lsan-suppressions.txt
+# The list is read where a program ends with allocations left, also in a program that a test
+# runs as another user, who may not enter the checkout: a copy that every user may read.
+lists=$(mktemp -d)
+chmod 755 "$lists"
+cp "$root/tests/lsan-suppressions.txt" "$lists/"
+suppress=suppressions=$lists/lsan-suppressions.txt
 export LSAN_OPTIONS=$suppress:symbolize=0
 CC=clang CXX=clang++ KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug \
     "$root/scripts/build.sh" -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 stage "sanitizer suite"
+# The cases are the suite's, so the suite's times of them let CTest start the longest first:
+# without them a fresh tree starts the cases in the order they were declared, and the last long
+# ones run while the other cores have nothing left to do.
+if [ -f "$root/build/Testing/Temporary/CTestCostData.txt" ]; then
+    mkdir -p "$root/build-sanitize/Testing/Temporary"
+    cp "$root/build/Testing/Temporary/CTestCostData.txt" "$root/build-sanitize/Testing/Temporary/"
+fi
 (cd "$root/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" \
     --output-on-failure --timeout 600) || {
     (cd "$root/build-sanitize" && LSAN_OPTIONS=$suppress QT_QPA_PLATFORM=offscreen \

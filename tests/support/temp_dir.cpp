@@ -1,5 +1,8 @@
 #include "temp_dir.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,13 +21,14 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-InTempDir::InTempDir() : previous_(std::filesystem::current_path()) {
+InTempDir::InTempDir() : previous_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+    if (previous_ < 0) throw std::runtime_error("the current directory cannot be opened");
     std::filesystem::current_path(path());
 }
 
 InTempDir::~InTempDir() {
-    std::error_code ec;
-    std::filesystem::current_path(previous_, ec);
+    [[maybe_unused]] const int back = ::fchdir(previous_);
+    ::close(previous_);
 }
 
 std::string readFile(const std::string& path) {

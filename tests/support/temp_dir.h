@@ -20,14 +20,16 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-// Makes the folder the current directory for the scope.
+// Makes the folder the current directory for the scope. The previous one comes back through a
+// descriptor: a child that has taken another user's identity meanwhile may not walk the name of
+// a folder in a checkout that only its owner may enter, but may still return to it.
 class InTempDir : public TempDir {
   public:
     InTempDir();
     ~InTempDir();
 
   private:
-    std::filesystem::path previous_;
+    int previous_;
 };
 
 std::string readFile(const std::string& path);

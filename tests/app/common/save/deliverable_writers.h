@@ -2,7 +2,8 @@
 // process and writing under one name in a folder the test chose: the registry's store and lock
 // (kalv-regsvr registering the library), the library's report and table (kalvlib-call in that
 // folder), kalv-modeltables' and corresponding-e0's output files, and kalveno-sheet's kept list
-// of recent files. A writer that is not built here is left out.
+// of recent files. A writer that is not built here is left out. The binaries and the cases they
+// read are the copies that every user may reach (OpenCopies), for writers run as another user.
 //
 // Run as root, each child sees a system that lets any user give any file a second name (its
 // fs.protected_hardlinks reads 0, in a mount namespace of its own), so that a second name of the
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "open_copies.h"
 #include "temp_dir.h"
 
 namespace kalv::test {
@@ -46,9 +48,7 @@ struct DeliverableWriter {
 
 namespace deliverables {
 
-inline std::string bin(const std::string& program) {
-    return std::string(KALV_BIN_DIR) + '/' + program;
-}
+inline std::string bin(const std::string& program) { return openCopies().bin(program); }
 
 inline std::string shellQuoted(const std::string& text) { return '\'' + text + '\''; }
 
@@ -117,7 +117,7 @@ inline std::string libraryCallCommand(const std::string& folder, const std::stri
     return "sh -c " + shellQuoted("cd \"$0\" && KALVENO_REGISTRY=\"$1\" \"$2\" \"$3\"") + ' ' +
            shellQuoted(folder) + ' ' + shellQuoted(scratch().registry) + ' ' +
            shellQuoted(bin("kalvlib-call")) + ' ' +
-           shellQuoted(std::string(KALV_SOURCE_DIR) + "/bench/cases/" + method + ".case");
+           shellQuoted(openCopies().source("bench/cases/" + method + ".case"));
 }
 
 // A call of the library in the folder, with the report on; the driver says what the library
@@ -183,12 +183,12 @@ inline std::vector<DeliverableWriter> DeliverableWriters() {
         // when nothing stood in the way.
         writers.push_back({"kalveno-sheet's kept list", "LastFourFiles.txt", true, false, false,
                            [](const std::string& folder) {
-                               const WriteOutcome ran = run(
-                                   "env QT_QPA_PLATFORM=offscreen KALVENO_PROGRAM_FOLDER=" +
-                                   shellQuoted(folder) + ' ' + bin("kalveno-sheet") + ' ' +
-                                   shellQuoted(std::string(KALV_SOURCE_DIR) +
-                                               "/tests/app/applications/data/sheets/unabr.kvl") +
-                                   " --dump");
+                               const WriteOutcome ran =
+                                   run("env QT_QPA_PLATFORM=offscreen KALVENO_PROGRAM_FOLDER=" +
+                                       shellQuoted(folder) + ' ' + bin("kalveno-sheet") + ' ' +
+                                       shellQuoted(openCopies().source(
+                                           "tests/app/applications/data/sheets/unabr.kvl")) +
+                                       " --dump");
                                return WriteOutcome{ran.wrote && ran.said.empty(), ran.said};
                            }});
     return writers;
