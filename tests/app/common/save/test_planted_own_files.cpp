@@ -331,21 +331,19 @@ std::string plantOwnFile(const OwnFilePlace& place, const OwnFileReader& reader,
                 return "the disk does not show the file as root's 0755\n";
             return "";
         }
+        case OwnFilePlant::MadeBySystem: {
+            reader.make(folder);
+            struct stat made {};
+            if (::stat(path.c_str(), &made) != 0) return "the system made no file\n";
+            if (place.kind == FileSystem::TestDisk && (made.st_mode & (S_IWGRP | S_IWOTH)))
+                return "the system made its file writable by others: " +
+                       std::to_string(made.st_mode & 07777) + '\n';
+            if (place.kind == FileSystem::TestDisk && made.st_uid != ::geteuid())
+                return "the system's file is not the user's\n";
             return "";
+        }
     }
-    case OwnFilePlant::MadeBySystem: {
-        reader.make(folder);
-        struct stat made {};
-        if (::stat(path.c_str(), &made) != 0) return "the system made no file\n";
-        if (place.kind == FileSystem::TestDisk && (made.st_mode & (S_IWGRP | S_IWOTH)))
-            return "the system made its file writable by others: " +
-                   std::to_string(made.st_mode & 07777) + '\n';
-        if (place.kind == FileSystem::TestDisk && made.st_uid != ::geteuid())
-            return "the system's file is not the user's\n";
-        return "";
-    }
-}
-return "";
+    return "";
 }
 
 TEST(OwnFilesPlanted, NoReaderActsOnAFileSomeoneElseMayHaveWrittenAndTheUsersOwnServes) {
