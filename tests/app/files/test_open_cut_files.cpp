@@ -1327,7 +1327,10 @@ class CopyInTheUsersFolder
 // in the folder under another name.
 TEST_P(CopyInTheUsersFolder, FileOpenAndTheNextSaveTakeItForTheFileItWasMadeOf) {
     if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play the user and nobody";
-    const auto& [c, folderMode] = GetParam();
+    // Named apart, not bound as a pair: a lambda below reads the case, which a structured
+    // binding cannot be captured as under every compiler the suite is built with.
+    const auto& c = std::get<0>(GetParam());
+    const auto folderMode = std::get<1>(GetParam());
     const std::optional<FolderWithoutNewNames> people = folderWithoutNewNames();
     if (!people) GTEST_SKIP() << "the system lacks the user \"daemon\" or the group \"users\"";
     ASSERT_EQ(::chmod(local(path(QString())).c_str(), 0711), 0);  // the others may pass
