@@ -431,6 +431,51 @@ TEST(FuseMountOptions, NothingOnADiskAnotherUserServesIsTheUsers) {
     }
 }
 
+// The user a FUSE disk is served for is the one the mount names as having mounted it, whatever
+// group that user mounted it with, and is told apart from the user who reads it by user, not by
+// group: a disk root or the reader mounted is no other user's.
+TEST(FuseMountOptions, TheUserWhoMountedTheDiskServesItWhateverTheGroups) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    constexpr uid_t kDaemon = 1;
+    const struct {
+        const char* what;
+        uid_t mounter;
+        std::optional<gid_t> mounterGroup;
+        uid_t reader;
+        gid_t readerGroup;
+        std::optional<uid_t> served;
+    } cases[] = {
+        {"nobody mounted it in root's group, root reads", kNobody, gid_t(0), 0, 0, kNobody},
+        {"root mounted it, nobody reads", 0, std::nullopt, kNobody, kNobody, std::nullopt},
+        {"nobody mounted it, nobody reads", kNobody, std::nullopt, kNobody, kNobody, std::nullopt},
+        {"daemon mounted it, nobody reads in daemon's group", kDaemon, std::nullopt, kNobody,
+         gid_t(kDaemon), kDaemon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = test::onMounted(
+            test::FileSystem::Fat, kNobody, kNobody,
+            [&](const std::string& at) {
+                // Root again after, to take the disk down.
+                const struct Reading {
+                    bool acting;
+                    ~Reading() { ::seteuid(0), ::setegid(0); }
+                } reading{::setgroups(0, nullptr) == 0 && ::setegid(c.readerGroup) == 0 &&
+                          ::seteuid(c.reader) == 0};
+                if (!reading.acting) return std::string("cannot act as the reader\n");
+                const OwnedFd disk(::open(at.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (disk.get() < 0) return std::string("the disk cannot be opened\n");
+                const std::optional<uid_t> served = paths::AnotherUserServes(disk.get());
+                if (served == c.served) return std::string();
+                return "served by " + (served ? std::to_string(*served) : std::string("no one")) +
+                       '\n';
+            },
+            nullptr, std::string("rw+"), c.mounter, c.mounterGroup);
+        KALV_REQUIRE_MOUNTED(run);
+        EXPECT_EQ(run.failures, "");
+    }
+}
+
 TEST(PathWalk, ARelativePathStartsAtTheCurrentFolder) {
     test::InTempDir here;
     ::mkdir("sub", 0755);
