@@ -18,6 +18,7 @@
 
 #include "kalv/platform/create_instance.h"
 #include "kalv/platform/registry.h"
+#include "../app/common/save/mounted_file_system.h"
 #include "kalv/platform/write_target.h"
 #include "planted_targets.h"
 
@@ -363,6 +364,30 @@ TEST(RegistryPlanted, ARefusedChangeLeavesNoLockBehindAndAnotherUsersLockIsNamed
     EXPECT_NE(readFile(said).find("The registry's lock file \"" + lock + "\" is user \"root\"'s"),
               std::string::npos)
         << readFile(said);
+}
+
+// On a disk whose mount lets every user write, the lock file a change or a setting aside makes
+// is refused as soon as it is made, and goes again: nothing of the user's is left there.
+TEST(RegistryPlanted, ALockRefusedOnADiskOthersMayWriteIsNotLeftThere) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can mount a disk";
+    const auto run = test::onMounted(
+        test::FileSystem::Fat, 0, 0,
+        [](const std::string& at) {
+            std::string wrong;
+            reg::Registry registry(at + "/registry");
+            if (registry.setValue(Root::CurrentUser, "Settings", "MainLeft", "1200") == com::S_OK)
+                wrong += "the change was made\n";
+            if (registry.whyChangesAreRefused().find("registry.lock") == std::string::npos)
+                wrong += "the refusal does not name the lock: " + registry.lastRefusal() + '\n';
+            if (!namesIn(at).empty()) wrong += "the change left a lock\n";
+            std::error_code ec;
+            if (registry.setAside(ec) || !ec) wrong += "the store was set aside\n";
+            if (!namesIn(at).empty()) wrong += "the setting aside left a lock\n";
+            return wrong;
+        },
+        nullptr, std::string("rw+,allow_other,default_permissions,uid=0,gid=0,umask=0000"));
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
 }
 
 // Object creation never loads a library that a store of another user's names: loading runs the
