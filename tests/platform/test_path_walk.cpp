@@ -21,6 +21,7 @@
 #include "kalv/platform/write_target.h"
 #include "dead_process.h"
 #include "other_user.h"
+#include "scratch_group.h"
 #include "temp_dir.h"
 
 using namespace kalv;
@@ -471,6 +472,46 @@ TEST(FuseMountOptions, TheUserWhoMountedTheDiskServesItWhateverTheGroups) {
                        '\n';
             },
             nullptr, std::string("rw+"), c.mounter, c.mounterGroup);
+        KALV_REQUIRE_MOUNTED(run);
+        EXPECT_EQ(run.failures, "");
+    }
+}
+
+// On a disk that records no owners, where the mount gives every folder to root and lets its group
+// write, a link is followed only where that group holds no one but root: another member could
+// have made it.
+TEST(PathWalk, OnADiskWithoutOwnersALinkIsFollowedOnlyWhereTheFoldersGroupHoldsNoOneElse) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can make a group and mount a disk";
+    const test::ScratchGroup listingNone({});
+    const test::ScratchGroup listingNobody({"nobody"});
+    KALV_REQUIRE_SCRATCH_GROUP(listingNone);
+    KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
+    for (const test::ScratchGroup* group : {&listingNone, &listingNobody}) {
+        const bool followed = group == &listingNone;
+        SCOPED_TRACE(followed ? "a group that holds no one but root" : "a group that lists nobody");
+        const auto run = test::onMounted(
+            test::FileSystem::NtfsForItsGroup, 0, group->id(), [&](const std::string& at) {
+                if (::mkdir((at + "/shared").c_str(), 0775) != 0 ||
+                    ::mkdir((at + "/proj").c_str(), 0775) != 0 ||
+                    ::symlink("../shared", (at + "/proj/data").c_str()) != 0)
+                    return std::string("the disk could not be written\n");
+                struct stat proj {};
+                if (::stat((at + "/proj").c_str(), &proj) != 0 || proj.st_gid != group->id() ||
+                    !(proj.st_mode & S_IWGRP))
+                    return std::string("the mount does not let the group write\n");
+                const paths::Walked walked = paths::WalkToName(at + "/proj/data/table.kvl");
+                if (followed != walked.ok())
+                    return std::string(followed ? "the link was not followed: " +
+                                                      (walked.refusal
+                                                           ? paths::RefusalText(*walked.refusal)
+                                                           : std::to_string(walked.error))
+                                                : "the link was followed") +
+                           '\n';
+                if (!followed && (!walked.refusal ||
+                                  walked.refusal->kind != Refusal::Kind::LinkOthersMayHaveMade))
+                    return std::string("refused for another reason\n");
+                return std::string();
+            });
         KALV_REQUIRE_MOUNTED(run);
         EXPECT_EQ(run.failures, "");
     }
