@@ -366,6 +366,25 @@ TEST(RegistryPlanted, ARefusedChangeLeavesNoLockBehindAndAnotherUsersLockIsNamed
         << readFile(said);
 }
 
+// Where both the store and the lock file beside it are another user's, a change and a setting
+// aside are refused for the store, judged before any lock is taken: taking away the lock alone
+// would lead only to the next refusal.
+TEST(RegistryPlanted, AnotherUsersStoreIsSaidBeforeTheirLockBesideIt) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const PlantingTree tree;
+    const std::string store = tree.open + "/registry";
+    ASSERT_EQ(test::writeAsNobody(store, storeNaming("/home/nobody/lib.so"), 0644), 0);
+    ASSERT_EQ(test::writeAsNobody(store + ".lock", "", 0600), 0);
+    reg::Registry registry(store);
+    EXPECT_NE(registry.setValue(Root::CurrentUser, "Settings", "MainLeft", "1200"), com::S_OK);
+    const std::string storeSaid = '"' + store + "\" is a file that user \"nobody\" owns";
+    EXPECT_NE(registry.lastRefusal().find(storeSaid), std::string::npos) << registry.lastRefusal();
+    std::error_code ec;
+    EXPECT_FALSE(registry.setAside(ec));
+    EXPECT_NE(registry.lastRefusal().find(storeSaid), std::string::npos) << registry.lastRefusal();
+    EXPECT_EQ(namesIn(tree.open), (std::vector<std::string>{"registry", "registry.lock"}));
+}
+
 // On a disk whose mount lets every user write, the lock file a change or a setting aside makes
 // is refused as soon as it is made, and goes again: nothing of the user's is left there.
 TEST(RegistryPlanted, ALockRefusedOnADiskOthersMayWriteIsNotLeftThere) {
