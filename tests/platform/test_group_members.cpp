@@ -2,6 +2,8 @@
 // as their own group, its list of members names no one else, and the database knows it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -21,6 +23,9 @@ TEST(GroupMembers, AGroupHoldsOnlyItsOwnerWhereNoOneElseHasItOrIsListed) {
     const test::ScratchGroup listingNone({});
     KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
     KALV_REQUIRE_SCRATCH_GROUP(listingNone);
+    const test::ScratchGroup listingRootAndAStranger({"root"});
+    KALV_REQUIRE_SCRATCH_GROUP(listingRootAndAStranger);
+    ASSERT_TRUE(listingRootAndAStranger.listUnknownName("kalvgone" + std::to_string(::getpid())));
     const struct Case {
         const char* what;
         std::function<gid_t()> group;
@@ -36,6 +41,8 @@ TEST(GroupMembers, AGroupHoldsOnlyItsOwnerWhereNoOneElseHasItOrIsListed) {
         {"nobody's own group, which sync and _apt have too, for nobody", [] { return kNogroup; },
          test::kNobody, false},
         {"root's own group, for nobody", [] { return gid_t(0); }, test::kNobody, false},
+        {"a group that lists root and a name the user database knows as no user's, for root",
+         [&] { return listingRootAndAStranger.id(); }, 0, false},
         {"a group the user database does not know", [] { return test::UnknownGroupId(); }, 0,
          false},
     };

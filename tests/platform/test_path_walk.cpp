@@ -21,6 +21,7 @@
 #include "kalv/platform/write_target.h"
 #include "dead_process.h"
 #include "other_user.h"
+#include "scratch_group.h"
 #include "temp_dir.h"
 
 using namespace kalv;
@@ -426,6 +427,91 @@ TEST(FuseMountOptions, NothingOnADiskAnotherUserServesIsTheUsers) {
                 return wrong;
             },
             nullptr, asRoot, mounter);
+        KALV_REQUIRE_MOUNTED(run);
+        EXPECT_EQ(run.failures, "");
+    }
+}
+
+// The user a FUSE disk is served for is the one the mount names as having mounted it, whatever
+// group that user mounted it with, and is told apart from the user who reads it by user, not by
+// group: a disk root or the reader mounted is no other user's.
+TEST(FuseMountOptions, TheUserWhoMountedTheDiskServesItWhateverTheGroups) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    constexpr uid_t kDaemon = 1;
+    const struct {
+        const char* what;
+        uid_t mounter;
+        std::optional<gid_t> mounterGroup;
+        uid_t reader;
+        gid_t readerGroup;
+        std::optional<uid_t> served;
+    } cases[] = {
+        {"nobody mounted it in root's group, root reads", kNobody, gid_t(0), 0, 0, kNobody},
+        {"root mounted it, nobody reads", 0, std::nullopt, kNobody, kNobody, std::nullopt},
+        {"nobody mounted it, nobody reads", kNobody, std::nullopt, kNobody, kNobody, std::nullopt},
+        {"daemon mounted it, nobody reads in daemon's group", kDaemon, std::nullopt, kNobody,
+         gid_t(kDaemon), kDaemon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = test::onMounted(
+            test::FileSystem::Fat, kNobody, kNobody,
+            [&](const std::string& at) {
+                // Root again after, to take the disk down.
+                const struct Reading {
+                    bool acting;
+                    ~Reading() { ::seteuid(0), ::setegid(0); }
+                } reading{::setgroups(0, nullptr) == 0 && ::setegid(c.readerGroup) == 0 &&
+                          ::seteuid(c.reader) == 0};
+                if (!reading.acting) return std::string("cannot act as the reader\n");
+                const OwnedFd disk(::open(at.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (disk.get() < 0) return std::string("the disk cannot be opened\n");
+                const std::optional<uid_t> served = paths::AnotherUserServes(disk.get());
+                if (served == c.served) return std::string();
+                return "served by " + (served ? std::to_string(*served) : std::string("no one")) +
+                       '\n';
+            },
+            nullptr, std::string("rw+"), c.mounter, c.mounterGroup);
+        KALV_REQUIRE_MOUNTED(run);
+        EXPECT_EQ(run.failures, "");
+    }
+}
+
+// On a disk that records no owners, where the mount gives every folder to root and lets its group
+// write, a link is followed only where that group holds no one but root: another member could
+// have made it.
+TEST(PathWalk, OnADiskWithoutOwnersALinkIsFollowedOnlyWhereTheFoldersGroupHoldsNoOneElse) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can make a group and mount a disk";
+    const test::ScratchGroup listingNone({});
+    const test::ScratchGroup listingNobody({"nobody"});
+    KALV_REQUIRE_SCRATCH_GROUP(listingNone);
+    KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
+    for (const test::ScratchGroup* group : {&listingNone, &listingNobody}) {
+        const bool followed = group == &listingNone;
+        SCOPED_TRACE(followed ? "a group that holds no one but root" : "a group that lists nobody");
+        const auto run = test::onMounted(
+            test::FileSystem::NtfsForItsGroup, 0, group->id(), [&](const std::string& at) {
+                if (::mkdir((at + "/shared").c_str(), 0775) != 0 ||
+                    ::mkdir((at + "/proj").c_str(), 0775) != 0 ||
+                    ::symlink("../shared", (at + "/proj/data").c_str()) != 0)
+                    return std::string("the disk could not be written\n");
+                struct stat proj {};
+                if (::stat((at + "/proj").c_str(), &proj) != 0 || proj.st_gid != group->id() ||
+                    !(proj.st_mode & S_IWGRP))
+                    return std::string("the mount does not let the group write\n");
+                const paths::Walked walked = paths::WalkToName(at + "/proj/data/table.kvl");
+                if (followed != walked.ok())
+                    return std::string(followed ? "the link was not followed: " +
+                                                      (walked.refusal
+                                                           ? paths::RefusalText(*walked.refusal)
+                                                           : std::to_string(walked.error))
+                                                : "the link was followed") +
+                           '\n';
+                if (!followed && (!walked.refusal ||
+                                  walked.refusal->kind != Refusal::Kind::LinkOthersMayHaveMade))
+                    return std::string("refused for another reason\n");
+                return std::string();
+            });
         KALV_REQUIRE_MOUNTED(run);
         EXPECT_EQ(run.failures, "");
     }

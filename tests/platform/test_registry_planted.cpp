@@ -18,6 +18,7 @@
 
 #include "kalv/platform/create_instance.h"
 #include "kalv/platform/registry.h"
+#include "../app/common/save/mounted_file_system.h"
 #include "kalv/platform/write_target.h"
 #include "planted_targets.h"
 
@@ -363,6 +364,49 @@ TEST(RegistryPlanted, ARefusedChangeLeavesNoLockBehindAndAnotherUsersLockIsNamed
     EXPECT_NE(readFile(said).find("The registry's lock file \"" + lock + "\" is user \"root\"'s"),
               std::string::npos)
         << readFile(said);
+}
+
+// Where both the store and the lock file beside it are another user's, a change and a setting
+// aside are refused for the store, judged before any lock is taken: taking away the lock alone
+// would lead only to the next refusal.
+TEST(RegistryPlanted, AnotherUsersStoreIsSaidBeforeTheirLockBesideIt) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    const PlantingTree tree;
+    const std::string store = tree.open + "/registry";
+    ASSERT_EQ(test::writeAsNobody(store, storeNaming("/home/nobody/lib.so"), 0644), 0);
+    ASSERT_EQ(test::writeAsNobody(store + ".lock", "", 0600), 0);
+    reg::Registry registry(store);
+    EXPECT_NE(registry.setValue(Root::CurrentUser, "Settings", "MainLeft", "1200"), com::S_OK);
+    const std::string storeSaid = '"' + store + "\" is a file that user \"nobody\" owns";
+    EXPECT_NE(registry.lastRefusal().find(storeSaid), std::string::npos) << registry.lastRefusal();
+    std::error_code ec;
+    EXPECT_FALSE(registry.setAside(ec));
+    EXPECT_NE(registry.lastRefusal().find(storeSaid), std::string::npos) << registry.lastRefusal();
+    EXPECT_EQ(namesIn(tree.open), (std::vector<std::string>{"registry", "registry.lock"}));
+}
+
+// On a disk whose mount lets every user write, the lock file a change or a setting aside makes
+// is refused as soon as it is made, and goes again: nothing of the user's is left there.
+TEST(RegistryPlanted, ALockRefusedOnADiskOthersMayWriteIsNotLeftThere) {
+    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can mount a disk";
+    const auto run = test::onMounted(
+        test::FileSystem::Fat, 0, 0,
+        [](const std::string& at) {
+            std::string wrong;
+            reg::Registry registry(at + "/registry");
+            if (registry.setValue(Root::CurrentUser, "Settings", "MainLeft", "1200") == com::S_OK)
+                wrong += "the change was made\n";
+            if (registry.whyChangesAreRefused().find("registry.lock") == std::string::npos)
+                wrong += "the refusal does not name the lock: " + registry.lastRefusal() + '\n';
+            if (!namesIn(at).empty()) wrong += "the change left a lock\n";
+            std::error_code ec;
+            if (registry.setAside(ec) || !ec) wrong += "the store was set aside\n";
+            if (!namesIn(at).empty()) wrong += "the setting aside left a lock\n";
+            return wrong;
+        },
+        nullptr, std::string("rw+,allow_other,default_permissions,uid=0,gid=0,umask=0000"));
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
 }
 
 // Object creation never loads a library that a store of another user's names: loading runs the

@@ -4,13 +4,18 @@
 #pragma once
 
 #include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace kalv::test {
 
@@ -53,6 +58,28 @@ class ScratchGroup {
     }
     ScratchGroup(const ScratchGroup&) = delete;
     ScratchGroup& operator=(const ScratchGroup&) = delete;
+
+    // Lists `name` in the group too, a name the user database knows as no user's, as a group file
+    // left behind by a removed user does; false where it cannot. The group file is changed in
+    // place by vigr's editor, under the database's lock, a second after vigr's copy was made:
+    // vigr takes a copy whose time has not changed for one left as it was.
+    bool listUnknownName(const std::string& name) const {
+        if (!made() || ::getpwnam(name.c_str())) return false;
+        const TempDir dir;
+        const std::string editor = dir.file("edit");
+        {
+            std::ofstream script(editor);
+            script << "#!/bin/sh\nx=$(sed '/^" << name_ << ":/{/:$/!s/$/,/;s/$/" << name
+                   << "/}' \"$1\") && sleep 1 && printf '%s\\n' \"$x\" > \"$1\"\n";
+        }
+        if (::chmod(editor.c_str(), 0700) != 0 ||
+            std::system(("EDITOR=" + editor + " vigr </dev/null >/dev/null 2>&1").c_str()) != 0)
+            return false;
+        const group* entry = ::getgrnam(name_.c_str());
+        for (char** member = entry ? entry->gr_mem : nullptr; member && *member; ++member)
+            if (name == *member) return true;
+        return false;
+    }
 
     bool made() const { return why_.empty(); }
     const std::string& why() const { return why_; }

@@ -144,13 +144,15 @@ inline int runProgram(const std::vector<std::string>& words) {
 }
 
 // Starts a FUSE daemon that stays in the foreground and dies with this process, run by
-// `mounter` (with the group of the same number and no other).
-inline pid_t startDaemon(const std::vector<std::string>& words, uid_t mounter = 0) {
+// `mounter` with the group `group` (where none is given, the group of the same number) and no
+// other.
+inline pid_t startDaemon(const std::vector<std::string>& words, uid_t mounter = 0,
+                         std::optional<gid_t> group = std::nullopt) {
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (mounter != 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(mounter) != 0 || ::setuid(mounter) != 0))
+        if (mounter != 0 && (::setgroups(0, nullptr) != 0 ||
+                             ::setgid(group.value_or(mounter)) != 0 || ::setuid(mounter) != 0))
             ::_exit(125);
         // After the change of user, which clears it.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -228,11 +230,12 @@ inline std::string letUsersMountFuse(const std::string& scratch) {
 // Mounts the file system at `at` for the user; why not when it cannot. `daemon` is the FUSE
 // daemon started, else 0. `options`, where given, are the FUSE driver's mount options in place
 // of the kind's own (its mount for the user and group). `mounter` runs the FUSE driver of an
-// NTFS or FAT disk, its image and `at` given to that user (letUsersMountFuse done).
+// NTFS or FAT disk, with the group `mounterGroup` where given, its image and `at` given to that
+// user (letUsersMountFuse done).
 inline std::string mountAt(FileSystem kind, const std::string& at, const std::string& image,
                            uid_t user, gid_t group, pid_t& daemon,
                            const std::optional<std::string>& options = std::nullopt,
-                           uid_t mounter = 0) {
+                           uid_t mounter = 0, std::optional<gid_t> mounterGroup = std::nullopt) {
     // The image and the folder mounted on are the mounter's, as a user's own disk is.
     const auto givenToMounter = [&] {
         return mounter == 0 || (::chown(image.c_str(), mounter, mounter) == 0 &&
@@ -299,7 +302,7 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
             for (const std::string& word : optionWords(own)) words.push_back(word);
             words.insert(words.end(), {image, at});
             if (!givenToMounter()) return "cannot give the disk to its mounter";
-            daemon = startDaemon(words, mounter);
+            daemon = startDaemon(words, mounter, mounterGroup);
             return waitForFuse(daemon, at) ? "" : "ntfs-3g failed or is missing";
         }
         case FileSystem::Fat: {
@@ -313,7 +316,7 @@ inline std::string mountAt(FileSystem kind, const std::string& at, const std::st
                 words.push_back(word);
             words.insert(words.end(), {image, at});
             if (!givenToMounter()) return "cannot give the disk to its mounter";
-            daemon = startDaemon(words, mounter);
+            daemon = startDaemon(words, mounter, mounterGroup);
             return waitForFuse(daemon, at) ? "" : "fusefat failed or is missing";
         }
         case FileSystem::Ext4: {
@@ -381,11 +384,13 @@ inline void writeAll(int fd, const std::string& text) {
 // earlier mount, at the same folder, holding what was written there. `options`, where given,
 // mount a FUSE driver's disk as they say instead ("" for the driver's defaults). `mounter`, where
 // not root, mounts an NTFS or FAT disk as a user may (letUsersMountFuse): the disk is that user's.
+// `mounterGroup`, where given, is the group that user mounts it with, in place of the group of the
+// same number as the user.
 inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
                             const std::function<std::string(const std::string& folder)>& body,
                             const EarlierMount* earlier = nullptr,
                             const std::optional<std::string>& options = std::nullopt,
-                            uid_t mounter = 0) {
+                            uid_t mounter = 0, std::optional<gid_t> mounterGroup = std::nullopt) {
     if (kind != FileSystem::TestDisk) {
         if (::geteuid() != 0) return {"only root may mount file systems", {}};
         if ((kind == FileSystem::ExFat || kind == FileSystem::Ntfs || kind == FileSystem::Fat ||
@@ -416,8 +421,8 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
             report = std::string("N") + "no private mount namespace: " + std::strerror(errno);
         } else if (earlier && !(report = mount_detail::carried(*earlier, at, image)).empty()) {
             // The disk was not made as it is to be carried: the report says why.
-        } else if (const std::string why = mount_detail::mountAt(kind, at, image, user, group,
-                                                                 daemon, options, mounter);
+        } else if (const std::string why = mount_detail::mountAt(
+                       kind, at, image, user, group, daemon, options, mounter, mounterGroup);
                    !why.empty()) {
             report = "N" + why;
         } else {
