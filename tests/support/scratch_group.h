@@ -72,9 +72,15 @@ class ScratchGroup {
             script << "#!/bin/sh\nx=$(sed '/^" << name_ << ":/{/:$/!s/$/,/;s/$/" << name
                    << "/}' \"$1\") && sleep 1 && printf '%s\\n' \"$x\" > \"$1\"\n";
         }
-        if (::chmod(editor.c_str(), 0700) != 0 ||
-            std::system(("EDITOR=" + editor + " vigr </dev/null >/dev/null 2>&1").c_str()) != 0)
-            return false;
+        if (::chmod(editor.c_str(), 0700) != 0) return false;
+        // Another test may hold the database's lock a moment: tried again, a few times.
+        const std::string edit = "EDITOR=" + editor + " vigr </dev/null >/dev/null 2>&1";
+        int attempt = 0;
+        while (std::system(edit.c_str()) != 0)
+            if (++attempt == 20)
+                return false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const group* entry = ::getgrnam(name_.c_str());
         for (char** member = entry ? entry->gr_mem : nullptr; member && *member; ++member)
             if (name == *member) return true;
