@@ -391,50 +391,58 @@ TEST(OwnFilesPlanted, NoReaderActsOnAFileSomeoneElseMayHaveWrittenAndTheUsersOwn
 }
 
 // The settings saved onto a disk whose mount lets other users write (each such place of the
-// table above): the save is refused with the words the next start's read would say, and leaves
-// nothing in the folder, rather than reporting a save that the next start refuses to read.
+// table above), as a new file and over the one already there: the save is refused with the words
+// the next start's read would say, and leaves the folder and the file as they were, rather than
+// reporting a save that the next start refuses to read.
 TEST(OwnFilesPlanted, ASettingsSaveOntoADiskOthersMayWriteIsRefusedInTheReadsWords) {
     if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can mount file systems";
+    const std::string kept = "kept before\n";
     for (const OwnFilePlace& place : kOwnFilePlaces) {
         if (place.plant != OwnFilePlant::NobodyOnTheDisk) continue;
-        for (const kalv::test::SettingsFile& settings : kalv::test::settingsFiles()) {
-            SCOPED_TRACE(std::string(settings.what) + " on " + place.what);
-            const kalv::test::MountedRun run = kalv::test::onMounted(
-                place.kind, 0, 0,
-                [&](const std::string& mounted) -> std::string {
-                    kalv::test::keepSettingsIn(mounted, mounted);
-                    const std::string path = mounted + '/' + settings.name.toStdString();
-                    std::vector<std::string> before;
-                    for (const auto& entry : std::filesystem::directory_iterator(mounted))
-                        before.push_back(entry.path().filename().string());
-                    std::string wrong;
-                    try {
-                        // The recent-file list's writer also fills the main window's menu,
-                        // which needs the program's windows: its list is saved as it saves it.
-                        if (settings.name == kalv::app::kRecentFilesFile)
-                            kalv::app::writeOwnWholeFile(QString::fromStdString(path),
-                                                         settings.bytes);
-                        else
-                            settings.write();
-                        wrong += "the save said nothing\n";
-                    } catch (const kalv::app::RunError& e) {
-                        const std::string said = e.description().toStdString();
-                        if (e.number() != 75) wrong += "error " + std::to_string(e.number()) + '\n';
-                        for (const std::string& words : kOnDiskOthersMayWrite)
-                            if (said.find(sayingPath(words, path)) == std::string::npos)
-                                wrong += "not said: " + sayingPath(words, path) +
-                                         "\nsaid: " + said + '\n';
-                    }
-                    std::vector<std::string> after;
-                    for (const auto& entry : std::filesystem::directory_iterator(mounted))
-                        after.push_back(entry.path().filename().string());
-                    if (after != before) wrong += "the save left a file in the folder\n";
-                    return wrong;
-                },
-                nullptr, place.options);
-            KALV_REQUIRE_MOUNTED(run);
-            EXPECT_EQ(run.failures, "");
-        }
+        for (const kalv::test::SettingsFile& settings : kalv::test::settingsFiles())
+            for (const bool there : {false, true}) {
+                SCOPED_TRACE(std::string(settings.what) + " on " + place.what +
+                             (there ? ", over the file there" : ", as a new file"));
+                const kalv::test::MountedRun run = kalv::test::onMounted(
+                    place.kind, 0, 0,
+                    [&](const std::string& mounted) -> std::string {
+                        kalv::test::keepSettingsIn(mounted, mounted);
+                        const std::string path = mounted + '/' + settings.name.toStdString();
+                        if (there) writeFile(path, kept);
+                        std::vector<std::string> before;
+                        for (const auto& entry : std::filesystem::directory_iterator(mounted))
+                            before.push_back(entry.path().filename().string());
+                        std::string wrong;
+                        try {
+                            // The recent-file list's writer also fills the main window's menu,
+                            // which needs the program's windows: its list is saved as it saves
+                            // it.
+                            if (settings.name == kalv::app::kRecentFilesFile)
+                                kalv::app::writeOwnWholeFile(QString::fromStdString(path),
+                                                             settings.bytes);
+                            else
+                                settings.write();
+                            wrong += "the save said nothing\n";
+                        } catch (const kalv::app::RunError& e) {
+                            const std::string said = e.description().toStdString();
+                            if (e.number() != 75)
+                                wrong += "error " + std::to_string(e.number()) + '\n';
+                            for (const std::string& words : kOnDiskOthersMayWrite)
+                                if (said.find(sayingPath(words, path)) == std::string::npos)
+                                    wrong += "not said: " + sayingPath(words, path) +
+                                             "\nsaid: " + said + '\n';
+                        }
+                        std::vector<std::string> after;
+                        for (const auto& entry : std::filesystem::directory_iterator(mounted))
+                            after.push_back(entry.path().filename().string());
+                        if (after != before) wrong += "the save left a file in the folder\n";
+                        if (there && readFile(path) != kept) wrong += "the file there changed\n";
+                        return wrong;
+                    },
+                    nullptr, place.options);
+                KALV_REQUIRE_MOUNTED(run);
+                EXPECT_EQ(run.failures, "");
+            }
     }
 }
 
