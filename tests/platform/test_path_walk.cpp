@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -323,6 +324,51 @@ TEST(PathWalk, OnACarriedDiskOnlyALinkThatStaysOnTheDiskIsFollowed) {
                 wrong += "made off the disk, beside the user's notes and results\n";
             if (readFile(home + "/notes.txt") != "the user's notes")
                 wrong += "the user's notes were written\n";
+            return wrong;
+        },
+        &asRootMountsIt);
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
+// The mount table writes a blank or a backslash in where a disk is mounted as a backslash and
+// three octal digits: the advice to save where an absolute link's path lies on the disk names
+// the folder itself, whatever its name holds.
+TEST(PathWalk, TheAdviceNamesWhereTheDiskIsMountedAsItIsNamed) {
+    using test::FileSystem;
+    const struct {
+        const char* path;  // relative to the disk, as is the one below
+        const char* advice;
+    } cases[] = {
+        {"proj/same/table.kvl", "Saving in \"%s/shared\", the folder the link names"},
+        {"proj/same.kvl", "Saving as \"%s/shared/table.kvl\", the file the link names"},
+    };
+    const test::EarlierMount asRootMountsIt{FileSystem::NtfsAsRootMountsIt, writeTheCarriedProject};
+    const auto run = test::onMounted(
+        FileSystem::Ntfs, kNobody, kNobody,
+        [&](const std::string& at) {
+            // The same disk, mounted again in this namespace where its name has a blank and a
+            // backslash.
+            const std::string named =
+                std::filesystem::path(at).parent_path() / "the stick\\of nobody";
+            if (::mkdir(named.c_str(), 0755) != 0 ||
+                ::mount(at.c_str(), named.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                return std::string("cannot mount the disk again under a name with a blank\n");
+            std::string wrong;
+            for (const auto& c : cases) {
+                paths::Walked walked;
+                {
+                    const ActingAsNobody nobody;
+                    if (!nobody.acting) return std::string("cannot act as nobody\n");
+                    walked = paths::WalkToName(named + '/' + c.path);
+                }
+                std::string advice = c.advice;
+                advice.replace(advice.find("%s"), 2, named);
+                const std::string text = walked.refusal ? paths::RefusalText(*walked.refusal) : "";
+                if (text.find(advice) == std::string::npos)
+                    wrong += std::string(c.path) + ": said \"" + text + "\", not " + advice + "\n";
+            }
+            ::umount2(named.c_str(), 0);
             return wrong;
         },
         &asRootMountsIt);
