@@ -10,6 +10,10 @@
 # generated header, "test_data_dir.h", instead of the command line.
 # Each gtest case still runs in its own process (gtest_discover_tests), which keeps the library's
 # process-wide working storage fresh for every case; a case's name is "FOLDER/Suite.Case".
+# Under the sanitizers a process's start and its leak check at the end cost more than most
+# cases, so there (KALV_TEST_PROCESS_PER_SUITE) the cases of a gtest suite run one after another
+# in one process, a CTest test "FOLDER/Suite" each; every case still runs and is checked.
+option(KALV_TEST_PROCESS_PER_SUITE "Run the cases of each gtest suite in one process" OFF)
 set(KALV_TEST_UNITY_BATCH 16 CACHE STRING
     "Test files compiled together in a test program's unity build")
 function(kalv_add_test_folder folder)
@@ -55,8 +59,32 @@ function(kalv_add_test_folder folder)
             add_dependencies(${target} ${runtime})
         endif()
     endforeach()
-    gtest_discover_tests(${target}
-        TEST_PREFIX "${folder}/"
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        DISCOVERY_TIMEOUT 60)
+    if(KALV_TEST_PROCESS_PER_SUITE)
+        kalv_discover_suites(${target} "${folder}/")
+    else()
+        gtest_discover_tests(${target}
+            TEST_PREFIX "${folder}/"
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            DISCOVERY_TIMEOUT 60)
+    endif()
+endfunction()
+
+# kalv_discover_suites(TARGET PREFIX): once TARGET is built, a CTest test per gtest suite of it
+# (cmake/KalvSuiteTests.cmake), read by CTest from the file that lists them.
+function(kalv_discover_suites target prefix)
+    set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+    add_custom_command(TARGET ${target} POST_BUILD
+        BYPRODUCTS ${tests_file}
+        COMMAND ${CMAKE_COMMAND}
+            -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+            -D "TEST_PREFIX=${prefix}"
+            -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "CTEST_FILE=${tests_file}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/KalvSuiteTests.cmake
+        VERBATIM)
+    file(WRITE ${include_file}
+        "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"
+        "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

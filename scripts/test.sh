@@ -45,7 +45,10 @@ stage "sanitizer build"
 # LeakSanitizer leaves out only what third-party libraries keep until the process ends (the
 # list in tests/), which it knows by their libraries' names; symbolizing every such stack cost
 # more than most cases take, so a failed case is run once more with its reports symbolized.
-# The build's test discovery runs the test programs too.
+# The build's test discovery runs the test programs too. A process's start and its leak check at
+# its end cost more under the sanitizers than most cases take, so each gtest suite's cases run in
+# one process (a CTest test per suite): every case still runs under both sanitizers and every
+# process's leaks are still reported.
 # The list is read where a program ends with allocations left, also in a program that a test
 # runs as another user, who may not enter the checkout: a copy that every user may read.
 lists=$(mktemp -d)
@@ -55,14 +58,27 @@ suppress=suppressions=$lists/lsan-suppressions.txt
 export LSAN_OPTIONS=$suppress:symbolize=0
 CC=clang CXX=clang++ KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug \
     "$root/scripts/build.sh" -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g1"
+    -DKALV_TEST_PROCESS_PER_SUITE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 stage "sanitizer suite"
-# The cases are the suite's, so the suite's times of them let CTest start the longest first:
-# without them a fresh tree starts the cases in the order they were declared, and the last long
-# ones run while the other cores have nothing left to do.
-if [ -f "$root/build/Testing/Temporary/CTestCostData.txt" ]; then
+# The cases are the first suite's, so the sum of the times it took for a gtest suite's cases lets
+# CTest start the longest suites first: without them a fresh tree starts the suites in the order
+# they were declared, and the last long ones run while the other cores have nothing left to do.
+# A case's name is "FOLDER/Suite.Case" (a parameter may follow, with blanks and dots in it); the
+# suite's, everything before the first dot. The times' file lists a name, its runs and its time
+# (a name that never ran has no time).
+costs=$root/build/Testing/Temporary/CTestCostData.txt
+if [ -f "$costs" ]; then
     mkdir -p "$root/build-sanitize/Testing/Temporary"
-    cp "$root/build/Testing/Temporary/CTestCostData.txt" "$root/build-sanitize/Testing/Temporary/"
+    awk '/^---$/ { exit }
+        NF >= 3 && $(NF - 1) > 0 {
+            name = $1
+            for (i = 2; i <= NF - 2; i++) name = name " " $i
+            dot = index(name, ".")
+            suite = dot > 0 ? substr(name, 1, dot - 1) : name
+            total[suite] += $NF
+        }
+        END { for (suite in total) print suite, 1, total[suite] }' "$costs" \
+        >"$root/build-sanitize/Testing/Temporary/CTestCostData.txt"
 fi
 (cd "$root/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" \
     --output-on-failure --timeout 600) || {
