@@ -10,9 +10,10 @@
 # generated header, "test_data_dir.h", instead of the command line.
 # Each gtest case still runs in its own process (gtest_discover_tests), which keeps the library's
 # process-wide working storage fresh for every case; a case's name is "FOLDER/Suite.Case".
-# Under the sanitizers a process's start and its leak check at the end cost more than most
-# cases, so there (KALV_TEST_PROCESS_PER_SUITE) the cases of a gtest suite run one after another
-# in one process, a CTest test "FOLDER/Suite" each; every case still runs and is checked.
+# A process's start (and under the sanitizers its leak check at the end) costs more than most
+# cases, so the whole runs of scripts/test.sh (KALV_TEST_PROCESS_PER_SUITE) run the cases of a
+# gtest suite one after another in one process, a CTest test "FOLDER/Suite" each; every case
+# still runs and is checked.
 option(KALV_TEST_PROCESS_PER_SUITE "Run the cases of each gtest suite in one process" OFF)
 set(KALV_TEST_UNITY_BATCH 16 CACHE STRING
     "Test files compiled together in a test program's unity build")

@@ -27,8 +27,12 @@ stage "packages and format check"
 export KALVENO_REGISTRY=$(mktemp -d)/registry
 stage "build"
 # Optimised as the program is built, without the debug information that nothing here reads
-# (it costs a fifth of the compiling and most of the linking).
-KALV_BUILD_DIR=$root/build "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+# (it costs a fifth of the compiling and most of the linking). A test program's start costs more
+# than most of its cases take, so the cases of each gtest suite run in one process, a CTest test
+# per suite (KALV_TEST_PROCESS_PER_SUITE; a build of one's own runs each case alone): every case
+# still runs and is checked.
+KALV_BUILD_DIR=$root/build "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+    -DKALV_TEST_PROCESS_PER_SUITE=ON
 stage "suite"
 (cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" --output-on-failure --timeout 300)
 
@@ -45,10 +49,9 @@ stage "sanitizer build"
 # LeakSanitizer leaves out only what third-party libraries keep until the process ends (the
 # list in tests/), which it knows by their libraries' names; symbolizing every such stack cost
 # more than most cases take, so a failed case is run once more with its reports symbolized.
-# The build's test discovery runs the test programs too. A process's start and its leak check at
-# its end cost more under the sanitizers than most cases take, so each gtest suite's cases run in
-# one process (a CTest test per suite): every case still runs under both sanitizers and every
-# process's leaks are still reported.
+# The build's test discovery runs the test programs too. As in the first suite, each gtest
+# suite's cases run in one process, whose start and leak check at its end cost more under the
+# sanitizers still: every case runs under both sanitizers and every process's leaks are reported.
 # The list is read where a program ends with allocations left, also in a program that a test
 # runs as another user, who may not enter the checkout: a copy that every user may read.
 lists=$(mktemp -d)
@@ -60,12 +63,13 @@ CC=clang CXX=clang++ KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug \
     "$root/scripts/build.sh" -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF \
     -DKALV_TEST_PROCESS_PER_SUITE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 stage "sanitizer suite"
-# The cases are the first suite's, so the sum of the times it took for a gtest suite's cases lets
-# CTest start the longest suites first: without them a fresh tree starts the suites in the order
-# they were declared, and the last long ones run while the other cores have nothing left to do.
-# A case's name is "FOLDER/Suite.Case" (a parameter may follow, with blanks and dots in it); the
-# suite's, everything before the first dot. The times' file lists a name, its runs and its time
-# (a name that never ran has no time).
+# The first suite timed every suite, so CTest starts the longest first: without their times a
+# fresh tree starts the suites of most cases first, and a long suite of few cases may run last
+# while the other core has nothing left to do. Where the first tree ran each case alone (a
+# build of one's own), a suite's time is the sum of its cases' times: a case's name is
+# "FOLDER/Suite.Case" (a parameter may follow, with blanks and dots in it), a suite's everything
+# before the first dot. The times' file lists a name, its runs and its time (a name that never
+# ran has no time).
 costs=$root/build/Testing/Temporary/CTestCostData.txt
 if [ -f "$costs" ]; then
     mkdir -p "$root/build-sanitize/Testing/Temporary"
