@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $KALV_BUILD_DIR) with Ninja.
+# Configures and builds into build/ (or $KALV_BUILD_DIR) with Ninja. Each test case runs in a
+# process of its own unless the options given say otherwise (scripts/test.sh runs a process per
+# gtest suite), also in a tree that test.sh configured before.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KALV_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${KALV_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${KALV_BUILD_TYPE:-RelWithDebInfo} \
+    -DKALV_TEST_PROCESS_PER_SUITE=OFF "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
