@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "user_database_lock.h"
 
 namespace kalv::test {
 
@@ -28,6 +29,7 @@ class ScratchGroup {
         for (const std::string& member : members) listed += (listed.empty() ? "" : ",") + member;
         // Another test may hold the database's lock a moment: tried again, a few times.
         const auto tried = [](const std::string& command) {
+            const UserDatabaseLock change(UserDatabaseLock::Change);
             for (int attempt = 0; attempt < 50; ++attempt) {
                 if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -50,6 +52,7 @@ class ScratchGroup {
     }
     ~ScratchGroup() {
         if (!name_.empty()) {
+            const UserDatabaseLock change(UserDatabaseLock::Change);
             for (int attempt = 0; attempt < 50; ++attempt) {
                 if (std::system(("groupdel " + name_ + " >/dev/null 2>&1").c_str()) == 0) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -75,6 +78,7 @@ class ScratchGroup {
         if (::chmod(editor.c_str(), 0700) != 0) return false;
         // Another test may hold the database's lock a moment: tried again, a few times.
         const std::string edit = "EDITOR=" + editor + " vigr </dev/null >/dev/null 2>&1";
+        const UserDatabaseLock change(UserDatabaseLock::Change);
         int attempt = 0;
         while (std::system(edit.c_str()) != 0)
             if (++attempt == 20)

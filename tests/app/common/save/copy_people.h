@@ -23,6 +23,7 @@
 
 #include "../child_process.h"
 #include "save_fixtures.h"
+#include "user_database_lock.h"
 
 namespace kalv::test::copy_people {
 
@@ -142,10 +143,12 @@ inline std::string groupsNotAsListed(const Project& project) {
 // project gives them: a group file written at `path` is mounted over /etc/group in a mount
 // namespace of the thread's own, which it leaves at the end. The C library reads the file anew
 // at each look-up, so the groups the code reads a user to be in are those a process of the
-// user has. `failure` says why it could not be done, or is empty.
+// user has. `failure` says why it could not be done, or is empty. No test changes the user
+// database meanwhile, which would drop the file's binding.
 class ProjectGroupsListed {
   public:
-    ProjectGroupsListed(const Project& project, const std::string& path) {
+    ProjectGroupsListed(const Project& project, const std::string& path)
+        : steady_(kalv::test::UserDatabaseLock::Reading) {
         std::ofstream(path) << groupFileOf(project);
         namespace_ = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
         folder_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -173,6 +176,7 @@ class ProjectGroupsListed {
     std::string failure;
 
   private:
+    kalv::test::UserDatabaseLock steady_;
     int namespace_ = -1, folder_ = -1;
 };
 
