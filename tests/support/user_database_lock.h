@@ -18,8 +18,8 @@ class UserDatabaseLock {
   public:
     enum Kind { Change = LOCK_EX, Reading = LOCK_SH };
     explicit UserDatabaseLock(Kind kind)
-        : fd_(::open("/run/kalv-test-user-database.lock",
-                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+        : fd_(::open("/run/kalv-test-user-database.lock", O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                     0600)) {
         if (fd_ < 0) return;
         while (::flock(fd_, kind) != 0)
             if (errno != EINTR) {
