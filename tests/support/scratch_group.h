@@ -27,21 +27,12 @@ class ScratchGroup {
         name_ = "kalvtest" + std::to_string(::getpid()) + "x" + std::to_string(made++);
         std::string listed;
         for (const std::string& member : members) listed += (listed.empty() ? "" : ",") + member;
-        // Another test may hold the database's lock a moment: tried again, a few times.
-        const auto tried = [](const std::string& command) {
-            const UserDatabaseLock change(UserDatabaseLock::Change);
-            for (int attempt = 0; attempt < 50; ++attempt) {
-                if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            return false;
-        };
-        if (!tried("groupadd --system " + name_)) {
+        if (!tried("groupadd --system " + name_, 50, kPause)) {
             why_ = "groupadd could not make group " + name_;
             name_.clear();
             return;
         }
-        if (!listed.empty() && !tried("gpasswd -M " + listed + ' ' + name_)) {
+        if (!listed.empty() && !tried("gpasswd -M " + listed + ' ' + name_, 50, kPause)) {
             why_ = "gpasswd could not list " + listed + " in group " + name_;
             return;
         }
@@ -51,13 +42,7 @@ class ScratchGroup {
             why_ = "group " + name_ + " was made but cannot be looked up";
     }
     ~ScratchGroup() {
-        if (!name_.empty()) {
-            const UserDatabaseLock change(UserDatabaseLock::Change);
-            for (int attempt = 0; attempt < 50; ++attempt) {
-                if (std::system(("groupdel " + name_ + " >/dev/null 2>&1").c_str()) == 0) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
+        if (!name_.empty()) tried("groupdel " + name_, 50, kPause);
     }
     ScratchGroup(const ScratchGroup&) = delete;
     ScratchGroup& operator=(const ScratchGroup&) = delete;
@@ -76,15 +61,7 @@ class ScratchGroup {
                    << "/}' \"$1\") && sleep 1 && printf '%s\\n' \"$x\" > \"$1\"\n";
         }
         if (::chmod(editor.c_str(), 0700) != 0) return false;
-        // Another test may hold the database's lock a moment: tried again, a few times.
-        const std::string edit = "EDITOR=" + editor + " vigr </dev/null >/dev/null 2>&1";
-        const UserDatabaseLock change(UserDatabaseLock::Change);
-        int attempt = 0;
-        while (std::system(edit.c_str()) != 0)
-            if (++attempt == 20)
-                return false;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (!tried("EDITOR=" + editor + " vigr </dev/null", 20, 2.5 * kPause)) return false;
         const group* entry = ::getgrnam(name_.c_str());
         for (char** member = entry ? entry->gr_mem : nullptr; member && *member; ++member)
             if (name == *member) return true;
@@ -97,6 +74,20 @@ class ScratchGroup {
     const std::string& name() const { return name_; }
 
   private:
+    static constexpr std::chrono::milliseconds kPause{100};
+    // Runs `command` until it succeeds, at most `attempts` times `pause` apart, while no test
+    // reads the user database through a file of its own: the system's tools may hold the
+    // database's own lock a moment for another test.
+    static bool tried(const std::string& command, int attempts,
+                      std::chrono::duration<double, std::milli> pause) {
+        const UserDatabaseLock change(UserDatabaseLock::Change);
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(pause);
+            if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
+        }
+        return false;
+    }
+
     std::string name_;
     std::string why_;
     gid_t id_ = 0;
