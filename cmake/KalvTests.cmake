@@ -54,12 +54,9 @@ function(kalv_add_test_folder folder)
     else()
         kalv_shared_precompiled_headers(${target} tests ${headers})
     endif()
-    # End-to-end tests load the built libraries and register them with the command.
-    foreach(runtime Kalvlib4 KalvModelCalc kalv-regsvr)
-        if(TARGET ${runtime})
-            add_dependencies(${target} ${runtime})
-        endif()
-    endforeach()
+    # End-to-end tests load the built libraries, register them with the command and read the
+    # shipped data files beside them, as the program does.
+    add_dependencies(${target} kalveno_runtime)
     if(KALV_TEST_PROCESS_PER_SUITE)
         kalv_discover_suites(${target} "${folder}/")
     else()

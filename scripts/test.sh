@@ -21,7 +21,7 @@ chmod 700 "$root"
 # Each stage's name and the minutes since the start, so that a slow stage shows in the log.
 stage() { echo "=== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 stage "packages and format check"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --tests
 "$root/scripts/check-format.sh"
 
 export KALVENO_REGISTRY=$(mktemp -d)/registry

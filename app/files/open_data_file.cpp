@@ -1,6 +1,7 @@
 #include "files/open_data_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStorageInfo>
@@ -20,6 +21,7 @@
 #include "files/whole_data_file.h"
 #include "program/commands.h"
 #include "common/file_dates.h"
+#include "kalv/platform/shell_word.h"
 #include "program/globals.h"
 #include "program/program_window.h"
 #include "worksheet/open_files.h"
@@ -196,9 +198,8 @@ void readKeyLine(Worksheet& ws, const KeyLine& line, int minor, KeyLineRead& rea
 }
 
 // A path as one word of a shell command, whatever it holds.
-QString shellWord(QString path) {
-    const QString quote = QStringLiteral("'");
-    return quote + path.replace(quote, QStringLiteral("'\\''")) + quote;
+QString shellWord(const QString& path) {
+    return QFile::decodeName(paths::ShellQuoted(QFile::encodeName(path).toStdString()).c_str());
 }
 
 // Paths as a message lists them: "a", "a" and "b", "a", "b" and "c".

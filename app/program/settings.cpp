@@ -160,6 +160,17 @@ QString RecentFileLabel(const QString& path) {
     return path;
 }
 
+namespace {
+
+QString& recentFilesSaveAction() {
+    static QString action;
+    return action;
+}
+
+}  // namespace
+
+void SetRecentFilesSaveAction(const QString& openingLine) { recentFilesSaveAction() = openingLine; }
+
 void UpdateRecentFiles(const QString& path) {
     Globals& g = globals();
     g.RecentListChanged = true;
@@ -188,8 +199,11 @@ void UpdateRecentFiles(const QString& path) {
         }
         out.saveOwn(g.ProgramFolder + kRecentFilesFile);
     } catch (const RunError& e) {
-        msgBox(trapMessage(QStringLiteral("Error handler was activated while updating and saving "
-                                          "list of most recently used files,"),
+        const QString& action = recentFilesSaveAction();
+        msgBox(trapMessage(action.isEmpty()
+                               ? QStringLiteral("Error handler was activated while updating and "
+                                                "saving list of most recently used files,")
+                               : action,
                            e, true));
     }
 }

@@ -42,6 +42,10 @@ void LoadRecentFiles();
 
 // Puts the path first on the recent-file list and rewrites "LastFourFiles.txt".
 void UpdateRecentFiles(const QString& path);
+// What the message of a list that could not be rewritten says was being done, its opening line:
+// the program's own words unless replaced (empty: back to them). A tool that opens files as
+// File > Open does, and puts the list back as it was, says what it was doing in its own.
+void SetRecentFilesSaveAction(const QString& openingLine);
 // The display label of a recent path: a path longer than 25 characters with more than three
 // "/" is shortened to its start up to the second "/", " ... " and its last "/" onwards.
 QString RecentFileLabel(const QString& path);

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "common/run_error.h"
-#include "kalv/platform/create_instance.h"
+#include "run/library_classes.h"
+#include "run/object_creation.h"
 #include "worksheet/worksheet.h"
 
 namespace kalv::app {
@@ -18,10 +19,6 @@ Kalvlib4Factory& installedFactory() {
     return factory;
 }
 
-com::HRESULT createThroughRegistry(void** object) {
-    return com::CoCreateInstance(kClsidKalvlib4, kIidKalvlib4, object);
-}
-
 }  // namespace
 
 Kalvlib4Factory SetKalvlib4Factory(Kalvlib4Factory factory) {
@@ -32,13 +29,7 @@ Kalvlib4Factory SetKalvlib4Factory(Kalvlib4Factory factory) {
 
 Kalvlib4Object Kalvlib4Object::Create() {
     Kalvlib4Object made;
-    void* object = nullptr;
-    const Kalvlib4Factory& factory = installedFactory();
-    const com::HRESULT result = factory ? factory(&object) : createThroughRegistry(&object);
-    if (com::FAILED(result) || !object) {
-        throw RunError(kCannotCreateObject,
-                       QStringLiteral("ActiveX component can't create object"));
-    }
+    void* object = CreateLibraryObject(Kalvlib4Class(), kIidKalvlib4, installedFactory());
     made.object_ = ReportingReference<lib::IKalvlib4>(static_cast<lib::IKalvlib4*>(object));
     return made;
 }

@@ -46,7 +46,7 @@ inline constexpr int kCannotCreateObject = 429;
 class Kalvlib4Object {
   public:
     // Raises 429 when no object can be made (the class is not registered, its library does
-    // not load, or it refuses).
+    // not load, or it refuses), as CreateLibraryObject says it.
     static Kalvlib4Object Create();
 
     Kalvlib4Object(Kalvlib4Object&&) = default;

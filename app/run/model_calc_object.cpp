@@ -1,8 +1,8 @@
 #include "run/model_calc_object.h"
 
 #include "common/run_error.h"
-#include "kalv/platform/create_instance.h"
-#include "run/library_object.h"
+#include "run/library_classes.h"
+#include "run/object_creation.h"
 
 namespace kalv::app {
 
@@ -11,11 +11,6 @@ namespace {
 ModelCalcFactory& installedFactory() {
     static ModelCalcFactory factory;
     return factory;
-}
-
-com::HRESULT createThroughRegistry(void** object) {
-    return com::CoCreateInstance(modelcalc::CLSID_ModelCalcLib, modelcalc::IID_IModelCalcLib,
-                                 object);
 }
 
 }  // namespace
@@ -28,13 +23,8 @@ ModelCalcFactory SetModelCalcFactory(ModelCalcFactory factory) {
 
 ModelCalcObject ModelCalcObject::Create() {
     ModelCalcObject made;
-    void* object = nullptr;
-    const ModelCalcFactory& factory = installedFactory();
-    const com::HRESULT result = factory ? factory(&object) : createThroughRegistry(&object);
-    if (com::FAILED(result) || !object) {
-        throw RunError(kCannotCreateObject,
-                       QStringLiteral("ActiveX component can't create object"));
-    }
+    void* object =
+        CreateLibraryObject(ModelCalcClass(), modelcalc::IID_IModelCalcLib, installedFactory());
     made.object_ = ReportingReference<modelcalc::IModelCalcLib>(
         static_cast<modelcalc::IModelCalcLib*>(object));
     return made;

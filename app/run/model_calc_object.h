@@ -29,7 +29,7 @@ ModelCalcFactory SetModelCalcFactory(ModelCalcFactory factory);
 // One reference to the component object; released by Release() or when it goes.
 class ModelCalcObject {
   public:
-    // Raises 429 when no object can be made.
+    // Raises 429 when no object can be made, as CreateLibraryObject says it.
     static ModelCalcObject Create();
 
     ModelCalcObject(ModelCalcObject&&) = default;

@@ -18,8 +18,7 @@
 #include "kalv/platform/create_instance.h"
 #include "kalv/platform/own_library.h"
 #include "kalv/platform/registry.h"
-#include "modelcalc/imodelcalc.h"
-#include "run/library_object.h"
+#include "run/library_classes.h"
 #include "program/commands.h"
 #include "program/folders.h"
 #include "program/globals.h"
@@ -28,17 +27,6 @@
 namespace kalv::app {
 
 namespace {
-
-struct LibraryClass {
-    const char* library;
-    const com::CLSID& clsid;
-};
-
-// The in-process classes the program creates, and the libraries that serve them.
-const LibraryClass kLibraryClasses[] = {
-    {"Kalvlib4.so", kClsidKalvlib4},
-    {"KalvModelCalc.so", modelcalc::CLSID_ModelCalcLib},
-};
 
 // The library the registry names for the class; nullopt when the class is not registered.
 std::optional<std::string> registeredLibrary(const LibraryClass& c) {
@@ -175,7 +163,7 @@ bool registerLibrary(const QString& path, QStringList& messages) {
 
 QString registerLibrariesBeside(const QString& folder) {
     QStringList messages;
-    for (const LibraryClass& c : kLibraryClasses) {
+    for (const LibraryClass& c : LibraryClasses()) {
         const QString path = withTrailingSlash(folder) + QString::fromLatin1(c.library);
         const std::optional<std::string> current = registeredLibrary(c);
         const bool exists = current && QFileInfo::exists(fromPath(*current));

@@ -15,6 +15,8 @@
 #include <deque>
 #include <string_view>
 
+#include "kalv/platform/shell_word.h"
+
 namespace kalv::paths {
 
 namespace {
@@ -539,14 +541,6 @@ std::string RefusalFinding(const Refusal& refusal) {
 
 namespace {
 
-// The path as one word of a command: in single quotes, each of its own written '\'', and after
-// "./" where it begins with a dash, which a command would take for an option.
-std::string shellQuoted(const std::string& path) {
-    std::string quoted = path.starts_with('-') ? "'./" : "'";
-    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + '\'';
-}
-
 // Where saving works when a link on a disk that records no owners is not followed: in the
 // folder that holds it, which is on the disk, reached before the link was.
 std::string savingBesideTheLink(const Refusal& link) {
@@ -587,10 +581,10 @@ std::string RefusalAdvice(const Refusal& refusal) {
             // Only its owner may change its modes.
             return refusal.owner == ::geteuid()
                        ? "Take the group's and others' right to write it away (chmod go-w " +
-                             shellQuoted(refusal.path) + ")."
+                             ShellQuoted(refusal.path) + ")."
                        : "Have root take the group's and others' right to write it away (as "
                          "root: chmod go-w " +
-                             shellQuoted(refusal.path) +
+                             ShellQuoted(refusal.path) +
                              "), or keep the system's files in a folder of the user's own.";
         case Refusal::Kind::OnDiskOthersMayWrite:
             return "Keep the system's files in a folder of the user's own on a disk that records "

@@ -26,6 +26,7 @@ ProgramSession::ProgramSession() {
 
 ProgramSession::~ProgramSession() {
     app::SetOldFormatImport({});
+    app::SetRecentFilesSaveAction({});
     app::globals().MainForm = nullptr;
     // Deleting the windows skips the save on closing, which would ask about every worksheet.
     delete main_;
@@ -35,7 +36,15 @@ app::frmSS* ProgramSession::open(const QString& path) {
     const app::Globals& g = app::globals();
     const FileKept recentFiles(g.ProgramFolder + app::kRecentFilesFile);
     earlierVersionFile_ = false;
-    dialogs_.choose({QFileInfo(path).absoluteFilePath()});
+    const QString file = QFileInfo(path).absoluteFilePath();
+    // File > Open puts the file first on the list of recent files, which the tool then puts back
+    // as it was: a list that cannot be written is said as that step.
+    app::SetRecentFilesSaveAction(
+        QStringLiteral("kalveno-sheet was opening %1 as File > Open does, which puts it first on "
+                       "the list of most recently used files (the tool then puts the list back "
+                       "as it was),")
+            .arg(file));
+    dialogs_.choose({file});
     app::frmSS* before = app::ActiveWorksheet();
     app::OpenDataFile();
     app::frmSS* after = app::ActiveWorksheet();

@@ -292,5 +292,26 @@ TEST_F(KalvenoSheetFile, LeavesTheRecentFileListAsItWas) {
     EXPECT_EQ(fileBytes(list), kept);
 }
 
+// A list of recent files that cannot be written (its name taken by a folder) is said as the
+// step the tool took, opening the file as File > Open does, not as the program's update of the
+// list, which the tool never makes its own.
+TEST_F(KalvenoSheetFile, AListThatCannotBeWrittenIsSaidAsTheOpeningTheToolDid) {
+    ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("LastFourFiles.txt")));
+    const QString file = fixture(QStringLiteral("CEBCS"));
+    const Result r = check(file, false);
+    EXPECT_EQ(r.exitCode, 1);
+    // Start-up's reading of the list says its own step, which the tool does take.
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              QStringLiteral("Error handler was activated while opening list of most recently "
+                             "used files,\nerror number is 75 and error message is:\nPath/File "
+                             "access error (not a regular file)\nkalveno-sheet was opening ") +
+                  QFileInfo(file).absoluteFilePath() +
+                  QStringLiteral(" as File > Open does, which puts it first on the list of most "
+                                 "recently used files (the tool then puts the list back as it "
+                                 "was),\nError number is 75 and error message is:\nPath/File "
+                                 "access error\n"));
+    EXPECT_TRUE(QFileInfo(programFolder + QStringLiteral("LastFourFiles.txt")).isDir());
+}
+
 }  // namespace
 }  // namespace kalv::app
