@@ -45,7 +45,7 @@ look() {
         echo "$HOME"; stat -c "%U %a" "$HOME"; umask; pwd
         stat -c "%U %G %a" .; stat -c "%U %G" file.txt build/program
         ls -d build-* 2>/dev/null || echo "no other build tree"
-        cat file.txt build/program; echo "SEEN=${SEEN:-} GIVEN=${GIVEN:-}"
+        cat "$PWD/file.txt" "$PWD/build/program"; echo "SEEN=${SEEN:-} GIVEN=${GIVEN:-}"
         exit 3' 2>&1 || echo "ended $?"
 }
 
