@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test: the format check,
-# the whole suite, the library and the tools optimised as for the benchmarks (Release: warnings
-# that only -O3 shows), the whole suite once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz harness for a short fixed time.
+# the whole suite (run by root: once more as an ordinary user), the library and the tools
+# optimised as for the benchmarks (Release: warnings that only -O3 shows), the whole suite once
+# more under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz harness for a short
+# fixed time.
 #
 # README.md gives the minutes of each stage on two cores.
 set -euo pipefail
@@ -35,6 +36,17 @@ KALV_BUILD_DIR=$root/build "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS_RELWITHDEB
     -DKALV_TEST_PROCESS_PER_SUITE=ON
 stage "suite"
 (cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" --output-on-failure --timeout 300)
+if [ "$(id -u)" -eq 0 ]; then
+    stage "suite as an ordinary user"
+    # The whole suite once more as a newcomer who is not root runs it: a throwaway user, in a
+    # copy of the checkout and the build that is that user's own. The cases that need root or
+    # another user skip there, saying why, also under CI=true (KALV_TESTS_WITHOUT_ROOT); every
+    # other case must pass. Where the script itself runs as an ordinary user, the suite above
+    # was that user's already.
+    "$root/scripts/as-ordinary-user.sh" env ${CI:+"CI=$CI"} KALV_TESTS_WITHOUT_ROOT=true \
+        QT_QPA_PLATFORM=offscreen bash -c 'export KALVENO_REGISTRY=$(mktemp -d)/registry &&
+            cd build && ctest --no-tests=error -j"$(nproc)" --output-on-failure --timeout 300'
+fi
 
 stage "Release library and tools"
 # The library and the tools only: the whole tree at -O3 would cost as much as the build above.

@@ -18,7 +18,7 @@ namespace {
 constexpr gid_t kNogroup = 65534;  // nobody's own group, and that of Debian's _apt too
 
 TEST(GroupMembers, AGroupHoldsOnlyItsOwnerWhereNoOneElseHasItOrIsListed) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can make a group";
+    KALV_REQUIRE_ROOT("only root can make a group");
     const test::ScratchGroup listingNobody({"nobody"});
     const test::ScratchGroup listingNone({});
     KALV_REQUIRE_SCRATCH_GROUP(listingNobody);

@@ -56,7 +56,7 @@ struct GroupCase {
 };
 
 TEST(GroupOfOwner, AFileOfTheSystemsOwnServesWhereItsGroupHoldsNoOneButItsOwner) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can give a file another user's group";
+    KALV_REQUIRE_ROOT("only root can give a file another user's group");
     const test::ScratchGroup listingNobody({"nobody"});
     const test::ScratchGroup listingRoot({"root"});
     KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
@@ -127,7 +127,7 @@ TEST(GroupOfOwner, AFileOfTheSystemsOwnServesWhereItsGroupHoldsNoOneButItsOwner)
 // private file in a folder whose group may add names is refused only where that group holds
 // another user: in a folder of a group of its owner's alone, no one else could have given it.
 TEST(GroupOfOwner, ASecondNameIsRefusedOnlyWhereTheFoldersGroupHoldsAnotherUser) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can give a folder another user's group";
+    KALV_REQUIRE_ROOT("only root can give a folder another user's group");
     const test::ScratchGroup listingNobody({"nobody"});
     KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
     const struct HardLinksUnprotected {

@@ -39,7 +39,7 @@ struct NotLoaded {
 };
 
 TEST(OwnLibrary, WhatIsNotLoadedIsSaidInALoadsOwnWords) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const NotLoaded cases[] = {
         {"a library nobody owns",
          [](const test::PlantingTree& t) {
@@ -92,7 +92,7 @@ TEST(OwnLibrary, WhatIsNotLoadedIsSaidInALoadsOwnWords) {
 // On a disk that nobody mounted to show root's modes, neither a library there nor a link there
 // to root's own library is loaded, and the words name whose disk it is, as a load's.
 TEST(OwnLibrary, NothingOnADiskAnotherUserServesIsLoaded) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const test::TempDir dir;
     ::chmod(dir.path().c_str(), 0755);
     const std::string own = dir.file("own.so");

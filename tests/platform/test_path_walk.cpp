@@ -59,7 +59,7 @@ struct Tree {
 }  // namespace
 
 TEST(PathWalk, FollowsOnlyLinksTheUserOrRootMade) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     using Plant = bool (*)(const Tree&);
     const struct {
         const char* what;
@@ -382,7 +382,7 @@ TEST(PathWalk, TheAdviceNamesWhereTheDiskIsMountedAsItIsNamed) {
 // allow_other, the driver itself turning the others away). The modes shown decide only where the
 // user (nobody here) or root mounted it and no one else is let past them.
 TEST(FuseMountOptions, ShownModesDecideOnlyOnTheUsersOrRootsDiskThatChecksThem) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     constexpr uid_t kAnotherUser = 1;
     const struct {
         const char* mounter;
@@ -429,7 +429,7 @@ TEST(FuseMountOptions, ShownModesDecideOnlyOnTheUsersOrRootsDiskThatChecksThem) 
 // there leads no walk of root's and a file there is no file of root's own, in words that name
 // whose disk it is; the same disk mounted by root serves.
 TEST(FuseMountOptions, NothingOnADiskAnotherUserServesIsTheUsers) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const std::string asRoot = "no_detach,uid=0,gid=0,umask=022,default_permissions,allow_other";
     for (const uid_t mounter : {kNobody, uid_t(0)}) {
         SCOPED_TRACE(mounter == 0 ? "mounted by root" : "mounted by nobody");
@@ -482,7 +482,7 @@ TEST(FuseMountOptions, NothingOnADiskAnotherUserServesIsTheUsers) {
 // group that user mounted it with, and is told apart from the user who reads it by user, not by
 // group: a disk root or the reader mounted is no other user's.
 TEST(FuseMountOptions, TheUserWhoMountedTheDiskServesItWhateverTheGroups) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     constexpr uid_t kDaemon = 1;
     const struct {
         const char* what;
@@ -527,7 +527,7 @@ TEST(FuseMountOptions, TheUserWhoMountedTheDiskServesItWhateverTheGroups) {
 // write, a link is followed only where that group holds no one but root: another member could
 // have made it.
 TEST(PathWalk, OnADiskWithoutOwnersALinkIsFollowedOnlyWhereTheFoldersGroupHoldsNoOneElse) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can make a group and mount a disk";
+    KALV_REQUIRE_ROOT("only root can make a group and mount a disk");
     const test::ScratchGroup listingNone({});
     const test::ScratchGroup listingNobody({"nobody"});
     KALV_REQUIRE_SCRATCH_GROUP(listingNone);
@@ -578,7 +578,7 @@ TEST(PathWalk, ARelativePathStartsAtTheCurrentFolder) {
 }
 
 TEST(PathWalk, MakesMissingFoldersButNeverThroughAnotherUsersLink) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const Tree tree;
     const paths::Walked made =
         paths::WalkToFolder(tree.base + "/real/a/b", paths::LastLink::Follow, true, 0700);
@@ -598,7 +598,7 @@ TEST(PathWalk, MakesMissingFoldersButNeverThroughAnotherUsersLink) {
 }
 
 TEST(WriteTargets, NothingAnotherUserPutAtTheNameIsWrittenTakenAModeFromOrWaitedOn) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const Tree tree;
     const std::string pipe = tree.open + "/out.res";
     ASSERT_EQ(asNobody([&] { return ::mkfifo(pipe.c_str(), 0666); }), 0);
@@ -626,7 +626,7 @@ TEST(WriteTargets, NothingAnotherUserPutAtTheNameIsWrittenTakenAModeFromOrWaited
 // way, the user would read a file of the user's that may then be written where that user reads
 // it. The user's own link is followed.
 TEST(WriteTargets, AReadFollowsNoLinkAnotherUserMade) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const Tree tree;
     ASSERT_EQ(asNobody([&] {
                   return ::symlink((tree.secret + "/w.kvl").c_str(),
@@ -722,7 +722,7 @@ TEST(WriteTargets, AReplacementRemovesTheNewFilesEndedReplacementsOfTheNameLeft)
 }
 
 TEST(WriteTargets, AWholeFileIsReplacedUnderAFreshNameKeepingTheModeOfTheFileItself) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const Tree tree;
     const std::string store = tree.shared + "/registry";
     writeFile(store, "old");
@@ -747,7 +747,7 @@ TEST(WriteTargets, AWholeFileIsReplacedUnderAFreshNameKeepingTheModeOfTheFileIts
 }
 
 TEST(WriteTargets, AnEntryIsMovedNeverOverAnythingNorThroughAnotherUsersLink) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const Tree tree;
     const std::string made = tree.base + "/real";
     writeFile(made + "/output.res", "report");

@@ -66,7 +66,7 @@ std::string modeText(mode_t mode) {
 }
 
 TEST(RegistryPlanted, NothingAnotherUserPutOnTheStoresPathIsWrittenReadOrWaitedOn) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     for (const char* where : {"a group folder", "a folder open to all"}) {
         for (const test::PlantedCase& c : test::kPlantedCases) {
             SCOPED_TRACE(std::string(c.what) + " in " + where);
@@ -101,7 +101,7 @@ TEST(RegistryPlanted, NothingAnotherUserPutOnTheStoresPathIsWrittenReadOrWaitedO
 // Beside the store: nobody's link under the name a writer with a fixed helper name would use,
 // nobody's link or lock file under the lock's name, and a store of nobody's open to all.
 TEST(RegistryPlanted, HelperNamesLockAndModeAreNeverAnotherUsers) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     struct Case {
         const char* what;
         std::function<bool(const PlantingTree&, const std::string& store)> byNobody;
@@ -165,7 +165,7 @@ TEST(RegistryPlanted, HelperNamesLockAndModeAreNeverAnotherUsers) {
 // A lock file of nobody's, which nobody holds: the change is not left waiting for nobody to
 // let go, nor done unlocked.
 TEST(RegistryPlanted, ALockFileOfAnotherUsersIsNotWaitedOn) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const PlantingTree tree;
     const std::string store = tree.open + "/registry";
     int ready[2];
@@ -218,7 +218,7 @@ TEST(RegistryPlanted, RootsOwnLinksAreFollowed) {
 
 // A damaged store is never set aside through nobody's link, nor onto it.
 TEST(RegistryPlanted, ADamagedStoreIsSetAsideOnlyWhereItIs) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const PlantingTree tree("damaged\n");
     const std::string store = tree.open + "/registry";
     ASSERT_EQ(asNobody([&] { return ::symlink(tree.privateFile.c_str(), store.c_str()); }), 0);
@@ -262,7 +262,7 @@ std::string storeNaming(const std::string& library) {
 // written into it, it is not kept under another name, and what refuses it names the file, its
 // owner and what to do.
 TEST(RegistryPlanted, AnotherUsersStoreOrLockIsNeverReadWrittenOrKept) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const struct {
         const char* what;
         const char* name;
@@ -316,7 +316,7 @@ TEST(RegistryPlanted, AnotherUsersStoreOrLockIsNeverReadWrittenOrKept) {
 // so that nobody registers and starts after as before; a lock file of another user's that the
 // user may not open is named as that user's.
 TEST(RegistryPlanted, ARefusedChangeLeavesNoLockBehindAndAnotherUsersLockIsNamed) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const PlantingTree tree;
     const std::string store = tree.open + "/registry";
     const std::string key = std::string("CLSID\\") + kMarkedClass + "\\InprocServer32";
@@ -370,7 +370,7 @@ TEST(RegistryPlanted, ARefusedChangeLeavesNoLockBehindAndAnotherUsersLockIsNamed
 // aside are refused for the store, judged before any lock is taken: taking away the lock alone
 // would lead only to the next refusal.
 TEST(RegistryPlanted, AnotherUsersStoreIsSaidBeforeTheirLockBesideIt) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const PlantingTree tree;
     const std::string store = tree.open + "/registry";
     ASSERT_EQ(test::writeAsNobody(store, storeNaming("/home/nobody/lib.so"), 0644), 0);
@@ -388,7 +388,7 @@ TEST(RegistryPlanted, AnotherUsersStoreIsSaidBeforeTheirLockBesideIt) {
 // On a disk whose mount lets every user write, the lock file a change or a setting aside makes
 // is refused as soon as it is made, and goes again: nothing of the user's is left there.
 TEST(RegistryPlanted, ALockRefusedOnADiskOthersMayWriteIsNotLeftThere) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can mount a disk";
+    KALV_REQUIRE_ROOT("only root can mount a disk");
     const auto run = test::onMounted(
         test::FileSystem::Fat, 0, 0,
         [](const std::string& at) {
@@ -412,7 +412,7 @@ TEST(RegistryPlanted, ALockRefusedOnADiskOthersMayWriteIsNotLeftThere) {
 // Object creation never loads a library that a store of another user's names: loading runs the
 // library's code in the user's process. The same store as root's own does lead to the library.
 TEST(RegistryPlanted, NoLibraryThatAnotherUsersStoreNamesIsLoaded) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const std::string built = std::string(KALV_BIN_DIR) + "/libkalv_test_marker.so";
     ASSERT_TRUE(std::filesystem::exists(built));
     // Nobody's store first: a library loaded once is not loaded again in the process, so the
@@ -452,7 +452,7 @@ TEST(RegistryPlanted, NoLibraryThatAnotherUsersStoreNamesIsLoaded) {
 // name or as a folder on the way: the owner rule judges the file the link leads to, so none of
 // its entries answers and the library it names is not loaded.
 TEST(RegistryPlanted, AnotherUsersStoreReachedThroughRootsOwnLinkIsNotReadNorItsLibraryLoaded) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const std::string built = std::string(KALV_BIN_DIR) + "/libkalv_test_marker.so";
     ASSERT_TRUE(std::filesystem::exists(built));
     for (const bool onTheWay : {false, true}) {

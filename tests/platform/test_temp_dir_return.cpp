@@ -17,7 +17,7 @@ namespace kalv::temp_dir_return_tests {
 namespace {
 
 TEST(InTempDir, TheWorkingFolderComesBackThoughAFolderAboveItIsClosedToTheUserThen) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const int before = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(before, 0);
     const test::TempDir checkout;  // root's, 0700

@@ -10,12 +10,10 @@
 #include <functional>
 #include <string>
 
+#include "required_fixtures.h"
 #include "temp_dir.h"
 
 namespace kalv::test {
-
-// Whether the test runs as root, who may take another user's identity in a child.
-inline bool runningAsRoot() { return ::geteuid() == 0; }
 
 // Makes the child an ordinary user without any group of root's: nobody.
 inline constexpr uid_t kNobody = 65534;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "required_fixtures.h"
 #include "temp_dir.h"
 #include "user_database_lock.h"
 
@@ -93,15 +94,14 @@ class ScratchGroup {
     gid_t id_ = 0;
 };
 
-// Skips the test where the group could not be made; under continuous integration (CI=true),
-// where every fixture must be had, fails it.
-#define KALV_REQUIRE_SCRATCH_GROUP(group)                                 \
-    do {                                                                  \
-        if (!(group).made()) {                                            \
-            const char* ci = std::getenv("CI");                           \
-            if (ci && std::string(ci) == "true") FAIL() << (group).why(); \
-            GTEST_SKIP() << (group).why();                                \
-        }                                                                 \
+// Skips the test where the group could not be made, and fails it where what only root has is
+// required (required_fixtures.h).
+#define KALV_REQUIRE_SCRATCH_GROUP(group)                                       \
+    do {                                                                        \
+        if (!(group).made()) {                                                  \
+            if (::kalv::test::rootsFixturesRequired()) FAIL() << (group).why(); \
+            GTEST_SKIP() << (group).why();                                      \
+        }                                                                       \
     } while (false)
 
 // A group id the user database does not know: who is in it cannot be told.

@@ -39,7 +39,7 @@ class PlantedDeliverables : public ::testing::TestWithParam<std::tuple<int, bool
 constexpr int kMostWriters = 7;
 
 TEST_P(PlantedDeliverables, NoWriterWritesThroughWhatAnotherUserPutOnItsPath) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const auto [index, group] = GetParam();
     const std::vector<DeliverableWriter> writers = kalv::test::DeliverableWriters();
     if (index >= int(writers.size())) GTEST_SKIP() << "a writer that is not built here";
@@ -116,7 +116,7 @@ TEST(PlantedDeliverablesOwnLinks, EveryWriterFailsFastOnTheUsersOwnLinksInALoopA
 // do, and exits non-zero; nothing of nobody's is read, kept or loaded (the store names a library
 // of nobody's that would leave a marker when loaded).
 TEST(PlantedDeliverablesRegistry, AnotherUsersStoreOrLockIsRefusedWithTheReason) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     using kalv::test::deliverables::bin;
     using kalv::test::deliverables::shellQuoted;
     if (!std::filesystem::exists(bin("kalv-regsvr")) ||

@@ -18,7 +18,7 @@ namespace {
 // leads at the end: another user who may rename the entries of a shared folder on the way could
 // swap the program folder for a link to a folder of the user's own, which holds a list too.
 TEST(FileKept, TheListMadeIsRemovedOnlyFromTheFolderItWasMadeIn) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const kalv::test::TempDir dir;
     const std::string base = dir.path().string();
     const std::string shared = base + "/shared", program = shared + "/program";
@@ -48,7 +48,7 @@ TEST(FileKept, TheListMadeIsRemovedOnlyFromTheFolderItWasMadeIn) {
 // to all, is neither read nor written back: putting back what it held would write the user's
 // process's bytes into a file that user reads and changes (here nobody changes it meanwhile).
 TEST(FileKept, AnotherUsersListIsNeitherKeptNorWrittenBack) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     for (const bool group : {true, false}) {
         SCOPED_TRACE(group ? "a group folder" : "a folder open to all");
         const kalv::test::TempDir dir;
@@ -77,7 +77,7 @@ TEST(FileKept, AnotherUsersListIsNeitherKeptNorWrittenBack) {
 // The user's own list kept, then nobody's list put in its place in a group folder (whose entries
 // nobody may rename) while the check runs: the user's list is not written into nobody's file.
 TEST(FileKept, NothingIsWrittenBackIntoAListAnotherUserPutInItsPlace) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const kalv::test::TempDir dir;
     ::chmod(dir.path().c_str(), 0755);
     const std::string folder = dir.path().string() + "/program";

@@ -13,7 +13,7 @@ using test::BatchEnvironment;
 using test::dataSetHeader;
 
 TEST(BatchColleaguesLink, AMergedRunReadsTheColleaguesDataFile) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const std::string contents = dataSetHeader("CENCT") + "Title=              theirs\r\n";
     for (const auto& c : test::kColleaguesLinkCases) {
         SCOPED_TRACE(c.what);

@@ -26,6 +26,7 @@
 #include "program/commands.h"
 #include "program/folders.h"
 #include "report_room.h"
+#include "required_fixtures.h"
 
 namespace kalv::app {
 namespace {
@@ -778,8 +779,11 @@ TEST_F(BatchEndToEnd, AMergedOutputNamedForADescriptorGoesIntoIt) {
 // With no room for the library's report files in the temporary folder, the CSV is written
 // whole, no empty or cut report file is put beside it, and the run ends with one message that
 // names the report file and the system's reason instead of saying that the results were sent.
-// The room is taken in a child process, which tells by its exit status what it saw.
+// The room is taken in a child process, which tells by its exit status what it saw. An ICM
+// report is shorter than the file-size limit that stands in for a small drive where none can be
+// made, so the room must be a small drive's.
 TEST_F(BatchEndToEnd, AReportThatCouldNotBeWrittenIsSaidAndNotPutBesideTheCsv) {
+    KALV_REQUIRE_ROOT("only root can make a small drive");
     ASSERT_TRUE(registered);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     env.write(QStringLiteral("a.kvl"), icmDataSet("One", ".045,.011,.0034"));

@@ -182,7 +182,7 @@ TEST(TextFile, ReadersOpenOnlyRegularFilesNoLongerThanTheirKind) {
 // reads it (a settings file of a shared program folder). The user's own link is followed. A data
 // file the user chose to read line by line is read through either link: the user named it.
 TEST(TextFile, ReadersFollowNoLinkAnotherUserMade) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     kalv::test::TempDir dir;
     const std::string base = dir.path().string();
     const std::string shared = base + "/shared", secret = base + "/private";

@@ -44,7 +44,7 @@ bool listed(const auto& list, const QString& path) {
 }
 
 TEST_F(ColleaguesLinkOpen, OpensTheColleaguesWorksheetAndRefusesASaveThroughTheLink) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     QStringList lines = stableDataFile();
     lines[5] = QStringLiteral("Title=              The colleague's table");
     const std::string contents = fileBytes(lines);
@@ -93,7 +93,7 @@ TEST_F(ColleaguesLinkOpen, OpensTheColleaguesWorksheetAndRefusesASaveThroughTheL
 }
 
 TEST_F(ColleaguesLinkImport, ImportsTheColleaguesEarlierVersionFile) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const std::string contents =
         fileBytes({"The colleague's survey", " 6 1990 1  27.5",
                    Repeated({"1", "2", "3", "4", "5", "6", "7", "99999"}, 6),

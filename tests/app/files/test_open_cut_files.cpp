@@ -217,8 +217,7 @@ TEST_F(OpenCut, AFileCutInsideItsLastLineOpensAndItsCopyIsNamed) {
 // saves the file whole, by replacing it or in place. The colleague's copy, which the owner may
 // not remove, is named before that save and never after it, even when the file is cut again.
 TEST_F(OpenCut, AColleaguesCopyIsNotNamedAfterTheOwnersLaterSave) {
-    if (!kalv::test::runningAsRoot())
-        GTEST_SKIP() << "only root can play the owner and a colleague";
+    KALV_REQUIRE_ROOT("only root can play the owner and a colleague");
     constexpr uid_t owner = 4321;
     ASSERT_EQ(::chmod(local(path(QString())).c_str(), 0711), 0);  // the others may pass
     for (const bool inPlace : {false, true}) {
@@ -678,7 +677,7 @@ std::string replaced(std::string text, const std::string& what, const std::strin
 }
 
 TEST_P(OpenAfterAnOrdinaryAction, OnADiskWithoutUserAttributes) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can mount ramfs";
+    KALV_REQUIRE_ROOT("only root can mount ramfs");
     const OrdinaryAction& c = GetParam();
     const auto run = kalv::test::onMounted(
         kalv::test::FileSystem::Ramfs, 0, 0, [&](const std::string& at) -> std::string {
@@ -731,7 +730,7 @@ INSTANTIATE_TEST_SUITE_P(, OpenAfterAnOrdinaryAction, ::testing::ValuesIn(kActio
 // lists, where a copy's mode cannot let in all the file let in): File Open says who may take it
 // back, and gives no command that the user could not run.
 TEST_F(OpenCut, AUserWhoMayNotReadTheCopyIsToldWhoMayTakeItBack) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play the other users";
+    KALV_REQUIRE_ROOT("only root can play the other users");
     using namespace kalv::test::copy_people;
     const std::optional<Project> project = findProject(false);
     if (!project) GTEST_SKIP() << "the system lacks a user or the group \"users\"";
@@ -861,7 +860,7 @@ TEST_F(OpenCut, ACutFileWithNamesInOtherFoldersSaysSoAndCountsThem) {
 // user's own folder of copies: a save over the file asks first, naming that copy, and No keeps it
 // and the file.
 TEST_F(OpenCut, TheQuestionNamesTheOnlyCopyKeptInTheUsersFolderOfCopies) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "root may write into every folder";
+    KALV_REQUIRE_ROOT("root may write into every folder");
     ASSERT_EQ(::chmod(local(path(QString())).c_str(), 0711), 0);  // nobody may pass
     const QString folder = path(QStringLiteral("shut/"));
     std::filesystem::create_directory(local(folder));
@@ -1047,7 +1046,7 @@ std::string wrongInQuestion(const std::vector<MessageBoxRequest>& saving,
 // Open still names the copy, as an earlier version (the file holds newer contents), and the
 // user's next save asks before it removes it: No keeps the copy and the file, Yes lets it go.
 TEST_F(OpenCut, AUsersCopyStaysNamedToThemAfterAColleaguesSaveReplacedTheFile) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play root and nobody";
+    KALV_REQUIRE_ROOT("only root can play root and nobody");
     const QString file = sharedProjectFile(*this, 0);
     ASSERT_FALSE(file.isEmpty()) << "no shared project folder";
     const QByteArray first = readWholeFile(file);
@@ -1107,7 +1106,7 @@ void PrintTo(const TurnTaking& c, std::ostream* out) { *out << c.what; }
 class CopiesInTurns : public OpenCut, public ::testing::WithParamInterface<TurnTaking> {};
 
 TEST_P(CopiesInTurns, EachCopyIsNamedToItsOwnerUntilTheOwnerLetsItGo) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play root and nobody";
+    KALV_REQUIRE_ROOT("only root can play root and nobody");
     const TurnTaking& c = GetParam();
     const kalv::test::Identity& owner = c.rootOwnsTheFile ? kRootItself : kNobodyItself;
     const kalv::test::Identity& other = c.rootOwnsTheFile ? kNobodyItself : kRootItself;
@@ -1326,7 +1325,7 @@ class CopyInTheUsersFolder
 // put a new file in its place, and never as a new file's while the file it was made of is still
 // in the folder under another name.
 TEST_P(CopyInTheUsersFolder, FileOpenAndTheNextSaveTakeItForTheFileItWasMadeOf) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play the user and nobody";
+    KALV_REQUIRE_ROOT("only root can play the user and nobody");
     // Named apart, not bound as a pair: a lambda below reads the case, which a structured
     // binding cannot be captured as under every compiler the suite is built with.
     const auto& c = std::get<0>(GetParam());

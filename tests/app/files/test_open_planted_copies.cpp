@@ -100,7 +100,7 @@ std::string plantFolderOfCopies(const std::string& state, Plant plant) {
 class OpenPlantedCopy : public OpenPlanted, public ::testing::WithParamInterface<PlantedCase> {};
 
 TEST_P(OpenPlantedCopy, OfferedOnlyWhenItsOwnerCouldHaveSavedTheFile) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play root and nobody";
+    KALV_REQUIRE_ROOT("only root can play root and nobody");
     const PlantedCase& c = GetParam();
     const QString folder = path(QStringLiteral("shared/"));
     std::filesystem::create_directory(plantedLocal(folder));
@@ -178,7 +178,7 @@ class OpenPlantedCopyOfEach : public OpenPlanted,
 // Each person in turn names a file of theirs as a copy of the owner's file: File Open offers it
 // only where that person may open the file for writing, or owns it.
 TEST_P(OpenPlantedCopyOfEach, OfferedWhereItsOwnerMayWriteTheFile) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can play the other users";
+    KALV_REQUIRE_ROOT("only root can play the other users");
     const AccessCase& c = GetParam();
     const std::optional<Project> found = findProject(c.colleagueInGroup);
     if (!found) GTEST_SKIP() << "the system lacks a user or the group \"users\"";

@@ -157,7 +157,7 @@ TEST_F(Open, WhatNoDataFileCanBeEndsInTheErrorReport) {
 // A save killed while it wrote the file in place leaves the file cut and a whole copy of its old
 // contents beside it: File Open's error report names the copy and how to take it back.
 TEST_F(Open, AFileCutByAKilledSaveNamesTheWholeCopyOfItsOldContents) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "the copy is named as root's";
+    KALV_REQUIRE_ROOT("the copy is named as root's");
     const QString file = path(QStringLiteral("s.kvl"));
     writeLines(file, stableDataFile());
     const QByteArray whole = readWholeFile(file);

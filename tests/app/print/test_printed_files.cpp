@@ -174,7 +174,7 @@ TEST_F(PrintedFiles, TheProposalKeepsEveryDotOfTheDataFilesName) {
 // A data file opened from a folder the user may read but not write (a shared folder of
 // examples) proposes its PDF where the user can write it, as an untitled worksheet does.
 TEST_F(PrintedFiles, AFolderTheUserCannotWriteProposesTheDataFolderElseTheHomeFolder) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "needs root to act as another user";
+    KALV_REQUIRE_ROOT("needs root to act as another user");
     kalv::test::TempDir writable, readOnly;
     for (const kalv::test::TempDir* dir : {&dataFiles, &readOnly})
         ASSERT_EQ(::chmod(dir->path().c_str(), 0755), 0);

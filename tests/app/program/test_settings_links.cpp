@@ -44,7 +44,7 @@ struct SettingsFile {
 };
 
 TEST(SettingsLinks, NoSettingsFileIsReadThroughALinkNobodyMadeOrFromAFileNobodyWrote) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const struct {
         const char* what;
         Way way;

@@ -26,7 +26,7 @@ using kalv::test::kBin;
 
 TEST(InstallUnderUmask002, CopiedLibrariesRegisterAndMatchComputesWithTheUsersOwnTables) {
     // Root's own group holds no one but root; another user's may hold others.
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "needs a group of the user's alone: root's";
+    KALV_REQUIRE_ROOT("needs a group of the user's alone: root's");
     kalv::test::RunEnvironment env;
     const kalv::test::TempDir install, noneShipped;
     ::chmod(install.path().c_str(), 0755);

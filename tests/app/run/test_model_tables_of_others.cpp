@@ -164,7 +164,7 @@ struct ModelTablesOfOthers : ::testing::Test {
 };
 
 TEST_F(ModelTablesOfOthers, ARefusedCopyStopsTheRunSayingWhatWorks) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     ASSERT_TRUE(registered);
     const TableRun runs[] = {
         {"QFIVE", "qtables.txt", qfive},  {"MATCH, a New family", "MLTQMA.csv", match},
@@ -293,7 +293,7 @@ TEST_F(ModelTablesOfOthers, ARefusedCopyStopsTheRunSayingWhatWorks) {
 // the same rule: one that someone but the user or root could have written stops the run, saying
 // why.
 TEST_F(ModelTablesOfOthers, AShippedCopySomeoneElseMayHaveWrittenIsNotComputedWith) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     ASSERT_TRUE(registered);
     const struct {
         const char* what;

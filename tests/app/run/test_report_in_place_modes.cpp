@@ -29,7 +29,7 @@ std::string octal(mode_t mode) {
 }
 
 TEST(ReportInPlaceModes, TheReportTakesNoModeFromAFileOfAnotherUsers) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const struct {
         const char* what;
         bool groupFolder;

@@ -241,7 +241,7 @@ TEST_F(RunCommandTest, AReportFileThatCannotBeReplacedIsSaidAndTheRunsReportShow
 // run saves its report there; never where a link points, nor to save under another name. The run's
 // report is shown, and what was found stays.
 TEST_F(RunCommandTest, AReportFileRefusedSaysWhatToRemoveOrWhichFolderToLeave) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     SwappedProcedure swap("BENHR", recordingProcedure);
     const struct HardLinksUnprotected {
         HardLinksUnprotected() { paths::AssumeHardLinksUnprotected(true); }

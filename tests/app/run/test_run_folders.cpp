@@ -158,7 +158,7 @@ TEST(RunFolders, AFolderInWhichOthersMaySwapWhatIsMadeIsPassedOver) {
 // A folder on a disk another user mounted is passed over, however it shows its modes: that
 // user's program could swap anything the run makes there. The same disk mounted by root serves.
 TEST(RunFolders, AFolderOnADiskAnotherUserServesIsPassedOver) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const std::string asRoots = "no_detach,uid=0,gid=0,umask=077,default_permissions,allow_other";
     for (const uid_t mounter : {kalv::test::kNobody, uid_t(0)}) {
         SCOPED_TRACE(mounter == 0 ? "mounted by root" : "mounted by nobody");
@@ -288,7 +288,7 @@ TEST(RunFolders, FoldersOfDeadProcessesAreRemovedAndNoOneElses) {
 // To an ordinary user a live process of another user is one it may not signal: that process
 // has not gone, and the folder named after it stays, though it is the user's own and unlocked.
 TEST(RunFolders, AnotherUsersLiveProcessCountsAsLive) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "needs root to act as another user";
+    KALV_REQUIRE_ROOT("needs root to act as another user");
     TempDir dir;
     ASSERT_EQ(::chown(dir.path().c_str(), kalv::test::kNobody, kalv::test::kNobody), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);

@@ -140,7 +140,7 @@ const LoaderCase kLoaders[] = {
 };
 
 TEST(PlantedLibraries, OnlyALibraryNoOneElseCouldHaveWrittenIsLoaded) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     test::application();
     for (const LoaderCase& loader : kLoaders) {
         for (const Plant& plant : kPlants) {

@@ -193,7 +193,7 @@ TEST(Folders, ShippedDataFilesAreCopiedWhereMissing) {
 }
 
 TEST(Folders, AShippedDataFileOfAnotherUsersIsNotCopied) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can give a file to another user";
+    KALV_REQUIRE_ROOT("only root can give a file to another user");
     ProgramEnvironment env;
     const QString exe = env.folder(QStringLiteral("bin/"));
     const QString target = env.folder(QStringLiteral("user/"));
@@ -417,7 +417,7 @@ TEST(Startup, FoldersThatCannotBeMadeAreReportedOnce) {
 // loads it (loading runs its code in the user's process), nor reads, changes or keeps the file,
 // and says whose file it is and what to do.
 TEST(Startup, NoLibraryThatAnotherUsersRegistryNamesIsLoaded) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     kalv::test::application();
     ProgramEnvironment env;
     const std::string registry = env.registryPath.toStdString();
@@ -454,7 +454,7 @@ TEST(Startup, NoLibraryThatAnotherUsersRegistryNamesIsLoaded) {
 // A registration that fails says so, naming the registry's file that stood in the way, whose it
 // is and what to do, rather than leaving every run to fail later without a word.
 TEST(Startup, ARegistrationThatFailsSaysWhy) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     kalv::test::application();
     ProgramEnvironment env;
     const std::string lock = env.registryPath.toStdString() + ".lock";

@@ -74,10 +74,7 @@ int startWhereNoFolderServes(const std::function<bool()>& setUp, const char* tmp
 // $TMPDIR as the user set it. The toolkit's own root is a file system of the test's, so that
 // nothing it makes can reach the machine's root.
 TEST(TemporaryFolderChoice, WhenNoFolderServesNothingIsMadeAndTheRefusalNamesTheUsersTmpdir) {
-    if (!test::runningAsRoot()) {
-        if (test::underContinuousIntegration()) FAIL() << "only root may mount";
-        GTEST_SKIP() << "only root may mount";
-    }
+    KALV_REQUIRE_ROOT("only root may mount");
     for (const char* tmpdir : {"/proc", "/missing"}) {
         SCOPED_TRACE(tmpdir);
         const test::TempDir root;

@@ -68,7 +68,7 @@ constexpr QRgb kPlantedColour = 0xffff0000u;
 struct ToolkitSettings : ::testing::TestWithParam<Plant> {};
 
 TEST_P(ToolkitSettings, DialogsNeitherReadNorWriteAnotherUsersSettingsFile) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const test::PlantingTree tree;
     const std::string visited = tree.base + "/visited";
     ASSERT_EQ(::mkdir(visited.c_str(), 0755), 0);
@@ -168,7 +168,7 @@ TEST_P(ToolkitSettings, DialogsNeitherReadNorWriteAnotherUsersSettingsFile) {
 // A disk that records no owners shows the settings folder as the user's, whatever the mount lets
 // others do: fusefat mounted for root shows 0755, yet lets every user write.
 TEST(ToolkitSettingsOnADisk, NothingAnotherUserWroteOnADiskEveryUserMayWriteIsRead) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const test::MountedRun run = test::onMounted(
         test::FileSystem::Fat, 0, 0,
         [](const std::string& at) -> std::string {
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(InTheSettingsFolder, ToolkitSettings,
 // folder of the user's own or of root's, which no one else could have written (its group may,
 // where the group holds no one but the folder's owner), and from no other user's.
 TEST(ToolkitSettingsOfAUser, TakenOnlyFromAFolderOfTheUsersOwnOrOfRoots) {
-    if (!test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const test::ScratchGroup listingNobody({"nobody"});
     KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
     const struct {

@@ -45,7 +45,7 @@ struct HardLinksUnprotected {
 };
 
 TEST(ReportFilesPlanted, NothingAnotherUserPutUnderTheNameIsWrittenAndTheCallTellsIt) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const HardLinksUnprotected unprotected;
     const struct {
         const char* name;
@@ -85,7 +85,7 @@ TEST(ReportFilesPlanted, NothingAnotherUserPutUnderTheNameIsWrittenAndTheCallTel
 // of theirs under its name in the group folder: the next call opens the name afresh, and is
 // refused.
 TEST(ReportFilesPlanted, AKeptReportReplacedByAnotherUsersLinkIsNotWrittenThrough) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const PlantingTree tree;
     callWritingIn(tree.shared);
     ASSERT_EQ(readFile(tree.shared + "/output.res"), kLine + "\n");
@@ -104,7 +104,7 @@ TEST(ReportFilesPlanted, AKeptReportReplacedByAnotherUsersLinkIsNotWrittenThroug
 // file (renamed by nobody in the group folder) or to another file of the user's: the kept
 // descriptor is not written, the name is opened afresh and refused, and neither file changes.
 TEST(ReportFilesPlanted, AKeptReportWhoseNameBecameAnotherUsersLinkIsNotWritten) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     for (const bool toTheSameFile : {true, false}) {
         SCOPED_TRACE(toTheSameFile ? "a link to the report's own file" : "a link to another file");
         const PlantingTree tree;

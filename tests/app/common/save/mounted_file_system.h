@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "required_fixtures.h"
 #include "temp_dir.h"
 
 namespace kalv::test {
@@ -91,13 +92,6 @@ inline const std::vector<FileSystem>& allFileSystems() {
                                              FileSystem::Ramfs,    FileSystem::ExFat,
                                              FileSystem::Ntfs,     FileSystem::Fat};
     return all;
-}
-
-// Whether the tests run under continuous integration, where a file system that cannot be
-// mounted is a failure rather than a skipped case.
-inline bool underContinuousIntegration() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
 }
 
 // What a run on a mounted file system found.
@@ -475,12 +469,12 @@ inline MountedRun onMounted(FileSystem kind, uid_t user, gid_t group,
 
 }  // namespace kalv::test
 
-// Ends the test when the file system could not be mounted: skipped, and said why, except under
-// continuous integration, where it fails.
+// Ends the test when the file system could not be mounted: skipped, and said why, except where
+// what only root has is required (required_fixtures.h), where it fails.
 #define KALV_REQUIRE_MOUNTED(run)                                                 \
     do {                                                                          \
         if (!(run).notMounted.empty()) {                                          \
-            if (::kalv::test::underContinuousIntegration())                       \
+            if (::kalv::test::rootsFixturesRequired())                            \
                 FAIL() << "cannot mount the file system: " << (run).notMounted;   \
             GTEST_SKIP() << "cannot mount the file system: " << (run).notMounted; \
         }                                                                         \

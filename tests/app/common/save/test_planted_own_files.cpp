@@ -347,7 +347,7 @@ std::string plantOwnFile(const OwnFilePlace& place, const OwnFileReader& reader,
 }
 
 TEST(OwnFilesPlanted, NoReaderActsOnAFileSomeoneElseMayHaveWrittenAndTheUsersOwnServes) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     ASSERT_TRUE(std::filesystem::exists(kMarkerLibrary));
     const kalv::test::TempDir program;
     ::chmod(program.path().c_str(), 0755);
@@ -395,7 +395,7 @@ TEST(OwnFilesPlanted, NoReaderActsOnAFileSomeoneElseMayHaveWrittenAndTheUsersOwn
 // the next start's read would say, and leaves the folder and the file as they were, rather than
 // reporting a save that the next start refuses to read.
 TEST(OwnFilesPlanted, ASettingsSaveOntoADiskOthersMayWriteIsRefusedInTheReadsWords) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can mount file systems";
+    KALV_REQUIRE_ROOT("only root can mount file systems");
     const std::string kept = "kept before\n";
     for (const OwnFilePlace& place : kOwnFilePlaces) {
         if (place.plant != OwnFilePlant::NobodyOnTheDisk) continue;

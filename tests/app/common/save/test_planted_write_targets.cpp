@@ -108,7 +108,7 @@ enum class Planted {
 };
 
 TEST(PlantedWriteTargets, NoWriterWritesReadsOrWaitsOnWhatAnotherUserPutOnTheWay) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const struct {
         const char* what;
         Planted planted;
@@ -262,7 +262,7 @@ TEST(PlantedWriteTargets, EveryWriterFailsFastOnTheUsersOwnLinksInALoopAtTheName
 // named a private file of the user's there under the writer's name. Nothing is written through
 // that name, and the refusal says what it is.
 TEST(PlantedWriteTargets, NoWriterWritesThroughASecondNameInAFolderAnotherUserOwns) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const struct HardLinksUnprotected {
         HardLinksUnprotected() { kalv::paths::AssumeHardLinksUnprotected(true); }
         ~HardLinksUnprotected() { kalv::paths::AssumeHardLinksUnprotected(false); }
@@ -295,72 +295,85 @@ TEST(PlantedWriteTargets, NoWriterWritesThroughASecondNameInAFolderAnotherUserOw
     }
 }
 
-// The user's own links, as a folder on the way and as the last name, still lead every writer's
-// write; the user's own pipe, terminal and device are written where they are by the writers
-// that take them, and left alone, unread and not waited on, by the others.
-TEST(PlantedWriteTargets, TheUsersOwnLinksPipesAndDevicesStillServe) {
+// Runs `body` for every writer of the program, in a group folder and in a folder open to all,
+// each in a tree of its own where the program keeps its copies.
+void forEveryWriterAndFolder(const std::function<void(const Writer&, const Tree&)>& body) {
     for (const Writer& writer : kalv::test::AppWriters()) {
         for (const bool groupFolder : {true, false}) {
             SCOPED_TRACE(std::string(writer.what) + " in a " +
                          (groupFolder ? "group folder" : "folder open to all"));
             const Tree tree(groupFolder, writer.name);
             const ScopedVariable copies("XDG_STATE_HOME", tree.copies);
-            const std::string out = tree.base + "/out";
-            ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
-            const std::string name = tree.shared + '/' + writer.name;
-            if (writer.throughFolders) {
-                SCOPED_TRACE("the user's link as a folder on the way");
-                const std::string sub = tree.shared + "/results";
-                ASSERT_EQ(::symlink(out.c_str(), sub.c_str()), 0);
-                const kalv::test::WriteOutcome outcome = writer.write(sub);
-                EXPECT_TRUE(outcome.wrote) << outcome.said;
-                EXPECT_FALSE(readFile(out + '/' + writer.name).empty());
-                ASSERT_EQ(::unlink(sub.c_str()), 0);
-            }
-            if (!writer.keepsWhatIsThere) {
-                SCOPED_TRACE("the user's link as the last name");
-                const std::string target = out + "/target";
-                ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
-                const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
-                EXPECT_TRUE(outcome.wrote) << outcome.said;
-                EXPECT_FALSE(readFile(target).empty());
-                struct stat link {};
-                EXPECT_TRUE(::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
-                ASSERT_EQ(::unlink(name.c_str()), 0);
-            }
-            {
-                SCOPED_TRACE("the user's pipe");
-                ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
-                const OwnedFd reader(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-                ASSERT_GE(reader.get(), 0);
-                const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
-                EXPECT_EQ(outcome.wrote, writer.takesOwnPipes) << outcome.said;
-                EXPECT_EQ(readWaiting(reader.get()).empty(), !writer.takesOwnPipes);
-                struct stat st {};
-                EXPECT_TRUE(::lstat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
-                ASSERT_EQ(::unlink(name.c_str()), 0);
-            }
-            const TerminalPair terminal;
-            ASSERT_TRUE(terminal.ready());
-            {
-                SCOPED_TRACE("the user's link to the user's terminal");
-                ASSERT_EQ(::symlink(terminal.device.c_str(), name.c_str()), 0);
-                const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
-                EXPECT_EQ(outcome.wrote, writer.takesOwnPipes) << outcome.said;
-                EXPECT_EQ(terminal.written().empty(), !writer.takesOwnPipes);
-                ASSERT_EQ(::unlink(name.c_str()), 0);
-            }
-            {
-                SCOPED_TRACE("the user's device node");
-                ASSERT_EQ(::mknod(name.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);  // null
-                const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
-                EXPECT_EQ(outcome.wrote, writer.takesOwnPipes) << outcome.said;
-                struct stat st {};
-                EXPECT_TRUE(::lstat(name.c_str(), &st) == 0 && S_ISCHR(st.st_mode));
-                ASSERT_EQ(::unlink(name.c_str()), 0);
-            }
+            body(writer, tree);
         }
     }
+}
+
+// The user's own links, as a folder on the way and as the last name, still lead every writer's
+// write; the user's own pipe and terminal are written where they are by the writers that take
+// them, and left alone, unread and not waited on, by the others.
+TEST(PlantedWriteTargets, TheUsersOwnLinksAndPipesStillServe) {
+    forEveryWriterAndFolder([](const Writer& writer, const Tree& tree) {
+        const std::string out = tree.base + "/out";
+        ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+        const std::string name = tree.shared + '/' + writer.name;
+        if (writer.throughFolders) {
+            SCOPED_TRACE("the user's link as a folder on the way");
+            const std::string sub = tree.shared + "/results";
+            ASSERT_EQ(::symlink(out.c_str(), sub.c_str()), 0);
+            const kalv::test::WriteOutcome outcome = writer.write(sub);
+            EXPECT_TRUE(outcome.wrote) << outcome.said;
+            EXPECT_FALSE(readFile(out + '/' + writer.name).empty());
+            ASSERT_EQ(::unlink(sub.c_str()), 0);
+        }
+        if (!writer.keepsWhatIsThere) {
+            SCOPED_TRACE("the user's link as the last name");
+            const std::string target = out + "/target";
+            ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
+            const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
+            EXPECT_TRUE(outcome.wrote) << outcome.said;
+            EXPECT_FALSE(readFile(target).empty());
+            struct stat link {};
+            EXPECT_TRUE(::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+            ASSERT_EQ(::unlink(name.c_str()), 0);
+        }
+        {
+            SCOPED_TRACE("the user's pipe");
+            ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+            const OwnedFd reader(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+            ASSERT_GE(reader.get(), 0);
+            const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
+            EXPECT_EQ(outcome.wrote, writer.takesOwnPipes) << outcome.said;
+            EXPECT_EQ(readWaiting(reader.get()).empty(), !writer.takesOwnPipes);
+            struct stat st {};
+            EXPECT_TRUE(::lstat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+            ASSERT_EQ(::unlink(name.c_str()), 0);
+        }
+        const TerminalPair terminal;
+        ASSERT_TRUE(terminal.ready());
+        {
+            SCOPED_TRACE("the user's link to the user's terminal");
+            ASSERT_EQ(::symlink(terminal.device.c_str(), name.c_str()), 0);
+            const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
+            EXPECT_EQ(outcome.wrote, writer.takesOwnPipes) << outcome.said;
+            EXPECT_EQ(terminal.written().empty(), !writer.takesOwnPipes);
+            ASSERT_EQ(::unlink(name.c_str()), 0);
+        }
+    });
+}
+
+// The user's own device node is written where it is by the writers that take pipes and
+// devices, and left alone by the others.
+TEST(PlantedWriteTargets, TheUsersOwnDeviceNodeStillServes) {
+    KALV_REQUIRE_ROOT("only root can make a device node");
+    forEveryWriterAndFolder([](const Writer& writer, const Tree& tree) {
+        const std::string name = tree.shared + '/' + writer.name;
+        ASSERT_EQ(::mknod(name.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);  // null
+        const kalv::test::WriteOutcome outcome = writer.write(tree.shared);
+        EXPECT_EQ(outcome.wrote, writer.takesOwnPipes) << outcome.said;
+        struct stat st {};
+        EXPECT_TRUE(::lstat(name.c_str(), &st) == 0 && S_ISCHR(st.st_mode));
+    });
 }
 
 // Makes the program keep its settings in the tree's shared folder.
@@ -371,7 +384,7 @@ void keepSettingsIn(const Tree& tree) { kalv::test::keepSettingsIn(tree.shared, 
 // never reads it (nothing of it applies), never writes into it, and says which file it is,
 // whose, and what to do.
 TEST(PlantedWriteTargets, AnotherUsersSettingsFileOrRecentListIsNeitherReadNorWritten) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     using kalv::app::globals;
     using kalv::app::Globals;
     const std::vector<SettingsFile> cases = settingsFiles();
@@ -425,7 +438,7 @@ void putNobodysFileInItsPlace(const std::string& target) {
 }
 
 TEST(PlantedWriteTargets, NoSettingsGoIntoAFileAnotherUserPutInPlaceOfTheUsersOwn) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     for (const SettingsFile& c : settingsFiles()) {
         SCOPED_TRACE(c.what);
         const Tree tree(true, "unused");

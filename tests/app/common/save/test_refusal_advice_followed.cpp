@@ -361,7 +361,7 @@ std::vector<Case> cases() {
 }
 
 TEST(RefusalAdviceFollowed, EveryRefusalsAdviceLeadsOnWhenDoneToTheLetter) {
-    if (!runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     if (!std::filesystem::exists(d::bin("kalvlib-call")) ||
         !std::filesystem::exists(d::bin("kalv-regsvr")) || !d::scratch().registered)
         GTEST_SKIP() << "the library's driver or the registration command is not built here";
@@ -413,7 +413,7 @@ class TakesTheProposal : public app::FileDialogs {
 // the folder the link leads to, where the output can be saved, not through the link, where
 // every output is refused.
 TEST(RefusalAdviceFollowed, AMergedBatchProposesTheRealPlaceOfDataFilesChosenThroughALink) {
-    if (!runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     BatchEnvironment env;
     const PlantingTree tree;
     const auto planted = plantColleaguesFile(tree, kColleaguesLinkCases[2], "census.kvl", kCensus);

@@ -179,8 +179,7 @@ TEST(SafeSave, HardLinkedFileIsWrittenInPlace) {
 }
 
 TEST(SafeSave, AnotherUsersFileKeepsItsOwner) {
-    if (!kalv::test::runningAsRoot())
-        GTEST_SKIP() << "only root can give a test file another owner";
+    KALV_REQUIRE_ROOT("only root can give a test file another owner");
     TempDir dir;
     const std::string file = dir.file("shared.kvl");
     writeFile(file, "old");
@@ -232,7 +231,7 @@ TEST(SafeSave, WritableFileInAFolderTheUserCannotWriteTo) {
 TEST(SafeSave, ASaveRefusedForWantOfSpaceSaysTheDriveIsFull) {
     // A drive of 64 KB (a file system of the child's own) that the file and a filler fill: no
     // copy of the file fits beside it or in the folder of copies on the same drive.
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can make a small drive";
+    KALV_REQUIRE_ROOT("only root can make a small drive");
     TempDir dir;
     const std::string drive = dir.file("drive");
     std::filesystem::create_directory(drive);
@@ -471,8 +470,7 @@ TEST(SafeSave, SaveInAFolderTheUserCannotWriteKilledAtAnyMomentLeavesAWholeVersi
 // A colleague's save of the owner's file, in a shared folder, is cut short: its copy of the old
 // contents can be read by the owner, as the file could, and by no one the file refuses.
 TEST(SafeSave, TheCopyOfAColleaguesSaveCanBeReadByWhoeverCouldReadTheFile) {
-    if (!kalv::test::runningAsRoot())
-        GTEST_SKIP() << "only root can play the owner and a colleague";
+    KALV_REQUIRE_ROOT("only root can play the owner and a colleague");
     constexpr uid_t owner = 4321;
     constexpr uid_t stranger = 4322;
     TempDir dir;
@@ -507,8 +505,7 @@ TEST(SafeSave, TheCopyOfAColleaguesSaveCanBeReadByWhoeverCouldReadTheFile) {
 // A colleague's copy that the user who looks may not read: File Open names who may, as the
 // copy's mode says: its owner, and the members of its group where the group may read it.
 TEST(SafeSave, WhoMayReadACopyTheUserMayNotIsNamed) {
-    if (!kalv::test::runningAsRoot())
-        GTEST_SKIP() << "only root can play the owner and a colleague";
+    KALV_REQUIRE_ROOT("only root can play the owner and a colleague");
     constexpr uid_t colleague = 4321;
     constexpr gid_t unnamedGroup = 4323;  // a group the user database does not know
     const group* named = ::getgrgid(0);

@@ -138,8 +138,7 @@ std::string copyAccess(const std::string& folder, const AccessCase& c, const Pro
 class SafeSaveCopyAccess : public ::testing::TestWithParam<std::tuple<FileSystem, AccessCase>> {};
 
 TEST_P(SafeSaveCopyAccess, EachUserDoesWithTheCopyWhatTheFileLetThemDo) {
-    if (!kalv::test::runningAsRoot())
-        GTEST_SKIP() << "only root can play the owner, a colleague and the others";
+    KALV_REQUIRE_ROOT("only root can play the owner, a colleague and the others");
     const FileSystem kind = std::get<0>(GetParam());
     const AccessCase& c = std::get<1>(GetParam());
     const std::optional<Project> found = findProject(c.colleagueInGroup);

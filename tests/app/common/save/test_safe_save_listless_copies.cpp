@@ -132,8 +132,7 @@ void PrintTo(const ListlessCase& c, std::ostream* out) { *out << c.what; }
 class ListlessCopies : public ::testing::TestWithParam<std::tuple<FileSystem, ListlessCase>> {};
 
 TEST_P(ListlessCopies, NoOneShutOutReadsTheCopyAndAnOwnersSaveEndsIt) {
-    if (!kalv::test::runningAsRoot())
-        GTEST_SKIP() << "only root can play the owner, a colleague and the others";
+    KALV_REQUIRE_ROOT("only root can play the owner, a colleague and the others");
     const FileSystem kind = std::get<0>(GetParam());
     const ListlessCase& c = std::get<1>(GetParam());
     const std::optional<Project> project = findProject(c.colleagueInGroup);

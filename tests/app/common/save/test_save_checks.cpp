@@ -96,7 +96,7 @@ struct SharedFolder : TempDir {
 };
 
 TEST(SaveChecks, AnotherUsersSwapIsNeverWrittenThroughAndIsNamed) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const struct {
         const char* what;
         bool hardLinked;  // written in place
@@ -154,7 +154,7 @@ TEST(SaveChecks, AnotherUsersSwapIsNeverWrittenThroughAndIsNamed) {
 // Entries under the names of a dead save's helpers, in a project folder (2775) that user nobody
 // writes too: the next save removes only what that dead save of the saver's own can have made.
 TEST(SaveChecks, TheCleanUpRemovesOnlyWhatTheSaversOwnDeadSaveMade) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const Secret secret;
     TempDir project;
     ASSERT_EQ(::chown(project.path().c_str(), 0, kNobody), 0);
@@ -222,7 +222,7 @@ TEST(SaveChecks, HelpersAreNamedTheOtherWayWhereTheirDescriptorDoesNotServe) {
 // file of theirs and a link to root's secret under the names the save's helper would take
 // first: the save opens neither, and takes a name of its own to replace the file.
 TEST(SaveChecks, AHelperIsNeverMadeUnderANameAnotherUserTookFirst) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const Secret secret;
     const TempDir sticky;
     ASSERT_EQ(::chown(sticky.path().c_str(), kNobody, kNobody), 0);
@@ -274,7 +274,7 @@ TEST(SaveChecks, AHelperIsNeverMadeUnderANameAnotherUserTookFirst) {
 // nobody's own that is no link and that others may not write takes it; otherwise the save is
 // refused before the file is touched, and nothing lands in the folder or where a link leads.
 TEST(SaveChecks, TheFolderOfCopiesIsTakenOnlyWhenItIsTheSaversOwnAndShut) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     enum class Copies { Own, LinkToAnOwnFolder, RootsThatNobodysGroupWrites, OwnOthersMayWrite };
     const struct {
         const char* what;

@@ -647,6 +647,7 @@ TEST(SaveOnDisksWithoutOwners, AnAbsoluteLinkToTheDiskNamesWhereSavingWorksOnIt)
 class SaveOnDiskOfAnotherUser : public ::testing::TestWithParam<FileSystem> {};
 
 TEST_P(SaveOnDiskOfAnotherUser, TheRefusalSaysTheDiskWasMountedForThatUser) {
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const FileSystem kind = GetParam();
     const auto run = onMounted(kind, 0, 0, [kind](const std::string& at) {
         writeFile(at + "/old.kvl", "root's");

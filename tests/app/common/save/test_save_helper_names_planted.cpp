@@ -31,7 +31,7 @@ namespace {
 enum class AtFixedName { NobodysFile, SecondNameOfPrivateFile, NobodysPipe };
 
 TEST(SaveHelperNamesPlanted, NothingAnotherUserPutAtAFixedHelperNameIsWrittenOrTaken) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can act as another user";
+    KALV_REQUIRE_ROOT("only root can act as another user");
     const struct {
         const char* what;
         AtFixedName planted;

@@ -93,7 +93,7 @@ struct OtherUser {
 // `swaps` for each swap made.
 [[noreturn]] void swapHelpersForLinks(const std::string& folder, const std::string& privateFile,
                                       int swaps) {
-    if (kalv::test::runningAsRoot() && !kalv::test::becomeNobody()) ::_exit(250);
+    if (!kalv::test::becomeNobody()) ::_exit(250);
     const int watch = ::inotify_init1(IN_CLOEXEC);
     if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0)
         ::_exit(251);
@@ -207,6 +207,8 @@ void saveWhileHelpersAreSwapped(const SwapCase& c) {
 }  // namespace
 
 TEST(SaveHelperSwaps, NoSaveIsTurnedAgainstTheSaver) {
+    // Only a link of another user's tells the swaps from what the save itself made.
+    KALV_REQUIRE_ROOT("only root can act as another user");
     for (const SwapCase& c :
          {SwapCase{"replaced", false, false}, SwapCase{"replaced, helpers named", false, true},
           SwapCase{"in place", true, false}, SwapCase{"in place, helpers named", true, true}})
@@ -217,7 +219,7 @@ TEST(SaveHelperSwaps, NoSaveIsTurnedAgainstTheSaver) {
 // it: another user's link to the saver's private file is refused and the file stays as it was;
 // the saver's own link, and a link root made there for everyone, end in the file they point to.
 TEST(SaveHelperSwaps, OnlyALinkTheSaverOrRootMadeIsWrittenThrough) {
-    if (!kalv::test::runningAsRoot()) GTEST_SKIP() << "only root can make another user's link";
+    KALV_REQUIRE_ROOT("only root can make another user's link");
     using kalv::test::kNobody;
     const struct {
         const char* what;
