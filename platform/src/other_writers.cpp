@@ -1,41 +1,17 @@
 #include "kalv/platform/other_writers.h"
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "group_record.h"
 
 namespace kalv::paths {
 
 namespace {
-
-// The user database's entry of the group, read into `buffer`; nullptr where it knows none.
-struct group* groupEntry(gid_t id, struct group& entry, std::vector<char>& buffer) {
-    for (buffer.resize(16384);; buffer.resize(buffer.size() * 2)) {
-        struct group* found = nullptr;
-        const int error = ::getgrgid_r(id, &entry, buffer.data(), buffer.size(), &found);
-        if (error != ERANGE || buffer.size() > (std::size_t(1) << 24))
-            return error ? nullptr : found;
-    }
-}
-
-// The user the database knows by the name; none where it knows no such user.
-std::optional<uid_t> userNamed(const char* name) {
-    std::vector<char> buffer(16384);
-    for (;; buffer.resize(buffer.size() * 2)) {
-        passwd entry{};
-        passwd* found = nullptr;
-        const int error = ::getpwnam_r(name, &entry, buffer.data(), buffer.size(), &found);
-        if (error == ERANGE && buffer.size() < (std::size_t(1) << 24)) continue;
-        if (error != 0 || !found) return std::nullopt;
-        return found->pw_uid;
-    }
-}
 
 // Whether the entry open as `fd` has an access list beyond its mode: the system keeps one only
 // where it names more than the owner, the group and everyone. Where that cannot be told, it is
@@ -49,29 +25,46 @@ bool hasAccessList(int fd) {
     return errno != ENODATA && errno != ENOTSUP;
 }
 
+// Who besides `owner` the group may hold, as the user database shows it: no one (None) only
+// where the owner is in it, as their own group or named in a list of its members, no one else
+// is, and it is one group, under one number and one name. A group that lists no one and is no
+// one's own is given to users outside the database (by the programs that run them, as a service
+// manager does), or to no user at all. Where the database cannot be listed, users whose own
+// group it is and entries of its number may be hidden: then only the owner's own group that bears
+// the owner's name counts as theirs alone, as a machine that gives every user a group of their
+// own makes it.
+OtherWriters groupWriters(gid_t group, uid_t owner) {
+    const GroupRecord record = RecordOfGroup(group);
+    if (!record.known) return OtherWriters::UnknownGroup;
+    if (record.shared) return OtherWriters::SharedGroup;
+    const auto namesOnlyOwner = [owner](const std::vector<std::string>& names) {
+        return std::all_of(names.begin(), names.end(), [owner](const std::string& name) {
+            const std::optional<uid_t> user = UserNamed(name.c_str());
+            return user && *user == owner;
+        });
+    };
+    if (!namesOnlyOwner(record.members) || !namesOnlyOwner(record.shadowListed) ||
+        std::any_of(record.ownUsers.begin(), record.ownUsers.end(),
+                    [owner](uid_t user) { return user != owner; }))
+        return OtherWriters::Group;
+    const std::optional<UserEntry> ownersEntry = UserOf(owner);
+    const bool ownersOwn = ownersEntry && ownersEntry->group == group;
+    if (!ownersOwn && record.members.empty()) return OtherWriters::GroupWithoutOwner;
+    if (!UserDatabaseListable() && !(ownersOwn && record.names.front() == ownersEntry->name))
+        return OtherWriters::UnlistedGroup;
+    return OtherWriters::None;
+}
+
 }  // namespace
 
 GroupMembers MembersOfGroup(gid_t group) {
-    GroupMembers members;
-    std::vector<char> buffer;
-    struct group entry {};
-    if (const struct group* found = groupEntry(group, entry, buffer)) {
-        members.known = true;
-        for (char** name = found->gr_mem; *name; ++name) {
-            if (const auto user = userNamed(*name))
-                members.users.push_back(*user);
-            else
-                members.unknownNames = true;
-        }
-    }
-    {
-        // The walk of the database has one position for the whole process.
-        static std::mutex walking;
-        const std::lock_guard lock(walking);
-        ::setpwent();
-        while (const passwd* user = ::getpwent())
-            if (user->pw_gid == group) members.users.push_back(user->pw_uid);
-        ::endpwent();
+    const GroupRecord record = RecordOfGroup(group);
+    GroupMembers members{record.known, false, record.ownUsers};
+    for (const std::string& name : record.members) {
+        if (const auto user = UserNamed(name.c_str()))
+            members.users.push_back(*user);
+        else
+            members.unknownNames = true;
     }
     std::sort(members.users.begin(), members.users.end());
     members.users.erase(std::unique(members.users.begin(), members.users.end()),
@@ -79,34 +72,22 @@ GroupMembers MembersOfGroup(gid_t group) {
     return members;
 }
 
-namespace {
-
-bool holdsOnly(const GroupMembers& members, uid_t owner) {
-    return members.known && !members.unknownNames &&
-           std::all_of(members.users.begin(), members.users.end(),
-                       [owner](uid_t user) { return user == owner; });
+bool GroupHoldsOnly(gid_t group, uid_t owner) {
+    return groupWriters(group, owner) == OtherWriters::None;
 }
-
-}  // namespace
-
-bool GroupHoldsOnly(gid_t group, uid_t owner) { return holdsOnly(MembersOfGroup(group), owner); }
 
 OtherWriters OtherWritersOf(int fd, const struct stat& st) {
     if (st.st_mode & S_IWOTH) return OtherWriters::Everyone;
     if (!(st.st_mode & S_IWGRP)) return OtherWriters::None;
     // With an access list the group's bits are the most any user it names may do.
     if (hasAccessList(fd)) return OtherWriters::AccessList;
-    const GroupMembers members = MembersOfGroup(st.st_gid);
-    if (!members.known) return OtherWriters::UnknownGroup;
-    return holdsOnly(members, st.st_uid) ? OtherWriters::None : OtherWriters::Group;
+    return groupWriters(st.st_gid, st.st_uid);
 }
 
 std::string OtherWritersWords(OtherWriters writers, gid_t group) {
-    std::vector<char> buffer;
-    struct group entry {};
-    const struct group* found = groupEntry(group, entry, buffer);
-    const std::string named = found ? "its group \"" + std::string(found->gr_name) + '"'
-                                    : "its group " + std::to_string(group);
+    const GroupRecord record = RecordOfGroup(group);
+    const std::string named = record.names.empty() ? "its group " + std::to_string(group)
+                                                   : "its group \"" + record.names.front() + '"';
     switch (writers) {
         case OtherWriters::None:
             return "no one";
@@ -117,6 +98,18 @@ std::string OtherWritersWords(OtherWriters writers, gid_t group) {
         case OtherWriters::UnknownGroup:
             return named +
                    ", which the user database does not know, so who is in it cannot be told";
+        case OtherWriters::GroupWithoutOwner:
+            return named +
+                   ", which the user database does not show its owner in, so who else is given "
+                   "it cannot be told";
+        case OtherWriters::SharedGroup:
+            return named +
+                   ", whose number or name another entry of the group database has too, so who "
+                   "is in it cannot be told";
+        case OtherWriters::UnlistedGroup:
+            return named +
+                   ", which is not its owner's own group of the owner's name, and the user "
+                   "database cannot be listed, so who else is in it cannot be told";
         case OtherWriters::AccessList:
             return "the users and groups its access list names";
     }

@@ -42,6 +42,9 @@ bool someNameGiverMayNotWrite(int folder, const struct stat& entries, const stru
             break;
         case OtherWriters::Group:
         case OtherWriters::UnknownGroup:
+        case OtherWriters::GroupWithoutOwner:
+        case OtherWriters::SharedGroup:
+        case OtherWriters::UnlistedGroup:
             if (!((file.st_mode & S_IWGRP) && file.st_gid == entries.st_gid)) return true;
             break;
         case OtherWriters::Everyone:

@@ -2,8 +2,8 @@
 // owner (as Debian and Ubuntu give every user one, and umask 002 makes every file group-writable)
 // lets no one else write: such a file serves as a file of the system's own and loads as a
 // library. A group that holds anyone else (as their own group, or in its list of members), one
-// the user database does not know, an access list that names another user, and write by everyone
-// are refused, in words that say who else may write.
+// the user database does not show its owner in, one the user database does not know, an access list
+// that names another user, and write by everyone are refused, in words that say who else may write.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -59,8 +59,10 @@ TEST(GroupOfOwner, AFileOfTheSystemsOwnServesWhereItsGroupHoldsNoOneButItsOwner)
     KALV_REQUIRE_ROOT("only root can give a file another user's group");
     const test::ScratchGroup listingNobody({"nobody"});
     const test::ScratchGroup listingRoot({"root"});
+    const test::ScratchGroup listingNone({});
     KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
     KALV_REQUIRE_SCRATCH_GROUP(listingRoot);
+    KALV_REQUIRE_SCRATCH_GROUP(listingNone);
     const gid_t unknown = test::UnknownGroupId();
     const std::string othersMayWrite = " is a file that other users than its owner may write (";
     const GroupCase cases[] = {
@@ -73,6 +75,11 @@ TEST(GroupOfOwner, AFileOfTheSystemsOwnServesWhereItsGroupHoldsNoOneButItsOwner)
          false,
          othersMayWrite + "its group \"" + listingNobody.name() +
              "\", which holds other users than its owner)"},
+        {"root's file in a group that lists no one and is no one's own",
+         [&] { return listingNone.id(); }, 0664, false,
+         othersMayWrite + "its group \"" + listingNone.name() +
+             "\", which the user database does not show its owner in, so who else is given it "
+             "cannot be told)"},
         {"root's file in a group the user database does not know", [&] { return unknown; }, 0664,
          false,
          othersMayWrite + "its group " + std::to_string(unknown) +

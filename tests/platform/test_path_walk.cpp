@@ -528,13 +528,13 @@ TEST(FuseMountOptions, TheUserWhoMountedTheDiskServesItWhateverTheGroups) {
 // have made it.
 TEST(PathWalk, OnADiskWithoutOwnersALinkIsFollowedOnlyWhereTheFoldersGroupHoldsNoOneElse) {
     KALV_REQUIRE_ROOT("only root can make a group and mount a disk");
-    const test::ScratchGroup listingNone({});
+    const test::ScratchGroup listingRoot({"root"});
     const test::ScratchGroup listingNobody({"nobody"});
-    KALV_REQUIRE_SCRATCH_GROUP(listingNone);
+    KALV_REQUIRE_SCRATCH_GROUP(listingRoot);
     KALV_REQUIRE_SCRATCH_GROUP(listingNobody);
-    for (const test::ScratchGroup* group : {&listingNone, &listingNobody}) {
-        const bool followed = group == &listingNone;
-        SCOPED_TRACE(followed ? "a group that holds no one but root" : "a group that lists nobody");
+    for (const test::ScratchGroup* group : {&listingRoot, &listingNobody}) {
+        const bool followed = group == &listingRoot;
+        SCOPED_TRACE(followed ? "a group that lists only root" : "a group that lists nobody");
         const auto run = test::onMounted(
             test::FileSystem::NtfsForItsGroup, 0, group->id(), [&](const std::string& at) {
                 if (::mkdir((at + "/shared").c_str(), 0775) != 0 ||
