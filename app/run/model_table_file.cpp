@@ -2,10 +2,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <algorithm>
 
 #include "common/numbers.h"
 #include "common/run_error.h"
-#include "run/model_table_source.h"
+#include "run/model_table_cache.h"
 
 namespace kalv::app::mltqma {
 
@@ -35,10 +36,11 @@ class LineReader {
     qsizetype pos_ = 0;
 };
 
-// Reads the data lines of blocks 1 to `blocks` and hands each value to store(b, s, f, L, k).
+// Reads the data lines of blocks 1 to `blocks` of the file's bytes and hands each value to
+// store(b, s, f, L, k).
 template <class Store>
-void readBlocks(int blocks, Store&& store) {
-    LineReader lines(ReadModelTableFile(kModelTableFileName));
+void readBlocks(const QByteArray& bytes, int blocks, Store&& store) {
+    LineReader lines(bytes);
     lines.next();
     lines.next();
     for (int b = 1; b <= blocks; ++b) {
@@ -55,6 +57,23 @@ void readBlocks(int blocks, Store&& store) {
             }
         }
     }
+}
+
+// The q(x,n) block in MODTAB's element order.
+std::vector<double> parseModtab(const QByteArray& bytes) {
+    // A load starts from zeros: nothing of an earlier one survives.
+    Modtab parsed;
+    readBlocks(bytes, 1,
+               [&parsed](int, int s, int f, int L, int k, double v) { parsed(s, f, L, k) = v; });
+    return {parsed.elements().begin(), parsed.elements().end()};
+}
+
+Modtab3 parseModtab3(const QByteArray& bytes) {
+    Modtab3 parsed;
+    readBlocks(bytes, 3, [&parsed](int b, int s, int f, int L, int k, double v) {
+        parsed(b, s, f, L, k) = v;
+    });
+    return parsed;
 }
 
 }  // namespace
@@ -97,18 +116,17 @@ double Modtab3::operator()(int b, int s, int f, int L, int k) const {
 }
 
 void LoadModtab(Modtab& MODTAB, std::int32_t& NLEVEL) {
-    // A load starts from zeros: nothing of an earlier one survives.
+    static ModelTableCache<std::vector<double>> cache(kModelTableFileName, parseModtab);
+    // A copy of its own: the component is handed the array to do with as it will.
     Modtab loaded;
-    readBlocks(1, [&loaded](int, int s, int f, int L, int k, double v) { loaded(s, f, L, k) = v; });
+    std::ranges::copy(cache.tables(), loaded.elements().begin());
     MODTAB = std::move(loaded);
     NLEVEL = kModelTableLevels;
 }
 
 void LoadModtab3(Modtab3& MODTAB3) {
-    Modtab3 loaded;
-    readBlocks(
-        3, [&loaded](int b, int s, int f, int L, int k, double v) { loaded(b, s, f, L, k) = v; });
-    MODTAB3 = std::move(loaded);
+    static ModelTableCache<Modtab3> cache(kModelTableFileName, parseModtab3);
+    MODTAB3 = cache.tables();
 }
 
 }  // namespace kalv::app::mltqma

@@ -1,6 +1,7 @@
 // The model-life-table file "MLTQMA.csv" of the program folder: for the nine New families,
 // both sexes and 81 levels, the q(x,n), m(x,n) and a(x,n) of 21 age groups (0-1, 1-5, 5-10,
-// ..., 95-100), one block after the other. It is read anew by every run that needs it.
+// ..., 95-100), one block after the other. Every run that needs it reads it, and parses it again
+// only where it changed (ModelTableCache).
 //
 // Lines 1 and 2 are headings; the line of (block b, sex s, family f, level L) is
 // 2 + 1458 (b - 1) + 729 (s - 1) + 81 (f - 1) + L, and its fields 5 to 25 hold groups 1 to 21.

@@ -1,7 +1,12 @@
 // The loads of "MLTQMA.csv": where each value of the file lands in MODTAB and MODTAB3, what of
 // a line is read and what is not, and the run-time error of each kind of damage.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "common/run_error.h"
@@ -181,6 +186,91 @@ TEST_F(ModelTableFile, EveryLoadReadsTheFileAgain) {
     write(kalv::test::ModelTableFileText(1, [](int, int, int, int, int) { return 0.25; }));
     LoadModtab(MODTAB, NLEVEL);
     EXPECT_EQ(MODTAB(1, 1, 1, 1), 0.25);
+}
+
+// A file changed between two loads is loaded as it now is, however it was changed: in place or
+// by another file renamed over it, each time with its size and its times as they were before,
+// so that nothing but its bytes tells the change.
+TEST_F(ModelTableFile, EachLoadTakesTheFileAsItNowIs) {
+    const std::string path = env.programFolder().toStdString() + "MLTQMA.csv";
+    // Every value 0.25 but one of block 1 and one of block 3, which are 0.75 where `changed`.
+    const auto text = [](bool changed) {
+        return kalv::test::ModelTableFileText(3, [changed](int b, int s, int f, int L, int k) {
+            const bool marked = (b == 1 || b == 3) && s == 2 && f == 5 && L == 40 && k == 7;
+            return changed && marked ? 0.75 : 0.25;
+        });
+    };
+    // The file's times put back to those of `before`.
+    const auto keepTimes = [](const std::string& file, const struct stat& before) {
+        const struct timespec times[] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    struct Change {
+        const char* how;
+        std::function<void(const std::string& bytes, const struct stat& before)> make;
+    };
+    const Change changes[] = {
+        {"written over in place",
+         [&](const std::string& bytes, const struct stat& before) {
+             const int fd = ::open(path.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+             ::close(fd);
+             keepTimes(path, before);
+         }},
+        {"another file renamed over it",
+         [&](const std::string& bytes, const struct stat& before) {
+             const std::string other = path + ".new";
+             kalv::test::writeFile(other, bytes);
+             keepTimes(other, before);
+             ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.how);
+        write(text(false));
+        Modtab MODTAB;
+        std::int32_t NLEVEL = 0;
+        Modtab3 MODTAB3;
+        LoadModtab(MODTAB, NLEVEL);
+        LoadModtab3(MODTAB3);
+        ASSERT_EQ(MODTAB(2, 5, 40, 7), 0.25);
+        ASSERT_EQ(MODTAB3(3, 2, 5, 40, 7), 0.25);
+
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        change.make(text(true), before);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+        LoadModtab(MODTAB, NLEVEL);
+        LoadModtab3(MODTAB3);
+        EXPECT_EQ(MODTAB(2, 5, 40, 7), 0.75);
+        EXPECT_EQ(MODTAB(2, 5, 40, 8), 0.25);
+        EXPECT_EQ(MODTAB3(3, 2, 5, 40, 7), 0.75);
+        EXPECT_EQ(MODTAB3(1, 2, 5, 40, 7), 0.75);
+        EXPECT_EQ(MODTAB3(2, 2, 5, 40, 7), 0.25);
+    }
+}
+
+// What a load hands on is its caller's own: a value changed in it is not in the next load.
+TEST_F(ModelTableFile, ALoadedTableIsTheCallersOwn) {
+    write(kalv::test::ModelTableFileText(3, kalv::test::PlaceValue));
+    Modtab MODTAB;
+    std::int32_t NLEVEL = 0;
+    Modtab3 MODTAB3;
+    LoadModtab(MODTAB, NLEVEL);
+    LoadModtab3(MODTAB3);
+    MODTAB(1, 1, 1, 1) = -1;
+    MODTAB3(1, 1, 1, 1, 1) = -1;
+    Modtab again;
+    Modtab3 again3;
+    LoadModtab(again, NLEVEL);
+    LoadModtab3(again3);
+    EXPECT_EQ(again(1, 1, 1, 1), kalv::test::PlaceValue(1, 1, 1, 1, 1));
+    EXPECT_EQ(again3(1, 1, 1, 1, 1), kalv::test::PlaceValue(1, 1, 1, 1, 1));
 }
 
 }  // namespace
