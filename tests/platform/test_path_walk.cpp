@@ -192,22 +192,23 @@ std::string writeTheCarriedProject(const std::string& at) {
     writeFile(at + "/survey.kvl", "another worksheet");
     writeFile(at + "/report.pdf", "another report");
     made = made && ::mkdir((at + "/results").c_str(), 0755) == 0;
-    const std::pair<std::string, std::string> links[] = {{"results", home + "/results"},
-                                                         {"report.kvl", home + "/notes.txt"},
-                                                         {"up", "../.."},
-                                                         {"hop", "results"},
-                                                         {"same", at + "/shared"},
-                                                         {"data", "../shared"},
-                                                         {"table.kvl", "../shared/table.kvl"},
-                                                         {"new.kvl", "../shared/new.kvl"},
-                                                         {"chain", "data"},
-                                                         {"same.kvl", at + "/shared/table.kvl"},
-                                                         {"there", "/media/them/STICK/shared"},
-                                                         {"self", at + "/proj/self/inner"},
-                                                         {"latest.kvl", kElsewhere + "/work/survey.kvl"},
-                                                         {"report.pdf", kElsewhere + "/out/report.pdf"},
-                                                         {"outcome", kElsewhere + "/results"},
-                                                         {"deep.kvl", kElsewhere + "/shared/table.kvl"}};
+    const std::pair<std::string, std::string> links[] = {
+        {"results", home + "/results"},
+        {"report.kvl", home + "/notes.txt"},
+        {"up", "../.."},
+        {"hop", "results"},
+        {"same", at + "/shared"},
+        {"data", "../shared"},
+        {"table.kvl", "../shared/table.kvl"},
+        {"new.kvl", "../shared/new.kvl"},
+        {"chain", "data"},
+        {"same.kvl", at + "/shared/table.kvl"},
+        {"there", "/media/them/STICK/shared"},
+        {"self", at + "/proj/self/inner"},
+        {"latest.kvl", kElsewhere + "/work/survey.kvl"},
+        {"report.pdf", kElsewhere + "/out/report.pdf"},
+        {"outcome", kElsewhere + "/results"},
+        {"deep.kvl", kElsewhere + "/shared/table.kvl"}};
     for (const auto& [name, target] : links)
         made = made && ::symlink(target.c_str(), (proj + '/' + name).c_str()) == 0;
     return made ? "" : "the project could not be written\n";
@@ -258,14 +259,13 @@ TEST(PathWalk, OnACarriedDiskOnlyALinkThatStaysOnTheDiskIsFollowed) {
          "proj/same.kvl", false, nullptr, true, "shared/table.kvl"},
         {"an absolute link made where the disk was mounted elsewhere", "proj/there/table.kvl",
          Way::ToName, "proj/there", true, nullptr, true},
-        {"a link made elsewhere to a worksheet, whose name the disk's top holds",
-         "proj/latest.kvl", Way::ToName, "proj/latest.kvl", false, nullptr, true},
+        {"a link made elsewhere to a worksheet, whose name the disk's top holds", "proj/latest.kvl",
+         Way::ToName, "proj/latest.kvl", false, nullptr, true},
         {"a link made elsewhere to a PDF, whose name the disk's top holds", "proj/report.pdf",
          Way::ToName, "proj/report.pdf", false, nullptr, true},
         {"a link made elsewhere to a folder, whose name the disk's top holds",
          "proj/outcome/summary.pdf", Way::ToName, "proj/outcome", true, nullptr, true},
-        {"the same, walked to", "proj/outcome", Way::ToFolder, "proj/outcome", true, nullptr,
-         true},
+        {"the same, walked to", "proj/outcome", Way::ToFolder, "proj/outcome", true, nullptr, true},
         {"a link made elsewhere to a file, whose last two names the disk holds", "proj/deep.kvl",
          Way::ToName, "proj/deep.kvl", false, nullptr, true},
         {"an absolute link whose path runs through itself", "proj/self/table.kvl", Way::ToName,

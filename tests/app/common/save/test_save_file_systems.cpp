@@ -622,8 +622,7 @@ TEST(SaveOnDisksWithoutOwners, AnAbsoluteLinkToTheDiskNamesWhereSavingWorksOnIt)
                 return std::string("the user could not make the links\n");
             return savedAsAdvisedPastAbsoluteLinks(
                 {{"a folder on the way", proj + "/data/report.pdf", proj + "/data",
-                  "Saving in \"" + shared +
-                      "\", the folder the link names on this disk, works.",
+                  "Saving in \"" + shared + "\", the folder the link names on this disk, works.",
                   shared + "/report.pdf"},
                  {"the last name", proj + "/table.kvl", proj + "/table.kvl",
                   "Saving as \"" + shared +
@@ -677,8 +676,8 @@ TEST(SaveOnDisksWithoutOwners, AnAbsoluteLinkMadeElsewhereNamesNoPlaceOnTheDisk)
                      {"a folder on the way", proj + "/outcome/summary.pdf", proj + "/outcome",
                       "Saving in \"" + proj + beside, proj + "/summary.pdf"},
                      {"a folder on the way, made where the stick was mounted elsewhere",
-                      proj + "/theirs/summary.pdf", proj + "/theirs", "Saving in \"" + proj + beside,
-                      proj + "/summary.pdf"}},
+                      proj + "/theirs/summary.pdf", proj + "/theirs",
+                      "Saving in \"" + proj + beside, proj + "/summary.pdf"}},
                     [&] {
                         for (const char* unrelated : kUnrelated)
                             if (readFile(at + unrelated) != "unrelated")
