@@ -372,12 +372,8 @@ std::string targetOnTheDisk(int folder, const std::string& target, bool folderWa
     struct stat disk {};
     if (::fstat(folder, &disk) != 0) return {};
     const Walked there = folderWanted ? WalkToFolder(target) : WalkToName(target);
-    if (!there.ok()) return {};
-    // What is at the name, where something is; else the folder that would hold it.
     struct stat reached {};
-    const bool atTheName = !there.name.empty() && ::fstatat(there.folder.get(), there.name.c_str(),
-                                                            &reached, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!atTheName && ::fstat(there.folder.get(), &reached) != 0) return {};
+    if (!there.ok() || ::fstat(there.folder.get(), &reached) != 0) return {};
     return reached.st_dev == disk.st_dev ? there.path() : std::string();
 }
 
