@@ -7,7 +7,6 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -79,9 +78,10 @@ std::string parentText(const std::string& folder) {
 }
 
 // Where the absolute `target` of a link in the open `folder`, on a disk that records no owners,
-// lies on that disk: its mount point and the longest tail of the target's names that is there
-// (a folder where `folderWanted`, else a name in a folder), as the path's own machine may have
-// mounted the disk elsewhere. Empty where no tail is there.
+// names a place on that very disk: where the path reaches as this machine walks it (a folder
+// where `folderWanted`, else a name in a folder), where that is on the disk. Empty where it is
+// not: a path of the machine that made the link, or of where the disk was mounted before, shows
+// nothing of which place on the disk it meant, whatever names the disk shares with it.
 std::string targetOnTheDisk(int folder, const std::string& target, bool folderWanted);
 
 // The first link the walk followed on a disk that does not record who made its entries.
@@ -345,31 +345,6 @@ std::optional<std::string> mountOptions(int fd) {
     return ',' + line->substr(line->rfind(' ') + 1) + ',';
 }
 
-// Where the mount that holds the open entry `fd` is mounted (the fifth field of its line, whose
-// blanks, tabs, new lines and backslashes the table writes as three octal digits after a
-// backslash); nothing where it cannot be told.
-std::optional<std::string> mountPoint(int fd) {
-    const auto line = mountLine(fd);
-    if (!line) return std::nullopt;
-    std::size_t at = 0;
-    for (int field = 0; field < 4 && at != std::string::npos; ++field) {
-        at = line->find(' ', at);
-        if (at != std::string::npos) ++at;
-    }
-    if (at == std::string::npos) return std::nullopt;
-    const std::string written = line->substr(at, line->find(' ', at) - at);
-    std::string point;
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        if (written[i] == '\\' && i + 3 < written.size()) {
-            point += char(std::strtol(written.substr(i + 1, 3).c_str(), nullptr, 8));
-            i += 3;
-        } else {
-            point += written[i];
-        }
-    }
-    return point;
-}
-
 // The user a FUSE mount's options name as the one who mounted it (user_id=), whose program
 // serves it; nothing where they name none.
 std::optional<uid_t> fuseMountUser(const std::string& options) {
@@ -388,7 +363,7 @@ bool isFuse(int fd) {
 }
 
 std::string targetOnTheDisk(int folder, const std::string& target, bool folderWanted) {
-    // The walks below may meet an absolute link of the disk too (the very link, where its path
+    // The walk below may meet an absolute link of the disk too (the very link, where its path
     // runs through itself): that one's place is not looked for again.
     thread_local bool looking = false;
     if (looking) return {};
@@ -397,26 +372,11 @@ std::string targetOnTheDisk(int folder, const std::string& target, bool folderWa
         ~Done() { looking = false; }
     } done;
     struct stat disk {};
-    const auto point = mountPoint(folder);
-    if (!point || ::fstat(folder, &disk) != 0) return {};
-    std::deque<std::string> names;
-    pushNames(target, names, false);
-    if (std::find(names.begin(), names.end(), "..") != names.end()) return {};
-    for (; !names.empty(); names.pop_front()) {
-        std::string path = *point;
-        for (const std::string& name : names) path = joined(path, name);
-        const Walked there = folderWanted ? WalkToFolder(path) : WalkToName(path);
-        struct stat reached {};
-        if (!there.ok() || ::fstat(there.folder.get(), &reached) != 0 ||
-            reached.st_dev != disk.st_dev)
-            continue;
-        // A name alone at the top of the disk is the link's only where it is there.
-        struct stat entry {};
-        if (folderWanted || names.size() > 1 ||
-            ::fstatat(there.folder.get(), there.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
-            return there.path();
-    }
-    return {};
+    if (::fstat(folder, &disk) != 0) return {};
+    const Walked there = folderWanted ? WalkToFolder(target) : WalkToName(target);
+    struct stat reached {};
+    if (!there.ok() || ::fstat(there.folder.get(), &reached) != 0) return {};
+    return reached.st_dev == disk.st_dev ? there.path() : std::string();
 }
 
 }  // namespace

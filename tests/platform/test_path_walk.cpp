@@ -161,6 +161,9 @@ TEST(PathWalk, FollowsOnlyLinksTheUserOrRootMade) {
 
 namespace {
 
+// A home on the machine where links carried on a disk were made, which this one does not have.
+const std::string kElsewhere = "/home/someone";
+
 // For the walks of a test that must be root again afterwards (to unmount a disk): the process
 // acts as nobody, without root's groups, until the end of the scope.
 struct ActingAsNobody {
@@ -174,7 +177,9 @@ struct ActingAsNobody {
 
 // What a carried disk holds, written under root's earlier mount: a project whose links lead to
 // a folder and a file of the user's home beside the disk, out of the disk by "..", to another
-// link of the disk, back onto the disk by an absolute path, and onto the disk's own "shared".
+// link of the disk, back onto the disk by an absolute path, and onto the disk's own "shared";
+// and links made on another machine, whose paths end in names the disk holds too: a worksheet, a
+// PDF and a folder at its top, unrelated to them, and its own "shared/table.kvl".
 std::string writeTheCarriedProject(const std::string& at) {
     const std::string home = std::filesystem::path(at).parent_path() / "home";
     const std::string proj = at + "/proj";
@@ -184,18 +189,26 @@ std::string writeTheCarriedProject(const std::string& at) {
         made = made && ::chown(mine.c_str(), kNobody, kNobody) == 0;
     made = made && ::mkdir(proj.c_str(), 0755) == 0 && ::mkdir((at + "/shared").c_str(), 0755) == 0;
     writeFile(at + "/shared/table.kvl", "on the disk");
-    const std::pair<std::string, std::string> links[] = {{"results", home + "/results"},
-                                                         {"report.kvl", home + "/notes.txt"},
-                                                         {"up", "../.."},
-                                                         {"hop", "results"},
-                                                         {"same", at + "/shared"},
-                                                         {"data", "../shared"},
-                                                         {"table.kvl", "../shared/table.kvl"},
-                                                         {"new.kvl", "../shared/new.kvl"},
-                                                         {"chain", "data"},
-                                                         {"same.kvl", at + "/shared/table.kvl"},
-                                                         {"there", "/media/them/STICK/shared"},
-                                                         {"self", at + "/proj/self/inner"}};
+    writeFile(at + "/survey.kvl", "another worksheet");
+    writeFile(at + "/report.pdf", "another report");
+    made = made && ::mkdir((at + "/results").c_str(), 0755) == 0;
+    const std::pair<std::string, std::string> links[] = {
+        {"results", home + "/results"},
+        {"report.kvl", home + "/notes.txt"},
+        {"up", "../.."},
+        {"hop", "results"},
+        {"same", at + "/shared"},
+        {"data", "../shared"},
+        {"table.kvl", "../shared/table.kvl"},
+        {"new.kvl", "../shared/new.kvl"},
+        {"chain", "data"},
+        {"same.kvl", at + "/shared/table.kvl"},
+        {"there", "/media/them/STICK/shared"},
+        {"self", at + "/proj/self/inner"},
+        {"latest.kvl", kElsewhere + "/work/survey.kvl"},
+        {"report.pdf", kElsewhere + "/out/report.pdf"},
+        {"outcome", kElsewhere + "/results"},
+        {"deep.kvl", kElsewhere + "/shared/table.kvl"}};
     for (const auto& [name, target] : links)
         made = made && ::symlink(target.c_str(), (proj + '/' + name).c_str()) == 0;
     return made ? "" : "the project could not be written\n";
@@ -208,7 +221,8 @@ std::string writeTheCarriedProject(const std::string& at) {
 // there is followed only where the way through it stays on the disk; one that leads off it is
 // refused, whatever walks through it, as a folder on the way or as the last name, and nothing is
 // made or written off the disk. An absolute link is refused for what it is, its path the machine's
-// that made it, with the advice to save where that path lies on the disk, where it does.
+// that made it, with the advice to save where that path, walked on this machine, reaches the
+// disk, where it does; a path that merely ends in names the disk holds names no place on it.
 TEST(PathWalk, OnACarriedDiskOnlyALinkThatStaysOnTheDiskIsFollowed) {
     using test::FileSystem;
     enum class Way { ToName, ToNameKeepingTheLink, ToFolder, ToFolderMakingIt };
@@ -244,7 +258,16 @@ TEST(PathWalk, OnACarriedDiskOnlyALinkThatStaysOnTheDiskIsFollowed) {
         {"an absolute link back onto the disk, as the last name", "proj/same.kvl", Way::ToName,
          "proj/same.kvl", false, nullptr, true, "shared/table.kvl"},
         {"an absolute link made where the disk was mounted elsewhere", "proj/there/table.kvl",
-         Way::ToName, "proj/there", true, nullptr, true, "shared"},
+         Way::ToName, "proj/there", true, nullptr, true},
+        {"a link made elsewhere to a worksheet, whose name the disk's top holds", "proj/latest.kvl",
+         Way::ToName, "proj/latest.kvl", false, nullptr, true},
+        {"a link made elsewhere to a PDF, whose name the disk's top holds", "proj/report.pdf",
+         Way::ToName, "proj/report.pdf", false, nullptr, true},
+        {"a link made elsewhere to a folder, whose name the disk's top holds",
+         "proj/outcome/summary.pdf", Way::ToName, "proj/outcome", true, nullptr, true},
+        {"the same, walked to", "proj/outcome", Way::ToFolder, "proj/outcome", true, nullptr, true},
+        {"a link made elsewhere to a file, whose last two names the disk holds", "proj/deep.kvl",
+         Way::ToName, "proj/deep.kvl", false, nullptr, true},
         {"an absolute link whose path runs through itself", "proj/self/table.kvl", Way::ToName,
          "proj/self", true, nullptr, true},
         {"a link onto the disk, on the way", "proj/data/table.kvl", Way::ToName, nullptr, false,
@@ -331,29 +354,36 @@ TEST(PathWalk, OnACarriedDiskOnlyALinkThatStaysOnTheDiskIsFollowed) {
     EXPECT_EQ(run.failures, "");
 }
 
-// The mount table writes a blank or a backslash in where a disk is mounted as a backslash and
-// three octal digits: the advice to save where an absolute link's path lies on the disk names
-// the folder itself, whatever its name holds.
-TEST(PathWalk, TheAdviceNamesWhereTheDiskIsMountedAsItIsNamed) {
+// An absolute link's path names a place on the disk only as this machine walks it: through any
+// mount of the disk, under a name with a blank and a backslash (which the mount table writes as
+// a backslash and three octal digits) as under another, the advice names the place as the
+// link's path reaches it.
+TEST(PathWalk, TheAdviceNamesThePlaceAsTheLinksPathReachesIt) {
     using test::FileSystem;
     const struct {
-        const char* path;  // relative to the disk, as is the one below
+        const char* path;  // relative to the disk mounted again, as is the one below
         const char* advice;
     } cases[] = {
-        {"proj/same/table.kvl", "Saving in \"%s/shared\", the folder the link names"},
-        {"proj/same.kvl", "Saving as \"%s/shared/table.kvl\", the file the link names"},
+        {"proj/spaced/table.kvl", "Saving in \"%n/shared\", the folder the link names"},
+        {"proj/spaced.kvl", "Saving as \"%n/shared/table.kvl\", the file the link names"},
+        {"proj/same/table.kvl", "Saving in \"%a/shared\", the folder the link names"},
+        {"proj/same.kvl", "Saving as \"%a/shared/table.kvl\", the file the link names"},
     };
     const test::EarlierMount asRootMountsIt{FileSystem::NtfsAsRootMountsIt, writeTheCarriedProject};
     const auto run = test::onMounted(
         FileSystem::Ntfs, kNobody, kNobody,
         [&](const std::string& at) {
             // The same disk, mounted again in this namespace where its name has a blank and a
-            // backslash.
+            // backslash, and links made through that name.
             const std::string named =
                 std::filesystem::path(at).parent_path() / "the stick\\of nobody";
             if (::mkdir(named.c_str(), 0755) != 0 ||
                 ::mount(at.c_str(), named.c_str(), nullptr, MS_BIND, nullptr) != 0)
                 return std::string("cannot mount the disk again under a name with a blank\n");
+            if (::symlink((named + "/shared").c_str(), (named + "/proj/spaced").c_str()) != 0 ||
+                ::symlink((named + "/shared/table.kvl").c_str(),
+                          (named + "/proj/spaced.kvl").c_str()) != 0)
+                return std::string("cannot make the links through the name with a blank\n");
             std::string wrong;
             for (const auto& c : cases) {
                 paths::Walked walked;
@@ -363,7 +393,8 @@ TEST(PathWalk, TheAdviceNamesWhereTheDiskIsMountedAsItIsNamed) {
                     walked = paths::WalkToName(named + '/' + c.path);
                 }
                 std::string advice = c.advice;
-                advice.replace(advice.find("%s"), 2, named);
+                const std::size_t mount = advice.find('%');
+                advice.replace(mount, 2, advice[mount + 1] == 'n' ? named : at);
                 const std::string text = walked.refusal ? paths::RefusalText(*walked.refusal) : "";
                 if (text.find(advice) == std::string::npos)
                     wrong += std::string(c.path) + ": said \"" + text + "\", not " + advice + "\n";

@@ -65,8 +65,8 @@ struct Refusal {
     // FileOthersMayWrite: who else may write the file, and its group.
     OtherWriters writers = OtherWriters::None;
     gid_t group = 0;
-    // AbsoluteLinkOnTheDisk: where the link's path lies on the disk that holds it (its mount
-    // point and the target's names within it), where that is there; else empty.
+    // AbsoluteLinkOnTheDisk: the place on the disk that holds the link that the link's path
+    // reaches, walked on this machine, where it reaches one there; else empty.
     std::string onTheDisk = {};
 };
 

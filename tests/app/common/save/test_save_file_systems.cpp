@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../child_process.h"
@@ -607,8 +608,7 @@ TEST(SaveOnDisksWithoutOwners, NoLinkCarriedOnTheDiskLeadsASaveOffIt) {
 // The user's own absolute links on the user's own NTFS stick, to a folder and a file on the
 // stick, are not followed, since an absolute path belongs to the machine that made the link; the
 // words say so, not that the way leads off the disk, and name where the link's path lies on the
-// stick, where saving as they advise works. A link made where the stick was mounted elsewhere is
-// taken to the same place.
+// stick as this machine mounts it, where saving as they advise works.
 TEST(SaveOnDisksWithoutOwners, AnAbsoluteLinkToTheDiskNamesWhereSavingWorksOnIt) {
     const auto run = onMounted(FileSystem::Ntfs, kNobody, kNobody, [](const std::string& at) {
         return answerInChild([&] {
@@ -618,23 +618,76 @@ TEST(SaveOnDisksWithoutOwners, AnAbsoluteLinkToTheDiskNamesWhereSavingWorksOnIt)
             const std::string shared = at + "/shared";
             if (::mkdir(proj.c_str(), 0755) != 0 || ::mkdir(shared.c_str(), 0755) != 0 ||
                 ::symlink(shared.c_str(), (proj + "/data").c_str()) != 0 ||
-                ::symlink((shared + "/table.kvl").c_str(), (proj + "/table.kvl").c_str()) != 0 ||
-                ::symlink("/media/them/STICK/shared", (proj + "/theirs").c_str()) != 0)
+                ::symlink((shared + "/table.kvl").c_str(), (proj + "/table.kvl").c_str()) != 0)
                 return std::string("the user could not make the links\n");
-            const std::string onTheDisk = "\", the folder the link names on this disk, works.";
             return savedAsAdvisedPastAbsoluteLinks(
                 {{"a folder on the way", proj + "/data/report.pdf", proj + "/data",
-                  "Saving in \"" + shared + onTheDisk, shared + "/report.pdf"},
+                  "Saving in \"" + shared + "\", the folder the link names on this disk, works.",
+                  shared + "/report.pdf"},
                  {"the last name", proj + "/table.kvl", proj + "/table.kvl",
                   "Saving as \"" + shared +
                       "/table.kvl\", the file the link names on this disk, works.",
-                  shared + "/table.kvl"},
-                 {"a folder on the way, made where the stick was mounted elsewhere",
-                  proj + "/theirs/report.pdf", proj + "/theirs",
-                  "Saving in \"" + shared + onTheDisk, shared + "/report.pdf"}},
+                  shared + "/table.kvl"}},
                 [] { return std::string(); });
         });
     });
+    KALV_REQUIRE_MOUNTED(run);
+    EXPECT_EQ(run.failures, "");
+}
+
+// Absolute links carried on an NTFS stick from another machine, whose paths end in names the
+// stick holds too, unrelated to them: a worksheet, a PDF and a folder at its top, and a folder
+// named as the one where the stick was mounted there. A path of another machine names no place
+// on the stick, whatever names they share: the advice names the folder that holds the link, and
+// no save, through the link or as advised, writes the stick's unrelated files.
+TEST(SaveOnDisksWithoutOwners, AnAbsoluteLinkMadeElsewhereNamesNoPlaceOnTheDisk) {
+    static constexpr const char* kUnrelated[] = {"/survey.kvl", "/report.pdf",
+                                                 "/results/summary.pdf", "/shared/summary.pdf"};
+    const kalv::test::EarlierMount elsewhere{
+        FileSystem::Ntfs, [](const std::string& at) {
+            const std::string proj = at + "/proj";
+            ::mkdir(proj.c_str(), 0755);
+            ::mkdir((at + "/results").c_str(), 0755);
+            ::mkdir((at + "/shared").c_str(), 0755);
+            for (const char* unrelated : kUnrelated) writeFile(at + unrelated, "unrelated");
+            const std::pair<const char*, const char*> links[] = {
+                {"latest.kvl", "/home/someone/work/survey.kvl"},
+                {"report.pdf", "/home/someone/out/report.pdf"},
+                {"outcome", "/home/someone/results"},
+                {"theirs", "/media/them/STICK/shared"}};
+            for (const auto& [name, target] : links)
+                if (::symlink(target, (proj + '/' + name).c_str()) != 0)
+                    return std::string("the links could not be made\n");
+            return std::string();
+        }};
+    const auto run = onMounted(
+        FileSystem::Ntfs, kNobody, kNobody,
+        [](const std::string& at) {
+            return answerInChild([&] {
+                if (!kalv::test::becomeNobody()) return std::string("not nobody\n");
+                ::setenv("XDG_STATE_HOME", (at + "/copies").c_str(), 1);
+                const std::string proj = at + "/proj";
+                const std::string beside = "\", the folder that holds the link, works.";
+                return savedAsAdvisedPastAbsoluteLinks(
+                    {{"a worksheet", proj + "/latest.kvl", proj + "/latest.kvl",
+                      "Saving under another name in \"" + proj + beside, proj + "/latest 2.kvl"},
+                     {"a PDF", proj + "/report.pdf", proj + "/report.pdf",
+                      "Saving under another name in \"" + proj + beside, proj + "/report 2.pdf"},
+                     {"a folder on the way", proj + "/outcome/summary.pdf", proj + "/outcome",
+                      "Saving in \"" + proj + beside, proj + "/summary.pdf"},
+                     {"a folder on the way, made where the stick was mounted elsewhere",
+                      proj + "/theirs/summary.pdf", proj + "/theirs",
+                      "Saving in \"" + proj + beside, proj + "/summary.pdf"}},
+                    [&] {
+                        for (const char* unrelated : kUnrelated)
+                            if (readFile(at + unrelated) != "unrelated")
+                                return std::string("the stick's unrelated ") + (unrelated + 1) +
+                                       " was written";
+                        return std::string();
+                    });
+            });
+        },
+        &elsewhere);
     KALV_REQUIRE_MOUNTED(run);
     EXPECT_EQ(run.failures, "");
 }
