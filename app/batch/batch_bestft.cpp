@@ -10,7 +10,7 @@
 #include "batch/batch_procedures.h"
 #include "common/message_box.h"
 #include "common/numbers.h"
-#include "common/run_error.h"
+#include "run/bestft_steps.h"
 #include "run/library_object.h"
 #include "run/life_table_messages.h"
 #include "run/model_table_file.h"
@@ -21,12 +21,11 @@ namespace kalv::app {
 
 namespace {
 
-constexpr int kGroups = 18;
-constexpr int kDivisionByZero = 11;
+constexpr int kGroups = kBestftGroups;
 
 // The first 18 values of the next list line; the others 0.
-std::array<double, kGroups + 1> readEighteen() {
-    std::array<double, kGroups + 1> values{};
+BestftGroupValues readEighteen() {
+    BestftGroupValues values{};
     const std::int32_t n = std::min(ReadBatchNumbers(), kGroups);
     for (int i = 1; i <= n; ++i) values[std::size_t(i)] = globals().KeyNumbers[std::size_t(i)];
     return values;
@@ -75,34 +74,11 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
     if (family >= 10) {
         auto MODTAB3 = std::make_unique<mltqma::Modtab3>();
         mltqma::LoadModtab3(*MODTAB3);
-        const int f = family - 9;
-        int best = 1;
-        double bestSum = 0;
-        for (int L = 1; L <= 81; ++L) {
-            double sum = 0;
-            for (int k = 1; k <= kGroups; ++k) {
-                const double v = input[std::size_t(k)];
-                if (v == 0) continue;
-                const double model = (*MODTAB3)(dataType + 1, NSEX, f, L, k);
-                if (model == 0) raiseError(kDivisionByZero);
-                const double d = v / model - 1;
-                sum += d * d;
-            }
-            if (L == 1 || sum < bestSum) {
-                best = L;
-                bestSum = sum;
-            }
-        }
+        const NewFamilyFit fit = FitNewFamily(*MODTAB3, NSEX, family - 9, dataType, input);
         NREG = 0;
-        for (int k = 1; k <= kGroups; ++k) AVE(k) = (*MODTAB3)(1, NSEX, f, best, k);
-        if (dataType == 1) {
-            for (int k = 1; k <= kGroups; ++k) {
-                const double m = QXMX(k);
-                if (m == 0) continue;
-                const double n = k == 1 ? 1 : (k == 2 ? 4 : 5);
-                const double a = (*MODTAB3)(3, NSEX, f, best, k);
-                QXMX(k) = n * m / (1 + (n - a) * m);
-            }
+        for (int k = 1; k <= kGroups; ++k) {
+            AVE(k) = fit.Pattern[std::size_t(k)];
+            QXMX(k) = fit.Observed[std::size_t(k)];
         }
     }
 
@@ -132,20 +108,8 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
     RealArray FITQ(101);
     for (int c = 1; c <= components; ++c) {
         const QString& componentLabel = kComponentLabels[c - 1];
-        FITQ(1) = roundHalfEven(CF(c, 1), 5);
-        FITQ(2) = roundHalfEven(CF(c, 2), 5);
-        for (int k = 3; k <= kGroups; ++k) FITQ(LifeTableArrayRow(k)) = roundHalfEven(CF(c, k), 5);
-
-        std::int32_t NFIN = 85;
-        if (family == 0) {
-            NFIN = 55;
-            for (int e = 96; e >= 51; e -= 5) {
-                if (FITQ(e) != 0) {
-                    NFIN = e + 4;
-                    break;
-                }
-            }
-        }
+        FitLifeTableInput(CF, c, FITQ);
+        std::int32_t NFIN = FitOpenAgeGroup(family, FITQ);
 
         RealArray ARRAY(101, 9);
         com::BStr FITLABEL = StringArgument(componentLabel);

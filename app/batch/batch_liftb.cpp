@@ -7,6 +7,7 @@
 #include "batch/batch_procedures.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
+#include "run/life_table_block.h"
 #include "program/globals.h"
 #include "run/life_table_messages.h"
 
@@ -42,42 +43,19 @@ void BatchLIFTB(const QString& path, std::int32_t count) {
     std::array<double, 102> input{};
     for (int i = 1; i <= 101; ++i) input[std::size_t(i)] = QXMX(i);
 
-    // Open age group of the data.
-    std::int32_t NFIN = 0;
-    bool found = false;
-    for (int x = 95; x >= 0 && !found; x -= 5) {
-        if (QXMX(x + 1) != 0) {
-            NFIN = dataType > 2 ? x : x + 5;
-            found = true;
-        }
-    }
-    if (dataType > 2 && QXMX(101) != 0) {
-        NFIN = 100;
-        found = true;
-    }
-    if (!found) {
-        NFIN = QXMX(2) != 0 ? 3 : 0;
-        if (dataType > 2) NFIN -= 5;
-    }
-
-    // Output open age group.
+    // Open age group of the data and of the output.
+    std::int32_t NFIN = LifeTableOpenAge(QXMX, dataType);
     QString oagText = Str(oagKey) + u'+';
     if (oagKey == -1) oagText.clear();
     if (oagKey == 0) oagText = QStringLiteral("Same as input data");
-    std::int32_t NUMOUT = (oagKey == 0 || oagKey == -1) ? NFIN : oagKey;
+    std::int32_t NUMOUT = OutputOpenAge(oagKey, NFIN);
 
     std::int32_t NTYPE = dataType;
     if (dataType == 3) {
-        // Every l value used must be above 0.
-        bool valid = QXMX(1) > 0 && QXMX(2) > 0;
-        for (int x = 5; x <= NFIN - 5; x += 5) valid = valid && QXMX(x + 1) > 0;
-        if (!valid) {
+        if (!SurvivorsToProbabilities(QXMX, NFIN)) {
             out.print(DataRow("LIFTB", path, label).plain(LxInputMessage()));
             return;
         }
-        QXMX(1) = 1 - QXMX(2) / QXMX(1);
-        QXMX(2) = 1 - QXMX(6) / QXMX(2);
-        for (int x = 5; x <= NFIN - 5; x += 5) QXMX(x + 1) = 1 - QXMX(x + 6) / QXMX(x + 1);
         NTYPE = 1;
     }
 

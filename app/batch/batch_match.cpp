@@ -4,7 +4,7 @@
 // table file; the others to the library.
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <optional>
 
 #include "applications/life_table_display.h"
 #include "applications/match_results.h"
@@ -12,8 +12,7 @@
 #include "batch/batch_procedures.h"
 #include "common/numbers.h"
 #include "run/library_object.h"
-#include "run/model_calc_object.h"
-#include "run/model_table_file.h"
+#include "run/match_method.h"
 #include "program/globals.h"
 #include "run/run_messages.h"
 
@@ -70,38 +69,27 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
     // The tables, by the program's own families or the model table's, of this data set only:
     // results belong to the run that made them, so a family outside 0-18, which no method takes,
     // is refused as an invalid family (code 3) rather than written from an earlier call's tables.
-    RealArray ARRAY(101, 9), CMPVAL(kTables);
+    RealArray ARRAY(101, 9), CMPVAL(kTables), AVE(18);
     IntegerArray IQFLAG(kTables);
-    std::unique_ptr<RealArray> QRES;
-    std::int32_t IERROR = 3;
+    for (int i = 1; i <= 18; ++i) AVE(i) = pattern[std::size_t(i)];
+    RealArray QRES(IsNewFamily(family) ? MatchRunResults::kRowsX : MatchRunResults::kRows,
+                   MatchRunResults::kColumns, kTables);
     com::BStr LABEL = StringArgument(label);
-    std::int32_t NPLT = 0, IOPENF = 1;
-    if (family >= 0 && family <= 9) {
-        RealArray AVE(18);
-        for (int i = 1; i <= 18; ++i) AVE(i) = pattern[std::size_t(i)];
-        QRES =
-            std::make_unique<RealArray>(MatchRunResults::kRows, MatchRunResults::kColumns, kTables);
-        com::BStr LBLAVE = StringArgument(patternLabel);
-        std::int32_t NREG = family;
-        Kalvlib4Object lib = Kalvlib4Object::Create();
-        CheckCall(lib->MATCH(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
-                             AVE.ref(), ARRAY.ref(), &NPLT, QRES->ref(), CMPVAL.ref(), IQFLAG.ref(),
-                             LBLAVE.slot(), &IOPENF, &IERROR));
-        lib.Release();
-    } else if (family >= 10 && family <= 18) {
-        auto MODTAB = std::make_unique<mltqma::Modtab>();
-        std::int32_t NLEVEL = 0;
-        mltqma::LoadModtab(*MODTAB, NLEVEL);
-        NLEVEL = mltqma::kModelTableLevels;
-        QRES = std::make_unique<RealArray>(MatchRunResults::kRowsX, MatchRunResults::kColumns,
-                                           kTables);
-        std::int32_t NREG = family - 9;
-        ModelCalcObject calc = ModelCalcObject::Create();
-        CheckCall(calc->MATCHX(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
-                               &interval, MODTAB->ref(), &NLEVEL, ARRAY.ref(), &NPLT, QRES->ref(),
-                               CMPVAL.ref(), IQFLAG.ref(), &IOPENF, &IERROR));
-        calc.Release();
-    }
+    com::BStr LBLAVE = StringArgument(patternLabel);
+    std::optional<Kalvlib4Object> lib;
+    std::optional<ModelCalcObject> calc;
+    MatchQuery query{&LABEL, &LBLAVE, &AVE, NSEX, family, NPARM, NAGE, interval, CMP, CMP2, RNGE};
+    const std::int32_t IERROR = CallMatchMethod(query, {ARRAY, QRES, CMPVAL, IQFLAG}, lib, calc);
+    // The methods take their arguments by reference: what they leave is what the run shows.
+    NSEX = query.NSEX;
+    NPARM = query.NPARM;
+    NAGE = query.NAGE;
+    interval = query.interval;
+    CMP = query.CMP;
+    CMP2 = query.CMP2;
+    RNGE = query.RNGE;
+    if (lib) lib->Release();
+    if (calc) calc->Release();
 
     // A failed run writes its message and no row, save the warning of code 2.
     if (IERROR != 0 && IERROR != 2) {
@@ -140,7 +128,7 @@ void BatchMATCH(const QString& path, std::int32_t count, std::int32_t minorVersi
     const int n = IQFLAG(1);
     for (int t = 1; t <= kTables && IQFLAG(t) != 0; ++t) {
         for (int r = 1; r <= n; ++r) {
-            for (int c = 1; c <= 9; ++c) ARRAY(LifeTableArrayRow(r), c) = (*QRES)(r, c, t);
+            for (int c = 1; c <= 9; ++c) ARRAY(LifeTableArrayRow(r), c) = QRES(r, c, t);
         }
         for (int r = 1; r <= n; ++r) {
             CsvLine row;

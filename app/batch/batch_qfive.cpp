@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/model_calc_object.h"
+#include "run/qfive_groups.h"
 #include "run/qfive_table_file.h"
 #include "program/globals.h"
 #include "run/run_messages.h"
@@ -17,7 +18,7 @@ namespace kalv::app {
 
 namespace {
 
-constexpr int kGroups = 7, kFamilies = 9;
+constexpr int kGroups = kQfiveGroups, kFamilies = 9;
 // The component's code for a table file it could not use for one or more families.
 constexpr std::int32_t kDamagedTableFile = 6;
 constexpr int kChildAge[kGroups] = {1, 2, 3, 5, 10, 15, 20};
@@ -49,71 +50,26 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
     std::int32_t NSEX = ReadBatchWhole();
     double AGE = ReadBatchNumber();
     double SRB = ReadBatchNumber();
-    const std::int32_t definition = ReadBatchWhole();
-    std::array<std::array<double, kGroups + 1>, 4> c{};  // c[column][group]
-    for (int col = 1; col <= 3; ++col) {
+    QfiveGroups groups;
+    groups.Definition = ReadBatchWhole();
+    const std::int32_t definition = groups.Definition;
+    for (auto* column : {&groups.C1, &groups.C2, &groups.C3}) {
         const std::int32_t n = std::min(ReadBatchNumbers(), kGroups);
-        for (int i = 1; i <= n; ++i) c[col][i] = g.KeyNumbers[std::size_t(i)];
+        for (int i = 1; i <= n; ++i) (*column)[std::size_t(i)] = g.KeyNumbers[std::size_t(i)];
     }
 
     // The program's own checks; each names the last age group that fails it.
-    auto refuse = [&](const QString& text) { out.print(label + text); };
-    auto lastGroupWhere = [](auto fails) {
-        int last = 0;
-        for (int i = 1; i <= kGroups; ++i) {
-            if (fails(i)) last = i;
-        }
-        return last;
-    };
-    if (definition < 1 || definition > 5) {
-        refuse(QStringLiteral("  ") + QfiveBatchDefinitionMessage());
+    const QfiveCheck check = CheckQfiveGroups(groups);
+    if (check.Fault == QfiveCheck::kDefinition) {
+        out.print(label + QStringLiteral("  ") + QfiveBatchDefinitionMessage());
         return;
     }
-    if (definition <= 3) {
-        if (const int i = lastGroupWhere([&](int i) { return !(c[3][i] > 0); })) {
-            refuse(IndentedMessage(QfiveWomenMessage(i)));
-            return;
-        }
-    }
-    if (const int i = lastGroupWhere([&](int i) { return !(c[1][i] > 0) || !(c[2][i] > 0); })) {
-        refuse(IndentedMessage(QfiveGroupDataMessage(i)));
+    if (check.Fault != QfiveCheck::kNone) {
+        out.print(label + IndentedMessage(QfiveGroupFaultMessage(check)));
         return;
     }
     RealArray CEB(kGroups), CS(kGroups);
-    for (int i = 1; i <= kGroups; ++i) {
-        switch (definition) {
-            case 1:
-                CEB(i) = c[1][i] / c[3][i];
-                CS(i) = c[2][i] / c[3][i];
-                break;
-            case 2:
-                CEB(i) = c[1][i] / c[3][i];
-                CS(i) = (c[1][i] - c[2][i]) / c[3][i];
-                break;
-            case 3:
-                CEB(i) = (c[2][i] + c[1][i]) / c[3][i];
-                CS(i) = c[1][i] / c[3][i];
-                break;
-            case 4:
-                CEB(i) = c[1][i];
-                CS(i) = (1 - c[2][i]) * c[1][i];
-                break;
-            default:
-                CEB(i) = c[1][i];
-                CS(i) = c[2][i];
-        }
-    }
-    if (definition == 4) {
-        if (const int i = lastGroupWhere([&](int i) { return c[2][i] > 1; })) {
-            refuse(IndentedMessage(QfiveProportionDeadMessage(i)));
-            return;
-        }
-    } else if (definition != 3) {
-        if (const int i = lastGroupWhere([&](int i) { return c[1][i] < c[2][i]; })) {
-            refuse(IndentedMessage(QfiveChildrenEverBornMessage(i)));
-            return;
-        }
-    }
+    QfiveAverages(groups, CEB, CS);
 
     // The model tables.
     QfiveTables tables = LoadQtab();
@@ -147,8 +103,10 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
         const RealArray* values;
         double limit;
     };
-    const Indicator indicators[4] = {
-        {"1q0", &Q1Q0, 0.999}, {"4q1", &Q4Q1, 0.999}, {"5q0", &Q5Q0, 0.999}, {"e(0)", &E0, 200}};
+    const Indicator indicators[4] = {{"1q0", &Q1Q0, kQfiveProbabilityLimit},
+                                     {"4q1", &Q4Q1, kQfiveProbabilityLimit},
+                                     {"5q0", &Q5Q0, kQfiveProbabilityLimit},
+                                     {"e(0)", &E0, kQfiveLifeExpectancyLimit}};
     for (const Indicator& ind : indicators) {
         const bool first = ind.values == &Q1Q0;
         for (int i = 1; i <= kGroups; ++i) {
@@ -160,10 +118,10 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
                 .str(AGE)
                 .text(QfiveGroupLabel(i))
                 .text(entry(g.DataDefinitionNames, definition))
-                .str(c[1][i])
-                .str(c[2][i]);
+                .str(groups.C1[std::size_t(i)])
+                .str(groups.C2[std::size_t(i)]);
             if (definition <= 3) {
-                row.raw(DefaultText(c[3][i]));
+                row.raw(DefaultText(groups.C3[std::size_t(i)]));
             } else {
                 row.text("n.a.");
             }
@@ -177,7 +135,7 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
             for (int f = 1; f <= kFamilies; ++f) {
                 const double v = (*ind.values)(i, f);
                 row.number(REFDAT(i, f), 1);
-                if (v > 0 && v < ind.limit) {
+                if (QfiveIndicatorInRange(v, ind.limit)) {
                     row.number(v, 3);
                 } else {
                     row.text("Out of range");

@@ -9,6 +9,7 @@
 #include "run/library_object.h"
 #include "program/globals.h"
 #include "run/run_messages.h"
+#include "run/unabr_observed.h"
 
 namespace kalv::app {
 
@@ -34,20 +35,19 @@ void BatchUNABR(const QString& path, std::int32_t count) {
     batchOutput().startDataSet(kUnabrHeader, count);
     Globals& g = globals();
 
-    // The label and the values of the line.
+    // The label and the values of the line, of which the first 18 are the observations.
     const QString label = ReadBatchText();
-    std::int32_t G = ReadBatchNumbers();
-    // Only the values the line holds; a value of an earlier line counts for nothing.
-    for (int i = std::min(G, 18); i >= 1; --i) {
-        if (g.KeyNumbers[std::size_t(i)] != 0) {
-            G = i;
-            break;
-        }
-    }
-
-    // The observations. More than 18 values without one of them non-zero is a subscript error here.
+    const std::int32_t n = ReadBatchNumbers();
     RealArray QXMX(18), Q(125), SLX(125), FYQ(18), CMPD(100), CMPR(100), AM(125), E0(125), PARMS(8);
-    for (int i = 1; i <= G; ++i) QXMX(i) = g.KeyNumbers[std::size_t(i)];
+    for (int i = 1; i <= std::min(n, kUnabrGroups); ++i) QXMX(i) = g.KeyNumbers[std::size_t(i)];
+
+    // The rows show the groups up to the last observed one. A line without a non-zero value
+    // counts all its values as groups: more than 18 of them is a subscript error here.
+    std::int32_t G = LastObservedGroup(QXMX);
+    if (G == 0) {
+        G = n;
+        for (int i = 1; i <= G; ++i) QXMX(i) = g.KeyNumbers[std::size_t(i)];
+    }
 
     // The fit.
     Kalvlib4Object lib = Kalvlib4Object::Create();

@@ -13,6 +13,38 @@ namespace kalv::app {
 
 // --- input ------------------------------------------------------------------------------------
 
+std::int32_t LifeTableOpenAge(const RealArray& QXMX, std::int32_t dataType) {
+    std::int32_t NFIN = QXMX(2) != 0 ? 3 : 0;
+    for (int k = 96; k >= 1; k -= 5) {
+        if (QXMX(k) != 0) {
+            NFIN = k + 4;
+            break;
+        }
+    }
+    if (dataType == 3) {
+        NFIN -= 5;
+        if (QXMX(101) != 0) NFIN = 100;
+    }
+    return NFIN;
+}
+
+std::int32_t OutputOpenAge(std::int32_t oag, std::int32_t NFIN) {
+    return (oag == 0 || oag == -1) ? NFIN : oag;
+}
+
+bool SurvivorsToProbabilities(RealArray& QXMX, std::int32_t NFIN) {
+    // Only positivity is tested: the library itself refuses what the conversion makes of l(x)
+    // values that do not decrease.
+    bool positive = QXMX(1) > 0 && QXMX(2) > 0;
+    for (int i = 6; i <= NFIN - 4; i += 5) positive = positive && QXMX(i) > 0;
+    if (!positive) return false;
+    // Each step divides by l values not yet converted; the open age keeps its l value.
+    QXMX(1) = 1 - QXMX(2) / QXMX(1);
+    QXMX(2) = 1 - QXMX(6) / QXMX(2);
+    for (int i = 6; i <= NFIN - 4; i += 5) QXMX(i) = 1 - QXMX(i + 5) / QXMX(i);
+    return true;
+}
+
 bool ReadLifeTableInput(Worksheet& ws, LifeTableInput& input) {
     RealArray& QXMX = input.QXMX;
     const std::int32_t dataType = ws.ComboVariableDataType;
@@ -25,42 +57,16 @@ bool ReadLifeTableInput(Worksheet& ws, LifeTableInput& input) {
     for (int w = 1; w <= last; ++w)
         QXMX(LifeTableArrayRow(w)) = CellValue(ws, before + w, values.Col1);
 
-    // The open age group: five years past the last non-zero entry of ages 95, 90, ..., 5, 0.
-    // A zero inside the series does not shorten it.
-    bool found = false;
-    for (int k = 96; k >= 1; k -= 5) {
-        if (QXMX(k) != 0) {
-            input.NFIN = k + 4;
-            found = true;
-            break;
-        }
-    }
-    if (!found) input.NFIN = QXMX(2) != 0 ? 3 : 0;
-
-    // l(x) is given at exact ages: its last non-zero entry is the open age group itself.
-    if (dataType == 3) {
-        input.NFIN -= 5;
-        if (QXMX(101) != 0) input.NFIN = 100;
-    }
-
-    const std::int32_t oag = ws.ComboVariableOAG;
-    input.NUMOUT = (oag == 0 || oag == -1) ? input.NFIN : oag;
+    input.NFIN = LifeTableOpenAge(QXMX, dataType);
+    input.NUMOUT = OutputOpenAge(ws.ComboVariableOAG, input.NFIN);
     input.NTYPE = dataType;
 
     if (dataType == 3) {
-        // Only positivity is tested: the library itself refuses what the conversion makes of
-        // l(x) values that do not decrease.
-        bool positive = QXMX(1) > 0 && QXMX(2) > 0;
-        for (int i = 6; i <= input.NFIN - 4; i += 5) positive = positive && QXMX(i) > 0;
-        if (!positive) {
+        if (!SurvivorsToProbabilities(QXMX, input.NFIN)) {
             DisplayCell(ws, life_table_input::kBlockWithExactAges);
             ShowRunMessage(LxInputMessage());
             return false;
         }
-        // Each step divides by l values not yet converted; the open age keeps its l value.
-        QXMX(1) = 1 - QXMX(2) / QXMX(1);
-        QXMX(2) = 1 - QXMX(6) / QXMX(2);
-        for (int i = 6; i <= input.NFIN - 4; i += 5) QXMX(i) = 1 - QXMX(i + 5) / QXMX(i);
         input.NTYPE = 1;
     }
     return true;

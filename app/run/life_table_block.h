@@ -31,6 +31,21 @@ struct LifeTableInput {
     std::int32_t DataType = 0;
 };
 
+// The open age group of a series QXMX (element a + 1 for age a) of data type `dataType` (1
+// q(x,n), 2 m(x,n), 3 l(x)): five years past the last non-zero entry of ages 95, 90, ..., 5, 0
+// (a zero inside the series does not shorten it), 3 when only age 1 has a value, 0 when none;
+// l(x) is given at exact ages, so its last non-zero entry, 100 included, is the open age group
+// itself.
+std::int32_t LifeTableOpenAge(const RealArray& QXMX, std::int32_t dataType);
+
+// The open age group of the output table: the choice `oag`, or NFIN for "Same as input data"
+// (0) and for no choice (-1).
+std::int32_t OutputOpenAge(std::int32_t oag, std::int32_t NFIN);
+
+// l(x) of ages 0, 1, 5, ..., NFIN turned into q(x,n) in place, the open age keeping its l value.
+// False, with QXMX unchanged, when an l value below the open age group is not above 0.
+bool SurvivorsToProbabilities(RealArray& QXMX, std::int32_t NFIN);
+
 // Reads the series of rows 9 to 29 (or 30 for l(x)) of column 1 and the data-type and
 // open-age choices, finds the open age group, and turns l(x) input into q(x,n). Returns false
 // when l(x) input is not positive at every age below its open age group: the input has then

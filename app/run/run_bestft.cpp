@@ -13,6 +13,7 @@
 #include "applications/liftb_layout.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
+#include "run/bestft_steps.h"
 #include "run/library_object.h"
 #include "run/life_table_block.h"
 #include "run/life_table_messages.h"
@@ -28,13 +29,6 @@ namespace kalv::app {
 using namespace bestft;
 
 namespace {
-
-// The model value that observations of data type D are compared with: q(x,n) for D = 0,
-// m(x,n) for D = 1.
-double comparedValue(const mltqma::Modtab3& MODTAB3, std::int32_t D, int sex, int family, int L,
-                     int i) {
-    return MODTAB3(D + 1, sex, family, L, i);
-}
 
 // A New family's level search needs a sex the model tables hold and a data type to compare
 // with; a missing one is named and brought into view, and the run ends there.
@@ -53,9 +47,6 @@ bool newFamilyChoicesMade(Worksheet& ws, std::int32_t sex, std::int32_t dataType
 
 // The heading row of the life table of fit c (1 to 3).
 int fitHeadingRow(int c) { return kFirstFitTable.Row + kFitTableRows * (c - 1); }
-
-// The width of age group i: 1 for 0-1, 4 for 1-5, 5 from 5-10 on.
-int groupWidth(int i) { return i == 1 ? 1 : i == 2 ? 4 : 5; }
 
 // The summary table of a fit. A fit the library refused leaves l(x) values of 0, and a value
 // that would divide by one shows the not-available text instead of ending the run, so that the
@@ -105,7 +96,7 @@ void RunBESTFT(Worksheet& ws) {
     std::int32_t NSEX = ws.ComboVariableSex;
     const std::int32_t F = ws.ComboVariableRegion;
     const std::int32_t D = ws.ComboVariableDataType;
-    std::array<double, 19> INPUT{}, PATTERN{};
+    BestftGroupValues INPUT{}, PATTERN{};
     int K = 0;
     for (int i = 1; i <= 18; ++i) {
         INPUT[i] = CellValue(ws, kObserved.Row1 - 1 + i, kObserved.Col1);
@@ -128,33 +119,12 @@ void RunBESTFT(Worksheet& ws) {
         if (!newFamilyChoicesMade(ws, NSEX, D)) return;
         mltqma::Modtab3 MODTAB3;
         mltqma::LoadModtab3(MODTAB3);
-        const int f = F - 9;
-        int best = 1;
-        double bestSum = 0;
-        for (int L = 1; L <= mltqma::Modtab3::kLevels; ++L) {
-            double sum = 0;
-            for (int i = 1; i <= 18; ++i) {
-                if (INPUT[i] == 0) continue;
-                const double r = Divide(INPUT[i], comparedValue(MODTAB3, D, NSEX, f, L, i)) - 1;
-                sum += r * r;
-            }
-            // Of equal sums the lower level stays.
-            if (L == 1 || sum < bestSum) {
-                best = L;
-                bestSum = sum;
-            }
+        const NewFamilyFit fit = FitNewFamily(MODTAB3, NSEX, F - 9, D, INPUT);
+        for (int i = 1; i <= 18; ++i) {
+            AVE(i) = fit.Pattern[std::size_t(i)];
+            QXMX(i) = fit.Observed[std::size_t(i)];
         }
-        for (int i = 1; i <= 18; ++i) AVE(i) = MODTAB3(1, NSEX, f, best, i);
         NREG = 0;
-        if (D == 1) {
-            for (int i = 1; i <= 18; ++i) {
-                if (INPUT[i] == 0) continue;
-                const double n = groupWidth(i);
-                const double a = MODTAB3(3, NSEX, f, best, i);
-                const double v = INPUT[i];
-                QXMX(i) = Divide(n * v, 1 + (n - a) * v);
-            }
-        }
     }
 
     // The fits.
@@ -230,21 +200,9 @@ void RunBESTFT(Worksheet& ws) {
     QByteArray liftbTexts;
     for (int c = 1; c <= K; ++c) {
         const int H = fitHeadingRow(c);
-        Q101(1) = roundHalfEven(CF(c, 1), 5);
-        Q101(2) = roundHalfEven(CF(c, 2), 5);
-        for (int i = 3; i <= 18; ++i) Q101(LifeTableArrayRow(i)) = roundHalfEven(CF(c, i), 5);
-
+        FitLifeTableInput(CF, c, Q101);
         // A user-defined pattern may end early: the fit is open five years past its last value.
-        std::int32_t NFIN = 85;
-        if (F == 0) {
-            NFIN = 55;
-            for (int k = 96; k >= 51; k -= 5) {
-                if (Q101(k) != 0) {
-                    NFIN = k - 1 + 5;
-                    break;
-                }
-            }
-        }
+        std::int32_t NFIN = FitOpenAgeGroup(F, Q101);
 
         const QString title = QString::fromLatin1(titles[std::size_t(c - 1)]);
         com::BStr FITLABEL = StringArgument(title);

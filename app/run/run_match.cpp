@@ -13,8 +13,8 @@
 #include "run/cormor_timser_match.h"
 #include "run/library_object.h"
 #include "run/life_table_block.h"
+#include "run/match_method.h"
 #include "run/model_calc_object.h"
-#include "run/model_table_file.h"
 #include "run/run_command.h"
 #include "run/run_frame.h"
 #include "program/globals.h"
@@ -64,7 +64,7 @@ QString selectorList(std::int32_t NPARM, const MatchRunResults& stored) {
 void RunMATCH(Worksheet& ws) {
     // The inputs, in the order the worksheet is read.
     com::BStr LABEL = TitleArgument(ws);
-    std::int32_t NSEX = ws.ComboVariableSex;
+    const std::int32_t NSEX = ws.ComboVariableSex;
     const std::int32_t F = ws.ComboVariableRegion;
     std::int32_t NPARM = ws.ComboVariableDataType;
     RealArray AVE(18);
@@ -76,47 +76,28 @@ void RunMATCH(Worksheet& ws) {
                 CellValue(ws, match::kUserModelValues.Row1 + i - 1, match::kUserModelValues.Col1);
     }
     double CMP = CellValue(ws, match::kMatchedValue);
-    std::int32_t NAGE = CLng(CellValue(ws, match::kAge));
-    std::int32_t NAGE2 = CLng(CellValue(ws, match::kInterval));
+    const std::int32_t NAGE = CLng(CellValue(ws, match::kAge));
+    const std::int32_t NAGE2 = CLng(CellValue(ws, match::kInterval));
     double CMP2 = CellValue(ws, match::kFinalValue);
     double RNGE = CellValue(ws, match::kIncrement);
     const int L = openAgeGroup(F, AVE);
 
     // One call of the method of the family. The New families' tables are read before the
     // component is made, so a missing or damaged file leaves the worksheet as it was.
-    const bool newFamily = F >= 10 && F <= 18;
+    const bool newFamily = IsNewFamily(F);
     MatchRunResults& stored = MatchResultsOf(ws);
     MatchStores tables(ws, newFamily);
     RealArray ARRAY(101, 9);
-    std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
     std::optional<Kalvlib4Object> lib;
     std::optional<ModelCalcObject> calc;
-    if (F >= 0 && F <= 9) {
-        std::int32_t NREG = F;
-        lib = Kalvlib4Object::Create();
-        CheckCall((*lib)->MATCH(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
-                                AVE.ref(), ARRAY.ref(), &NPLT, tables.QRES.ref(),
-                                tables.CMPVAL.ref(), tables.IQFLAG.ref(), LBLAVE.slot(), &IOPENF,
-                                &IERROR));
-    } else if (newFamily) {
-        mltqma::Modtab MODTAB;
-        std::int32_t NLEVEL = 0;
-        mltqma::LoadModtab(MODTAB, NLEVEL);
-        std::int32_t NREG = F - 9;
-        calc = ModelCalcObject::Create();
-        CheckCall((*calc)->MATCHX(LABEL.slot(), &NSEX, &NREG, &NPARM, &NAGE, &CMP, &CMP2, &RNGE,
-                                  &NAGE2, MODTAB.ref(), &NLEVEL, ARRAY.ref(), &NPLT,
-                                  tables.QRES.ref(), tables.CMPVAL.ref(), tables.IQFLAG.ref(),
-                                  &IOPENF, &IERROR));
-    } else {
-        // No family chosen: neither method can be asked, so the run answers as they answer a
-        // missing family, with no tables and code 3, rather than showing another run's tables.
-        for (int k = 1; k <= kTables; ++k) {
-            tables.CMPVAL(k) = 0;
-            tables.IQFLAG(k) = 0;
-        }
-        IERROR = 3;
-    }
+    MatchQuery query{&LABEL, &LBLAVE, &AVE, NSEX, F, NPARM, NAGE, NAGE2, CMP, CMP2, RNGE};
+    const std::int32_t IERROR =
+        CallMatchMethod(query, {ARRAY, tables.QRES, tables.CMPVAL, tables.IQFLAG}, lib, calc);
+    // The methods take their arguments by reference: what they leave is what the run shows.
+    NPARM = query.NPARM;
+    CMP = query.CMP;
+    CMP2 = query.CMP2;
+    RNGE = query.RNGE;
     tables.Store();
 
     // The table selector starts blank and lists every table of this run.

@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "run/library_object.h"
 #include "run/model_calc_object.h"
+#include "run/qfive_groups.h"
 #include "run/qfive_table_file.h"
 #include "run/run_command.h"
 #include "run/run_error_table.h"
@@ -19,7 +20,7 @@ namespace kalv::app {
 
 namespace {
 
-constexpr int kGroups = 7, kFamilies = 9;
+constexpr int kGroups = kQfiveGroups, kFamilies = 9;
 
 // Headings of the families' column pairs, in the family order of the results.
 const std::array<QString, kFamilies> kFamilyHeading = {
@@ -42,18 +43,9 @@ void refuse(Worksheet& ws, const CellRange& view, const QString& message) {
     ShowRunMessage(message);
 }
 
-// The highest age group for which the test holds, 0 for none.
-template <class Test>
-int lastGroupWhere(Test test) {
-    int found = 0;
-    for (int g = 1; g <= kGroups; ++g)
-        if (test(g)) found = g;
-    return found;
-}
-
 // An indicator the component could not place reads "Out of range".
 void writeIndicator(Worksheet& ws, int row, int col, double v, double upper) {
-    if (v > 0 && v < upper) {
+    if (QfiveIndicatorInRange(v, upper)) {
         ws.SS.SetNumber(row, col, v);
     } else {
         ws.SS.SetText(row, col, QStringLiteral("Out of range"));
@@ -66,8 +58,7 @@ struct Input {
     com::BStr LABEL;
     std::int32_t MONTH = 0, NYEAR = 0, NSEX = 0;
     double SRB = 0, AGE = 0;
-    std::int32_t definition = 0;
-    std::array<double, kGroups + 1> c1{}, c2{}, c3{};
+    QfiveGroups groups;
 };
 
 // The averages of children ever born and surviving per woman.
@@ -92,12 +83,12 @@ void readArguments(const Worksheet& ws, Input& in) {
     in.NSEX = ws.ComboVariableSex;
     in.SRB = CellValue(ws, qfive::kSexRatioAtBirth);
     in.AGE = CellValue(ws, qfive::kMeanAgeAtChildbearing);
-    in.definition = ws.ComboVariableDataDefinition;
+    in.groups.Definition = ws.ComboVariableDataDefinition;
 }
 
 // The data definition must be one of the five; false when the run was refused.
 bool definitionKnown(Worksheet& ws, const Input& in) {
-    if (in.definition >= 1 && in.definition <= 5) return true;
+    if (CheckQfiveGroups(in.groups).Fault != QfiveCheck::kDefinition) return true;
     refuse(ws, {qfive::kDataDefinition.Row, 0, qfive::kDataDefinition.Row, 2},
            QfiveDefinitionMessage());
     return false;
@@ -108,76 +99,19 @@ void readGroups(const Worksheet& ws, Input& in) {
     const CellRange data = qfive::kData;
     for (int g = 1; g <= kGroups; ++g) {
         const int row = data.Row1 + g - 1;
-        in.c1[g] = CellValue(ws, row, data.Col1);
-        in.c2[g] = CellValue(ws, row, data.Col1 + 1);
-        in.c3[g] = CellValue(ws, row, data.Col1 + 2);
+        in.groups.C1[g] = CellValue(ws, row, data.Col1);
+        in.groups.C2[g] = CellValue(ws, row, data.Col1 + 1);
+        in.groups.C3[g] = CellValue(ws, row, data.Col1 + 2);
     }
 }
 
-// Every group needs women and data above zero; definitions 4 and 5 give averages and leave
-// column 3 unused. False when the run was refused, naming the highest group at fault.
-bool groupsAboveZero(Worksheet& ws, const Input& in) {
-    if (in.definition <= 3) {
-        if (const int g = lastGroupWhere([&](int g) { return in.c3[g] <= 0; })) {
-            refuse(ws, qfive::kDataView, QfiveWomenMessage(g));
-            return false;
-        }
-    }
-    if (const int g = lastGroupWhere([&](int g) { return in.c1[g] <= 0 || in.c2[g] <= 0; })) {
-        refuse(ws, qfive::kDataView, QfiveGroupDataMessage(g));
-        return false;
-    }
-    return true;
-}
-
-// The averages per woman as the data definition gives them; their range is the component's to
-// test (its code 1).
-void averagesPerWoman(const Input& in, Averages& av) {
-    const auto& c1 = in.c1;
-    const auto& c2 = in.c2;
-    const auto& c3 = in.c3;
-    for (int g = 1; g <= kGroups; ++g) {
-        switch (in.definition) {
-            case 1:
-                av.CEB(g) = c1[g] / c3[g];
-                av.CS(g) = c2[g] / c3[g];
-                break;
-            case 2:
-                av.CEB(g) = c1[g] / c3[g];
-                av.CS(g) = (c1[g] - c2[g]) / c3[g];
-                break;
-            case 3:
-                av.CEB(g) = (c1[g] + c2[g]) / c3[g];
-                av.CS(g) = c1[g] / c3[g];
-                break;
-            case 4:
-                av.CEB(g) = c1[g];
-                av.CS(g) = (1 - c2[g]) * c1[g];
-                break;
-            default:
-                av.CEB(g) = c1[g];
-                av.CS(g) = c2[g];
-                break;
-        }
-    }
-}
-
-// Children ever born may not be fewer than those surviving or dead, and a proportion dead may
-// not exceed 1. False when the run was refused, naming the highest group at fault.
-bool childrenConsistent(Worksheet& ws, const Input& in) {
-    if (in.definition == 1 || in.definition == 2 || in.definition == 5) {
-        if (const int g = lastGroupWhere([&](int g) { return in.c1[g] < in.c2[g]; })) {
-            refuse(ws, qfive::kDataView, QfiveChildrenEverBornMessage(g));
-            return false;
-        }
-    }
-    if (in.definition == 4) {
-        if (const int g = lastGroupWhere([&](int g) { return in.c2[g] > 1; })) {
-            refuse(ws, qfive::kDataView, QfiveProportionDeadMessage(g));
-            return false;
-        }
-    }
-    return true;
+// The program's checks of the groups; false when the run was refused, naming the highest group
+// at fault.
+bool groupsValid(Worksheet& ws, const Input& in) {
+    const QfiveCheck check = CheckQfiveGroups(in.groups);
+    if (check.Fault == QfiveCheck::kNone) return true;
+    refuse(ws, qfive::kDataView, QfiveGroupFaultMessage(check));
+    return false;
 }
 
 // Calls the component's estimation with the averages and the model tables.
@@ -276,13 +210,14 @@ void writeIndicators(Worksheet& ws, const Estimates& out) {
         QString title;
     };
     const Block blocks[] = {
-        {14, &out.Q1Q0, 0.999,
+        {14, &out.Q1Q0, kQfiveProbabilityLimit,
          QStringLiteral(
              "Infant mortality rate (probability of dying between ages 0 and 1):  q(1)")},
-        {24, &out.Q4Q1, 0.999,
+        {24, &out.Q4Q1, kQfiveProbabilityLimit,
          QStringLiteral("Probability of dying between ages 1 and 5:  q(1,4)")},
-        {34, &out.Q5Q0, 0.999, QStringLiteral("Probability of dying by age 5:  q(5)")},
-        {44, &out.E0, 200, QStringLiteral("Life expectancy at birth:  e(0)")},
+        {34, &out.Q5Q0, kQfiveProbabilityLimit,
+         QStringLiteral("Probability of dying by age 5:  q(5)")},
+        {44, &out.E0, kQfiveLifeExpectancyLimit, QStringLiteral("Life expectancy at birth:  e(0)")},
     };
     for (const Block& b : blocks) {
         set(b.firstRow, 27, b.title);
@@ -321,10 +256,9 @@ void RunQFIVE(Worksheet& ws) {
     readArguments(ws, in);
     if (!definitionKnown(ws, in)) return;
     readGroups(ws, in);
-    if (!groupsAboveZero(ws, in)) return;
+    if (!groupsValid(ws, in)) return;
     Averages av;
-    averagesPerWoman(in, av);
-    if (!childrenConsistent(ws, in)) return;
+    QfiveAverages(in.groups, av.CEB, av.CS);
 
     // A missing or damaged table file stops the run here, with the worksheet unchanged.
     QfiveTables tables = LoadQtab();

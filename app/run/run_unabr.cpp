@@ -10,6 +10,7 @@
 #include "run/run_frame.h"
 #include "run/run_messages.h"
 #include "run/run_procedures.h"
+#include "run/unabr_observed.h"
 
 namespace kalv::app {
 
@@ -21,13 +22,7 @@ void RunUNABR(Worksheet& ws) {
     for (int i = 1; i <= 18; ++i) QXMX(i) = CellValue(ws, observed.Row1 + i - 1, observed.Col1);
 
     // The last observed group; the program makes no other check.
-    int lastObserved = 0;
-    for (int i = 18; i >= 1; --i) {
-        if (QXMX(i) != 0) {
-            lastObserved = i;
-            break;
-        }
-    }
+    const int lastObserved = LastObservedGroup(QXMX);
 
     // The fit.
     Kalvlib4Object lib = Kalvlib4Object::Create();
