@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string_view>
+
+#include "kalv/platform/write_target.h"
 
 namespace kalv::paths {
 
@@ -73,7 +74,10 @@ void addLookedUp(GroupRecord& record, gid_t group, const char* name) {
 
 // The group shadow file's members and administrators of the named groups, where it can be read.
 void addShadowListed(GroupRecord& record) {
-    std::ifstream shadow("/etc/gshadow");
+    // Read through the walk, as every file the system reads by itself.
+    const auto text = ReadRegularFile("/etc/gshadow");
+    if (!text) return;
+    std::istringstream shadow(*text);
     for (std::string line; std::getline(shadow, line);) {
         // name:password:administrators:members
         std::vector<std::string> fields;
@@ -186,13 +190,14 @@ bool listsAll(std::string_view sources) {
 
 bool UserDatabaseListable() {
     constexpr const char* kPath = "/etc/nsswitch.conf";
-    std::ifstream conf(kPath);
-    if (!conf.is_open()) {
+    const auto text = ReadRegularFile(kPath);
+    if (!text) {
         // Without the file, the C library reads users and groups from files; a file it may not
         // read leaves the sources untold.
         struct stat st {};
         return ::stat(kPath, &st) != 0 && errno == ENOENT;
     }
+    std::istringstream conf(*text);
     for (std::string line; std::getline(conf, line);) {
         const std::string_view text = std::string_view(line).substr(0, line.find('#'));
         const std::size_t colon = text.find(':');
