@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <span>
@@ -69,15 +70,26 @@ OwnedFd openForReadingAt(int folder, const QByteArray& name, const QString& path
     return fd;
 }
 
-// The rest of the opened file's bytes.
+// The rest of the opened file's bytes, read into place: room for the length the file has now
+// (and one byte more, to see its end) is taken once, since every fresh page of a large buffer
+// costs a page fault, and a copy through a chunk and again at each growth of the array made a
+// run that reads the 1.3 MB model tables spend most of its time there.
 QByteArray readToEnd(const OwnedFd& fd, const QString& path, qint64 maxBytes) {
+    struct stat st {};
+    const qint64 expected = ::fstat(fd.get(), &st) == 0 ? st.st_size : 0;
     QByteArray bytes;
-    char chunk[kChunk];
-    // The length is tested again as the bytes come: the file may grow while it is read.
-    while (const qsizetype n = readChunk(fd.get(), chunk, path)) {
-        if (bytes.size() + n > maxBytes) raiseTooLong(maxBytes);
-        bytes.append(chunk, n);
+    bytes.resize(qsizetype(std::min(expected, maxBytes)) + 1);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == bytes.size()) bytes.resize(size + qsizetype(kChunk));
+        const std::span<char> room(bytes.data() + size, std::size_t(bytes.size() - size));
+        const qsizetype n = readChunk(fd.get(), room, path);
+        if (n == 0) break;
+        // The length is tested again as the bytes come: the file may grow while it is read.
+        if (size + n > maxBytes) raiseTooLong(maxBytes);
+        size += n;
     }
+    bytes.truncate(size);
     return bytes;
 }
 

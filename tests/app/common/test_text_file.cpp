@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "common/run_error.h"
@@ -123,6 +127,37 @@ TEST(TextFile, WritingReplacesTheFileAndLeavesNoTemporaryFile) {
     writeWholeFile(path, "second\r\n");
     EXPECT_EQ(readWholeFile(path), QByteArray("second\r\n"));
     EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files).size(), 1);
+}
+
+// Every reader gives the file's bytes exactly, whatever its length against the reads' chunk of
+// 64 KB and the length the file claims: a file of the kernel's says 0 and has more.
+TEST(TextFile, ReadersGiveEveryByteOfFilesOfAnyLength) {
+    kalv::test::TempDir dir;
+    const std::string base = dir.path().string();
+    std::vector<std::string> paths;
+    for (const std::size_t length : {0, 1, 65535, 65536, 65537, 3 * 65536 + 5}) {
+        std::string bytes(length, '\0');
+        for (std::size_t i = 0; i < length; ++i) bytes[i] = char('a' + i % 23);
+        paths.push_back(base + "/" + std::to_string(length) + ".txt");
+        kalv::test::writeFile(paths.back(), bytes);
+    }
+    paths.push_back("/proc/self/cmdline");
+    for (const std::string& file : paths) {
+        SCOPED_TRACE(file);
+        std::ifstream in(file, std::ios::binary);
+        const std::string expected{std::istreambuf_iterator<char>(in), {}};
+        const QByteArray want = QByteArray::fromStdString(expected);
+        const QString path = QString::fromStdString(file);
+        EXPECT_EQ(readWholeFile(path), want);
+        EXPECT_EQ(readOwnWholeFile(path, kLargestTextFile), want);
+        EXPECT_EQ(readOwnFileUnlessRefused(path).bytes, want);
+    }
+    const std::string longest = paths[paths.size() - 2];
+    EXPECT_EQ(readWholeFile(QString::fromStdString(longest), 3 * 65536 + 5).size(), 3 * 65536 + 5);
+    EXPECT_EQ(errorOf([&] { readWholeFile(QString::fromStdString(longest), 3 * 65536 + 4); }),
+              err::PathFileAccess);
+    // Longer than the limit, though it says it is empty.
+    EXPECT_EQ(errorOf([&] { readWholeFile(q("/proc/self/cmdline"), 10); }), err::PathFileAccess);
 }
 
 TEST(TextFile, ReadersOpenOnlyRegularFilesNoLongerThanTheirKind) {
