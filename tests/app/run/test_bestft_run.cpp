@@ -94,11 +94,14 @@ struct BestftRun : ::testing::Test {
 };
 
 TEST_F(BestftRun, NewFamilyLevelBecomesThePattern) {
-    // Level 41 of family 1 equals level 40 in groups 1 to 5, where the inputs are.
-    writeModelFile(3, [](int b, int s, int f, int L, int k) {
+    // Level 41 of family 1 equals level 40 in groups 1 to 5, where the inputs are; level 60 of
+    // family 9 has an m(0,1) of exactly 1, which is turned into q(0,1) as any other rate.
+    const auto model = [](int b, int s, int f, int L, int k) {
         if (f == 1 && L == 41 && k <= 5) return modelValue(b, s, f, 40, k);
+        if (b == 2 && f == 9 && L == 60 && k == 1) return 1.0;
         return modelValue(b, s, f, L, k);
-    });
+    };
+    writeModelFile(3, model);
     struct Case {
         const char* what;
         int family, sex, dataType;
@@ -109,7 +112,7 @@ TEST_F(BestftRun, NewFamilyLevelBecomesThePattern) {
     };
     const Case cases[] = {
         {"q(x,n) equal to level 40", 12, 2, 0, {1, 2, 3, 10, 18}, 40, 1, 40},
-        {"m(x,n) equal to level 60", 18, 1, 1, {1, 2, 7}, 60, 2, 60},
+        {"m(x,n) equal to level 60, m(0,1) = 1", 18, 1, 1, {1, 2, 7}, 60, 2, 60},
         {"two levels with the same sum: the lower", 10, 1, 0, {1, 2, 3, 4, 5}, 41, 1, 40},
     };
     for (const Case& c : cases) {
@@ -117,21 +120,21 @@ TEST_F(BestftRun, NewFamilyLevelBecomesThePattern) {
         ws = test::TemplateWorksheet(2);
         choose(c.sex, c.family, c.dataType);
         const int f = c.family - 9;
-        for (int i : c.groups) input(i, modelValue(c.block, c.sex, f, c.level, i));
+        for (int i : c.groups) input(i, model(c.block, c.sex, f, c.level, i));
         lib.log.calls.clear();
         run();
         const test::RecordedCall& call = bestftCall();
         EXPECT_EQ(call.arg("NREG").integer, 0);
         for (int i = 1; i <= 18; ++i) {
-            EXPECT_EQ(call.element("AVE", i), modelValue(1, c.sex, f, c.chosen, i)) << i;
+            EXPECT_EQ(call.element("AVE", i), model(1, c.sex, f, c.chosen, i)) << i;
             const bool given = std::find(c.groups.begin(), c.groups.end(), i) != c.groups.end();
             double expected = 0;
-            if (given && c.dataType == 0) expected = modelValue(1, c.sex, f, c.level, i);
+            if (given && c.dataType == 0) expected = model(1, c.sex, f, c.level, i);
             if (given && c.dataType == 1) {
                 // m(x,n) as q(x,n) with the chosen level's a(x,n).
                 const double n = i == 1 ? 1 : i == 2 ? 4 : 5;
-                const double a = modelValue(3, c.sex, f, c.chosen, i);
-                const double m = modelValue(2, c.sex, f, c.level, i);
+                const double a = model(3, c.sex, f, c.chosen, i);
+                const double m = model(2, c.sex, f, c.level, i);
                 expected = n * m / (1 + (n - a) * m);
             }
             EXPECT_DOUBLE_EQ(call.element("QXMX", i), expected) << i;
