@@ -1,10 +1,13 @@
 # Run after a test program is built (cmake -P): lists its gtest suites and writes CTEST_FILE,
 # one CTest test per suite, "PREFIX" followed by the suite's name, that runs every case of the
 # suite in one process of the program (--gtest_filter=SUITE.*). A suite of disabled cases is
-# left out, as gtest leaves it out of a run. Until CTest has timed a suite, its cases' number is
-# its cost, so that the suites of many cases start first.
+# left out, as gtest leaves it out of a run. A suite's cost, by which CTest starts the costliest
+# first, is the seconds SUITE_TIMES gives it (lines "NAME RUNS SECONDS", as an earlier run timed
+# it), else its cases' number, so that the suites of many cases start first. CTest orders by a
+# cost the test declares and never by its own timings of the test.
 #
 #   -D TEST_EXECUTABLE=... -D TEST_PREFIX=... -D TEST_WORKING_DIR=... -D CTEST_FILE=...
+#   [-D SUITE_TIMES=...]
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${TEST_WORKING_DIR}"
     TIMEOUT 60
@@ -15,6 +18,19 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "${TEST_EXECUTABLE} did not list its tests (${result}):\n${listed}${errors}")
 endif()
 
+# The suites' names and their seconds, where an earlier run timed them.
+set(timed_names "")
+set(timed_seconds "")
+if(SUITE_TIMES AND EXISTS "${SUITE_TIMES}")
+    file(STRINGS "${SUITE_TIMES}" timed_lines)
+    foreach(line IN LISTS timed_lines)
+        if(line MATCHES "^(.+) [0-9]+ ([0-9.eE+-]+)$")
+            list(APPEND timed_names "${CMAKE_MATCH_1}")
+            list(APPEND timed_seconds "${CMAKE_MATCH_2}")
+        endif()
+    endforeach()
+endif()
+
 # The test of one suite, written once its cases are counted.
 set(script "")
 function(add_suite_test suite cases)
@@ -22,12 +38,17 @@ function(add_suite_test suite cases)
         return()
     endif()
     set(name "${TEST_PREFIX}${suite}")
+    set(cost ${cases})
+    list(FIND timed_names "${name}" timed)
+    if(timed GREATER -1)
+        list(GET timed_seconds ${timed} cost)
+    endif()
     string(APPEND script
         "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES\n"
         "    WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]\n"
         "    ENVIRONMENT QT_QPA_PLATFORM=offscreen\n"
-        "    COST ${cases})\n")
+        "    COST ${cost})\n")
     set(script "${script}" PARENT_SCOPE)
 endfunction()
 

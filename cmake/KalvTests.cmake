@@ -15,6 +15,9 @@
 # gtest suite one after another in one process, a CTest test "FOLDER/Suite" each; every case
 # still runs and is checked.
 option(KALV_TEST_PROCESS_PER_SUITE "Run the cases of each gtest suite in one process" OFF)
+# With a process per suite: the seconds each suite took in an earlier run, so that CTest starts
+# the longest first (scripts/test.sh gives the sanitizer tree the first suite's times).
+set(KALV_SUITE_TIMES "" CACHE FILEPATH "Lines NAME RUNS SECONDS of an earlier run's suites")
 set(KALV_TEST_UNITY_BATCH 16 CACHE STRING
     "Test files compiled together in a test program's unity build")
 function(kalv_add_test_folder folder)
@@ -79,6 +82,7 @@ function(kalv_discover_suites target prefix)
             -D "TEST_PREFIX=${prefix}"
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
             -D "CTEST_FILE=${tests_file}"
+            -D "SUITE_TIMES=${KALV_SUITE_TIMES}"
             -P ${PROJECT_SOURCE_DIR}/cmake/KalvSuiteTests.cmake
         VERBATIM)
     file(WRITE ${include_file}

@@ -71,20 +71,19 @@ chmod 755 "$lists"
 cp "$root/tests/lsan-suppressions.txt" "$lists/"
 suppress=suppressions=$lists/lsan-suppressions.txt
 export LSAN_OPTIONS=$suppress:symbolize=0
-CC=clang CXX=clang++ KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug \
-    "$root/scripts/build.sh" -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF \
-    -DKALV_TEST_PROCESS_PER_SUITE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1"
-stage "sanitizer suite"
-# The first suite timed every suite, so CTest starts the longest first: without their times a
-# fresh tree starts the suites of most cases first, and a long suite of few cases may run last
-# while the other core has nothing left to do. Where the first tree ran each case alone (a
-# build of one's own), a suite's time is the sum of its cases' times: a case's name is
-# "FOLDER/Suite.Case" (a parameter may follow, with blanks and dots in it), a suite's everything
-# before the first dot. The times' file lists a name, its runs and its time (a name that never
-# ran has no time).
+# The first suite timed every suite, so the sanitizer suite starts the longest first: without
+# their times a fresh tree starts the suites of most cases first, and a long suite of few cases
+# may run last while the other core has nothing left to do. The times become the costs that the
+# sanitizer tree's suite tests declare (KALV_SUITE_TIMES), which CTest orders by. Where the first
+# tree ran each case alone (a build of one's own), a suite's time is the sum of its cases' times:
+# a case's name is "FOLDER/Suite.Case" (a parameter may follow, with blanks and dots in it), a
+# suite's everything before the first dot. CTest's times' file lists a name, its runs and its
+# time (a name that never ran has no time).
 costs=$root/build/Testing/Temporary/CTestCostData.txt
+times=$root/build-sanitize/suite-times.txt
+mkdir -p "$root/build-sanitize"
+rm -f "$times"
 if [ -f "$costs" ]; then
-    mkdir -p "$root/build-sanitize/Testing/Temporary"
     awk '/^---$/ { exit }
         NF >= 3 && $(NF - 1) > 0 {
             name = $1
@@ -94,8 +93,12 @@ if [ -f "$costs" ]; then
             total[suite] += $NF
         }
         END { for (suite in total) print suite, 1, total[suite] }' "$costs" \
-        >"$root/build-sanitize/Testing/Temporary/CTestCostData.txt"
+        >"$times"
 fi
+CC=clang CXX=clang++ KALV_BUILD_DIR=$root/build-sanitize KALV_BUILD_TYPE=Debug \
+    "$root/scripts/build.sh" -DKALV_SANITIZE=ON -DKALV_BUILD_APP=ON -DKALV_BUILD_BENCH=OFF \
+    -DKALV_TEST_PROCESS_PER_SUITE=ON -DKALV_SUITE_TIMES="$times" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
+stage "sanitizer suite"
 (cd "$root/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error -j"$(nproc)" \
     --output-on-failure --timeout 600) || {
     (cd "$root/build-sanitize" && LSAN_OPTIONS=$suppress QT_QPA_PLATFORM=offscreen \
