@@ -114,6 +114,11 @@ TEST_F(BestftRun, NewFamilyLevelBecomesThePattern) {
         {"q(x,n) equal to level 40", 12, 2, 0, {1, 2, 3, 10, 18}, 40, 1, 40},
         {"m(x,n) equal to level 60, m(0,1) = 1", 18, 1, 1, {1, 2, 7}, 60, 2, 60},
         {"two levels with the same sum: the lower", 10, 1, 0, {1, 2, 3, 4, 5}, 41, 1, 40},
+        {"the first level", 12, 1, 0, {3, 9}, 1, 1, 1},
+        {"the last level", 12, 2, 0, {4, 11}, 81, 1, 81},
+        {"the first group alone decides", 11, 1, 0, {1}, 30, 1, 30},
+        {"the last group alone decides", 11, 2, 0, {18}, 70, 1, 70},
+        {"an m(0,1) of exactly 1 alone decides", 18, 1, 1, {1}, 60, 2, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,7 +236,8 @@ TEST_F(BestftRun, TheOpenAgeGroupOfAUserPatternFollowsItsFit) {
         int nmax;
         int nfin;
     };
-    for (const Case& c : {Case{18, 85}, Case{14, 65}, Case{16, 75}}) {
+    // A fit that ends before age 50 still has its open age group at 55.
+    for (const Case& c : {Case{18, 85}, Case{14, 65}, Case{16, 75}, Case{12, 55}, Case{11, 55}}) {
         SCOPED_TRACE(c.nmax);
         ws = test::TemplateWorksheet(2);
         choose(1, 0, 0);
