@@ -108,15 +108,10 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
     RealArray FITQ(101);
     for (int c = 1; c <= components; ++c) {
         const QString& componentLabel = kComponentLabels[c - 1];
-        FitLifeTableInput(CF, c, FITQ);
-        std::int32_t NFIN = FitOpenAgeGroup(family, FITQ);
-
         RealArray ARRAY(101, 9);
-        com::BStr FITLABEL = StringArgument(componentLabel);
-        std::int32_t NPG = 0, NUMOUT = 100, NTYPE = 1, FITNPLT = 2, FITIOPENF = 1, FITERROR = 0;
         Kalvlib4Object lib = Kalvlib4Object::Create();
-        CheckCall(lib->LIFTB(FITLABEL.slot(), &NPG, &NFIN, &NUMOUT, &NTYPE, &NSEX, &FITNPLT,
-                             FITQ.ref(), ARRAY.ref(), &FITIOPENF, &FITERROR));
+        const std::int32_t FITERROR =
+            FitLifeTable(lib, componentLabel, NSEX, family, CF, c, FITQ, ARRAY);
         lib.Release();
 
         if (FITERROR != 0) {
@@ -124,7 +119,7 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
             if (!line.isEmpty()) out.print(line);
             continue;
         }
-        const int rows = LifeTableRowCount(NUMOUT);
+        const int rows = LifeTableRowCount(kFitTableLastAge);
         for (int i = 1; i <= rows; ++i) {
             const bool given = i <= kGroups;
             CsvLine row = DataRow("BESTFT", path, label);

@@ -54,4 +54,17 @@ std::int32_t FitOpenAgeGroup(std::int32_t family, const RealArray& QXMX) {
     return 55;
 }
 
+std::int32_t FitLifeTable(Kalvlib4Object& lib, const QString& title, std::int32_t NSEX,
+                          std::int32_t family, const RealArray& CF, int c, RealArray& fitQ,
+                          RealArray& table) {
+    FitLifeTableInput(CF, c, fitQ);
+    std::int32_t NFIN = FitOpenAgeGroup(family, fitQ);
+    com::BStr FITLABEL = StringArgument(title);
+    std::int32_t NPG = 0, NUMOUT = kFitTableLastAge, NTYPE = 1, FITNPLT = 2, FITIOPENF = 1,
+                 IERROR = 0;
+    CheckCall(lib->LIFTB(FITLABEL.slot(), &NPG, &NFIN, &NUMOUT, &NTYPE, &NSEX, &FITNPLT, fitQ.ref(),
+                         table.ref(), &FITIOPENF, &IERROR));
+    return IERROR;
+}
+
 }  // namespace kalv::app

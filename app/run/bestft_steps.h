@@ -48,4 +48,15 @@ void FitLifeTableInput(const RealArray& CF, int c, RealArray& QXMX);
 // five years past its last non-zero q(x,n) of ages 50 to 95, 55 when it has none there.
 std::int32_t FitOpenAgeGroup(std::int32_t family, const RealArray& QXMX);
 
+// The last age of a fit's life table, which LIFTB takes as NUMOUT.
+inline constexpr std::int32_t kFitTableLastAge = 100;
+
+// The life table of component c (1 to 3) of the fit CF, as LIFTB makes it on `lib` under the
+// label `title`: its input written into fitQ (FitLifeTableInput; the other rows stay the
+// caller's), q(x,n) of sex NSEX to kFitTableLastAge, open at FitOpenAgeGroup of `family`; the
+// table in `table` (101 by 9). LIFTB's code.
+std::int32_t FitLifeTable(Kalvlib4Object& lib, const QString& title, std::int32_t NSEX,
+                          std::int32_t family, const RealArray& CF, int c, RealArray& fitQ,
+                          RealArray& table);
+
 }  // namespace kalv::app

@@ -200,16 +200,10 @@ void RunBESTFT(Worksheet& ws) {
     QByteArray liftbTexts;
     for (int c = 1; c <= K; ++c) {
         const int H = fitHeadingRow(c);
-        FitLifeTableInput(CF, c, Q101);
         // A user-defined pattern may end early: the fit is open five years past its last value.
-        std::int32_t NFIN = FitOpenAgeGroup(F, Q101);
-
         const QString title = QString::fromLatin1(titles[std::size_t(c - 1)]);
-        com::BStr FITLABEL = StringArgument(title);
-        std::int32_t NPG = 0, NUMOUT = 100, NTYPE = 1, FITNPLT = 2, FITIOPENF = 1;
         fitLib = Kalvlib4Object::Create();
-        CheckCall((*fitLib)->LIFTB(FITLABEL.slot(), &NPG, &NFIN, &NUMOUT, &NTYPE, &NSEX, &FITNPLT,
-                                   Q101.ref(), LT.ref(), &FITIOPENF, &IERROR));
+        IERROR = FitLifeTable(*fitLib, title, NSEX, F, CF, c, Q101, LT);
         if (QFile::exists(reportPath)) liftbTexts += readWholeFile(reportPath);
         writeFitTable(ws, LT, H, title);
 
