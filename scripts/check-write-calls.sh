@@ -191,7 +191,7 @@ fi
 # check.
 printf '%s\n' "${objects[@]}" | xargs -d '\n' "$nm" -A -C --undefined-only >"$symbols"
 
-awk -v build="$build/" -v allowed="$allowed" "$known"'
+awk -v build="$build/" -v source_root="$root/" -v allowed="$allowed" "$known"'
     BEGIN {
         # The allowances: SOURCE CALL[,CALL...] REASON; "*" lets the source make every call.
         while ((getline line < allowed) > 0) {
@@ -225,8 +225,11 @@ awk -v build="$build/" -v allowed="$allowed" "$known"'
                 if (!(other[i] in c_name) && !(other[i] in alias)) alias[other[i]] = name
         }
     }
-    # BUILD_DIR/DIR/CMakeFiles/TARGET.dir/PATH.o, with ".." written "__", is DIR/PATH.
+    # BUILD_DIR/DIR/CMakeFiles/TARGET.dir/PATH.o, with ".." written "__", is DIR/PATH; the
+    # object of a unity build (TARGET.dir/Unity/unity_N_cxx.cxx.o) is the files its source
+    # includes, named together: an allowance names one file, so it lets no such object call.
     function source_of(object,   rest, n, i, part, depth, out) {
+        if (object ~ /\/Unity\/unity_[0-9]+_cxx\.cxx\.o$/) return unity_sources(object)
         if (index(object, build) != 1) return object
         rest = substr(object, length(build) + 1)
         if (!sub(/CMakeFiles\/[^\/]*\.dir\//, "", rest)) return object
@@ -240,6 +243,21 @@ awk -v build="$build/" -v allowed="$allowed" "$known"'
         rest = out[1]
         for (i = 2; i <= depth; i++) rest = rest "/" out[i]
         return rest
+    }
+    function unity_sources(object,   unity, line, list) {
+        if (object in unity_list) return unity_list[object]
+        unity = substr(object, 1, length(object) - 2)
+        list = ""
+        while ((getline line < unity) > 0) {
+            if (line !~ /^#include "/) continue
+            sub(/^#include "/, "", line)
+            sub(/"$/, "", line)
+            if (index(line, source_root) == 1) line = substr(line, length(source_root) + 1)
+            list = list (list == "" ? "" : " + ") line
+        }
+        close(unity)
+        unity_list[object] = list == "" ? object : list
+        return unity_list[object]
     }
     # The name a C function is known by: its own, that of the call it is another name of in the
     # C library, or that of the call it is the fortified form of (__NAME_2).

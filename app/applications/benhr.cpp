@@ -19,7 +19,7 @@ namespace {
 using namespace layout;
 
 // clang-format off
-constexpr LayoutStep kCells[] = {
+constexpr LayoutStep kBenhrCells[] = {
     ColumnFormat(benhr::kPopulation1.Col1, "0"),
     ColumnFormat(benhr::kPopulation2.Col1, "0"),
     ColumnFormat(benhr::kDeaths.Col1, "0"),
@@ -52,7 +52,7 @@ constexpr LayoutStep kCells[] = {
 
 void LayOutBENHR(Worksheet& ws) {
     ws.SS.SetColWidth(7, static_cast<int>(std::nearbyint(ws.SS.ColWidth(7) * 7.0 / 5.0)));
-    ApplyLayout(ws, kCells);
+    ApplyLayout(ws, kBenhrCells);
     // The groups 10-15 ... 80-85, then the open group as laid out.
     const CellRange& data = benhr::kData;
     for (int r = data.Row1 + 2; r < data.Row2; ++r) {
@@ -64,7 +64,7 @@ void LayOutBENHR(Worksheet& ws) {
     ws.SS.SetText(data.Row2, 0, QStringLiteral("   85+"));
 }
 
-void chooseOpenAge(Worksheet& ws, std::int32_t code) {
+void chooseBenhrOpenAge(Worksheet& ws, std::int32_t code) {
     ws.ComboVariableOAG = code;
     const CellRange& labels = benhr::kOpenAgeLabels;
     WriteOpenAgeLabels(ws, labels.Col1, labels.Row1, labels.Row2, benhr::kOpenAgeFirstAge,
@@ -74,7 +74,7 @@ void chooseOpenAge(Worksheet& ws, std::int32_t code) {
 void RebuildBENHR(Worksheet& ws, int row, int col) {
     using namespace benhr;
     const Cell changed{row, col};
-    if (changed == kOpenAgeGroup) chooseOpenAge(ws, ChosenComboCode(ws));
+    if (changed == kOpenAgeGroup) chooseBenhrOpenAge(ws, ChosenComboCode(ws));
     if (changed == kMonth1) ws.ComboVariableMonth1 = ChosenComboCode(ws);
     if (changed == kMonth2) ws.ComboVariableMonth2 = ChosenComboCode(ws);
     // A month chosen or a year typed: both headings follow.

@@ -18,40 +18,39 @@ namespace {
 
 using namespace layout;
 
-using namespace bestft;
-
 // clang-format off
-constexpr LayoutStep kCells[] = {
-    ColumnFormat(kObserved.Col1, "0.00000"),
-    ColumnFormat(kUserModel.Col1, "0.00000"),
+constexpr LayoutStep kBestftCells[] = {
+    ColumnFormat(bestft::kObserved.Col1, "0.00000"),
+    ColumnFormat(bestft::kUserModel.Col1, "0.00000"),
     Text(1, 0, "TITLE:"),
-    InputCells(kTitle),
+    InputCells(bestft::kTitle),
     Text(3, 1, "        Sex:"),
-    InputCells(kSex),
+    InputCells(bestft::kSex),
     Text(4, 0, " Model life table pattern:"),
-    InputCells(kPattern),
-    Border({kObservedHeading.Row, 0, kObservedHeading.Row, 1}, {0, 1, 0, 1, 0, 0}),
-    Text(kObservedHeading.Row, 0, "Age Group"),
-    Text(kObservedHeading, "     q(x,n)"),
-    InputCells(kObserved),
+    InputCells(bestft::kPattern),
+    Border({bestft::kObservedHeading.Row, 0, bestft::kObservedHeading.Row, 1}, {0, 1, 0, 1, 0, 0}),
+    Text(bestft::kObservedHeading.Row, 0, "Age Group"),
+    Text(bestft::kObservedHeading, "     q(x,n)"),
+    InputCells(bestft::kObserved),
     Text(11, 0, "     0 -   1"),
     Text(12, 0, "     1 -   5"),
     Text(13, 0, "     5 - 10"),
 };
 
 // The user-defined model's title and values put away.
-constexpr LayoutStep kUserModelPutAway[] = {
-    Text(kUserModelTitleLabel, ""),
-    ProtectedCells(kUserModelTitle),
-    ProtectedCells(kUserModel),
-    Border(kUserModelHeading, {0, 0, 0, 0, 0, 0}),
-    Text(kUserModelHeading.Row1, kUserModelHeading.Col1, ""),
-    Text(kUserModelHeading.Row2, kUserModelHeading.Col1, ""),
+constexpr LayoutStep kBestftUserModelPutAway[] = {
+    Text(bestft::kUserModelTitleLabel, ""),
+    ProtectedCells(bestft::kUserModelTitle),
+    ProtectedCells(bestft::kUserModel),
+    Border(bestft::kUserModelHeading, {0, 0, 0, 0, 0, 0}),
+    Text(bestft::kUserModelHeading.Row1, bestft::kUserModelHeading.Col1, ""),
+    Text(bestft::kUserModelHeading.Row2, bestft::kUserModelHeading.Col1, ""),
 };
 // clang-format on
 
 void LayOutBESTFT(Worksheet& ws) {
-    ApplyLayout(ws, kCells);
+    using namespace bestft;
+    ApplyLayout(ws, kBestftCells);
     // The groups 10-15 ... 80-85.
     for (int r = kObserved.Row1 + 3; r <= kObserved.Row2; ++r) {
         const int a = 5 * (r - kObserved.Row1 - 1);
@@ -61,22 +60,24 @@ void LayOutBESTFT(Worksheet& ws) {
 
 // The heading of the observed data follows the data type; another code leaves it.
 void writeDataHeading(Worksheet& ws) {
+    using namespace bestft;
     if (ws.ComboVariableDataType == 0)
         ws.SS.SetText(kObservedHeading, QStringLiteral("     q(x,n)"));
     else if (ws.ComboVariableDataType == 1)
         ws.SS.SetText(kObservedHeading, QStringLiteral("     m(x,n)"));
 }
 
-constexpr UserModelCells kUserModelCells{kUserModelTitle, kUserModel};
+constexpr UserModelCells kBestftUserModelCells{bestft::kUserModelTitle, bestft::kUserModel};
 
 void choosePattern(Worksheet& ws) {
+    using namespace bestft;
     ws.ComboVariableRegion = ChosenComboData(ws).isEmpty() ? -1 : ChosenComboCode(ws);
     if (ws.ComboVariableRegion == 0) {
         ApplyLayout(ws, kUserModelAsked);
-        BringBackUserModel(ws, kUserModelCells);
+        BringBackUserModel(ws, kBestftUserModelCells);
     } else {
-        ApplyLayout(ws, kUserModelPutAway);
-        KeepUserModel(ws, kUserModelCells);
+        ApplyLayout(ws, kBestftUserModelPutAway);
+        KeepUserModel(ws, kBestftUserModelCells);
     }
     if (ws.ComboVariableRegion >= 10 && ws.ComboVariableRegion <= 18) {
         ws.SS.SetText(kDataTypeLabel, QStringLiteral("Selected data type:"));
@@ -93,6 +94,7 @@ void choosePattern(Worksheet& ws) {
 }
 
 void RebuildBESTFT(Worksheet& ws, int row, int col) {
+    using namespace bestft;
     const Cell changed{row, col};
     if (changed == kSex) {
         ws.ComboVariableSex = ChosenComboCode(ws);

@@ -17,23 +17,21 @@ namespace {
 
 using namespace layout;
 
-using namespace cebcs;
-
 // clang-format off
-constexpr LayoutStep kCells[] = {
-    ColumnFormat(kEverBorn.Col1, "0.000"),
-    ColumnFormat(kSurviving.Col1, "0.000"),
+constexpr LayoutStep kCebcsCells[] = {
+    ColumnFormat(cebcs::kEverBorn.Col1, "0.000"),
+    ColumnFormat(cebcs::kSurviving.Col1, "0.000"),
     Text(1, 0, "TITLE:"),
-    InputCells(kTitle),
+    InputCells(cebcs::kTitle),
     Text(3, 0, "Mean Age at"),
-    Text(kMeanAge.Row, 0, "Childbearing:"),
-    InputCells(kMeanAge),
-    Text(kMonth.Row, 0, "         Month:"),
-    InputCells(kMonth),
-    Text(kYear.Row, 0, "           Year:"),
-    InputCells(kYear),
-    Text(kTabulation.Row, 0, "   Tabulation:"),
-    InputCells(kTabulation),
+    Text(cebcs::kMeanAge.Row, 0, "Childbearing:"),
+    InputCells(cebcs::kMeanAge),
+    Text(cebcs::kMonth.Row, 0, "         Month:"),
+    InputCells(cebcs::kMonth),
+    Text(cebcs::kYear.Row, 0, "           Year:"),
+    InputCells(cebcs::kYear),
+    Text(cebcs::kTabulation.Row, 0, "   Tabulation:"),
+    InputCells(cebcs::kTabulation),
     // Row 9 of the two data columns has no line between them: its text heads both. A range's
     // edge of width 0 also clears the neighbour's line on that edge, so the ranges without a
     // left or top line go first and the lines they share with the others are drawn after them.
@@ -58,8 +56,9 @@ constexpr LayoutStep kCells[] = {
 // clang-format on
 
 void LayOutCEBCS(Worksheet& ws) {
+    using namespace cebcs;
     ws.SS.SetColWidth(0, static_cast<int>(std::nearbyint(ws.SS.ColWidth(0) * 1.05)));
-    ApplyLayout(ws, kCells);
+    ApplyLayout(ws, kCebcsCells);
     // The age groups 15-20 ... 45-50 of the women in column 0, the marital duration groups
     // 0-5 ... 30-35 in column 1, one a row of the data.
     const int first = kEverBorn.Row1;
@@ -82,6 +81,7 @@ void LayOutCEBCS(Worksheet& ws) {
 
 // The choices only record what the data are; the layout stays as it is.
 void RebuildCEBCS(Worksheet& ws, int row, int col) {
+    using namespace cebcs;
     const Cell changed{row, col};
     if (changed == kMonth) ws.ComboVariableMonth1 = ChosenComboCode(ws);
     if (changed == kTabulation) ws.ComboVariableFertilityTabulation = ChosenComboCode(ws);

@@ -10,6 +10,7 @@
 #include "applications/layout_table.h"
 #include "applications/population_input.h"
 #include "applications/template_frame.h"
+#include "common/twips.h"
 #include "worksheet/combo_lists.h"
 #include "worksheet/tab_order.h"
 #include "applications/user_model_cells.h"
@@ -20,74 +21,71 @@ namespace {
 
 using namespace layout;
 
-using namespace cenct;
-
-constexpr UserModelCells kUserModelCells{kUserModelTitle, kUserModel};
-
-int scaled(int twips, double factor) { return static_cast<int>(std::nearbyint(twips * factor)); }
+constexpr UserModelCells kCenctUserModelCells{cenct::kUserModelTitle, cenct::kUserModel};
 
 // clang-format off
-constexpr LayoutStep kCells[] = {
-    ColumnFormat(kUserModel.Col1, "0.00000"),
+constexpr LayoutStep kCenctCells[] = {
+    ColumnFormat(cenct::kUserModel.Col1, "0.00000"),
 };
-constexpr LayoutStep kInputCells[] = {
-    InputCells(kTitle),
+constexpr LayoutStep kCenctInputCells[] = {
+    InputCells(cenct::kTitle),
     Text(1, 0, "TITLE:"),
     Text(3, 0, "Mortality can be estimated from a model life table or "
                "calculated from intercensal deaths."),
-    Text(kMortalityInput.Row, 0,
+    Text(cenct::kMortalityInput.Row, 0,
          "Choose which will be used as input (the other may be left blank):"),
-    InputCells(kMortalityInput),
-    Text(kSex.Row, 1, "         Sex:"),
-    InputCells(kSex),
-    InputCells(kOpenAgeGroup),
-    Text(kOpenAgeGroup.Row, 0, "    Final open age group:"),
+    InputCells(cenct::kMortalityInput),
+    Text(cenct::kSex.Row, 1, "         Sex:"),
+    InputCells(cenct::kSex),
+    InputCells(cenct::kOpenAgeGroup),
+    Text(cenct::kOpenAgeGroup.Row, 0, "    Final open age group:"),
 
     Border({12, 1, 13, 2}, {1, 1, 1, 1, 1, 0}),
     Text(12, 1, "     First"),
     Text(12, 2, "   Second"),
     Text(13, 1, "Enumeration"),
     Text(13, 2, "Enumeration"),
-    Text(kMonth1.Row, 0, "Month"),
-    Text(kYear1.Row, 0, "Year"),
-    InputCells({kMonth1.Row, kMonth1.Col, kYear2.Row, kYear2.Col}),
+    Text(cenct::kMonth1.Row, 0, "Month"),
+    Text(cenct::kYear1.Row, 0, "Year"),
+    InputCells({cenct::kMonth1.Row, cenct::kMonth1.Col, cenct::kYear2.Row, cenct::kYear2.Col}),
 
     Border({18, 0, 19, 0}, {1, 1, 0, 1, 0, 0}),
     Text(18, 0, "       Age"),
     Text(19, 0, "     Group"),
-    Border({18, 1, kDateHeadingRow, 2}, {1, 1, 0, 1, 0, 0}),
-    Border({18, 3, kDateHeadingRow, 3}, {1, 1, 1, 1, 0, 0}),
+    Border({18, 1, cenct::kDateHeadingRow, 2}, {1, 1, 0, 1, 0, 0}),
+    Border({18, 3, cenct::kDateHeadingRow, 3}, {1, 1, 1, 1, 0, 0}),
     Text(18, 1, "             Population"),
-    Text(kDateHeadingRow, 1, ""),
-    Text(kDateHeadingRow, 2, ""),
+    Text(cenct::kDateHeadingRow, 1, ""),
+    Text(cenct::kDateHeadingRow, 2, ""),
     Text(18, 3, " Intercensal"),
-    Text(kDateHeadingRow, 3, "    Deaths"),
+    Text(cenct::kDateHeadingRow, 3, "    Deaths"),
 
-    InputCells(kData),
+    InputCells(cenct::kData),
     // Two blanks in every cell of the second population and the deaths.
-    Text({kPopulation2.Row1, kPopulation2.Col1, kDeaths.Row2, kDeaths.Col1}, "  "),
+    Text({cenct::kPopulation2.Row1, cenct::kPopulation2.Col1,
+          cenct::kDeaths.Row2, cenct::kDeaths.Col1}, "  "),
     Text(20, 0, "      0-   5"),
     Text(21, 0, "      5 - 10"),
 };
 constexpr LayoutStep kModelCells[] = {
-    Text(kPattern.Row, 4, "Model life table pattern:"),
-    InputCells(kPattern),
+    Text(cenct::kPattern.Row, 4, "Model life table pattern:"),
+    InputCells(cenct::kPattern),
     Underline(12, 4, 5),
     Text(12, 4, "The desired model life table"),
-    Text(kModelValue.Row, 4, "has a value of:"),
-    InputCells(kModelValue),
-    Text(kModelColumn.Row, 4, "for column:"),
-    InputCells(kModelColumn),
-    Text(kModelAge.Row, 4, "at age:"),
-    InputCells(kModelAge),
+    Text(cenct::kModelValue.Row, 4, "has a value of:"),
+    InputCells(cenct::kModelValue),
+    Text(cenct::kModelColumn.Row, 4, "for column:"),
+    InputCells(cenct::kModelColumn),
+    Text(cenct::kModelAge.Row, 4, "at age:"),
+    InputCells(cenct::kModelAge),
 };
 
 // The user-defined model's title and values put away.
-constexpr LayoutStep kUserModelPutAway[] = {
-    Text(kUserModelTitleLabel, ""),
-    ProtectedCells(kUserModelTitle),
-    ProtectedCells(kUserModel),
-    Border(kUserModelHeading, {0, 0, 0, 0, 0, 0}),
+constexpr LayoutStep kCenctUserModelPutAway[] = {
+    Text(cenct::kUserModelTitleLabel, ""),
+    ProtectedCells(cenct::kUserModelTitle),
+    ProtectedCells(cenct::kUserModel),
+    Border(cenct::kUserModelHeading, {0, 0, 0, 0, 0, 0}),
     Text(18, 5, ""),
     Text(19, 5, ""),
     Text(18, 6, ""),
@@ -96,13 +94,14 @@ constexpr LayoutStep kUserModelPutAway[] = {
 // clang-format on
 
 void LayOutCENCT(Worksheet& ws) {
-    ApplyLayout(ws, kCells);
-    ws.SS.SetColWidth(4, scaled(ws.SS.ColWidth(5), 1.15));
-    ws.SS.SetColWidth(5, scaled(ws.SS.ColWidth(6), 1.05));
-    ws.SS.SetColWidth(22, scaled(ws.SS.ColWidth(22), 1.15));
-    ws.SS.SetColWidth(24, scaled(ws.SS.ColWidth(24), 1.35));
-    ws.SS.SetColWidth(26, scaled(ws.SS.ColWidth(26), 1.35));
-    ApplyLayout(ws, kInputCells);
+    using namespace cenct;
+    ApplyLayout(ws, kCenctCells);
+    ws.SS.SetColWidth(4, scaledTwips(ws.SS.ColWidth(5), 1.15));
+    ws.SS.SetColWidth(5, scaledTwips(ws.SS.ColWidth(6), 1.05));
+    ws.SS.SetColWidth(22, scaledTwips(ws.SS.ColWidth(22), 1.15));
+    ws.SS.SetColWidth(24, scaledTwips(ws.SS.ColWidth(24), 1.35));
+    ws.SS.SetColWidth(26, scaledTwips(ws.SS.ColWidth(26), 1.35));
+    ApplyLayout(ws, kCenctInputCells);
     // The groups 10-15 ... 80-85, then the open group as laid out.
     for (int r = kData.Row1 + 2; r < kData.Row2; ++r) {
         const int a = 5 * (r - kData.Row1);
@@ -114,43 +113,48 @@ void LayOutCENCT(Worksheet& ws) {
     ApplyLayout(ws, kModelCells);
 }
 
-void chooseOpenAge(Worksheet& ws, std::int32_t code) {
+void chooseCenctOpenAge(Worksheet& ws, std::int32_t code) {
+    using namespace cenct;
     ws.ComboVariableOAG = code;
     WriteOpenAgeLabels(ws, kOpenAgeLabels.Col1, kOpenAgeLabels.Row1, kOpenAgeLabels.Row2,
                        kOpenAgeFirstAge, QStringLiteral("   "), QStringLiteral("     "), code);
 }
 
-void showUserModel(Worksheet& ws) {
+void showCenctUserModel(Worksheet& ws) {
+    using namespace cenct;
     ApplyLayout(ws, kUserModelAsked);
-    BringBackUserModel(ws, kUserModelCells);
+    BringBackUserModel(ws, kCenctUserModelCells);
     WriteUserModelAgeGroups(ws);
 }
 
-void hideUserModel(Worksheet& ws) {
-    ApplyLayout(ws, kUserModelPutAway);
-    KeepUserModel(ws, kUserModelCells);
+void hideCenctUserModel(Worksheet& ws) {
+    using namespace cenct;
+    ApplyLayout(ws, kCenctUserModelPutAway);
+    KeepUserModel(ws, kCenctUserModelCells);
     ws.SS.SetText(kUserModelLabels, QString());
 }
 
-void chooseModelPattern(Worksheet& ws) {
+void chooseCenctModelPattern(Worksheet& ws) {
+    using namespace cenct;
     ws.ComboVariableRegion = ChosenComboData(ws).isEmpty() ? -1 : ChosenComboCode(ws);
     if (ws.ComboVariableRegion == 0)
-        showUserModel(ws);
+        showCenctUserModel(ws);
     else
-        hideUserModel(ws);
+        hideCenctUserModel(ws);
     ws.SS.Select(kPattern.Row, kPattern.Col);
 }
 
 void RebuildCENCT(Worksheet& ws, int row, int col) {
+    using namespace cenct;
     const Cell changed{row, col};
-    if (changed == kOpenAgeGroup) chooseOpenAge(ws, ChosenComboCode(ws));
+    if (changed == kOpenAgeGroup) chooseCenctOpenAge(ws, ChosenComboCode(ws));
     if (changed == kMonth1) ws.ComboVariableMonth1 = ChosenComboCode(ws);
     if (changed == kMonth2) ws.ComboVariableMonth2 = ChosenComboCode(ws);
     if (changed == kSex) ws.ComboVariableSex = ChosenComboCode(ws);
     if (changed == kModelColumn) ws.ComboVariableDataType = ChosenComboCode(ws);
     // Which mortality input the run uses; both stay open for input.
     if (changed == kMortalityInput) ws.ComboVariableDataChoice = ChosenComboCode(ws);
-    if (changed == kPattern) chooseModelPattern(ws);
+    if (changed == kPattern) chooseCenctModelPattern(ws);
     // A month chosen or a year typed: both headings follow.
     for (const Cell date : {kMonth1, kMonth2, kYear1, kYear2})
         if (changed == date) WriteCensusDateHeadings(ws, kYear1.Row, kDateHeadingRow);

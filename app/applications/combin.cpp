@@ -16,60 +16,61 @@ namespace {
 
 using namespace layout;
 
-using namespace combin;
-
 // clang-format off
-constexpr LayoutStep kCells[] = {
+constexpr LayoutStep kCombinCells[] = {
     Text(1, 0, "TITLE:"),
-    InputCells(kTitle),
-    Text(kSex.Row, 1, "             Sex:"),
-    InputCells(kSex),
-    Text(kPattern.Row, 0, "      Model life table pattern:"),
-    InputCells(kPattern),
-    Text(kAdultChoice.Row, 0, "Select older age data input:"),
-    InputCells(kAdultChoice),
-    Text(kEarlyChoice.Row, 0, "Select early age data input:"),
-    InputCells(kEarlyChoice),
-    Text(kAdultLabel, "Life expectancy at age 20:"),
-    InputCells(kAdultValue),
-    Underline(kEarlyHeadingRow, 0, 2),
-    Text(kEarlyHeadingRow, 0, "Intercensal Infant and Child Survivorship"),
-    Text(kEarlyHeadingRow + 1, 0, "Probability of Surviving from"),
-    Text(kEarly1.Row, 0, "Birth to age 1   (x 100,000):"),
-    InputCells(kEarly1),
-    Text(kEarly5.Row, 0, "Birth to age 5   (x 100,000):"),
-    InputCells(kEarly5),
+    InputCells(combin::kTitle),
+    Text(combin::kSex.Row, 1, "             Sex:"),
+    InputCells(combin::kSex),
+    Text(combin::kPattern.Row, 0, "      Model life table pattern:"),
+    InputCells(combin::kPattern),
+    Text(combin::kAdultChoice.Row, 0, "Select older age data input:"),
+    InputCells(combin::kAdultChoice),
+    Text(combin::kEarlyChoice.Row, 0, "Select early age data input:"),
+    InputCells(combin::kEarlyChoice),
+    Text(combin::kAdultLabel, "Life expectancy at age 20:"),
+    InputCells(combin::kAdultValue),
+    Underline(combin::kEarlyHeadingRow, 0, 2),
+    Text(combin::kEarlyHeadingRow, 0, "Intercensal Infant and Child Survivorship"),
+    Text(combin::kEarlyHeadingRow + 1, 0, "Probability of Surviving from"),
+    Text(combin::kEarly1.Row, 0, "Birth to age 1   (x 100,000):"),
+    InputCells(combin::kEarly1),
+    Text(combin::kEarly5.Row, 0, "Birth to age 5   (x 100,000):"),
+    InputCells(combin::kEarly5),
 };
 // clang-format on
 
 void LayOutCOMBIN(Worksheet& ws) {
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
-    ApplyLayout(ws, kCells);
+    ApplyLayout(ws, kCombinCells);
 }
 
-constexpr int kIntervalIndex = 1;  // SavedCellTexts entry of the interval N
+constexpr int kCombinIntervalIndex = 1;  // SavedCellTexts entry of the interval N
 
 void chooseAdultInput(Worksheet& ws) {
+    using namespace combin;
     ws.ComboVariableE20 = ChosenComboCode(ws);
     WriteAdultLabels(ws, ws.ComboVariableE20 == 1);
     if (ws.ComboVariableE20 == 1) {
         if (!ws.SS.Text(kInterval).isEmpty())
-            ws.SavedCellTexts[kIntervalIndex] = ws.SS.Text(kInterval);
+            ws.SavedCellTexts[kCombinIntervalIndex] = ws.SS.Text(kInterval);
         ws.SS.SetText(kInterval, QString());
         Shade(ws, kInterval);
     } else {
         if (ws.SS.Text(kInterval).isEmpty())
-            ws.SS.SetText(kInterval, ws.SavedCellTexts[kIntervalIndex]);
+            ws.SS.SetText(kInterval, ws.SavedCellTexts[kCombinIntervalIndex]);
         MakeInput(ws, kInterval);
     }
 }
 
 void chooseChildInput(Worksheet& ws) {
+    using namespace combin;
     ws.ComboVariableSLX = ChosenComboCode(ws);
     WriteEarlyAgeLabels(ws, ws.ComboVariableSLX == 1);
 }
 
 void RebuildCOMBIN(Worksheet& ws, int row, int col) {
+    using namespace combin;
     const Cell changed{row, col};
     if (changed == kSex) {
         ws.ComboVariableSex = ChosenComboCode(ws);

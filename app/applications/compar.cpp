@@ -15,17 +15,15 @@ namespace {
 
 using namespace layout;
 
-using namespace compar;
-
 // clang-format off
-constexpr LayoutStep kCells[] = {
+constexpr LayoutStep kComparCells[] = {
     ColumnFormat(2, "0.00000"),
     Text(1, 0, "TITLE:"),
-    InputCells(kTitle),
-    Text(kSex.Row, 1, "           Sex:"),
-    InputCells(kSex),
-    Text(kDataType.Row, 1, " Data Type:"),
-    InputCells(kDataType),
+    InputCells(compar::kTitle),
+    Text(compar::kSex.Row, 1, "           Sex:"),
+    InputCells(compar::kSex),
+    Text(compar::kDataType.Row, 1, " Data Type:"),
+    InputCells(compar::kDataType),
     Border({7, 0, 8, 1}, {1, 1, 1, 1, 1, 0}),
     Text(7, 0, "      Age"),
     Text(8, 0, "    Group"),
@@ -34,9 +32,10 @@ constexpr LayoutStep kCells[] = {
 };
 // clang-format on
 
-void LayOutCOMPAR(Worksheet& ws) { ApplyLayout(ws, kCells); }
+void LayOutCOMPAR(Worksheet& ws) { ApplyLayout(ws, kComparCells); }
 
 void RebuildCOMPAR(Worksheet& ws, int row, int col) {
+    using namespace compar;
     const Cell changed{row, col};
     if (changed == kSex) {
         ws.ComboVariableSex = ChosenComboCode(ws);

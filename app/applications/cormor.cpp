@@ -18,7 +18,7 @@ namespace {
 using namespace layout;
 
 // clang-format off
-constexpr LayoutStep kCells[] = {
+constexpr LayoutStep kCormorCells[] = {
     ColumnFormat(1, "0.00000"),
     Text(1, 0, "TITLE:"),
     InputCells(cormor::kTitle),
@@ -30,7 +30,7 @@ constexpr LayoutStep kCells[] = {
 void LayOutCORMOR(Worksheet& ws) {
     // The values' column is widened by 15 % of whatever width the worksheet gives it.
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
-    ApplyLayout(ws, kCells);
+    ApplyLayout(ws, kCormorCells);
     ApplyLayout(ws, match::kMatchedValueSteps);
 }
 

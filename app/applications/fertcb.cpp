@@ -13,12 +13,11 @@ namespace {
 
 using namespace layout;
 
-using namespace fertcb;
-
 // One enumeration's block: labels in column L, month, year and children ever born in the
 // column of its month.
-void layOutEnumeration(Worksheet& ws, int L, Cell month, const CellRange& everBorn,
-                       const QString& heading) {
+void layOutFertcbEnumeration(Worksheet& ws, int L, Cell month, const CellRange& everBorn,
+                             const QString& heading) {
+    using namespace fertcb;
     const int D = month.Col;
     Border(ws, 4, D, 5, D, 1, 1, 1, 1, 0, 0);
     ws.SS.SetText(kEnumerationNameRow, D, heading);
@@ -41,15 +40,17 @@ void layOutEnumeration(Worksheet& ws, int L, Cell month, const CellRange& everBo
 }
 
 void LayOutFERTCB(Worksheet& ws) {
+    using namespace fertcb;
     MakeInput(ws, kTitle);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    layOutEnumeration(ws, 0, kMonth1, kEverBorn1, QStringLiteral("       First"));
+    layOutFertcbEnumeration(ws, 0, kMonth1, kEverBorn1, QStringLiteral("       First"));
     for (const int row : kOptionalRows)
         ws.SS.SetText(row, kMonth2.Col, QStringLiteral("** Optional **"));
-    layOutEnumeration(ws, kMonth2.Col - 1, kMonth2, kEverBorn2, QStringLiteral("    Second"));
+    layOutFertcbEnumeration(ws, kMonth2.Col - 1, kMonth2, kEverBorn2, QStringLiteral("    Second"));
 }
 
 void RebuildFERTCB(Worksheet& ws, int row, int col) {
+    using namespace fertcb;
     const Cell changed{row, col};
     if (changed == kMonth1) ws.ComboVariableMonth1 = ChosenComboCode(ws);
     if (changed == kMonth2) ws.ComboVariableMonth2 = ChosenComboCode(ws);

@@ -14,10 +14,9 @@ namespace {
 
 using namespace layout;
 
-using namespace fertpf;
-
 // One enumeration's block, `s` rows below the first's.
-void layOutEnumeration(Worksheet& ws, int s, const QString& heading) {
+void layOutFertpfEnumeration(Worksheet& ws, int s, const QString& heading) {
+    using namespace fertpf;
     const Cell name{kEnumerationName1.Row + s, kEnumerationName1.Col};
     Border(ws, name.Row, name.Col, name.Row + 1, name.Col, 1, 1, 1, 1, 0, 0);
     ws.SS.SetText(name.Row, name.Col, heading);
@@ -49,16 +48,18 @@ void layOutEnumeration(Worksheet& ws, int s, const QString& heading) {
 }
 
 void LayOutFERTPF(Worksheet& ws) {
+    using namespace fertpf;
     ws.SS.SetColFormat(kPattern1.Col1, QStringLiteral("0.0000"));
     MakeInput(ws, kTitle);
     ws.SS.SetText(1, 0, QStringLiteral("TITLE:"));
-    layOutEnumeration(ws, 0, QStringLiteral("       First"));
+    layOutFertpfEnumeration(ws, 0, QStringLiteral("       First"));
     ws.SS.SetText(kOptionalNote.Row, kOptionalNote.Col,
                   QStringLiteral("***The Second Enumeration is Optional ***"));
-    layOutEnumeration(ws, kSecondBlock, QStringLiteral("    Second"));
+    layOutFertpfEnumeration(ws, kSecondBlock, QStringLiteral("    Second"));
 }
 
 void RebuildFERTPF(Worksheet& ws, int row, int col) {
+    using namespace fertpf;
     const Cell changed{row, col};
     if (changed == kMonth1) ws.ComboVariableMonth1 = ChosenComboCode(ws);
     if (changed == kMonth2) ws.ComboVariableMonth2 = ChosenComboCode(ws);

@@ -11,24 +11,22 @@ namespace {
 
 using namespace layout;
 
-using namespace icm;
-
 // clang-format off
-constexpr LayoutStep kCells[] = {
-    ColumnFormat(kProbabilities.Col1, "0.00000"),
-    InputCells(kTitle),
+constexpr LayoutStep kIcmCells[] = {
+    ColumnFormat(icm::kProbabilities.Col1, "0.00000"),
+    InputCells(icm::kTitle),
     Text(1, 0, "TITLE:"),
     Border({5, 0, 5, 1}, {0, 1, 0, 1, 0, 0}),
     Text(5, 0, "Age Group"),
     Text(5, 1, "     q(x,n)"),
-    InputCells(kProbabilities),
-    Text(kProbabilities.Row1, 0, "    0 -   1"),
-    Text(kProbabilities.Row1 + 1, 0, "    1 -   5"),
-    Text(kProbabilities.Row1 + 2, 0, "    5 - 10"),
+    InputCells(icm::kProbabilities),
+    Text(icm::kProbabilities.Row1, 0, "    0 -   1"),
+    Text(icm::kProbabilities.Row1 + 1, 0, "    1 -   5"),
+    Text(icm::kProbabilities.Row1 + 2, 0, "    5 - 10"),
 };
 // clang-format on
 
-void LayOutICM(Worksheet& ws) { ApplyLayout(ws, kCells); }
+void LayOutICM(Worksheet& ws) { ApplyLayout(ws, kIcmCells); }
 
 }  // namespace
 

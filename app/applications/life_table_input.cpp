@@ -8,7 +8,6 @@ namespace kalv::app {
 namespace {
 
 using namespace layout;
-using namespace life_table_input;
 
 // Column 0 from row 9 on: the exact ages 0, 1, 5, 10 ... as numbers up to `lastRow`.
 void writeExactAges(Worksheet& ws, int lastRow) {
@@ -31,6 +30,7 @@ void writeAgeGroups(Worksheet& ws, int lastRow) {
 }  // namespace
 
 void ChooseLifeTableDataType(Worksheet& ws, std::int32_t code) {
+    using namespace life_table_input;
     ws.ComboVariableDataType = code;
     MakeInput(ws, kValues);
     ws.SS.SetText(kHeading, LabelOrEmpty(globals().DataTypeNames, code));
@@ -48,6 +48,7 @@ void ChooseLifeTableDataType(Worksheet& ws, std::int32_t code) {
 }
 
 void ChooseComparisonDataType(Worksheet& ws, std::int32_t code) {
+    using namespace life_table_input;
     ws.ComboVariableDataType = code;
     const Cell last = kComparisonLastExactAge;
     MakeInput(ws, kComparisonValues.Row1, kComparisonValues.Col1, last.Row, last.Col);

@@ -17,7 +17,7 @@ namespace {
 using namespace layout;
 
 // clang-format off
-constexpr LayoutStep kCells[] = {
+constexpr LayoutStep kLiftbCells[] = {
     ColumnFormat(2, "0.00000"),
     Text(1, 0, "TITLE:"),
     InputCells(liftb::kTitle),
@@ -33,7 +33,7 @@ constexpr LayoutStep kCells[] = {
 };
 // clang-format on
 
-void LayOutLIFTB(Worksheet& ws) { ApplyLayout(ws, kCells); }
+void LayOutLIFTB(Worksheet& ws) { ApplyLayout(ws, kLiftbCells); }
 
 void RebuildLIFTB(Worksheet& ws, int row, int col) {
     const Cell changed{row, col};

@@ -22,7 +22,7 @@ using namespace layout;
 
 // clang-format off
 // The choices above the matched value.
-constexpr LayoutStep kChoiceCells[] = {
+constexpr LayoutStep kMatchChoiceCells[] = {
     ColumnFormat(1, "0.00000"),
     Text(1, 0, "TITLE:"),
     InputCells(match::kTitle),
@@ -33,7 +33,7 @@ constexpr LayoutStep kChoiceCells[] = {
 };
 
 // A series of tables below it.
-constexpr LayoutStep kSeriesCells[] = {
+constexpr LayoutStep kMatchSeriesCells[] = {
     Underline(12, 0, 3),
     Text(12, 0, "Enter below if more than one life table is desired"),
     Text(13, 0, "Desired value for final table:"),
@@ -46,9 +46,9 @@ constexpr LayoutStep kSeriesCells[] = {
 void LayOutMATCH(Worksheet& ws) {
     // The values' column is widened by 15 % of whatever width the worksheet gives it.
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
-    ApplyLayout(ws, kChoiceCells);
+    ApplyLayout(ws, kMatchChoiceCells);
     ApplyLayout(ws, match::kMatchedValueSteps);
-    ApplyLayout(ws, kSeriesCells);
+    ApplyLayout(ws, kMatchSeriesCells);
 }
 
 // Table t of the worksheet's last run (t = the chosen item's position + 1) where the run wrote

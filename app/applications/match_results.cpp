@@ -7,7 +7,7 @@ namespace kalv::app {
 
 namespace {
 
-std::map<const Worksheet*, std::unique_ptr<MatchRunResults>>& store() {
+std::map<const Worksheet*, std::unique_ptr<MatchRunResults>>& matchResultsStore() {
     static std::map<const Worksheet*, std::unique_ptr<MatchRunResults>> s;
     return s;
 }
@@ -21,16 +21,16 @@ std::optional<double> MatchRunResults::LastValue(int h, int j, int t) const {
 }
 
 MatchRunResults& MatchResultsOf(const Worksheet& ws) {
-    auto& slot = store()[&ws];
+    auto& slot = matchResultsStore()[&ws];
     if (!slot) slot = std::make_unique<MatchRunResults>();
     return *slot;
 }
 
 const MatchRunResults* FindMatchResults(const Worksheet& ws) {
-    const auto it = store().find(&ws);
-    return it == store().end() ? nullptr : it->second.get();
+    const auto it = matchResultsStore().find(&ws);
+    return it == matchResultsStore().end() ? nullptr : it->second.get();
 }
 
-void DiscardMatchResults(const Worksheet* ws) { store().erase(ws); }
+void DiscardMatchResults(const Worksheet* ws) { matchResultsStore().erase(ws); }
 
 }  // namespace kalv::app

@@ -11,15 +11,15 @@ namespace {
 
 using namespace layout;
 
-constexpr int kIntervalIndex = 25;  // SavedCellTexts entry of the interval length
-constexpr UserModelCells kUserModelCells{match::kUserModelTitle, match::kUserModelValues};
+constexpr int kMatchIntervalIndex = 25;  // SavedCellTexts entry of the interval length
+constexpr UserModelCells kMatchUserModelCells{match::kUserModelTitle, match::kUserModelValues};
 
 // The "Age Group" heading and the age labels stand in the block's first column, the heading
 // in its first row.
 constexpr int kAgeLabelColumn = match::kUserModelBlock.Col1;
 constexpr int kAgeHeadingRow = match::kUserModelBlock.Row1;
 
-void showUserModel(Worksheet& ws) {
+void showMatchUserModel(Worksheet& ws) {
     const CellRange& heading = match::kUserModelHeading;
     ws.SS.SetText(match::kUserModelTitle.Row, 0, QStringLiteral("TITLE, user-defined model:"));
     MakeInput(ws, match::kUserModelTitle);
@@ -27,7 +27,7 @@ void showUserModel(Worksheet& ws) {
     Border(ws, heading.Row1, heading.Col1, heading.Row2, heading.Col2, 1, 1, 1, 1, 0, 0);
     ws.SS.SetText(heading.Row1, heading.Col1, QStringLiteral("User defined"));
     ws.SS.SetText(heading.Row2, heading.Col1, QStringLiteral("     model"));
-    BringBackUserModel(ws, kUserModelCells);
+    BringBackUserModel(ws, kMatchUserModelCells);
     Border(ws, kAgeHeadingRow, kAgeLabelColumn, kAgeHeadingRow, kAgeLabelColumn, 0, 1, 0, 1, 0, 0);
     ws.SS.SetText(kAgeHeadingRow, kAgeLabelColumn, QStringLiteral("Age Group"));
     ws.SS.SetText(kAgeHeadingRow + 1, kAgeLabelColumn, QStringLiteral("     0 -   1"));
@@ -39,7 +39,7 @@ void showUserModel(Worksheet& ws) {
     }
 }
 
-void hideUserModel(Worksheet& ws) {
+void hideMatchUserModel(Worksheet& ws) {
     const CellRange& heading = match::kUserModelHeading;
     ws.SS.SetText(match::kUserModelTitle.Row, 0, QString());
     Shade(ws, match::kUserModelTitle);
@@ -47,7 +47,7 @@ void hideUserModel(Worksheet& ws) {
     Border(ws, heading.Row1, heading.Col1, heading.Row2, heading.Col2, 0, 0, 0, 0, 0, 0);
     ws.SS.SetText(heading.Row1, heading.Col1, QString());
     ws.SS.SetText(heading.Row2, heading.Col1, QString());
-    KeepUserModel(ws, kUserModelCells);
+    KeepUserModel(ws, kMatchUserModelCells);
     Border(ws, kAgeHeadingRow, kAgeLabelColumn, kAgeHeadingRow, kAgeLabelColumn, 0, 0, 0, 0, 0, 0);
     for (int r = heading.Row1; r <= match::kUserModelBlock.Row2; ++r)
         ws.SS.SetText(r, kAgeLabelColumn, QString());
@@ -60,12 +60,12 @@ void ApplyAgeCells(Worksheet& ws, bool intervalForm) {
     if (intervalForm) {
         ws.SS.SetText(match::kAgeLabel, QStringLiteral("at ages (x,n):"));
         if (ws.SS.Text(interval).isEmpty())
-            ws.SS.SetText(interval, ws.SavedCellTexts[kIntervalIndex]);
+            ws.SS.SetText(interval, ws.SavedCellTexts[kMatchIntervalIndex]);
         MakeInput(ws, interval);
     } else {
         ws.SS.SetText(match::kAgeLabel, QStringLiteral("at age x:"));
         if (!ws.SS.Text(interval).isEmpty())
-            ws.SavedCellTexts[kIntervalIndex] = ws.SS.Text(interval);
+            ws.SavedCellTexts[kMatchIntervalIndex] = ws.SS.Text(interval);
         ws.SS.SetText(interval, QString());
         Shade(ws, interval);
     }
@@ -79,9 +79,9 @@ void ChooseModelFamily(Worksheet& ws) {
     ws.ComboVariableRegion = ChosenComboData(ws).isEmpty() ? -1 : ChosenComboCode(ws);
     ApplyAgeCells(ws, NewFamilyInterval(ws));
     if (ws.ComboVariableRegion == 0)
-        showUserModel(ws);
+        showMatchUserModel(ws);
     else
-        hideUserModel(ws);
+        hideMatchUserModel(ws);
 }
 
 }  // namespace kalv::app

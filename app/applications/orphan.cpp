@@ -8,6 +8,7 @@
 #include "applications/orphan_layout.h"
 #include "applications/respondent_age_groups.h"
 #include "applications/template_frame.h"
+#include "common/twips.h"
 #include "worksheet/combo_lists.h"
 #include "worksheet/tab_order.h"
 
@@ -17,10 +18,8 @@ namespace {
 
 using namespace layout;
 
-int scaled(int twips, double factor) { return static_cast<int>(std::nearbyint(twips * factor)); }
-
 // clang-format off
-constexpr LayoutStep kInputCells[] = {
+constexpr LayoutStep kOrphanInputCells[] = {
     ColumnFormat(5, "0.0000"),
     ColumnFormat(1, "0.000"),
     Text(1, 0, "TITLE:"),
@@ -36,7 +35,7 @@ constexpr LayoutStep kInputCells[] = {
     Text(8, 0, "      Children Ever Born"),
 };
 
-constexpr LayoutStep kProportionCells[] = {
+constexpr LayoutStep kOrphanProportionCells[] = {
     Border({3, 5, 6, 5}, {1, 1, 1, 1, 0, 0}),
     Text(3, 5, " Proportion of"),
     Text(4, 5, "   Population"),
@@ -48,11 +47,11 @@ constexpr LayoutStep kProportionCells[] = {
 
 void LayOutORPHAN(Worksheet& ws) {
     // Columns widened by a share of whatever width the worksheet gives them.
-    ws.SS.SetColWidth(5, scaled(ws.SS.ColWidth(5), 1.1));
-    ws.SS.SetColWidth(12, scaled(ws.SS.ColWidth(12), 1.6));
-    ws.SS.SetColWidth(14, scaled(ws.SS.ColWidth(14), 1.1));
-    ws.SS.SetColWidth(27, scaled(ws.SS.ColWidth(27), 1.1));
-    ApplyLayout(ws, kInputCells);
+    ws.SS.SetColWidth(5, scaledTwips(ws.SS.ColWidth(5), 1.1));
+    ws.SS.SetColWidth(12, scaledTwips(ws.SS.ColWidth(12), 1.6));
+    ws.SS.SetColWidth(14, scaledTwips(ws.SS.ColWidth(14), 1.1));
+    ws.SS.SetColWidth(27, scaledTwips(ws.SS.ColWidth(27), 1.1));
+    ApplyLayout(ws, kOrphanInputCells);
     const CellRange born = orphan::kChildrenEverBorn;
     for (int r = born.Row1; r <= born.Row2; ++r) {
         ws.SS.SetText(r, 0,
@@ -65,7 +64,7 @@ void LayOutORPHAN(Worksheet& ws) {
         ws.SS.SetText(r, respondents::kAgeGroupColumn,
                       respondents::AgeGroupLabel(15 + 5 * (r - proportions.Row1)));
     }
-    ApplyLayout(ws, kProportionCells);
+    ApplyLayout(ws, kOrphanProportionCells);
 }
 
 void RebuildORPHAN(Worksheet& ws, int row, int col) {

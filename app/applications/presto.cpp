@@ -19,13 +19,13 @@ namespace {
 
 using namespace layout;
 
-constexpr UserModelCells kUserModelCells{presto::kUserModelTitle, presto::kUserModelValues};
+constexpr UserModelCells kPrestoUserModelCells{presto::kUserModelTitle, presto::kUserModelValues};
 constexpr int kFirstPopulationRow = presto::kPopulations.Row1;
 constexpr int kLastPopulationRow = presto::kPopulations.Row2;  // the open group 85+ as laid out
-const QString kTwoBlanks = QStringLiteral("  ");
+const QString kPrestoTwoBlanks = QStringLiteral("  ");
 
 // clang-format off
-constexpr LayoutStep kChoiceCells[] = {
+constexpr LayoutStep kPrestoChoiceCells[] = {
     Text(1, 0, "TITLE:"),
     InputCells(presto::kTitle),
     Text(3, 1, "           Sex:"),
@@ -78,10 +78,10 @@ void LayOutPRESTO(Worksheet& ws) {
     // Columns widened by a share of whatever width the worksheet gives them.
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
     ws.SS.SetColWidth(19, static_cast<int>(std::nearbyint(ws.SS.ColWidth(19) * 1.1)));
-    ApplyLayout(ws, kChoiceCells);
+    ApplyLayout(ws, kPrestoChoiceCells);
     const int second = presto::kPopulations.Col2, ages = presto::kAgeGroupColumn;
     for (int r = kFirstPopulationRow; r <= kLastPopulationRow; ++r)
-        ws.SS.SetText(r, second, kTwoBlanks);
+        ws.SS.SetText(r, second, kPrestoTwoBlanks);
     ApplyLayout(ws, kPopulationHeadings);
     for (int r = kFirstPopulationRow + 3; r < kLastPopulationRow; ++r) {
         const int a = 5 * (r - kFirstPopulationRow);
@@ -94,7 +94,7 @@ void LayOutPRESTO(Worksheet& ws) {
     ws.SS.SetText(8, 6, QStringLiteral("      Two"));
 }
 
-void showUserModel(Worksheet& ws) {
+void showPrestoUserModel(Worksheet& ws) {
     const Cell title = presto::kUserModelTitle, ageHeading = presto::kUserModelAgeHeading;
     const CellRange heading = presto::kUserModelHeading;
     ws.SS.SetText(title.Row, 0, QStringLiteral("TITLE, user-defined model:"));
@@ -107,7 +107,7 @@ void showUserModel(Worksheet& ws) {
     ws.SS.SetText(heading.Row1, heading.Col1, QStringLiteral("User defined"));
     ws.SS.SetText(heading.Row2, heading.Col1, QStringLiteral("     model"));
     // Texts hidden earlier come back only into empty cells.
-    BringBackUserModel(ws, kUserModelCells);
+    BringBackUserModel(ws, kPrestoUserModelCells);
     // The heading's cell is the current cell after the choice.
     ws.SS.Select(ageHeading);
     ws.SS.SetText(ageHeading, QStringLiteral("Age Group"));
@@ -121,7 +121,7 @@ void showUserModel(Worksheet& ws) {
     }
 }
 
-void hideUserModel(Worksheet& ws) {
+void hidePrestoUserModel(Worksheet& ws) {
     const Cell title = presto::kUserModelTitle, ageHeading = presto::kUserModelAgeHeading;
     const CellRange heading = presto::kUserModelHeading;
     ws.SS.SetText(title.Row, 0, QString());
@@ -131,20 +131,20 @@ void hideUserModel(Worksheet& ws) {
     Border(ws, heading.Row1, heading.Col1, heading.Row2, heading.Col2, 0, 0, 0, 0, 0, 0);
     ws.SS.SetText(heading.Row1, heading.Col1, QString());
     ws.SS.SetText(heading.Row2, heading.Col1, QString());
-    KeepUserModel(ws, kUserModelCells);
+    KeepUserModel(ws, kPrestoUserModelCells);
     Border(ws, ageHeading.Row, ageHeading.Col, ageHeading.Row, ageHeading.Col, 0, 0, 0, 0, 0, 0);
     ws.SS.SetText(heading.Row1, ageHeading.Col, values.Row2, ageHeading.Col, QString());
 }
 
-void chooseModelPattern(Worksheet& ws) {
+void choosePrestoModelPattern(Worksheet& ws) {
     ws.ComboVariableRegion = ChosenComboData(ws).isEmpty() ? -1 : ChosenComboCode(ws);
     if (ws.ComboVariableRegion == 0)
-        showUserModel(ws);
+        showPrestoUserModel(ws);
     else
-        hideUserModel(ws);
+        hidePrestoUserModel(ws);
 }
 
-void chooseOpenAge(Worksheet& ws, std::int32_t code) {
+void choosePrestoOpenAge(Worksheet& ws, std::int32_t code) {
     ws.ComboVariableOAG = code;
     WriteOpenAgeLabels(ws, presto::kAgeGroupColumn, 21, 27, 60, QStringLiteral("  "),
                        QStringLiteral("    "), code);
@@ -157,9 +157,9 @@ void RebuildPRESTO(Worksheet& ws, int row, int col) {
     } else if (changed == presto::kIndicator) {
         ws.ComboVariableDataType = ChosenComboCode(ws);
     } else if (changed == presto::kFamily) {
-        chooseModelPattern(ws);
+        choosePrestoModelPattern(ws);
     } else if (changed == presto::kOpenAgeGroup) {
-        chooseOpenAge(ws, ChosenComboCode(ws));
+        choosePrestoOpenAge(ws, ChosenComboCode(ws));
     } else if (changed == presto::kMonth1) {
         ws.ComboVariableMonth1 = ChosenComboCode(ws);
     } else if (changed == presto::kMonth2) {

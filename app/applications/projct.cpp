@@ -24,9 +24,7 @@ namespace {
 
 using namespace layout;
 
-using namespace projct;
-
-const QString kTwoBlanks = QStringLiteral("  ");
+const QString kProjctTwoBlanks = QStringLiteral("  ");
 
 QString ageGroup(int a) {
     return QStringLiteral("  ") + StrOf(a) + QStringLiteral(" -") + StrOf(a + 5);
@@ -37,13 +35,14 @@ QString ageGroup(int a) {
 void layOutInputRows(Worksheet& ws, const CellRange& block) {
     for (int r = block.Row1; r <= block.Row2; ++r) {
         MakeInput(ws, r, block.Col1, r, block.Col2);
-        ws.SS.SetText(r, block.Col2, kTwoBlanks);
-        ws.SS.SetText(r, block.Col2 + 1, kTwoBlanks);
+        ws.SS.SetText(r, block.Col2, kProjctTwoBlanks);
+        ws.SS.SetText(r, block.Col2 + 1, kProjctTwoBlanks);
     }
 }
 
 // Age groups 0-5, 5-10, ... 80-85 and 85+ from `first` on.
 void layOutPopulationLabels(Worksheet& ws, int first) {
+    using namespace projct;
     const int col = kAgeGroupColumn;
     ws.SS.SetText(first, col, QStringLiteral("     0 -   5"));
     ws.SS.SetText(first + 1, col, QStringLiteral("     5 - 10"));
@@ -69,26 +68,26 @@ constexpr LayoutStep kFormats[] = {
 
 constexpr LayoutStep kSettingCells[] = {
     Text(1, 0, "TITLE:"),
-    InputCells(kTitle),
+    InputCells(projct::kTitle),
     Text(3, 0, "      Year of Base Population (4 digits):"),
-    InputCells(kBaseYear),
+    InputCells(projct::kBaseYear),
     Text(4, 0, "                   Month of Base Population:"),
-    InputCells(kBaseMonth),
+    InputCells(projct::kBaseMonth),
     Text(5, 0, "                      Day of Base Population:"),
-    InputCells(kBaseDay),
+    InputCells(projct::kBaseDay),
     Text(6, 0, "                       End Year of Projection:"),
-    InputCells(kEndYear),
+    InputCells(projct::kEndYear),
     Text(7, 0, "Display/Print Projection Results Every"),
     Text(7, 4, "Year(s)"),
-    InputCells(kDisplayEvery),
+    InputCells(projct::kDisplayEvery),
     Text(9, 0, " Open Age Group of Base Population:"),
-    InputCells(kOpenAgeGroup),
+    InputCells(projct::kOpenAgeGroup),
     Text(10, 0, "              Sex Ratio at Birth (e.g. 1.05):"),
-    InputCells(kSexRatioAtBirth),
+    InputCells(projct::kSexRatioAtBirth),
     Text(11, 0, "                     Model Life Table Pattern:"),
-    InputCells(kFamily),
+    InputCells(projct::kFamily),
     Text(12, 0, "               Title for User Defined Model:"),
-    InputCells(kUserModelTitle),
+    InputCells(projct::kUserModelTitle),
     Text(15, 0, "Enter data below only if \"User-Defined Model\""),
     Text(16, 0, "was selected as the model life table pattern."),
     Text(18, 0, "     User Defined Model q(x,n) Values"),
@@ -128,7 +127,7 @@ constexpr LayoutStep kMigrationNotes[] = {
 
 // The assumed levels per projection period.
 constexpr LayoutStep kLevelCells[] = {
-    Text(kLevelsCaption, "     Assumed Fertility, Mortality and Migration Levels"),
+    Text(projct::kLevelsCaption, "     Assumed Fertility, Mortality and Migration Levels"),
     Border({4, 11, 5, 16}, {1, 1, 1, 1, 1, 0}),
     Text(4, 11, "  Projection"),
     Text(5, 11, "     Period"),
@@ -141,15 +140,19 @@ constexpr LayoutStep kLevelCells[] = {
     Text(5, 15, "     Males"),
     Text(4, 16, "  Migration"),
     Text(5, 16, "   Females"),
-    Text(kInitialRow, kPeriodLabelColumn, " Initial period"),
-    InputCells({kInitialRow, kTfrColumn, kInitialRow, kFemaleMigrationColumn}),
-    Text(kFinalRow, kPeriodLabelColumn, " Final period"),
-    InputCells({kFinalRow, kTfrColumn, kFinalRow, kFemaleMigrationColumn}),
-    InputCells({kFirstPeriodRow, kTfrColumn, kLastPeriodRow, kFemaleMigrationColumn}),
+    Text(projct::kInitialRow, projct::kPeriodLabelColumn, " Initial period"),
+    InputCells({projct::kInitialRow, projct::kTfrColumn,
+                projct::kInitialRow, projct::kFemaleMigrationColumn}),
+    Text(projct::kFinalRow, projct::kPeriodLabelColumn, " Final period"),
+    InputCells({projct::kFinalRow, projct::kTfrColumn,
+                projct::kFinalRow, projct::kFemaleMigrationColumn}),
+    InputCells({projct::kFirstPeriodRow, projct::kTfrColumn,
+                projct::kLastPeriodRow, projct::kFemaleMigrationColumn}),
 };
 // clang-format on
 
 void LayOutPROJCT(Worksheet& ws) {
+    using namespace projct;
     // A new worksheet has no projection of its own, also where an earlier one stood in memory.
     DiscardProjectionResults(&ws);
     if (auto* window = dynamic_cast<QObject*>(&ws)) {
@@ -197,7 +200,8 @@ void LayOutPROJCT(Worksheet& ws) {
     ApplyLayout(ws, kLevelCells);
 }
 
-void chooseOpenAge(Worksheet& ws, std::int32_t code) {
+void chooseProjctOpenAge(Worksheet& ws, std::int32_t code) {
+    using namespace projct;
     ws.ComboVariableOAG = code;
     const QString closed = QStringLiteral("  ");
     const QString open = QStringLiteral("    ");
@@ -206,6 +210,7 @@ void chooseOpenAge(Worksheet& ws, std::int32_t code) {
 }
 
 void labelPeriods(Worksheet& ws) {
+    using namespace projct;
     const std::int64_t b = WholeNumberInCell(ws, kBaseYear.Row, kBaseYear.Col);
     const std::int64_t e = WholeNumberInCell(ws, kEndYear.Row, kEndYear.Col);
     if (b == 0 || e == 0) return;
@@ -224,6 +229,7 @@ void labelPeriods(Worksheet& ws) {
 // The display of projection year k of the worksheet's last run, in the cells where the run
 // wrote its first year.
 void showYear(Worksheet& ws) {
+    using namespace projct;
     const ProjectionRunResults* results = FindProjectionResults(ws);
     // Nothing to show before this worksheet has run a projection.
     if (!results || results->Years[1] == 0) return;
@@ -238,11 +244,12 @@ void showYear(Worksheet& ws) {
 }
 
 void RebuildPROJCT(Worksheet& ws, int row, int col) {
+    using namespace projct;
     const Cell changed{row, col};
     if (changed == kBaseMonth) {
         ws.ComboVariableMonth1 = ChosenComboCode(ws);
     } else if (changed == kOpenAgeGroup) {
-        chooseOpenAge(ws, ChosenComboCode(ws));
+        chooseProjctOpenAge(ws, ChosenComboCode(ws));
     } else if (changed == kFamily) {
         ws.ComboVariableRegion = ChosenComboCode(ws);
     } else if (changed == kBaseYear || changed == kEndYear) {

@@ -8,8 +8,6 @@ namespace kalv::app {
 
 namespace {
 
-using namespace projct;
-
 // " " & Str(y) & "-" & LTrim(Str(y + 1)): the period that starts in year y.
 QString periodLabel(std::int64_t y) {
     const QString start = y < 0 ? QString::number(y) : u' ' + QString::number(y);
@@ -18,12 +16,14 @@ QString periodLabel(std::int64_t y) {
 
 // A label, left out below the grid's last row.
 void writeLabel(Worksheet& ws, std::int64_t row, const QString& text) {
+    using namespace projct;
     if (row < ws.SS.Rows()) ws.SS.SetText(int(row), kPeriodLabelColumn, text);
 }
 
 }  // namespace
 
 void WriteProjectionPeriodLabels(Worksheet& ws, std::int64_t base, std::int64_t end) {
+    using namespace projct;
     // A projection spans 100 years at most.
     const std::int64_t span = std::min<std::int64_t>(end - base, 100);
     // The rows of the periods between and the two below them are emptied.

@@ -7,7 +7,7 @@ namespace kalv::app {
 
 namespace {
 
-std::map<const Worksheet*, std::unique_ptr<ProjectionRunResults>>& store() {
+std::map<const Worksheet*, std::unique_ptr<ProjectionRunResults>>& projectionResultsStore() {
     static std::map<const Worksheet*, std::unique_ptr<ProjectionRunResults>> s;
     return s;
 }
@@ -15,16 +15,16 @@ std::map<const Worksheet*, std::unique_ptr<ProjectionRunResults>>& store() {
 }  // namespace
 
 ProjectionRunResults& ProjectionResultsOf(const Worksheet& ws) {
-    auto& slot = store()[&ws];
+    auto& slot = projectionResultsStore()[&ws];
     if (!slot) slot = std::make_unique<ProjectionRunResults>();
     return *slot;
 }
 
 const ProjectionRunResults* FindProjectionResults(const Worksheet& ws) {
-    const auto it = store().find(&ws);
-    return it == store().end() ? nullptr : it->second.get();
+    const auto it = projectionResultsStore().find(&ws);
+    return it == projectionResultsStore().end() ? nullptr : it->second.get();
 }
 
-void DiscardProjectionResults(const Worksheet* ws) { store().erase(ws); }
+void DiscardProjectionResults(const Worksheet* ws) { projectionResultsStore().erase(ws); }
 
 }  // namespace kalv::app

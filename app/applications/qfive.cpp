@@ -19,7 +19,7 @@ namespace {
 using namespace layout;
 
 // clang-format off
-constexpr LayoutStep kCells[] = {
+constexpr LayoutStep kQfiveCells[] = {
     Text(1, 0, "TITLE:"),
     InputCells(qfive::kTitle),
     Text(3, 1, "         Month:"),
@@ -53,7 +53,7 @@ constexpr LayoutStep kCells[] = {
 void LayOutQFIVE(Worksheet& ws) {
     // Column 0 widened by 5 % of whatever width the worksheet gives it.
     ws.SS.SetColWidth(0, static_cast<int>(std::nearbyint(ws.SS.ColWidth(0) * 1.05)));
-    ApplyLayout(ws, kCells);
+    ApplyLayout(ws, kQfiveCells);
     const CellRange data = qfive::kData;
     for (int r = data.Row1; r <= data.Row2; ++r) {
         const int a = 15 + 5 * (r - data.Row1);

@@ -22,7 +22,7 @@ void widen(Worksheet& ws, int col, double factor) {
 }
 
 // clang-format off
-constexpr LayoutStep kCells[] = {
+constexpr LayoutStep kStableCells[] = {
     ColumnFormat(2, "0.00000"),
     Text(1, 0, "TITLE:"),
     InputCells(stable::kTitle),
@@ -44,7 +44,7 @@ void LayOutSTABLE(Worksheet& ws) {
     // Room for the run's long headings in columns 15 and 17.
     widen(ws, 15, 1.55);
     widen(ws, 17, 1.3);
-    ApplyLayout(ws, kCells);
+    ApplyLayout(ws, kStableCells);
 }
 
 void RebuildSTABLE(Worksheet& ws, int row, int col) {

@@ -30,7 +30,7 @@ void writeDataPointNotes(Worksheet& ws) {
 }
 
 // clang-format off
-constexpr LayoutStep kChoiceCells[] = {
+constexpr LayoutStep kTimserChoiceCells[] = {
     ColumnFormat(1, "0.00000"),
     Text(1, 0, "TITLE:"),
     InputCells(timser::kTitle),
@@ -50,7 +50,7 @@ constexpr LayoutStep kChoiceCells[] = {
 };
 
 // The series block's headings; the age headings of the results follow in code.
-constexpr LayoutStep kSeriesCells[] = {
+constexpr LayoutStep kTimserSeriesCells[] = {
     InputCells(timser::kDataPoints),
     InputCells(timser::kSeries),
     Border({3, 6, 4, 6}, {1, 1, 1, 1, 0, 0}),
@@ -73,9 +73,9 @@ void LayOutTIMSER(Worksheet& ws) {
     ws.TimserDataPoints = 100;
     // The values' column is widened by 15 % of whatever width the worksheet gives it.
     ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
-    ApplyLayout(ws, kChoiceCells);
+    ApplyLayout(ws, kTimserChoiceCells);
     writeDataPointNotes(ws);
-    ApplyLayout(ws, kSeriesCells);
+    ApplyLayout(ws, kTimserSeriesCells);
     for (int a = 10; a <= 100; a += 5) {
         ws.SS.SetLabel(4, 10 + a / 5, QString(12, u' ') + StrOf(a) + QStringLiteral(" "));
     }

@@ -13,7 +13,7 @@ namespace {
 using namespace layout;
 
 // clang-format off
-constexpr LayoutStep kCells[] = {
+constexpr LayoutStep kUnabrCells[] = {
     ColumnFormat(1, "0.00000"),
     InputCells(unabr::kTitle),
     Text(1, 0, "TITLE:"),
@@ -26,7 +26,7 @@ constexpr LayoutStep kCells[] = {
 // clang-format on
 
 void LayOutUNABR(Worksheet& ws) {
-    ApplyLayout(ws, kCells);
+    ApplyLayout(ws, kUnabrCells);
     const int first = unabr::kObserved.Row1;
     ws.SS.SetText(first, 0, QStringLiteral("     0 -   1"));
     ws.SS.SetText(first + 1, 0, QStringLiteral("     1 -   5"));

@@ -8,6 +8,7 @@
 #include "applications/layout_table.h"
 #include "applications/respondent_age_groups.h"
 #include "applications/template_frame.h"
+#include "common/twips.h"
 #include "worksheet/combo_lists.h"
 #include "worksheet/tab_order.h"
 #include "applications/widow_layout.h"
@@ -22,10 +23,8 @@ constexpr int kSavedProportion = 0;  // SavedCellTexts entry of the 20-25 propor
 
 static_assert(widow::kFirstAgeGroup.Col == respondents::kAgeGroupColumn);
 
-int scaled(int twips, double factor) { return static_cast<int>(std::nearbyint(twips * factor)); }
-
 // clang-format off
-constexpr LayoutStep kInputCells[] = {
+constexpr LayoutStep kWidowInputCells[] = {
     ColumnFormat(5, "0.0000"),
     Text(1, 0, "TITLE:"),
     InputCells(widow::kTitle),
@@ -45,7 +44,7 @@ constexpr LayoutStep kInputCells[] = {
 };
 
 // The proportions' headings and cells; their age groups come first, in code.
-constexpr LayoutStep kProportionCells[] = {
+constexpr LayoutStep kWidowProportionCells[] = {
     Border({3, 5, 6, 5}, {1, 1, 1, 1, 0, 0}),
     Text(4, 5, "  Proportion"),
     Text(5, 5, "       not"),
@@ -56,17 +55,17 @@ constexpr LayoutStep kProportionCells[] = {
 
 void LayOutWIDOW(Worksheet& ws) {
     // Columns widened by a share of whatever width the worksheet gives them.
-    ws.SS.SetColWidth(7, scaled(ws.SS.ColWidth(7), 1.4));
-    ws.SS.SetColWidth(9, scaled(ws.SS.ColWidth(9), 1.1));
-    ws.SS.SetColWidth(22, scaled(ws.SS.ColWidth(22), 1.1));
-    ApplyLayout(ws, kInputCells);
+    ws.SS.SetColWidth(7, scaledTwips(ws.SS.ColWidth(7), 1.4));
+    ws.SS.SetColWidth(9, scaledTwips(ws.SS.ColWidth(9), 1.1));
+    ws.SS.SetColWidth(22, scaledTwips(ws.SS.ColWidth(22), 1.1));
+    ApplyLayout(ws, kWidowInputCells);
     ApplyLayout(ws, respondents::kAgeGroupHeading);
     const CellRange proportions = widow::kProportions;
     for (int r = proportions.Row1; r <= proportions.Row2; ++r) {
         ws.SS.SetText(r, widow::kFirstAgeGroup.Col,
                       respondents::AgeGroupLabel(20 + 5 * (r - proportions.Row1)));
     }
-    ApplyLayout(ws, kProportionCells);
+    ApplyLayout(ws, kWidowProportionCells);
 }
 
 // Male respondents report on their wives: the female life table, without the age group

@@ -21,12 +21,10 @@ namespace kalv::app {
 
 namespace {
 
-constexpr int kGroups = kBestftGroups;
-
 // The first 18 values of the next list line; the others 0.
 BestftGroupValues readEighteen() {
     BestftGroupValues values{};
-    const std::int32_t n = std::min(ReadBatchNumbers(), kGroups);
+    const std::int32_t n = std::min(ReadBatchNumbers(), kBestftGroups);
     for (int i = 1; i <= n; ++i) values[std::size_t(i)] = globals().KeyNumbers[std::size_t(i)];
     return values;
 }
@@ -60,11 +58,11 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
     const std::int32_t dataType = minorVersion >= 3 ? ReadBatchWhole() : 0;
 
     int nonZero = 0;
-    for (int k = 1; k <= kGroups; ++k) nonZero += input[std::size_t(k)] != 0 ? 1 : 0;
+    for (int k = 1; k <= kBestftGroups; ++k) nonZero += input[std::size_t(k)] != 0 ? 1 : 0;
     const int components = std::min(nonZero, 3);
 
-    RealArray QXMX(kGroups), AVE(kGroups), CF(3, kGroups);
-    for (int k = 1; k <= kGroups; ++k) {
+    RealArray QXMX(kBestftGroups), AVE(kBestftGroups), CF(3, kBestftGroups);
+    for (int k = 1; k <= kBestftGroups; ++k) {
         QXMX(k) = input[std::size_t(k)];
         AVE(k) = pattern[std::size_t(k)];
     }
@@ -76,7 +74,7 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
         mltqma::LoadModtab3(*MODTAB3);
         const NewFamilyFit fit = FitNewFamily(*MODTAB3, NSEX, family - 9, dataType, input);
         NREG = 0;
-        for (int k = 1; k <= kGroups; ++k) {
+        for (int k = 1; k <= kBestftGroups; ++k) {
             AVE(k) = fit.Pattern[std::size_t(k)];
             QXMX(k) = fit.Observed[std::size_t(k)];
         }
@@ -121,7 +119,7 @@ void BatchBESTFT(const QString& path, std::int32_t count, std::int32_t minorVers
         }
         const int rows = LifeTableRowCount(kFitTableLastAge);
         for (int i = 1; i <= rows; ++i) {
-            const bool given = i <= kGroups;
+            const bool given = i <= kBestftGroups;
             CsvLine row = DataRow("BESTFT", path, label);
             row.text(entry(g.SexNames, NSEX)).text(entry(g.ModelFamilyNames, family));
             if (family == 0 && given) {

@@ -18,10 +18,10 @@ namespace kalv::app {
 
 namespace {
 
-constexpr int kGroups = kQfiveGroups, kFamilies = 9;
+constexpr int kFamilies = 9;
 // The component's code for a table file it could not use for one or more families.
 constexpr std::int32_t kDamagedTableFile = 6;
-constexpr int kChildAge[kGroups] = {1, 2, 3, 5, 10, 15, 20};
+constexpr int kChildAge[kQfiveGroups] = {1, 2, 3, 5, 10, 15, 20};
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
     groups.Definition = ReadBatchWhole();
     const std::int32_t definition = groups.Definition;
     for (auto* column : {&groups.C1, &groups.C2, &groups.C3}) {
-        const std::int32_t n = std::min(ReadBatchNumbers(), kGroups);
+        const std::int32_t n = std::min(ReadBatchNumbers(), kQfiveGroups);
         for (int i = 1; i <= n; ++i) (*column)[std::size_t(i)] = g.KeyNumbers[std::size_t(i)];
     }
 
@@ -68,17 +68,17 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
         out.print(label + IndentedMessage(QfiveGroupFaultMessage(check)));
         return;
     }
-    RealArray CEB(kGroups), CS(kGroups);
+    RealArray CEB(kQfiveGroups), CS(kQfiveGroups);
     QfiveAverages(groups, CEB, CS);
 
     // The model tables.
     QfiveTables tables = LoadQtab();
 
     // The estimates.
-    RealArray Q1Q0(kGroups, kFamilies), Q5Q0(kGroups, kFamilies), Q4Q1(kGroups, kFamilies),
-        E0(kGroups, kFamilies), REFDAT(kGroups, kFamilies), QX(kGroups, kFamilies),
-        TX(kGroups, kFamilies), PDEAD(kGroups);
-    IntegerArray IAGE(kGroups);
+    RealArray Q1Q0(kQfiveGroups, kFamilies), Q5Q0(kQfiveGroups, kFamilies),
+        Q4Q1(kQfiveGroups, kFamilies), E0(kQfiveGroups, kFamilies), REFDAT(kQfiveGroups, kFamilies),
+        QX(kQfiveGroups, kFamilies), TX(kQfiveGroups, kFamilies), PDEAD(kQfiveGroups);
+    IntegerArray IAGE(kQfiveGroups);
     std::int32_t NPLT = 0, IOPENF = 1, IERROR = 0;
     com::BStr LABEL = StringArgument(label);
     ModelCalcObject calc = ModelCalcObject::Create();
@@ -109,7 +109,7 @@ void BatchQFIVE(const QString& path, std::int32_t count) {
                                      {"e(0)", &E0, kQfiveLifeExpectancyLimit}};
     for (const Indicator& ind : indicators) {
         const bool first = ind.values == &Q1Q0;
-        for (int i = 1; i <= kGroups; ++i) {
+        for (int i = 1; i <= kQfiveGroups; ++i) {
             CsvLine row = DataRow("QFIVE", path, label);
             row.text(entry(g.MonthNames, MONTH))
                 .str(NYEAR)

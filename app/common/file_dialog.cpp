@@ -54,7 +54,7 @@ class QtFileDialogs : public FileDialogs {
     }
 };
 
-FileDialogs* installed = nullptr;
+FileDialogs* installedDialogs = nullptr;
 
 }  // namespace
 
@@ -72,10 +72,10 @@ QStringList qtNameFilters(const QString& filter) {
 
 FileDialogs& fileDialogs() {
     static QtFileDialogs qtDialogs;
-    return installed ? *installed : qtDialogs;
+    return installedDialogs ? *installedDialogs : qtDialogs;
 }
 
-void installFileDialogs(FileDialogs* dialogs) { installed = dialogs; }
+void installFileDialogs(FileDialogs* dialogs) { installedDialogs = dialogs; }
 
 FileDialogResult showFileDialog(const FileDialogRequest& request) {
     FileDialogResult result = fileDialogs().show(request);
@@ -86,9 +86,11 @@ FileDialogResult showFileDialog(const FileDialogRequest& request) {
     return result;
 }
 
-RecordedFileDialogs::RecordedFileDialogs() : previous_(installed) { installed = this; }
+RecordedFileDialogs::RecordedFileDialogs() : previous_(installedDialogs) {
+    installedDialogs = this;
+}
 
-RecordedFileDialogs::~RecordedFileDialogs() { installed = previous_; }
+RecordedFileDialogs::~RecordedFileDialogs() { installedDialogs = previous_; }
 
 FileDialogResult RecordedFileDialogs::show(const FileDialogRequest& request) {
     requests.push_back(request);

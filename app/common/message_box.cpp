@@ -80,25 +80,25 @@ class QtMessageBoxes : public MessageBoxes {
     }
 };
 
-MessageBoxes* installed = nullptr;
+MessageBoxes* installedBoxes = nullptr;
 
 }  // namespace
 
 MessageBoxes& messageBoxes() {
     static QtMessageBoxes qtBoxes;
-    return installed ? *installed : qtBoxes;
+    return installedBoxes ? *installedBoxes : qtBoxes;
 }
 
-void installMessageBoxes(MessageBoxes* boxes) { installed = boxes; }
+void installMessageBoxes(MessageBoxes* boxes) { installedBoxes = boxes; }
 
 Answer msgBox(const QString& prompt, Buttons buttons, Icon icon, const QString& title,
               std::optional<Answer> defaultButton) {
     return messageBoxes().show({prompt, buttons, icon, title, defaultButton});
 }
 
-RecordedMessageBoxes::RecordedMessageBoxes() : previous_(installed) { installed = this; }
+RecordedMessageBoxes::RecordedMessageBoxes() : previous_(installedBoxes) { installedBoxes = this; }
 
-RecordedMessageBoxes::~RecordedMessageBoxes() { installed = previous_; }
+RecordedMessageBoxes::~RecordedMessageBoxes() { installedBoxes = previous_; }
 
 Answer RecordedMessageBoxes::show(const MessageBoxRequest& request) {
     shown.push_back(request);

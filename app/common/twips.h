@@ -7,6 +7,7 @@
 namespace kalv::app {
 
 inline constexpr double kTwipsPerInch = 1440.0;
+inline constexpr int kTwipsPerPoint = 20;
 
 // 15 at 96 dots per inch.
 inline double twipsPerPixelForDpi(double logicalDpi) {
@@ -17,6 +18,10 @@ inline int pixelsFromTwips(double twips, double twipsPerPixel) {
 }
 inline double twipsFromPixels(double pixels, double twipsPerPixel) {
     return pixels * twipsPerPixel;
+}
+// A length in twips times a factor, to the nearest twip (a tie to the even one).
+inline int scaledTwips(int twips, double factor) {
+    return static_cast<int>(std::nearbyint(twips * factor));
 }
 
 }  // namespace kalv::app

@@ -22,7 +22,7 @@ class SystemClipboard : public Clipboard {
     }
 };
 
-Clipboard*& installed() {
+Clipboard*& installedClipboard() {
     static Clipboard* board = nullptr;
     return board;
 }
@@ -31,10 +31,10 @@ Clipboard*& installed() {
 
 Clipboard& clipboard() {
     static SystemClipboard system;
-    return installed() ? *installed() : system;
+    return installedClipboard() ? *installedClipboard() : system;
 }
 
-void installClipboard(Clipboard* board) { installed() = board; }
+void installClipboard(Clipboard* board) { installedClipboard() = board; }
 
 QString FromSystemClipboardText(const QString& text) {
     QString out;
@@ -53,7 +53,7 @@ QString ToSystemClipboardText(const QString& text) {
     return out;
 }
 
-MemoryClipboard::MemoryClipboard() : previous_(installed()) { installClipboard(this); }
+MemoryClipboard::MemoryClipboard() : previous_(installedClipboard()) { installClipboard(this); }
 MemoryClipboard::~MemoryClipboard() { installClipboard(previous_); }
 
 }  // namespace kalv::app

@@ -25,7 +25,7 @@ class QtInputBoxes : public InputBoxes {
     }
 };
 
-InputBoxes*& installed() {
+InputBoxes*& installedInputBoxes() {
     static InputBoxes* boxes = nullptr;
     return boxes;
 }
@@ -34,16 +34,18 @@ InputBoxes*& installed() {
 
 InputBoxes& inputBoxes() {
     static QtInputBoxes qt;
-    return installed() ? *installed() : qt;
+    return installedInputBoxes() ? *installedInputBoxes() : qt;
 }
 
-void installInputBoxes(InputBoxes* boxes) { installed() = boxes; }
+void installInputBoxes(InputBoxes* boxes) { installedInputBoxes() = boxes; }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     return inputBoxes().show({prompt, title, defaultText});
 }
 
-RecordedInputBoxes::RecordedInputBoxes() : previous_(installed()) { installInputBoxes(this); }
+RecordedInputBoxes::RecordedInputBoxes() : previous_(installedInputBoxes()) {
+    installInputBoxes(this);
+}
 RecordedInputBoxes::~RecordedInputBoxes() { installInputBoxes(previous_); }
 
 QString RecordedInputBoxes::show(const InputBoxRequest& request) {

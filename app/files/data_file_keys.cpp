@@ -287,7 +287,7 @@ std::vector<KeyLine> fertpf() {
 }
 
 // Where an application holds the two enumerations that BENHR and CENCT write alike.
-struct EnumerationCells {
+struct EnumerationKeyCells {
     Cell month1, year1;
     CellRange population1;
     Cell month2, year2;
@@ -295,7 +295,7 @@ struct EnumerationCells {
 };
 
 // The open age group, then the date and population of each enumeration and the deaths between.
-std::vector<KeyLine> enumerationKeys(Cell openAgeGroup, const EnumerationCells& at) {
+std::vector<KeyLine> enumerationKeys(Cell openAgeGroup, const EnumerationKeyCells& at) {
     return {code("Open Age Group=     ", &W::ComboVariableOAG, LT::OagDigits, openAgeGroup),
             code("Month of Census 1=  ", &W::ComboVariableMonth1, LT::Month, at.month1),
             text("Year of Census 1=   ", at.year1),

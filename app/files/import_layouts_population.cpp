@@ -63,14 +63,14 @@ void drawProjectionPeriods(Worksheet& ws) {
 }
 
 // Where BENHR and CENCT put the fields of their second line that they share.
-struct EnumerationCells {
+struct ImportedEnumerationCells {
     Cell month1, year1, month2, year2, openAgeGroup;
     CellRange openAgeLabels;  // the rows the open age group relabels, in one column
 };
 
 // The month and year of each enumeration and the open age group, whose labels it draws with
 // these leads.
-void readEnumerations(FieldPlacer& put, const EnumerationCells& at, const QString& lead,
+void readEnumerations(FieldPlacer& put, const ImportedEnumerationCells& at, const QString& lead,
                       const QString& openLead) {
     const Globals& g = globals();
     put.code(&Worksheet::ComboVariableMonth1, g.MonthNames, at.month1.Row, at.month1.Col, 1, 2);

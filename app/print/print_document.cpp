@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/run_error.h"
+#include "common/twips.h"
 #include "print/grid_bands.h"
 #include "print/grid_snapshot.h"
 #include "print/pdf_proposal.h"
@@ -20,7 +21,6 @@ namespace kalv::app {
 
 namespace {
 
-constexpr int kTwipsPerPoint = 20;
 // Between the lines above a grid and its top line, so that no letter touches the line.
 constexpr int kGapAboveGrid = 60;
 
@@ -62,7 +62,7 @@ std::vector<QString> WrappedLines(const QString& text, const QFont& font, int wi
 
 void PrintPages(QPrinter& printer, const std::vector<PrintPage>& pages, int first, int last) {
     PaintOnPrinter(printer, [&](QPainter& painter, QPagedPaintDevice& device) {
-        const double scale = device.logicalDpiX() / 1440.0;
+        const double scale = device.logicalDpiX() / kTwipsPerInch;
         for (int k = first; k <= last; ++k) {
             if (k > first && !device.newPage()) break;
             painter.save();

@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/twips.h"
+
 namespace kalv::app {
 
 namespace {
 
-constexpr int kTwipsPerPoint = 20;
 // The size at which lines are measured: large, so that the widths scale to any other size.
 constexpr double kMeasuringPoints = 100;
 constexpr int kTabStop = 8;

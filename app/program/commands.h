@@ -137,11 +137,13 @@ struct CommandBinder {
     }
 };
 
+// Each binder a name of its own, also where several files are compiled as one (a line number
+// would repeat).
 #define KALV_BIND_COMMAND_CAT2(a, b) a##b
 #define KALV_BIND_COMMAND_CAT(a, b) KALV_BIND_COMMAND_CAT2(a, b)
-#define KALV_BIND_COMMAND(command, routine)                                                      \
-    static const ::kalv::app::CommandBinder KALV_BIND_COMMAND_CAT(kalvCommandBinder_, __LINE__)( \
-        ::kalv::app::Command::command, routine)
+#define KALV_BIND_COMMAND(command, routine)                        \
+    static const ::kalv::app::CommandBinder KALV_BIND_COMMAND_CAT( \
+        kalvCommandBinder_, __COUNTER__)(::kalv::app::Command::command, routine)
 
 // Windows of other parts that the main window closes (in its closing and Exit) or keeps
 // centred (in its resize).

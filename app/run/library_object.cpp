@@ -14,7 +14,7 @@ const com::IID kIidKalvlib4 = com::guid("{81EB6024-B8DC-11D5-98E0-00B0D0C5236B}"
 
 namespace {
 
-Kalvlib4Factory& installedFactory() {
+Kalvlib4Factory& installedKalvlib4Factory() {
     static Kalvlib4Factory factory;
     return factory;
 }
@@ -22,14 +22,14 @@ Kalvlib4Factory& installedFactory() {
 }  // namespace
 
 Kalvlib4Factory SetKalvlib4Factory(Kalvlib4Factory factory) {
-    Kalvlib4Factory previous = std::move(installedFactory());
-    installedFactory() = std::move(factory);
+    Kalvlib4Factory previous = std::move(installedKalvlib4Factory());
+    installedKalvlib4Factory() = std::move(factory);
     return previous;
 }
 
 Kalvlib4Object Kalvlib4Object::Create() {
     Kalvlib4Object made;
-    void* object = CreateLibraryObject(Kalvlib4Class(), kIidKalvlib4, installedFactory());
+    void* object = CreateLibraryObject(Kalvlib4Class(), kIidKalvlib4, installedKalvlib4Factory());
     made.object_ = ReportingReference<lib::IKalvlib4>(static_cast<lib::IKalvlib4*>(object));
     return made;
 }

@@ -8,7 +8,7 @@ namespace kalv::app {
 
 namespace {
 
-ModelCalcFactory& installedFactory() {
+ModelCalcFactory& installedModelCalcFactory() {
     static ModelCalcFactory factory;
     return factory;
 }
@@ -16,15 +16,15 @@ ModelCalcFactory& installedFactory() {
 }  // namespace
 
 ModelCalcFactory SetModelCalcFactory(ModelCalcFactory factory) {
-    ModelCalcFactory previous = std::move(installedFactory());
-    installedFactory() = std::move(factory);
+    ModelCalcFactory previous = std::move(installedModelCalcFactory());
+    installedModelCalcFactory() = std::move(factory);
     return previous;
 }
 
 ModelCalcObject ModelCalcObject::Create() {
     ModelCalcObject made;
-    void* object =
-        CreateLibraryObject(ModelCalcClass(), modelcalc::IID_IModelCalcLib, installedFactory());
+    void* object = CreateLibraryObject(ModelCalcClass(), modelcalc::IID_IModelCalcLib,
+                                       installedModelCalcFactory());
     made.object_ = ReportingReference<modelcalc::IModelCalcLib>(
         static_cast<modelcalc::IModelCalcLib*>(object));
     return made;

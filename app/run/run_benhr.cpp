@@ -15,8 +15,6 @@
 
 namespace kalv::app {
 
-using namespace benhr;
-
 namespace {
 
 const QString kNotShown = QStringLiteral("           ...");
@@ -24,6 +22,7 @@ const QString kNotShown = QStringLiteral("           ...");
 }  // namespace
 
 void RunBENHR(Worksheet& ws) {
+    using namespace benhr;
     // The label, the open age group and the dates of the two enumerations.
     com::BStr LABEL = TitleArgument(ws);
     const std::int32_t openAge = ws.ComboVariableOAG;

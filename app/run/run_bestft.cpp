@@ -26,8 +26,6 @@
 
 namespace kalv::app {
 
-using namespace bestft;
-
 namespace {
 
 // A New family's level search needs a sex the model tables hold and a data type to compare
@@ -39,14 +37,15 @@ bool newFamilyChoicesMade(Worksheet& ws, std::int32_t sex, std::int32_t dataType
                        QStringLiteral("\"."));
         return false;
     };
-    if (sex < 1 || sex > mltqma::Modtab3::kSexes) return missing(kSex, QStringLiteral("Sex"));
+    if (sex < 1 || sex > mltqma::Modtab3::kSexes)
+        return missing(bestft::kSex, QStringLiteral("Sex"));
     if (dataType != 0 && dataType != 1)
-        return missing(kDataType, QStringLiteral("Selected data type"));
+        return missing(bestft::kDataType, QStringLiteral("Selected data type"));
     return true;
 }
 
 // The heading row of the life table of fit c (1 to 3).
-int fitHeadingRow(int c) { return kFirstFitTable.Row + kFitTableRows * (c - 1); }
+int fitHeadingRow(int c) { return bestft::kFirstFitTable.Row + bestft::kFitTableRows * (c - 1); }
 
 // The summary table of a fit. A fit the library refused leaves l(x) values of 0, and a value
 // that would divide by one shows the not-available text instead of ending the run, so that the
@@ -76,7 +75,7 @@ void writeFitSummary(Worksheet& ws, const RealArray& LT, int H, int C, int n) {
 }
 
 void writeFitTable(Worksheet& ws, const RealArray& LT, int H, const QString& title) {
-    const int C = kFirstFitTable.Col;
+    const int C = bestft::kFirstFitTable.Col;
     const int n = LifeTableRowCount(100);
     WriteLifeTableHeadingLine(ws, H, C);
     ws.SS.SetText(H - 1, C, title);
@@ -90,6 +89,7 @@ void writeFitTable(Worksheet& ws, const RealArray& LT, int H, const QString& tit
 }  // namespace
 
 void RunBESTFT(Worksheet& ws) {
+    using namespace bestft;
     // The inputs, and the number of fits to lay out: one per observed value, at most three.
     com::BStr LABEL = TitleArgument(ws);
     com::BStr LBLAVE = StringArgument(ws.SS.Text(kUserModelTitle) + QString(80, u' '));

@@ -15,8 +15,6 @@
 
 namespace kalv::app {
 
-using namespace cebcs;
-
 namespace {
 
 const char* const kGroupLabels[7] = {"      0 -   5", "      5 - 10", "    10 - 15", "    15 - 20",
@@ -53,10 +51,12 @@ void familyHeadings(Worksheet& ws, int first, int firstCD) {
 
 // The column of family g in the index tables: the five Orvanta families, then the four
 // Coale-Demeny ones.
-int indexColumn(int g) { return g <= 5 ? kFirstOrvantaCol - 1 + g : kFirstCoaleDemenyCol - 6 + g; }
+int indexColumn(int g) {
+    return g <= 5 ? cebcs::kFirstOrvantaCol - 1 + g : cebcs::kFirstCoaleDemenyCol - 6 + g;
+}
 
 // The run's arguments as read from the worksheet.
-struct Input {
+struct CebcsInput {
     com::BStr LABEL;
     std::int32_t MONTH = 0, NYEAR = 0, NOPT = 0;
     double AGE = 0;
@@ -66,7 +66,7 @@ struct Input {
 // What the library returns: the proportions dead D, the probabilities of dying and the indices
 // OUTARR(k, group, family), the flags of values beyond a family's range, and the reference dates'
 // years and months.
-struct Estimates {
+struct CebcsEstimates {
     RealArray D{7}, OUTARR{4, 7, 9};
     IntegerArray LTGTOK{7, 9}, IYR{2, 7}, IMNVAL{2, 7};
     std::int32_t IOPENF = 1, IERROR = 0;
@@ -76,10 +76,10 @@ struct Estimates {
 using DecimalDates = double[3][8];
 
 // Reads the title, the date of the survey and the tabulation.
-void readArguments(const Worksheet& ws, Input& in) {
+void readCebcsArguments(const Worksheet& ws, CebcsInput& in) {
     in.LABEL = TitleArgument(ws);
     in.MONTH = ws.ComboVariableMonth1;
-    in.NYEAR = CLng(CellValue(ws, kYear.Row, kYear.Col));
+    in.NYEAR = CLng(CellValue(ws, cebcs::kYear.Row, cebcs::kYear.Col));
     in.NOPT = ws.ComboVariableFertilityTabulation;
 }
 
@@ -87,7 +87,8 @@ void readArguments(const Worksheet& ws, Input& in) {
 void noticeAgeTabulation() { ShowRunMessage(CebcsAgeTabulationNotice()); }
 
 // Reads the mean age at childbearing and the children ever born and surviving per group.
-void readChildren(const Worksheet& ws, Input& in) {
+void readChildren(const Worksheet& ws, CebcsInput& in) {
+    using namespace cebcs;
     in.AGE = CellValue(ws, kMeanAge.Row, kMeanAge.Col);
     for (int i = 1; i <= 7; ++i) {
         in.CEB(i) = CellValue(ws, kEverBorn.Row1 - 1 + i, kEverBorn.Col1);
@@ -96,14 +97,14 @@ void readChildren(const Worksheet& ws, Input& in) {
 }
 
 // Calls the library's estimation.
-void estimate(Kalvlib4Object& lib, Input& in, Estimates& out) {
+void estimateCebcs(Kalvlib4Object& lib, CebcsInput& in, CebcsEstimates& out) {
     CheckCall(lib->CEBCS(in.LABEL.slot(), &in.MONTH, &in.NYEAR, &in.NOPT, &in.AGE, in.CEB.ref(),
                          in.CS.ref(), out.D.ref(), out.OUTARR.ref(), out.LTGTOK.ref(),
                          out.IYR.ref(), out.IMNVAL.ref(), &out.IOPENF, &out.IERROR));
 }
 
 // The decimal reference dates from the parity ratios; the month goes in as passed, -1 included.
-void referenceDates(const Input& in, DecimalDates& DD) {
+void referenceDates(const CebcsInput& in, DecimalDates& DD) {
     const double R1 = in.CEB(1) / in.CEB(2);
     const double R2 = in.CEB(2) / in.CEB(3);
     for (int j = 1; j <= 2; ++j) {
@@ -112,7 +113,7 @@ void referenceDates(const Input& in, DecimalDates& DD) {
 }
 
 // The number formats of the output columns.
-void setOutputFormats(Worksheet& ws) {
+void setCebcsOutputFormats(Worksheet& ws) {
     ws.SS.SetColFormat(4, QStringLiteral("0.000"));
     for (const auto& [first, last] : {std::pair{6, 14}, {19, 23}, {26, 29}}) {
         for (int c = first; c <= last; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.000"));
@@ -120,7 +121,8 @@ void setOutputFormats(Worksheet& ws) {
 }
 
 // The proportions dead and the probabilities of dying before age x, under their headings.
-void writeProbabilities(Worksheet& ws, const Input& in, const Estimates& out) {
+void writeProbabilities(Worksheet& ws, const CebcsInput& in, const CebcsEstimates& out) {
+    using namespace cebcs;
     topRightBottom(ws, 9, 4, 12, 4);
     topRightBottom(ws, 9, 5, 12, 14);
     topRight(ws, 10, 5, 10, 14);
@@ -174,16 +176,16 @@ void writeIndexHeadings(Worksheet& ws) {
                   QStringLiteral("Under five mortality only displayed here (i.e. not in "
                                  "document output page)"));
     for (int i = 1; i <= 7; ++i) {
-        for (const int top : kIndexTableTops) {
-            ws.SS.SetText(top + i, kIndexLabelCol, QString::fromLatin1(kGroupLabels[i - 1]));
+        for (const int top : cebcs::kIndexTableTops) {
+            ws.SS.SetText(top + i, cebcs::kIndexLabelCol, QString::fromLatin1(kGroupLabels[i - 1]));
         }
     }
 }
 
 // The reference dates of a row: month and year, then the decimal date, per set.
-void writeDates(Worksheet& ws, int r, int i, const Estimates& out, const DecimalDates& DD) {
+void writeDates(Worksheet& ws, int r, int i, const CebcsEstimates& out, const DecimalDates& DD) {
     for (int j = 1; j <= 2; ++j) {
-        const int col = kReferenceDateCols[j - 1];
+        const int col = cebcs::kReferenceDateCols[j - 1];
         ws.SS.SetText(r, col,
                       QStringLiteral("   ") + MonthAbbreviation(out.IMNVAL(j, i)) + u' ' +
                           Str(out.IYR(j, i)));
@@ -193,11 +195,11 @@ void writeDates(Worksheet& ws, int r, int i, const Estimates& out, const Decimal
 
 // The infant mortality rate, the probability of dying between 1 and 5 and the life expectancy
 // at birth, each row with its reference dates.
-void writeIndices(Worksheet& ws, const Estimates& out, const DecimalDates& DD) {
+void writeIndices(Worksheet& ws, const CebcsEstimates& out, const DecimalDates& DD) {
     for (int k = 2; k <= 4; ++k) {
         const int decimals = k == 4 ? 1 : 3;
         for (int i = 1; i <= 7; ++i) {
-            const int r = kIndexTableTops[k - 2] + i;
+            const int r = cebcs::kIndexTableTops[k - 2] + i;
             writeDates(ws, r, i, out, DD);
             for (int g = 1; g <= 9; ++g) {
                 // Below the family's range a probability is smaller and a life expectancy
@@ -215,9 +217,9 @@ void writeIndices(Worksheet& ws, const Estimates& out, const DecimalDates& DD) {
 
 // Under-five mortality from the infant and the 1-to-5 probabilities, each row with its
 // reference dates.
-void writeUnderFive(Worksheet& ws, const Estimates& out, const DecimalDates& DD) {
+void writeUnderFive(Worksheet& ws, const CebcsEstimates& out, const DecimalDates& DD) {
     for (int i = 1; i <= 7; ++i) {
-        const int r = kIndexTableTops[3] + i;
+        const int r = cebcs::kIndexTableTops[3] + i;
         writeDates(ws, r, i, out, DD);
         for (int g = 1; g <= 9; ++g) {
             const double u = UnderFiveMortality(out.OUTARR(2, i, g), out.OUTARR(3, i, g));
@@ -231,19 +233,20 @@ void writeUnderFive(Worksheet& ws, const Estimates& out, const DecimalDates& DD)
 }
 
 // The whole output; the lower grid starts below the under-five table.
-void writeResults(Worksheet& ws, const Input& in, const Estimates& out) {
+void writeCebcsResults(Worksheet& ws, const CebcsInput& in, const CebcsEstimates& out) {
     DecimalDates DD = {};
     referenceDates(in, DD);
-    setOutputFormats(ws);
+    setCebcsOutputFormats(ws);
     writeProbabilities(ws, in, out);
     writeIndexHeadings(ws);
     writeIndices(ws, out, DD);
-    ws.StartLowerGrid = kBelowIndexTables;
+    ws.StartLowerGrid = cebcs::kBelowIndexTables;
     writeUnderFive(ws, out, DD);
 }
 
 // Brings the input to fix into view, then shows the message of the library's code.
-void reportError(Worksheet& ws, std::int32_t IERROR) {
+void reportCebcsError(Worksheet& ws, std::int32_t IERROR) {
+    using namespace cebcs;
     const std::vector<RunMessage> messages = CebcsMessages();
     const RunErrorCase errors[] = {
         {1, {kChildren}, MessageOf(messages, 1)},
@@ -260,18 +263,18 @@ void RunCEBCS(Worksheet& ws);
 
 // Reads the input, estimates, writes the results and reports the library's code.
 void RunCEBCS(Worksheet& ws) {
-    Input in;
-    readArguments(ws, in);
+    CebcsInput in;
+    readCebcsArguments(ws, in);
     if (in.NOPT == 1) return noticeAgeTabulation();
     readChildren(ws, in);
-    Estimates out;
+    CebcsEstimates out;
     Kalvlib4Object lib = Kalvlib4Object::Create();
-    estimate(lib, in, out);
+    estimateCebcs(lib, in, out);
     // The parity ratios need children ever born of the groups 5-10 and 10-15. The library has
     // refused input without them (code 1), so such a run writes nothing and goes straight to
     // the library's message.
-    if (in.CEB(2) != 0 && in.CEB(3) != 0) writeResults(ws, in, out);
-    reportError(ws, out.IERROR);
+    if (in.CEB(2) != 0 && in.CEB(3) != 0) writeCebcsResults(ws, in, out);
+    reportCebcsError(ws, out.IERROR);
     ParkCursor(ws);
     lib.Release();
 }

@@ -15,8 +15,6 @@
 
 namespace kalv::app {
 
-using namespace cenct;
-
 namespace {
 
 CenctRegressionGraphHook& graphHook() {
@@ -35,6 +33,7 @@ QString lowerAgeText(double lower) {
 // number of age-group rows written.
 int writeResultTables(Worksheet& ws, const RealArray& PRGRP1, const RealArray& PRGRP2,
                       const EnumerationDates& dates) {
+    using namespace cenct;
     WorksheetModel& SS = ws.SS;
 
     // The formats of the result columns.
@@ -186,6 +185,7 @@ CenctRegressionGraphHook SetCenctRegressionGraphHook(CenctRegressionGraphHook ho
 }
 
 void RunCENCT(Worksheet& ws) {
+    using namespace cenct;
     // The label, data choice, sex, open age group and the dates of the two censuses.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t NOPT = ws.ComboVariableDataChoice;

@@ -15,8 +15,6 @@
 
 namespace kalv::app {
 
-using namespace combin;
-
 namespace {
 
 // The ending of the messages of codes 5 and 6.
@@ -25,7 +23,8 @@ const QString kOutsideRange = QStringLiteral(
     "range of 20 to 100 years.  An output table was not produced.");
 
 // The input to fix into view and the message of each code of the component.
-void reportError(Worksheet& ws, std::int32_t IERROR, double E20, double SL5) {
+void reportCombinError(Worksheet& ws, std::int32_t IERROR, double E20, double SL5) {
+    using namespace combin;
     const RunErrorCase errors[] = {
         {1, {kSexRow}, QStringLiteral("Error: Missing or invalid gender selection was entered")},
         {2,
@@ -74,6 +73,7 @@ void reportError(Worksheet& ws, std::int32_t IERROR, double E20, double SL5) {
 }  // namespace
 
 void RunCOMBIN(Worksheet& ws) {
+    using namespace combin;
     // The inputs. A choice never made counts as e(20), and as l(1) and l(5).
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t NSEX = ws.ComboVariableSex;
@@ -118,7 +118,7 @@ void RunCOMBIN(Worksheet& ws) {
     SetLifeTableFormats(ws, C);
 
     // The message; the texts of codes 5 and 6 name the values as the component left them.
-    reportError(ws, IERROR, E20, SL5);
+    reportCombinError(ws, IERROR, E20, SL5);
 
     // The component released.
     calc.Release();

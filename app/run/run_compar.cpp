@@ -19,13 +19,13 @@ namespace kalv::app {
 
 namespace {
 
-const QString kNotAvailable = QStringLiteral("     N.A.");
+const QString kComparNotAvailable = QStringLiteral("     N.A.");
 
 // A deviation or median difference; one with no values behind it (a family whose every group
 // of the range went without a model table) comes back as not a number and reads "N.A.".
 void setStatistic(Worksheet& ws, int row, int col, double value) {
     if (std::isnan(value))
-        ws.SS.SetText(row, col, kNotAvailable);
+        ws.SS.SetText(row, col, kComparNotAvailable);
     else
         ws.SS.SetNumber(row, col, value);
 }
@@ -116,7 +116,7 @@ void RunCOMPAR(Worksheet& ws) {
                 ws.SS.SetText(row, col, QStringLiteral(" e(0) > 80.0"));
             } else if (MSGNUM(g, i) == 3) {
                 // The library found no model table of this family for the group.
-                ws.SS.SetText(row, col, kNotAvailable);
+                ws.SS.SetText(row, col, kComparNotAvailable);
             } else {
                 ws.SS.SetNumber(row, col, EXAB(g, i));
             }

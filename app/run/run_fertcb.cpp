@@ -16,8 +16,6 @@
 
 namespace kalv::app {
 
-using namespace fertcb;
-
 namespace {
 
 const QString kConsistent[4] = {
@@ -36,28 +34,29 @@ QString leadingBlanks(double base, double perCharacter, const QString& month) {
 
 // The heading box and the four heading lines over a column of rates.
 void writeRateHeading(Worksheet& ws, int col) {
-    ws.SS.Select(kRateHeadingRow, col, kRateHeadingRow + 3, col);
+    ws.SS.Select(fertcb::kRateHeadingRow, col, fertcb::kRateHeadingRow + 3, col);
     ws.SS.CellBorder(0, 0, 1, 1, 1, 0, 0);
-    for (int k = 0; k < 4; ++k) ws.SS.SetText(kRateHeadingRow + k, col, kConsistent[k]);
+    for (int k = 0; k < 4; ++k) ws.SS.SetText(fertcb::kRateHeadingRow + k, col, kConsistent[k]);
 }
 
 // The rates of an enumeration, 0-based `e`, from the library's output, with their mean age and
 // total.
 void writeRates(Worksheet& ws, const CellRange& rates, const RealArray& OUTDAT, int e) {
     for (int i = 1; i <= 7; ++i) ws.SS.SetNumber(rates.Row1 - 1 + i, rates.Col1, OUTDAT(i, 2, e));
-    ws.SS.SetNumber(kMeanAgeRow, rates.Col1, OUTDAT(8, 2, e));
-    ws.SS.SetNumber(kTotalFertilityRow, rates.Col1, OUTDAT(9, 2, e));
+    ws.SS.SetNumber(fertcb::kMeanAgeRow, rates.Col1, OUTDAT(8, 2, e));
+    ws.SS.SetNumber(fertcb::kTotalFertilityRow, rates.Col1, OUTDAT(9, 2, e));
 }
 
 // The labels of the mean age and the total in the column of an enumeration's labels.
 void writeRateLabels(Worksheet& ws, int col) {
-    ws.SS.SetText(kMeanAgeRow, col, QStringLiteral("Mean Age of Childbearing:"));
-    ws.SS.SetText(kTotalFertilityRow, col, QStringLiteral("Total Fertility Rate:"));
+    ws.SS.SetText(fertcb::kMeanAgeRow, col, QStringLiteral("Mean Age of Childbearing:"));
+    ws.SS.SetText(fertcb::kTotalFertilityRow, col, QStringLiteral("Total Fertility Rate:"));
 }
 
 }  // namespace
 
 void RunFERTCB(Worksheet& ws) {
+    using namespace fertcb;
     // The arrays the library fills. It takes no fertility pattern from this application.
     RealArray CEB1(7), ASFP1(7), CEB2(7), ASFP2(7), ASFR(7, 2), OUTDAT(9, 10, 2);
     std::int32_t NPAT = 0, NTAB1 = 0, NTAB2 = 0, IOPENF = 1, IERROR = 0;

@@ -16,8 +16,6 @@
 
 namespace kalv::app {
 
-using namespace fertpf;
-
 namespace {
 
 // One enumeration's results under base row R: e is the enumeration, NTAB its tabulation code.
@@ -86,6 +84,7 @@ void writeBlock(Worksheet& ws, const RealArray& OUTDAT, int e, std::int32_t NTAB
 }  // namespace
 
 void RunFERTPF(Worksheet& ws) {
+    using namespace fertpf;
     // The arrays the library fills.
     RealArray CEB1(7), ASFP1(7), CEB2(7), ASFP2(7), ASFR(7, 2), OUTDAT(9, 10, 2);
     std::int32_t NPAT = 1, IOPENF = 1, IERROR = 0;

@@ -11,7 +11,7 @@ namespace kalv::app {
 
 namespace {
 
-constexpr Colour kBlack = 0;
+constexpr Colour kFrameBlack = 0;
 
 }  // namespace
 
@@ -24,19 +24,19 @@ void ParkCursor(Worksheet& ws) {
 
 void DrawHeadingLine(Worksheet& ws, int row1, int col1, int row2, int col2) {
     ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(kBlack, 0, 1, 0, 1, 0, 0);
+    ws.SS.CellBorder(kFrameBlack, 0, 1, 0, 1, 0, 0);
     ParkCursor(ws);
 }
 
 void DrawBox(Worksheet& ws, int row1, int col1, int row2, int col2, int horizontalInner) {
     ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(kBlack, 1, 1, 1, 1, 0, horizontalInner);
+    ws.SS.CellBorder(kFrameBlack, 1, 1, 1, 1, 0, horizontalInner);
 }
 
 void DrawBorders(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top,
                  int right, int bottom, int vertical, int horizontal) {
     ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(kBlack, left, top, right, bottom, vertical, horizontal);
+    ws.SS.CellBorder(kFrameBlack, left, top, right, bottom, vertical, horizontal);
 }
 
 void ShowRunMessage(const QString& text) { msgBox(text, Buttons::OK); }

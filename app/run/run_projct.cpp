@@ -23,9 +23,7 @@ namespace kalv::app {
 
 namespace {
 
-using namespace projct;
-
-constexpr Colour kBlack = 0;
+constexpr Colour kBorderBlack = 0;
 constexpr Colour kRed = 255;
 
 // A migration cell counts as blank unless it holds a number other than 0 or a zero digit: an
@@ -65,7 +63,8 @@ struct RunFacts {
 
 // The base-year summary, the migration pattern check and, when the library kept any year, the
 // year selector and the tables of the base year.
-void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& results) {
+void writeProjctResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& results) {
+    using namespace projct;
     WorksheetModel& SS = ws.SS;
     const auto& summary = results.Summary;
     auto entry = [&summary](int i) -> double {
@@ -76,7 +75,7 @@ void writeResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& result
     // Base-year summary.
     SS.SetText(3, 6, QStringLiteral("            Base Year Population by Age and Sex"));
     SS.Select(4, 9, 4, 9);
-    SS.CellBorder(kBlack, 0, 1, 0, 1, 0, 0);
+    SS.CellBorder(kBorderBlack, 0, 1, 0, 1, 0, 0);
     SS.SetText(4, 9, QStringLiteral(" Both Sexes"));
     const int totalsColumn = kBasePopulation.Col2 + 1;
     for (int a = 1; a <= f.G; ++a) SS.SetNumber(kFirstBaseRow - 1 + a, totalsColumn, entry(a));
@@ -323,6 +322,7 @@ void reportCode(Worksheet& ws, std::int32_t code, bool noTables) {
 }  // namespace
 
 void RunPROJCT(Worksheet& ws) {
+    using namespace projct;
     // The label, dates, open age group, sex ratio at birth, family and display choice.
     com::BStr LABEL = TitleArgument(ws);
     std::int32_t IDAY = WholeNumberCell(ws, kBaseDay.Row, kBaseDay.Col);
@@ -463,7 +463,7 @@ void RunPROJCT(Worksheet& ws) {
         facts.IYEAR1 = IYEAR1;
         facts.givenTfrInitial = givenTfrInitial;
         facts.givenTfrFinal = givenTfrFinal;
-        writeResults(ws, facts, results);
+        writeProjctResults(ws, facts, results);
     }
 
     // The message.

@@ -54,7 +54,7 @@ void writeIndicator(Worksheet& ws, int row, int col, double v, double upper) {
 
 // The run's arguments as read from the worksheet: the women's three columns by age group (index
 // 0 unused) and what the method takes besides.
-struct Input {
+struct QfiveInput {
     com::BStr LABEL;
     std::int32_t MONTH = 0, NYEAR = 0, NSEX = 0;
     double SRB = 0, AGE = 0;
@@ -67,7 +67,7 @@ struct Averages {
 };
 
 // What the component returns.
-struct Estimates {
+struct QfiveEstimates {
     RealArray Q1Q0{kGroups, kFamilies}, Q5Q0{kGroups, kFamilies}, Q4Q1{kGroups, kFamilies},
         E0{kGroups, kFamilies}, REFDAT{kGroups, kFamilies}, QX{kGroups, kFamilies},
         TX{kGroups, kFamilies}, PDEAD{kGroups};
@@ -76,7 +76,7 @@ struct Estimates {
 };
 
 // Reads the title, date, sex, sex ratio, mean age at childbearing and data definition.
-void readArguments(const Worksheet& ws, Input& in) {
+void readQfiveArguments(const Worksheet& ws, QfiveInput& in) {
     in.LABEL = TitleArgument(ws);
     in.MONTH = ws.ComboVariableMonth1;
     in.NYEAR = CLng(CellValue(ws, qfive::kYear));
@@ -87,7 +87,7 @@ void readArguments(const Worksheet& ws, Input& in) {
 }
 
 // The data definition must be one of the five; false when the run was refused.
-bool definitionKnown(Worksheet& ws, const Input& in) {
+bool definitionKnown(Worksheet& ws, const QfiveInput& in) {
     if (CheckQfiveGroups(in.groups).Fault != QfiveCheck::kDefinition) return true;
     refuse(ws, {qfive::kDataDefinition.Row, 0, qfive::kDataDefinition.Row, 2},
            QfiveDefinitionMessage());
@@ -95,7 +95,7 @@ bool definitionKnown(Worksheet& ws, const Input& in) {
 }
 
 // Reads the three data columns of the seven age groups.
-void readGroups(const Worksheet& ws, Input& in) {
+void readGroups(const Worksheet& ws, QfiveInput& in) {
     const CellRange data = qfive::kData;
     for (int g = 1; g <= kGroups; ++g) {
         const int row = data.Row1 + g - 1;
@@ -107,7 +107,7 @@ void readGroups(const Worksheet& ws, Input& in) {
 
 // The program's checks of the groups; false when the run was refused, naming the highest group
 // at fault.
-bool groupsValid(Worksheet& ws, const Input& in) {
+bool groupsValid(Worksheet& ws, const QfiveInput& in) {
     const QfiveCheck check = CheckQfiveGroups(in.groups);
     if (check.Fault == QfiveCheck::kNone) return true;
     refuse(ws, qfive::kDataView, QfiveGroupFaultMessage(check));
@@ -115,7 +115,8 @@ bool groupsValid(Worksheet& ws, const Input& in) {
 }
 
 // Calls the component's estimation with the averages and the model tables.
-void estimate(ModelCalcObject& calc, Input& in, Averages& av, QfiveTables& tables, Estimates& out) {
+void estimateQfive(ModelCalcObject& calc, QfiveInput& in, Averages& av, QfiveTables& tables,
+                   QfiveEstimates& out) {
     CheckCall(calc->QFIVEX(in.LABEL.slot(), &in.MONTH, &in.NYEAR, &in.NSEX, &in.AGE, av.CEB.ref(),
                            av.CS.ref(), &in.SRB, tables.NQTAB.ref(), tables.QTAB.ref(),
                            out.Q1Q0.ref(), out.Q5Q0.ref(), out.Q4Q1.ref(), out.E0.ref(),
@@ -124,7 +125,7 @@ void estimate(ModelCalcObject& calc, Input& in, Averages& av, QfiveTables& table
 }
 
 // The number formats of the output columns; column 7 keeps its format.
-void setOutputFormats(Worksheet& ws) {
+void setQfiveOutputFormats(Worksheet& ws) {
     for (int c = 4; c <= 6; ++c) ws.SS.SetColFormat(c, QStringLiteral("0.000"));
     for (int c = 8; c <= 24; c += 2) {
         ws.SS.SetColFormat(c, QStringLiteral("0.000"));
@@ -138,7 +139,7 @@ void setOutputFormats(Worksheet& ws) {
 
 // The averages, proportions dead, q(x) and t(x) under their headings, written as returned
 // whatever the code.
-void writeQxTable(Worksheet& ws, const Averages& av, const Estimates& out) {
+void writeQxTable(Worksheet& ws, const Averages& av, const QfiveEstimates& out) {
     auto set = [&ws](int row, int col, const QString& text) { ws.SS.SetText(row, col, text); };
     set(10, 4, QStringLiteral("   Average"));
     set(11, 4, QStringLiteral("  Number of"));
@@ -183,7 +184,7 @@ void writeQxTable(Worksheet& ws, const Averages& av, const Estimates& out) {
 }
 
 // The four indicators with their reference dates under their headings, one block of rows each.
-void writeIndicators(Worksheet& ws, const Estimates& out) {
+void writeIndicators(Worksheet& ws, const QfiveEstimates& out) {
     auto set = [&ws](int row, int col, const QString& text) { ws.SS.SetText(row, col, text); };
     DrawBorders(ws, 10, 27, 13, 27, 1, 1, 1, 1, 0);
     DrawBorders(ws, 10, 28, 11, 37, 0, 1, 1, 1, 0);
@@ -235,7 +236,7 @@ void writeIndicators(Worksheet& ws, const Estimates& out) {
 // Brings the input to fix into view, then shows the message of the component's code. Code 6 is
 // a damaged table file: no input of the worksheet is to blame, so nothing is brought into view,
 // and the families it names read "Out of range".
-void reportError(Worksheet& ws, std::int32_t IERROR) {
+void reportQfiveError(Worksheet& ws, std::int32_t IERROR) {
     const std::vector<RunMessage> messages = QfiveMessages();
     const RunErrorCase errors[] = {
         {1, {qfive::kDataView}, MessageOf(messages, 1)},
@@ -252,8 +253,8 @@ void reportError(Worksheet& ws, std::int32_t IERROR) {
 
 // Reads and checks the input, estimates, writes the results and reports the component's code.
 void RunQFIVE(Worksheet& ws) {
-    Input in;
-    readArguments(ws, in);
+    QfiveInput in;
+    readQfiveArguments(ws, in);
     if (!definitionKnown(ws, in)) return;
     readGroups(ws, in);
     if (!groupsValid(ws, in)) return;
@@ -263,13 +264,13 @@ void RunQFIVE(Worksheet& ws) {
     // A missing or damaged table file stops the run here, with the worksheet unchanged.
     QfiveTables tables = LoadQtab();
 
-    Estimates out;
+    QfiveEstimates out;
     ModelCalcObject calc = ModelCalcObject::Create();
-    estimate(calc, in, av, tables, out);
-    setOutputFormats(ws);
+    estimateQfive(calc, in, av, tables, out);
+    setQfiveOutputFormats(ws);
     writeQxTable(ws, av, out);
     writeIndicators(ws, out);
-    reportError(ws, out.IERROR);
+    reportQfiveError(ws, out.IERROR);
     ParkCursor(ws);
     calc.Release();
 }

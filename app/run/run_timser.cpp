@@ -22,7 +22,7 @@ namespace {
 constexpr int kFirstValueCol = timser::kFirstValueColumn;
 constexpr int kFirstSummaryCol = timser::kFirstSummaryColumn;
 constexpr int kLastSummaryCol = kFirstSummaryCol + kMortalityIndicators - 1;
-const QString kNotAvailable = QStringLiteral("          N.A.");
+const QString kTimserNotAvailable = QStringLiteral("          N.A.");
 
 // The display format of the output column P.
 QString valueFormat(int P) {
@@ -64,7 +64,7 @@ void writePointRow(Worksheet& ws, int row, const MatchStores& stores, int K, int
     for (int i = 0; i < kMortalityIndicators; ++i) {
         const int col = kFirstSummaryCol + i;
         if (K < MortalityIndicatorRowsNeeded(i)) {
-            ws.SS.SetText(row, col, kNotAvailable);
+            ws.SS.SetText(row, col, kTimserNotAvailable);
         } else {
             ws.SS.SetNumber(row, col, MortalityIndicator(stores, i));
         }

@@ -114,14 +114,14 @@ namespace {
 
 // The combo cells of combo codes 0 to 20; code 0 offers none.
 constexpr int kComboCodes = 21;
-std::array<std::span<const ApplicationComboCell>, kComboCodes>& registered() {
+std::array<std::span<const ApplicationComboCell>, kComboCodes>& registeredComboCells() {
     static std::array<std::span<const ApplicationComboCell>, kComboCodes> cells;
     return cells;
 }
 
 const ApplicationComboCell* findCell(int comboCode, int row, int col) {
     if (comboCode < 1 || comboCode >= kComboCodes) return nullptr;
-    for (const ApplicationComboCell& c : registered()[std::size_t(comboCode)]) {
+    for (const ApplicationComboCell& c : registeredComboCells()[std::size_t(comboCode)]) {
         if (c.cell == Cell{row, col}) return &c;
     }
     return nullptr;
@@ -131,13 +131,14 @@ const ApplicationComboCell* findCell(int comboCode, int row, int col) {
 
 ComboCellRegistration::ComboCellRegistration(int comboCode,
                                              std::span<const ApplicationComboCell> cells) {
-    if (comboCode >= 1 && comboCode < kComboCodes) registered()[std::size_t(comboCode)] = cells;
+    if (comboCode >= 1 && comboCode < kComboCodes)
+        registeredComboCells()[std::size_t(comboCode)] = cells;
 }
 
 std::vector<ComboCell> ComboCellTable() {
     std::vector<ComboCell> table;
     for (int code = 1; code < kComboCodes; ++code) {
-        for (const ApplicationComboCell& c : registered()[std::size_t(code)])
+        for (const ApplicationComboCell& c : registeredComboCells()[std::size_t(code)])
             table.push_back({code, c.cell.Row, c.cell.Col, c.list});
     }
     return table;

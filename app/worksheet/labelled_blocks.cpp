@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kApplicationCodes = 21;  // 0..20; code 0 has none
 
-std::array<std::span<const LabelledTable>, kApplicationCodes>& registered() {
+std::array<std::span<const LabelledTable>, kApplicationCodes>& registeredTables() {
     static std::array<std::span<const LabelledTable>, kApplicationCodes> tables;
     return tables;
 }
@@ -18,12 +18,12 @@ std::array<std::span<const LabelledTable>, kApplicationCodes>& registered() {
 LabelledTablesRegistration::LabelledTablesRegistration(int applicationCode,
                                                        std::span<const LabelledTable> tables) {
     if (applicationCode >= 1 && applicationCode < kApplicationCodes)
-        registered()[static_cast<std::size_t>(applicationCode)] = tables;
+        registeredTables()[static_cast<std::size_t>(applicationCode)] = tables;
 }
 
 std::span<const LabelledTable> LabelledTables(int applicationCode) {
     if (applicationCode < 1 || applicationCode >= kApplicationCodes) return {};
-    return registered()[static_cast<std::size_t>(applicationCode)];
+    return registeredTables()[static_cast<std::size_t>(applicationCode)];
 }
 
 }  // namespace kalv::app

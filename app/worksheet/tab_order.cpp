@@ -20,7 +20,7 @@ struct RegisteredTabOrder {
 };
 
 // The Tab orders of application codes 0 to 20; code 0 has none.
-std::array<RegisteredTabOrder, kTabOrderApplications>& registered() {
+std::array<RegisteredTabOrder, kTabOrderApplications>& registeredTabOrders() {
     static std::array<RegisteredTabOrder, kTabOrderApplications> orders;
     return orders;
 }
@@ -58,13 +58,13 @@ void block(std::span<std::int32_t, kTabOrderEntries> t, std::span<const TabDataB
 TabOrderRegistration::TabOrderRegistration(int applicationCode, std::span<const TabRun> runs,
                                            std::span<const TabDataBlock> blocks) {
     if (applicationCode >= 1 && applicationCode < kTabOrderApplications)
-        registered()[std::size_t(applicationCode)] = {runs, blocks};
+        registeredTabOrders()[std::size_t(applicationCode)] = {runs, blocks};
 }
 
 void BuildTabOrderTable() {
     for (int app = 1; app < kTabOrderApplications; ++app) {
         std::span<std::int32_t, kTabOrderEntries> t(globals().TabOrderTable[app]);
-        const RegisteredTabOrder& order = registered()[std::size_t(app)];
+        const RegisteredTabOrder& order = registeredTabOrders()[std::size_t(app)];
         clear(t);
         fill(t, order.runs);
         block(t, order.blocks);

@@ -195,6 +195,25 @@ for name in "${!c_case[@]}"; do
     [ -n "${c_known[${call_of[c_$name]}]:-}" ] || fail "${call_of[c_$name]} is no C function the check knows"
 done
 
+# The object of a unity build is the files its source includes, named together: an allowance
+# of one of them lets none of its calls through, and one allowed file alone is that file.
+unity=app/CMakeFiles/kalveno_common.dir/Unity
+if [ -n "${object_of[rename]:-}" ]; then
+    lay_out rename "$unity/unity_0_cxx.cxx.o"
+    printf '/* generated */\n\n#include "%s"\n\n#include "%s"\n' \
+        "$root/platform/src/write_target.cpp" "$root/app/common/text_file.cpp" \
+        >"$tmp/tree/$unity/unity_0_cxx.cxx"
+    lay_out rename "$unity/unity_1_cxx.cxx.o"
+    printf '#include "%s"\n' "$root/platform/src/write_target.cpp" \
+        >"$tmp/tree/$unity/unity_1_cxx.cxx"
+    check_tree
+    named "$unity/unity_0_cxx.cxx.o" \
+        "platform/src/write_target.cpp + app/common/text_file.cpp (" rename && pass ||
+        fail "a unity object of an allowed file and another was not named by both: ${findings[*]}"
+    named "$unity/unity_1_cxx.cxx.o" "" "" &&
+        fail "a unity object of one allowed file was named: ${findings[*]}" || pass
+fi
+
 # What reaches a path only through the walk passes.
 for name in only_the_walk in_memory_then_the_walk; do
     [ -z "${object_of[$name]:-}" ] || lay_out "$name" "$edit/$name.cpp.o"

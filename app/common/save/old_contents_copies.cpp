@@ -63,7 +63,7 @@ bool sameContents(int a, int b) {
 }
 
 // What File Open knows of the file it looks for copies of.
-struct FileLookedAt {
+struct FileOpenLooksAt {
     struct stat status {};
     Grants grants;
     std::string identity;
@@ -74,7 +74,7 @@ struct FileLookedAt {
 // Whether a save by the copy's owner could have made the copy: the owner could write the file
 // (its owner, root, the user who looks, or one whom the file's mode or list lets write, with
 // the groups the user database gives them). Anyone may give a file of theirs a copy's name.
-bool couldHaveSaved(uid_t copyOwner, const FileLookedAt& file) {
+bool couldHaveSaved(uid_t copyOwner, const FileOpenLooksAt& file) {
     if (copyOwner == file.status.st_uid || copyOwner == 0 || copyOwner == ::geteuid()) return true;
     return (PermissionsFor(file.grants, file.status.st_uid, file.status.st_gid, copyOwner,
                            GroupsOfUser(copyOwner)) &
@@ -93,7 +93,7 @@ bool copiesFolderOfUsersOwn(const Folder& folder) {
 // The newest copy in the folder made of the file by a save begun after its last ended save
 // and not after now, by a user who could have saved it. Only a regular file with no other hard
 // link is a copy a save made: a hard link keeps the owner of the file it links to.
-void newestCopyIn(const Folder& folder, const FileLookedAt& file,
+void newestCopyIn(const Folder& folder, const FileOpenLooksAt& file,
                   std::optional<CopyOfUnfinishedSave>& newest) {
     if (!folder.isOpen()) return;
     for (const std::string& name : folder.names()) {
@@ -248,8 +248,8 @@ std::optional<CopyOfUnfinishedSave> copyOfUnfinishedSave(const std::string& targ
     if (file.get() < 0) return {};
     const auto grants = GrantsOfFile(file.get(), st);
     if (!grants) return {};
-    const FileLookedAt looked{st, *grants, fileIdentity(file.get()), lastEndedSave(file.get()),
-                              timeNow()};
+    const FileOpenLooksAt looked{st, *grants, fileIdentity(file.get()), lastEndedSave(file.get()),
+                                 timeNow()};
     std::optional<CopyOfUnfinishedSave> newest;
     newestCopyIn(Folder::open(folderOf(target)), looked, newest);
     const std::string copies = copiesFolder();
