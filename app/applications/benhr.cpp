@@ -51,7 +51,7 @@ constexpr LayoutStep kBenhrCells[] = {
 // clang-format on
 
 void LayOutBENHR(Worksheet& ws) {
-    ws.SS.SetColWidth(7, static_cast<int>(std::nearbyint(ws.SS.ColWidth(7) * 7.0 / 5.0)));
+    WidenColumn(ws, 7, 7.0 / 5.0);
     ApplyLayout(ws, kBenhrCells);
     // The groups 10-15 ... 80-85, then the open group as laid out.
     const CellRange& data = benhr::kData;

@@ -57,7 +57,7 @@ constexpr LayoutStep kCebcsCells[] = {
 
 void LayOutCEBCS(Worksheet& ws) {
     using namespace cebcs;
-    ws.SS.SetColWidth(0, static_cast<int>(std::nearbyint(ws.SS.ColWidth(0) * 1.05)));
+    WidenColumn(ws, 0, 1.05);
     ApplyLayout(ws, kCebcsCells);
     // The age groups 15-20 ... 45-50 of the women in column 0, the marital duration groups
     // 0-5 ... 30-35 in column 1, one a row of the data.

@@ -41,7 +41,7 @@ constexpr LayoutStep kCombinCells[] = {
 // clang-format on
 
 void LayOutCOMBIN(Worksheet& ws) {
-    ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
+    WidenColumn(ws, 1, 1.15);
     ApplyLayout(ws, kCombinCells);
 }
 

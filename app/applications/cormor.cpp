@@ -29,7 +29,7 @@ constexpr LayoutStep kCormorCells[] = {
 
 void LayOutCORMOR(Worksheet& ws) {
     // The values' column is widened by 15 % of whatever width the worksheet gives it.
-    ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
+    WidenColumn(ws, 1, 1.15);
     ApplyLayout(ws, kCormorCells);
     ApplyLayout(ws, match::kMatchedValueSteps);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "common/numbers.h"
+#include "common/twips.h"
 #include "program/globals.h"
 #include "worksheet/worksheet.h"
 
@@ -31,6 +32,11 @@ inline void MakeInput(Worksheet& ws, const CellRange& r) {
     MakeInput(ws, r.Row1, r.Col1, r.Row2, r.Col2);
 }
 inline void Shade(Worksheet& ws, const CellRange& r) { Shade(ws, r.Row1, r.Col1, r.Row2, r.Col2); }
+
+// Makes the column `factor` times as wide, to the nearest twip.
+inline void WidenColumn(Worksheet& ws, int col, double factor) {
+    ws.SS.SetColWidth(col, scaledTwips(ws.SS.ColWidth(col), factor));
+}
 
 // Selects the range and gives it black lines of these widths: its left, top, right and bottom
 // edges and the lines between its columns and between its rows. The selection stays.

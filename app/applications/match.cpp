@@ -45,7 +45,7 @@ constexpr LayoutStep kMatchSeriesCells[] = {
 
 void LayOutMATCH(Worksheet& ws) {
     // The values' column is widened by 15 % of whatever width the worksheet gives it.
-    ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
+    WidenColumn(ws, 1, 1.15);
     ApplyLayout(ws, kMatchChoiceCells);
     ApplyLayout(ws, match::kMatchedValueSteps);
     ApplyLayout(ws, kMatchSeriesCells);

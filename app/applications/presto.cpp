@@ -76,8 +76,8 @@ constexpr LayoutStep kPopulationHeadings[] = {
 void LayOutPRESTO(Worksheet& ws) {
     ws.SS.SetColFormat(1, QStringLiteral("0.00000"));
     // Columns widened by a share of whatever width the worksheet gives them.
-    ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
-    ws.SS.SetColWidth(19, static_cast<int>(std::nearbyint(ws.SS.ColWidth(19) * 1.1)));
+    WidenColumn(ws, 1, 1.15);
+    WidenColumn(ws, 19, 1.1);
     ApplyLayout(ws, kPrestoChoiceCells);
     const int second = presto::kPopulations.Col2, ages = presto::kAgeGroupColumn;
     for (int r = kFirstPopulationRow; r <= kLastPopulationRow; ++r)

@@ -163,7 +163,7 @@ void LayOutPROJCT(Worksheet& ws) {
     ApplyLayout(ws, kFormats);
     // Columns widened by 12 % of whatever width the worksheet gives them.
     for (int c : {19, 20}) {
-        ws.SS.SetColWidth(c, static_cast<int>(std::nearbyint(ws.SS.ColWidth(c) * 1.12)));
+        WidenColumn(ws, c, 1.12);
     }
 
     // Settings and the user-defined model.

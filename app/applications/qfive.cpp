@@ -52,7 +52,7 @@ constexpr LayoutStep kQfiveCells[] = {
 
 void LayOutQFIVE(Worksheet& ws) {
     // Column 0 widened by 5 % of whatever width the worksheet gives it.
-    ws.SS.SetColWidth(0, static_cast<int>(std::nearbyint(ws.SS.ColWidth(0) * 1.05)));
+    WidenColumn(ws, 0, 1.05);
     ApplyLayout(ws, kQfiveCells);
     const CellRange data = qfive::kData;
     for (int r = data.Row1; r <= data.Row2; ++r) {

@@ -17,10 +17,6 @@ namespace {
 
 using namespace layout;
 
-void widen(Worksheet& ws, int col, double factor) {
-    ws.SS.SetColWidth(col, static_cast<int>(std::nearbyint(ws.SS.ColWidth(col) * factor)));
-}
-
 // clang-format off
 constexpr LayoutStep kStableCells[] = {
     ColumnFormat(2, "0.00000"),
@@ -42,8 +38,8 @@ constexpr LayoutStep kStableCells[] = {
 
 void LayOutSTABLE(Worksheet& ws) {
     // Room for the run's long headings in columns 15 and 17.
-    widen(ws, 15, 1.55);
-    widen(ws, 17, 1.3);
+    WidenColumn(ws, 15, 1.55);
+    WidenColumn(ws, 17, 1.3);
     ApplyLayout(ws, kStableCells);
 }
 

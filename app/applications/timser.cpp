@@ -72,7 +72,7 @@ constexpr LayoutStep kTimserSeriesCells[] = {
 void LayOutTIMSER(Worksheet& ws) {
     ws.TimserDataPoints = 100;
     // The values' column is widened by 15 % of whatever width the worksheet gives it.
-    ws.SS.SetColWidth(1, static_cast<int>(std::nearbyint(ws.SS.ColWidth(1) * 1.15)));
+    WidenColumn(ws, 1, 1.15);
     ApplyLayout(ws, kTimserChoiceCells);
     writeDataPointNotes(ws);
     ApplyLayout(ws, kTimserSeriesCells);

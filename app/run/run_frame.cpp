@@ -1,5 +1,6 @@
 #include "run/run_frame.h"
 
+#include "applications/layout_helpers.h"
 #include "common/message_box.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
@@ -9,11 +10,7 @@
 
 namespace kalv::app {
 
-namespace {
-
-constexpr Colour kFrameBlack = 0;
-
-}  // namespace
+namespace {}  // namespace
 
 double CellValue(const Worksheet& ws, int row, int col) { return Val(ws.SS.Text(row, col)); }
 
@@ -24,19 +21,19 @@ void ParkCursor(Worksheet& ws) {
 
 void DrawHeadingLine(Worksheet& ws, int row1, int col1, int row2, int col2) {
     ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(kFrameBlack, 0, 1, 0, 1, 0, 0);
+    ws.SS.CellBorder(layout::kBlack, 0, 1, 0, 1, 0, 0);
     ParkCursor(ws);
 }
 
 void DrawBox(Worksheet& ws, int row1, int col1, int row2, int col2, int horizontalInner) {
     ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(kFrameBlack, 1, 1, 1, 1, 0, horizontalInner);
+    ws.SS.CellBorder(layout::kBlack, 1, 1, 1, 1, 0, horizontalInner);
 }
 
 void DrawBorders(Worksheet& ws, int row1, int col1, int row2, int col2, int left, int top,
                  int right, int bottom, int vertical, int horizontal) {
     ws.SS.Select(row1, col1, row2, col2);
-    ws.SS.CellBorder(kFrameBlack, left, top, right, bottom, vertical, horizontal);
+    ws.SS.CellBorder(layout::kBlack, left, top, right, bottom, vertical, horizontal);
 }
 
 void ShowRunMessage(const QString& text) { msgBox(text, Buttons::OK); }

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "applications/layout_helpers.h"
 #include "applications/projct_layout.h"
 #include "applications/projection_display.h"
 #include "applications/projection_results.h"
@@ -23,7 +24,6 @@ namespace kalv::app {
 
 namespace {
 
-constexpr Colour kBorderBlack = 0;
 constexpr Colour kRed = 255;
 
 // A migration cell counts as blank unless it holds a number other than 0 or a zero digit: an
@@ -75,7 +75,7 @@ void writeProjctResults(Worksheet& ws, const RunFacts& f, ProjectionRunResults& 
     // Base-year summary.
     SS.SetText(3, 6, QStringLiteral("            Base Year Population by Age and Sex"));
     SS.Select(4, 9, 4, 9);
-    SS.CellBorder(kBorderBlack, 0, 1, 0, 1, 0, 0);
+    SS.CellBorder(layout::kBlack, 0, 1, 0, 1, 0, 0);
     SS.SetText(4, 9, QStringLiteral(" Both Sexes"));
     const int totalsColumn = kBasePopulation.Col2 + 1;
     for (int a = 1; a <= f.G; ++a) SS.SetNumber(kFirstBaseRow - 1 + a, totalsColumn, entry(a));
