@@ -12,7 +12,8 @@
 #
 # Usage: check-write-calls.sh BUILD_DIR OBJECT_LIST [ALLOWED]
 #   BUILD_DIR    the build tree, whose CMake layout gives each object's source file
-#                (BUILD_DIR/DIR/CMakeFiles/TARGET.dir/PATH.o was compiled from DIR/PATH)
+#                (BUILD_DIR/DIR/CMakeFiles/TARGET.dir/PATH.o was compiled from DIR/PATH, the
+#                object of a unity build from the files its source includes)
 #   OBJECT_LIST  a file naming one object a line
 #   ALLOWED      the allowances (scripts/write-calls-allowed.txt by default)
 #        check-write-calls.sh --names
